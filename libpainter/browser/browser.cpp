@@ -246,6 +246,12 @@ CUB_BrowserItem::CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item) :
   m_browser->RegisterItem(this);
 }
 
+CUB_BrowserItem::CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item, std::wstring type, std::wstring label)
+    : m_browser(browser), m_item(item), m_type(std::move(type)), m_label(std::move(label)) {
+  m_item->AddRef();
+  m_browser->RegisterItem(this);
+}
+
 CUB_BrowserItem::~CUB_BrowserItem() {
   m_browser->UnregisterItem(this);
   m_item->Release();

@@ -63,6 +63,8 @@ int UB_TypeRank(const std::wstring& type);
 class CUB_BrowserItem {
  public:
   CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item);
+  // The item's "Type" and "Label" as the caller read them already.
+  CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item, std::wstring type, std::wstring label);
   virtual ~CUB_BrowserItem();
   CUB_BrowserItem(const CUB_BrowserItem&) = delete;
   CUB_BrowserItem& operator=(const CUB_BrowserItem&) = delete;

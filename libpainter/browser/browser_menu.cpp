@@ -7,6 +7,7 @@
 #include <set>
 
 #include "kxcommon/kc_pattern.h"
+#include "kxscript/sc_editor.h"
 
 namespace {
 
@@ -137,7 +138,9 @@ HMENU CUB_BrowserItem::AddItemActions(HMENU popup, int base) {
                                    context->sourceControlModule, "?SourceControl_EnumActions@@YGJPAXPAPAX@Z")))
                              : nullptr;
     void* out = nullptr;
-    if (!enumActions || enumActions(m_item, &out) < 0 || !out) {
+    // A busy script editor keeps the item from the module: it offers its general actions.
+    void* handed = ScIsEditorBusy() == 1 ? nullptr : static_cast<void*>(m_item);
+    if (!enumActions || enumActions(handed, &out) < 0 || !out) {
       if (FAILED(m_item->EnumActions(&actions))) actions = nullptr;
     } else {
       actions = static_cast<IKcEnumUnknown*>(out);

@@ -41,7 +41,8 @@ HRESULT UB_UrlEdit(IKX_PropertySet* url,
     name->Release();
     if (FAILED(result)) break;
   }
-  if (SUCCEEDED(result)) result = KcPropBagFreeze(editable, out);
+  // The edited copy is this call's own: frozen as it is.
+  if (SUCCEEDED(result)) result = KcPropBagFreezeOwned(editable, out);
   editable->Release();
   return result;
 }

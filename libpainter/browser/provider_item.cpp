@@ -451,6 +451,16 @@ HRESULT CUB_ProviderItem::SetTypeFromStringId(UINT id) {
   return result;
 }
 
+HRESULT CUB_ProviderItem::ReplaceUrl(IKX_PropertySet* url) {
+  if (!url) return E_INVALIDARG;
+  IKX_PropertySet* frozen = nullptr;
+  const HRESULT result = KcPropBagFreeze(url, &frozen);
+  if (FAILED(result) || !frozen) return FAILED(result) ? result : E_FAIL;
+  if (m_url) m_url->Release();
+  m_url = frozen;
+  return S_OK;
+}
+
 uint32_t CUB_ProviderItem::HostMode() const {
   const SyIdeContext* context = Context();
   return context ? context->mode : 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxdevcore/kxdevcore.h"
 #include "kxlibrary/kxbrowser.h"
 #include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
@@ -37,8 +38,12 @@ class UB_LiveCount {
 std::vector<std::pair<std::wstring, long>> UB_LiveCounts();
 
 // Items answer IKX_LibraryPainterItem as well: a library object is a library entry (its
-// library's path, its entry name with the compiled kind), anything else its file.
-class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public IKX_LibraryPainterItem {
+// library's path, its entry name with the compiled kind), anything else its file. The
+// idle-request part is no interface an item answers; its OnIdle does nothing (E_NOTIMPL).
+class CUB_ProviderItem : public IUB_ProviderItem,
+                         public IKX_PropertySet,
+                         public IKX_IdleRequest,
+                         public IKX_LibraryPainterItem {
  public:
   CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type);
   // Label, type and version " ", no size, attributes, dates or plug-in URL, no children, no
@@ -91,6 +96,8 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override;
   STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+  // IKX_IdleRequest
+  STDMETHODIMP OnIdle() override { return E_NOTIMPL; }
   // IKX_LibraryPainterItem
   STDMETHODIMP IsLibraryEntry(int* flag) override;
   STDMETHODIMP GetItemPath(IKcString** path) override;
@@ -102,6 +109,9 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   // The type text from the string table (at most 120 characters), also as the URL's "type"
   // (the URL is replaced by a frozen copy); the freeze's result.
   HRESULT SetTypeFromStringId(UINT id);
+  // The item's URL becomes a frozen copy of the bag (a root's URL it follows); the old one is
+  // kept when the copy cannot be made. The freeze's result, E_INVALIDARG for null.
+  HRESULT ReplaceUrl(IKX_PropertySet* url);
   void SetHasChildrenFlag(int32_t flag) { m_hasChildren = flag; }
   int32_t HasChildrenFlag() const { return m_hasChildren; }
   void SetSize(std::optional<std::wstring> text) { m_size = std::move(text); }

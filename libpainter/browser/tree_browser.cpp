@@ -9,6 +9,9 @@
 #include "kxcommon/kc_controls.h"
 #include "kxcommon/kc_url.h"
 #include "kxdevcore/kxdevcore_images.h"
+#include "item_url.h"
+#include "provider.h"
+#include "painter/library_painter_service.h"
 #include "sourcecontrol/library_module.h"
 
 extern "C" HRESULT WINAPI FP_CreateWorkspaceItem(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid,
@@ -24,6 +27,7 @@ class CUB_TreeBrowser;
 class CUB_TreeBrowserItem final : public IKX_IdleRequest, public CUB_BrowserItem {
  public:
   CUB_TreeBrowserItem(CUB_TreeBrowser* browser, IUB_ProviderItem* item);
+  CUB_TreeBrowserItem(CUB_TreeBrowser* browser, IUB_ProviderItem* item, std::wstring type, std::wstring label);
   ~CUB_TreeBrowserItem() override;
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -40,7 +44,7 @@ class CUB_TreeBrowserItem final : public IKX_IdleRequest, public CUB_BrowserItem
     if (!left) delete this;
     return left;
   }
-  STDMETHODIMP Run() override;
+  STDMETHODIMP OnIdle() override;
 
   int Select(int keepScroll) override;
   int Deselect() override { return 1; }
@@ -48,6 +52,9 @@ class CUB_TreeBrowserItem final : public IKX_IdleRequest, public CUB_BrowserItem
   int Populate(int toggle, int refresh) override;
   int IsExpanded() override;
   CUB_BrowserItem* GetParent() override;
+
+  // Gives a pending idle request up (the idle manager lets go of the node).
+  void DropIdleRequest();
 
   HTREEITEM node = nullptr;
   int idlePending = 0;
@@ -96,10 +103,14 @@ class CUB_TreeBrowser final : public CUB_Browser {
     TreeView_EditLabel(m_control, static_cast<CUB_TreeBrowserItem*>(item)->node);
   }
   bool HandleNotify(uint32_t code, void* data, int32_t* answer) override;
+  // The IDE's current workspace as the root (0x70000060).
+  void ShowCurrentWorkspace();
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-  // Inserts a node for the item under the parent (null: as a root); null on failure.
-  CUB_TreeBrowserItem* InsertNode(IUB_ProviderItem* item, HTREEITEM parent);
+  // Inserts a node for the item under the parent (null: as a root); null on failure. A
+  // caller that read the item's "Type" and "Label" already passes them.
+  CUB_TreeBrowserItem* InsertNode(IUB_ProviderItem* item, HTREEITEM parent, const std::wstring* type = nullptr,
+                                  const std::wstring* label = nullptr);
   void UpdateNodeImage(HTREEITEM node);
   void SortChildren(HTREEITEM node);
   void CreateStateImageList();
@@ -128,18 +139,24 @@ class CUB_TreeBrowser final : public CUB_Browser {
 CUB_TreeBrowserItem::CUB_TreeBrowserItem(CUB_TreeBrowser* browser, IUB_ProviderItem* item)
     : CUB_BrowserItem(browser, item) {}
 
-CUB_TreeBrowserItem::~CUB_TreeBrowserItem() {
-  if (idlePending) {
-    if (auto* idle = static_cast<IKX_IdleManager*>(m_browser->Service(IID_IKX_IdleManager))) {
-      idle->RemoveRequest(this);
-      idle->Release();
-    }
+CUB_TreeBrowserItem::CUB_TreeBrowserItem(CUB_TreeBrowser* browser, IUB_ProviderItem* item, std::wstring type,
+                                         std::wstring label)
+    : CUB_BrowserItem(browser, item, std::move(type), std::move(label)) {}
+
+CUB_TreeBrowserItem::~CUB_TreeBrowserItem() { DropIdleRequest(); }
+
+void CUB_TreeBrowserItem::DropIdleRequest() {
+  if (!idlePending) return;
+  idlePending = 0;
+  if (auto* idle = static_cast<IKX_IdleManager*>(m_browser->Service(IID_IKX_IdleManager))) {
+    idle->RemoveRequest(this);
+    idle->Release();
   }
 }
 
 CUB_TreeBrowser* CUB_TreeBrowserItem::Tree() const { return static_cast<CUB_TreeBrowser*>(m_browser); }
 
-STDMETHODIMP CUB_TreeBrowserItem::Run() {
+STDMETHODIMP CUB_TreeBrowserItem::OnIdle() {
   // Settles the expand button: a shown child that has children of its own.
   int has = 0;
   IKcEnumUnknown* children = nullptr;
@@ -162,7 +179,8 @@ STDMETHODIMP CUB_TreeBrowserItem::Run() {
     UB_ReleaseAll(all);
   }
   idlePending = 0;
-  if (HWND tree = m_browser->GetControlWindow()) SetNodeChildren(tree, node, has);
+  HWND tree = m_browser->GetControlWindow();
+  if (tree && node) SetNodeChildren(tree, node, has);
   return S_OK;
 }
 
@@ -219,8 +237,9 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
     std::vector<IUnknown*> all = UB_TakeAll(entries);
     for (IUnknown* entry : all) {
       bool candidate = true;
+      std::wstring entryType;
       if (files) {
-        const std::wstring entryType = UB_PropertyText(entry, L"Type");
+        entryType = UB_PropertyText(entry, L"Type");
         if (entryType.empty()) {
           result = 0;
           break;
@@ -237,14 +256,17 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       if (!candidate) continue;
       IUB_ProviderItem* shown = nullptr;
       if (FAILED(entry->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&shown))) || !shown) continue;
-      if (browser->IsItemShown(shown)) {
+      // The entry's label and type, read once for the filter and the node.
+      const std::wstring label = UB_PropertyText(shown, L"Label");
+      if (!files) entryType = UB_PropertyText(shown, L"Type");
+      if (browser->IsItemShown(label, entryType)) {
         CUB_BrowserItem* kept = nullptr;
         if (refresh) {
           CUB_BrowserItem* existing = browser->FindBrowserItemByKey(UB_UrlText(shown, L"path"), false);
           if (existing && existing->GetParent() == this) kept = existing;
         }
         if (!kept) {
-          if (browser->InsertNode(shown, node)) ++added;
+          if (browser->InsertNode(shown, node, &entryType, &label)) ++added;
           else result = 0;
         }
       }
@@ -265,6 +287,18 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
   }
   SetCursor(old);
   return result;
+}
+
+// _wcsicmp's order, with ASCII letters compared here and the rest from the first other
+// character on left to _wcsicmp.
+int CompareNoCase(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    if (x >= 0x80 || y >= 0x80) return _wcsicmp(a, b);
+    if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + (L'a' - L'A'));
+    if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + (L'a' - L'A'));
+    if (x != y || !x) return static_cast<int>(x) - static_cast<int>(y);
+  }
 }
 
 int CALLBACK CompareNodes(LPARAM a, LPARAM b, LPARAM) {
@@ -289,7 +323,7 @@ int CALLBACK CompareNodes(LPARAM a, LPARAM b, LPARAM) {
   const std::wstring& labelB = typeA == ub_type::kDrive ? sortB : second->Label();
   if (labelA.empty()) return -1;
   if (labelB.empty()) return 1;
-  return _wcsicmp(labelA.c_str(), labelB.c_str());
+  return CompareNoCase(labelA.c_str(), labelB.c_str());
 }
 
 void CUB_TreeBrowser::SortChildren(HTREEITEM node) {
@@ -338,22 +372,24 @@ void CUB_TreeBrowser::CreateStateImageList() {
   TreeView_SetImageList(m_control, m_stateImages, TVSIL_STATE);
 }
 
-CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEITEM parent) {
-  std::wstring label = UB_PropertyText(item, L"Label");
-  if (label.empty()) label = UB_String(30076, L"No Label Found!");
-  if (g_shortLabels) {
-    const std::wstring head = label.substr(0, 255);
-    const size_t qualifier = head.rfind(L"::");
-    if (qualifier != std::wstring::npos) label = label.substr(qualifier + 2);
-  }
-  auto* node = new (std::nothrow) CUB_TreeBrowserItem(this, item);
+CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEITEM parent, const std::wstring* type,
+                                                 const std::wstring* label) {
+  auto* node = type && label ? new (std::nothrow) CUB_TreeBrowserItem(this, item, *type, *label)
+                             : new (std::nothrow) CUB_TreeBrowserItem(this, item);
   if (!node) return nullptr;
+  std::wstring shownLabel = node->Label();
+  if (shownLabel.empty()) shownLabel = UB_String(30076, L"No Label Found!");
+  if (g_shortLabels) {
+    const std::wstring head = shownLabel.substr(0, 255);
+    const size_t qualifier = head.rfind(L"::");
+    if (qualifier != std::wstring::npos) shownLabel = shownLabel.substr(qualifier + 2);
+  }
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent ? parent : TVI_ROOT;
   insert.hInsertAfter = TVI_LAST;
   TVITEMW& entry = insert.item;
   entry.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
-  entry.pszText = label.data();
+  entry.pszText = shownLabel.data();
   entry.lParam = reinterpret_cast<LPARAM>(node);
   const int32_t image = UB_PropertyLong(item, L"ImageIndex", -1);
   const int32_t selected = UB_PropertyLong(item, L"SelectedImageIndex", -1);
@@ -372,7 +408,7 @@ CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEIT
     entry.stateMask = TVIS_STATEIMAGEMASK;
   }
   entry.cChildren = UB_ItemHasChildren(item);
-  if (entry.cChildren && UB_PropertyText(item, L"Type") != ub_type::kDrive) {
+  if (entry.cChildren && node->Type() != ub_type::kDrive) {
     if (auto* idle = static_cast<IKX_IdleManager*>(Service(IID_IKX_IdleManager))) {
       if (SUCCEEDED(idle->AddRequest(node))) node->idlePending = 1;
       idle->Release();
@@ -690,6 +726,8 @@ LRESULT CUB_TreeBrowser::OnControlNotify(NMHDR* header) {
       if (auto* node = reinterpret_cast<CUB_TreeBrowserItem*>(info->itemOld.lParam)) {
         if (node == m_boldItem) m_boldItem = nullptr;
         node->node = nullptr;
+        // The idle manager's reference goes first, or the node would outlive its tree.
+        node->DropIdleRequest();
         node->Release();
       }
       return 1;
@@ -750,6 +788,13 @@ LRESULT CUB_TreeBrowser::OnControlNotify(NMHDR* header) {
     case TVN_KEYDOWN: {
       auto* info = reinterpret_cast<NMTVKEYDOWN*>(header);
       if (info->wVKey == VK_F5) PublishNotification(UB_TREE_F5, nullptr);
+      // The workspace browser's pane deletes the selected entries.
+      if (info->wVKey == VK_DELETE)
+        if (IPL_LibraryPainterService* painter = PL_FindLibraryPainter(Host())) {
+          if (painter->GetCreationMode() == PL_MODE_WORKSPACE_BROWSER && m_parent)
+            SendMessageW(m_parent, WM_COMMAND, 1266, 0);
+          painter->Release();
+        }
       return 0;
     }
     case NM_SETFOCUS:
@@ -818,6 +863,46 @@ LRESULT CUB_TreeBrowser::OnControlNotify(NMHDR* header) {
   return 0;
 }
 
+void CUB_TreeBrowser::ShowCurrentWorkspace() {
+  SyIdeContext* context = Context();
+  // The report designer's settings show the current Gridvale project, the others the
+  // current workspace.
+  const bool project = context && (context->mode & SY_MODE_REPORT_PROJECT);
+  wchar_t file[261] = L"";
+  std::wstring path;
+  if (project) {
+    if (SyGetProjectFileName(file, 261) > 0 && file[0]) path = file;
+    else path = UB_String(30704, L"(No Project)");
+  } else {
+    if (SyGetWorkspaceFileName(file, 261) > 0 && file[0]) path = file;
+    else path = UB_String(30514, L"(No Workspace)");
+  }
+  if (path.size() > 260) path.resize(260);
+  IKX_PropertySet* url = nullptr;
+  const HRESULT edited =
+      project ? UB_UrlEdit(
+                    nullptr,
+                    {{L"service", std::wstring(L"file")}, {L"path", path}, {L"type", std::wstring(ub_type::kProject)}},
+                    &url)
+              : UB_UrlEdit(nullptr, {{L"service", std::wstring(L"file")}, {L"path", path}}, &url);
+  if (FAILED(edited) || !url) return;
+  IUB_ProviderItem* item = nullptr;
+  const HRESULT made = project ? UB_CreateItemFromUrl(Host(), url, &item)
+                               : UB_CreateItem(ItemKind::Workspace, Host(), url, nullptr, IID_IUB_ProviderItem,
+                                               reinterpret_cast<void**>(&item));
+  if (SUCCEEDED(made) && item) {
+    SetRootEx(item, 1, 1, 1);
+    item->Release();
+  }
+  url->Release();
+  // The workspace browser's pane then shows the most recent object.
+  if (IPL_LibraryPainterService* painter = PL_FindLibraryPainter(Host())) {
+    if (painter->GetCreationMode() == PL_MODE_WORKSPACE_BROWSER && painter->GetPainterWindow())
+      SendMessageW(painter->GetPainterWindow(), WM_COMMAND, 1640, 0);
+    painter->Release();
+  }
+}
+
 bool CUB_TreeBrowser::HandleNotify(uint32_t code, void* data, int32_t* answer) {
   switch (code) {
     case 0x70000052:
@@ -848,6 +933,27 @@ bool CUB_TreeBrowser::HandleNotify(uint32_t code, void* data, int32_t* answer) {
       return true;
     case 0x70000056:
       MarkCurrentTarget();
+      return true;
+    case 0x70000060:
+      // A workspace or project item this tree shows asks it to follow the IDE's workspace.
+      if (data && BrowserItemOf(static_cast<IUB_ProviderItem*>(data))) ShowCurrentWorkspace();
+      return true;
+    case 0x70000064:
+      // Whether the open application's object is a library-list target.
+      if (data) {
+        *static_cast<int32_t*>(data) = 0;
+        if (auto* workspace = static_cast<ISyWorkspace*>(Service(IID_ISyWorkspace))) {
+          IUnknown* application = nullptr;
+          IUnknown* libraries = nullptr;
+          if (workspace->GetApplicationObject(&application) == S_OK && application &&
+              SUCCEEDED(application->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&libraries))) &&
+              libraries)
+            *static_cast<int32_t*>(data) = 1;
+          if (libraries) libraries->Release();
+          if (application) application->Release();
+          workspace->Release();
+        }
+      }
       return true;
     case 0x70000059:
       Refresh(0, nullptr);

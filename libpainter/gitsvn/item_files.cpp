@@ -83,16 +83,17 @@ bool ItemFiles::Resolve(void*, void* item) {
   } else if (CUB_ProviderItem* object = CUB_ProviderItem::From(static_cast<IUnknown*>(item));
              object && object->Kind() == ItemKind::Object) {
     // The exported source file of the object in its library's source folder: the entry
-    // record chain gives the entry and the library (a parent's when the object has none).
+    // record chain gives the entry's name and its library (a parent's when it has none).
     KCPOOL pool = KcPoolCreate(0);
     PL_EntryRecord* record = PL_NewEntryRecord(pool);
     if (record && CPL_ViewLookups(object->Host()).RefreshEntryChain(pool, object, record)) {
-      std::wstring entry = record->entry ? record->entry : L"", library;
+      std::wstring entry = record->name ? record->name : L"", library;
       for (PL_EntryRecord* link = record; link && library.empty(); link = link->parent)
-        if (link->library) library = link->library;
+        if (link->path) library = link->path;
       while (!entry.empty() && iswspace(entry.front())) entry.erase(entry.begin());
       while (!entry.empty() && iswspace(entry.back())) entry.pop_back();
       if (!entry.empty() && entry.front() == L'.') entry = object->Url(L"object") + entry;
+      if (entry.find(L'.') == std::wstring::npos) entry = object->Url(L"object");
       const std::wstring folder = LibrarySourceFolder(library);
       const std::wstring source = PL_SourceEntryName(entry);
       if (!folder.empty() && !source.empty()) SetItemPath(folder + L"\\" + source);

@@ -238,15 +238,20 @@ class CSystemMenu final : public ISourceControlMenu {
 };
 
 // The painter's group of the open workspace: the MSSCCI entries while the engine has a
-// connection record that is not offline or refreshing.
+// connection record that is not offline or refreshing; while connected the provider's
+// management tool (grey unless the provider has one); the status cache's backup last.
 void PainterWorkspaceGroup(MenuBuilder& menu) {
   IKX_SourceControl* scc = PL_ItemSourceControl(menu.Provider());
   CKX_SccConnection* connection = nullptr;
   const bool usable = scc && SUCCEEDED(scc->GetConnection(&connection)) && connection &&
                       connection->state != KX_SCC_OFFLINE && connection->state != KX_SCC_REFRESHING;
+  const bool connected = usable && connection->state == KX_SCC_CONNECTED;
+  const bool tool = connected && (kxscc::ProviderCapabilities(connection) & 0x400) != 0;
   if (scc) scc->Release();
   if (!usable) return;
-  menu.Ready(PL_CreateCheckInAction).Add(30547, 20028).Ready(PL_CreateRefreshStatusAction).Sep();
+  menu.Ready(PL_CreateCheckInAction);
+  if (connected) menu.Ready(PL_CreateRunSccAction).Off(!tool);
+  menu.Add(30547, 20028).Ready(PL_CreateRefreshStatusAction).Ready(PL_CreateBackupSccStatusCacheAction).Sep();
 }
 // The painter's menus of targets, libraries and objects carry their MSSCCI entries in the
 // menu itself and no group.

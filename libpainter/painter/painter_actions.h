@@ -1,5 +1,9 @@
 // The library painter's actions: the generic action (`CLP_LibraryPainterAction`) and the
-// ready-made ones, as context menus list them.
+// ready-made ones, as context menus list them. An action answers "Label", "CommandId" and
+// "MenuCommandID" (the command it posts), "InsertSeparatorAfter" and "IsEnabled". The
+// ready-made source-control actions are enabled only while the engine is connected and
+// the item belongs to the open workspace (action_requests.h); Show Differences and Show
+// History also need the provider's capability and no running status refresh.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +27,8 @@ HRESULT WINAPI PL_CreateCompareDifferencesAction(IUnknown* host, IKX_PropertySet
 HRESULT WINAPI PL_CreateShowHistoryAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI PL_CreateSccPropertiesAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI PL_CreateRefreshStatusAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+HRESULT WINAPI PL_CreateRunSccAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+HRESULT WINAPI PL_CreateBackupSccStatusCacheAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 }
 
 // Sets a long property of an action ("InsertSeparatorAfter", "IsEnabled").

@@ -302,6 +302,11 @@ const SMS_Provider* ProviderOf(const CKX_SccConnection* connection) {
 
 }  // namespace
 
+std::wstring ConnectionName(const CKX_SccConnection* connection) {
+  const auto* session = connection ? static_cast<const SMS_Session*>(connection->session) : nullptr;
+  return session ? session->displayName : std::wstring();
+}
+
 long ProviderCapabilities(const CKX_SccConnection* connection) {
   const SMS_Provider* provider = ProviderOf(connection);
   return provider ? provider->capabilities : 0;

@@ -37,6 +37,8 @@ std::vector<std::wstring> TargetLibraries(const std::wstring& targetFile);
 
 // ---- The provider of a connection an engine of this module gives (GetConnection).
 
+// The connection's status text ("SCC - " and the provider's name); empty without a session.
+std::wstring ConnectionName(const CKX_SccConnection* connection);
 // The provider's capability bits; 0 without a connection or a provider.
 long ProviderCapabilities(const CKX_SccConnection* connection);
 // Whether the provider offers advanced options in slot 0-7 of its option flags.

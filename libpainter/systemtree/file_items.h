@@ -12,6 +12,7 @@
 
 #include "browser/provider.h"
 #include "browser/provider_item.h"
+#include "kxcommon/kc_objlist.h"
 
 class CFP_FileProvider final : public CUB_Provider {
  public:
@@ -60,9 +61,20 @@ class CFP_Drive final : public CUB_ObjectItem {
   UB_LiveCount m_live{L"CFP_Drive"};
 };
 
+// An entry of a folder listing: its name and find data, and the local clock's offset the
+// listing took (null: the item asks the clock).
+struct FP_FoundEntry {
+  const wchar_t* name;
+  DWORD attributes;
+  FILETIME lastWrite;
+  unsigned long long size;
+  const LONGLONG* offset;
+};
+
 class CFP_Folder final : public CUB_ObjectItem {
  public:
-  CFP_Folder(IUnknown* host, IKX_PropertySet* url);
+  // A listing's entry gives the label and dates; without one the folder is looked at.
+  CFP_Folder(IUnknown* host, IKX_PropertySet* url, const FP_FoundEntry* found);
   STDMETHODIMP EnumChildren(IKcEnumUnknown** children) override;
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override;
 
@@ -82,7 +94,8 @@ class CFP_FolderExpansions final : public CUB_ExpansionItem {
 
 class CFP_File final : public CUB_ObjectItem {
  public:
-  CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image);
+  // A listing's entry gives the label, size and dates; without one the file is looked at.
+  CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP_FoundEntry* entry);
   STDMETHODIMP EnumChildren(IKcEnumUnknown** children) override;
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override;
   // The state image and version from the source-control engine, or from the Git/SVN module.
@@ -101,6 +114,12 @@ class CFP_FileExpansions final : public CUB_ExpansionItem {
   STDMETHODIMP HasChildren(int32_t* value) override;
   // The folder's sub-folders and files of the URL's "path", in the listing's sorted order.
   HRESULT ListFolderEntries(IKcEnumUnknown** out, IKX_PropertySet* url, bool includeLibraries);
+  // The libraries (and .NET assemblies) of the workspace's targets whose file is the URL's
+  // "path"; a folder target's folder entries instead.
+  HRESULT ListTargetLibraries(IKcEnumUnknown** out);
+  // The top-level namespaces of those targets' entries, then "<No Namespace Items>"; a
+  // folder target's folder entries instead.
+  HRESULT ListTargetNamespaces(IKcEnumUnknown** out);
 
  private:
   UB_LiveCount m_live{L"CFP_FileExpansions"};
@@ -158,3 +177,17 @@ HRESULT FP_CallCreator(const char* name, IUnknown* host, IKX_PropertySet* url, i
 // Adds the library painter's action (label string, command) over the item's URL to the
 // list: false when it cannot be made. The action made is kept in `last`.
 bool FP_AddAction(IKcObjectList* list, CUB_ProviderItem* item, UINT label, UINT command, IUnknown** last);
+
+// Hands out in `out` a new object list that `fill(list)` appends to: E_POINTER when no list
+// can be made, E_FAIL (the list dropped) when `fill` answers a failure, else UB_FinishList's
+// result.
+template <class Fill>
+HRESULT FP_FillList(IKcEnumUnknown** out, Fill&& fill) {
+  IKcObjectList* list = nullptr;
+  if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
+  if (FAILED(fill(list))) {
+    list->Release();
+    return E_FAIL;
+  }
+  return UB_FinishList(list, out);
+}

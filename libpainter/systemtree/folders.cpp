@@ -29,8 +29,6 @@ constexpr GUID kJspImage = {0xDAE75590, 0x65B4, 0x4B73, {0x9A, 0x49, 0x78, 0x39,
 // {21069223-B9E2-11D1-A49D-080009DCA9DB}: the closed and open folder images.
 constexpr GUID kFolderImages = {0x21069223, 0xB9E2, 0x11D1, {0xA4, 0x9D, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
 
-constexpr int kListBoxId = 10059;
-
 int g_namespaceListing = 0;
 
 // A string-table text, loaded once per id (the user-interface thread only).
@@ -55,15 +53,40 @@ std::wstring WithBackslash(std::wstring path) {
   return path;
 }
 
-// The last-write time in local time as MM/DD/YYYY HH:MM:SS.
-std::optional<std::wstring> FormatTime(const FILETIME& written) {
+// The last-write time in local time as MM/DD/YYYY HH:MM:SS. A listing passes the local
+// clock's offset it took once (FileTimeToLocalFileTime applies the offset of the moment
+// for every time alike).
+std::optional<std::wstring> FormatTime(const FILETIME& written, const LONGLONG* offset = nullptr) {
   FILETIME local;
   SYSTEMTIME time;
-  if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToSystemTime(&local, &time)) return std::nullopt;
+  if (offset) {
+    ULARGE_INTEGER at;
+    at.LowPart = written.dwLowDateTime;
+    at.HighPart = written.dwHighDateTime;
+    at.QuadPart += static_cast<ULONGLONG>(*offset);
+    local.dwLowDateTime = at.LowPart;
+    local.dwHighDateTime = at.HighPart;
+  } else if (!FileTimeToLocalFileTime(&written, &local)) {
+    return std::nullopt;
+  }
+  if (!FileTimeToSystemTime(&local, &time)) return std::nullopt;
   wchar_t text[32];
   swprintf(text, 32, L"%02u/%02u/%04u %02u:%02u:%02u", time.wMonth, time.wDay, time.wYear, time.wHour, time.wMinute,
            time.wSecond);
   return std::wstring(text);
+}
+
+// The local clock's offset from UTC in FILETIME units.
+std::optional<LONGLONG> LocalOffset() {
+  const FILETIME zero = {0x80000000u, 0x01000000u};  // any time far from either end
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&zero, &local)) return std::nullopt;
+  ULARGE_INTEGER a, b;
+  a.LowPart = zero.dwLowDateTime;
+  a.HighPart = zero.dwHighDateTime;
+  b.LowPart = local.dwLowDateTime;
+  b.HighPart = local.dwHighDateTime;
+  return static_cast<LONGLONG>(b.QuadPart - a.QuadPart);
 }
 
 bool FindEntry(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA* data) {
@@ -153,15 +176,19 @@ int FP_NamespaceListing() { return g_namespaceListing; }
 
 // ---- Folders.
 
-CFP_Folder::CFP_Folder(IUnknown* host, IKX_PropertySet* url) : CUB_ObjectItem(host, url) {
+CFP_Folder::CFP_Folder(IUnknown* host, IKX_PropertySet* url, const FP_FoundEntry* found) : CUB_ObjectItem(host, url) {
   SetKind(ItemKind::Other);
   SetHasChildrenFlag(1);
   SetTypeFromStringId(30428);
-  const std::wstring path = Url(L"path");
-  SetLabel(AfterLastBackslash(path));
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (FindEntry(path, &data)) {
-    SetModified(FormatTime(data.ftLastWriteTime));
+  const std::wstring path = found ? std::wstring() : Url(L"path");
+  SetLabel(found ? std::wstring(found->name) : AfterLastBackslash(path));
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (found) {
+    data.dwFileAttributes = found->attributes;
+    data.ftLastWriteTime = found->lastWrite;
+  }
+  if (found || FindEntry(path, &data)) {
+    SetModified(FormatTime(data.ftLastWriteTime, found ? found->offset : nullptr));
     SetAttributes(std::wstring((data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? L"Read Only" : L""));
   } else {
     SetAttributes(std::wstring());
@@ -224,15 +251,26 @@ STDMETHODIMP CFP_FolderExpansions::HasChildren(int32_t* value) {
 
 // ---- Files.
 
-CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image) : CUB_ObjectItem(host, url) {
+CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP_FoundEntry* entry)
+    : CUB_ObjectItem(host, url) {
   SetKind(ItemKind::File);
   SetTypeFromStringId(30511);
   if (!UrlBag()) return;
-  const std::wstring path = Url(L"path");
-  SetLabel(!path.empty() && path.back() == L')' ? path : AfterLastBackslash(path));
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  const bool found = FindEntry(path, &data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  SetModified(found ? FormatTime(data.ftLastWriteTime).value_or(L"") : std::wstring());
+  // A listing's entry brings its name and find data: no second look at the file.
+  const size_t length = entry ? wcslen(entry->name) : 0;
+  const bool named = entry && length && entry->name[length - 1] != L')';
+  const std::wstring path = named ? std::wstring() : Url(L"path");
+  if (named) SetLabel(entry->name);
+  else SetLabel(!path.empty() && path.back() == L')' ? path : AfterLastBackslash(path));
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (entry) {
+    data.dwFileAttributes = entry->attributes;
+    data.ftLastWriteTime = entry->lastWrite;
+    data.nFileSizeHigh = static_cast<DWORD>(entry->size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(entry->size);
+  }
+  const bool found = (entry || FindEntry(path, &data)) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  SetModified(found ? FormatTime(data.ftLastWriteTime, entry ? entry->offset : nullptr).value_or(L"") : std::wstring());
   if (found) {
     // The 64-bit size: a file of 5 GB shows its 5 GB.
     const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -410,10 +448,8 @@ STDMETHODIMP CFP_FileExpansions::EnumChildren(IKcEnumUnknown** children) {
     const std::wstring path = Url(L"path");
     if (path.empty() || UB_UrlToText(UrlBag()).find(L".kxt") != std::wstring::npos) {
       if (!(HostMode() & 0x31)) return E_FAIL;
-      // A target's libraries or namespaces: the workspace's targets do not give their
-      // library lists, so there is nothing to list.
       g_namespaceListing = !_wcsicmp(Url(L"tag").c_str(), L"1") ? 1 : 0;
-      return E_FAIL;
+      return g_namespaceListing ? ListTargetNamespaces(children) : ListTargetLibraries(children);
     }
     return ListFolderEntries(children, UrlBag(), false);
   } catch (...) {
@@ -421,66 +457,85 @@ STDMETHODIMP CFP_FileExpansions::EnumChildren(IKcEnumUnknown** children) {
   }
 }
 
+namespace {
+
+// What a folder listing hands on from one line to the next.
+struct FolderListing {
+  CFP_FileExpansions* heading;
+  IKX_PropertySet* url;
+  std::wstring folder;  // with its backslash
+  bool includeLibraries;
+  std::optional<LONGLONG> offset;
+  IKcObjectList* list;
+  HRESULT result = S_OK;
+};
+
+int ListedEntry(const KcDirEntry* entry, void* data) {
+  auto* listing = static_cast<FolderListing*>(data);
+  try {
+    const std::wstring line = entry->line;
+    const bool isFolder = (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder && entry->name[0] == L'.') return 0;
+    if (!isFolder && !_wcsicmp(line.c_str(), L"vssver.scc")) return 0;
+    if (!isFolder && !listing->includeLibraries &&
+        (line.find(L".kxl") != std::wstring::npos || line.find(L".KXL") != std::wstring::npos))
+      return 0;
+    const std::wstring name = entry->name;
+    const size_t dot = name.find_last_of(L'.');
+    const std::wstring extension = isFolder || dot == std::wstring::npos ? L"" : name.substr(dot);
+    const bool plain = !isFolder && _wcsicmp(extension.c_str(), L".kxw") && _wcsicmp(extension.c_str(), L".kxt") &&
+                       _wcsicmp(extension.c_str(), L".kxl") && _wcsicmp(extension.c_str(), L".kxd");
+    IUnknown* host = listing->heading->Host();
+    // A folder's and a plain file's URL carry their type at once.
+    IKX_PropertySet* child = nullptr;
+    HRESULT result;
+    if (isFolder || plain)
+      result = UB_UrlEdit(listing->url, {{L"path", listing->folder + name}, {L"type", Text(isFolder ? 30428 : 30511)}},
+                          &child);
+    else result = UB_UrlEdit(listing->url, {{L"path", listing->folder + name}}, &child);
+    if (FAILED(result)) {
+      listing->result = result;
+      return 1;
+    }
+    const FP_FoundEntry found{entry->name, entry->attributes, entry->lastWrite, entry->size,
+                              listing->offset ? &*listing->offset : nullptr};
+    void* item = nullptr;
+    HRESULT created;
+    if (isFolder) {
+      created = FP_NewItem<CFP_Folder>(IID_IUB_ProviderItem, &item, host, child, &found);
+    } else if (!_wcsicmp(extension.c_str(), L".kxw")) {
+      created = FP_CallCreator("FP_CreateWorkspaceItem", host, child, 1, IID_IUB_ProviderItem, &item);
+    } else if (!_wcsicmp(extension.c_str(), L".kxt")) {
+      created = FP_CallCreator("FP_CreateTargetItem", host, child, 1, IID_IUB_ProviderItem, &item);
+    } else if (!_wcsicmp(extension.c_str(), L".kxl") || !_wcsicmp(extension.c_str(), L".kxd")) {
+      created = FP_CallCreator("PL_CreateLibraryItem", host, child, 0, IID_IUB_ProviderItem, &item);
+    } else {
+      created = FP_NewItem<CFP_File>(IID_IUB_ProviderItem, &item, host, child, -1, &found);
+    }
+    child->Release();
+    listing->result = UB_AppendItem(listing->list, created, static_cast<IUnknown*>(item));
+    return FAILED(listing->result) ? 1 : 0;
+  } catch (...) {
+    listing->result = E_FAIL;
+    return 1;
+  }
+}
+
+}  // namespace
+
 HRESULT CFP_FileExpansions::ListFolderEntries(IKcEnumUnknown** out, IKX_PropertySet* url, bool includeLibraries) {
   if (!out) return E_POINTER;
   *out = nullptr;
   IKcObjectList* list = NewList();
   if (!list) return E_POINTER;
-  const std::wstring folder = UB_UrlValue(url, L"path").value_or(L"");
-  const std::wstring pattern = WithBackslash(folder) + L"*.*";
+  const std::wstring folder = WithBackslash(UB_UrlValue(url, L"path").value_or(L""));
+  const std::wstring pattern = folder + L"*.*";
   if (pattern.size() > 259) return Fail(list);
-  HWND box = CreateWindowExW(0, L"listbox", L"", WS_CHILD | LBS_SORT, 0, 0, 0, 0, GetDesktopWindow(),
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListBoxId)), PL_LibraryModule(), nullptr);
-  if (!box) return Fail(list);
-  // The listing reads the box of its parent window by id.
-  HWND parent = GetParent(box);
-  if (!KcDlgDirList(parent ? parent : GetDesktopWindow(), pattern.c_str(), kListBoxId, 0, DDL_DIRECTORY)) {
-    DestroyWindow(box);
+  // One walk of the folder in a sorted list box's order; each entry's find data makes its
+  // item (no second look at the file).
+  FolderListing listing{this, url, folder, includeLibraries, LocalOffset(), list};
+  if (!KcDlgDirListEntries(pattern.c_str(), DDL_DIRECTORY, ListedEntry, &listing) || FAILED(listing.result))
     return Fail(list);
-  }
-  const LRESULT count = SendMessageW(box, LB_GETCOUNT, 0, 0);
-  HRESULT result = S_OK;
-  for (LRESULT i = 0; i < count && SUCCEEDED(result); ++i) {
-    // A line is a name of at most MAX_PATH - 1 characters, in brackets for a folder.
-    wchar_t text[MAX_PATH + 2] = {};
-    if (SendMessageW(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text)) == LB_ERR) continue;
-    std::wstring line(text);
-    if (line.size() >= 2 && line[0] == L'[' && line[1] == L'.') continue;
-    const bool isFolder = !line.empty() && line[0] == L'[' && line.back() == L']';
-    if (!isFolder && !_wcsicmp(line.c_str(), L"vssver.scc")) continue;
-    if (!isFolder && !includeLibraries &&
-        (line.find(L".kxl") != std::wstring::npos || line.find(L".KXL") != std::wstring::npos))
-      continue;
-    const std::wstring name = isFolder ? line.substr(1, line.size() - 2) : line;
-    const size_t dot = name.find_last_of(L'.');
-    const std::wstring extension = isFolder || dot == std::wstring::npos ? L"" : name.substr(dot);
-    const bool plain = !isFolder && _wcsicmp(extension.c_str(), L".kxw") && _wcsicmp(extension.c_str(), L".kxt") &&
-                       _wcsicmp(extension.c_str(), L".kxl") && _wcsicmp(extension.c_str(), L".kxd");
-    // A folder's and a plain file's URL carry their type at once.
-    IKX_PropertySet* child = nullptr;
-    if (isFolder || plain)
-      result =
-          UB_UrlEdit(url, {{L"path", WithBackslash(folder) + name}, {L"type", Text(isFolder ? 30428 : 30511)}}, &child);
-    else result = UB_UrlEdit(url, {{L"path", WithBackslash(folder) + name}}, &child);
-    if (FAILED(result)) break;
-    void* item = nullptr;
-    HRESULT created;
-    if (isFolder) {
-      created = FP_CreateFolderItem(Host(), child, IID_IUB_ProviderItem, &item);
-    } else {
-      if (!_wcsicmp(extension.c_str(), L".kxw"))
-        created = FP_CallCreator("FP_CreateWorkspaceItem", Host(), child, 1, IID_IUB_ProviderItem, &item);
-      else if (!_wcsicmp(extension.c_str(), L".kxt"))
-        created = FP_CallCreator("FP_CreateTargetItem", Host(), child, 1, IID_IUB_ProviderItem, &item);
-      else if (!_wcsicmp(extension.c_str(), L".kxl") || !_wcsicmp(extension.c_str(), L".kxd"))
-        created = FP_CallCreator("PL_CreateLibraryItem", Host(), child, 0, IID_IUB_ProviderItem, &item);
-      else created = FP_CreateFileItem(Host(), child, -1, IID_IUB_ProviderItem, &item);
-    }
-    child->Release();
-    result = UB_AppendItem(list, created, static_cast<IUnknown*>(item));
-  }
-  DestroyWindow(box);
-  if (FAILED(result)) return Fail(list);
   return UB_FinishList(list, out);
 }
 
@@ -489,7 +544,7 @@ HRESULT CFP_FileExpansions::ListFolderEntries(IKcEnumUnknown** out, IKX_Property
 extern "C" {
 
 HRESULT WINAPI FP_CreateFolderItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  return FP_NewItem<CFP_Folder>(iid, out, host, url);
+  return FP_NewItem<CFP_Folder>(iid, out, host, url, nullptr);
 }
 
 HRESULT WINAPI FP_CreateFolderExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
@@ -497,7 +552,7 @@ HRESULT WINAPI FP_CreateFolderExpansions(IUnknown* host, IKX_PropertySet* url, R
 }
 
 HRESULT WINAPI FP_CreateFileItem(IUnknown* host, IKX_PropertySet* url, int32_t image, REFIID iid, void** out) {
-  return FP_NewItem<CFP_File>(iid, out, host, url, image);
+  return FP_NewItem<CFP_File>(iid, out, host, url, image, nullptr);
 }
 
 HRESULT WINAPI FP_CreateFileExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {

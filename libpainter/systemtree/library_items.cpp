@@ -18,6 +18,7 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_url.h"
+#include "kxcommon/kc_webforms.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "sourcecontrol/library_module.h"
 #include "system_items.h"
@@ -148,6 +149,28 @@ class HiddenListBox {
 };
 
 }  // namespace
+
+bool LP_ListLibraryLines(IUnknown* host, const std::wstring& path, const std::vector<std::wstring>& patterns,
+                         std::vector<std::wstring>& lines) {
+  lines.clear();
+  if (path.empty() || path.size() > KC_LIB_MAX_NAME) return false;
+  auto* context = static_cast<SyIdeContext*>(ST_Service(host, IID_ISyIdeContext));
+  if (!context) context = SyGetIdeContext();
+  KCLIB library = KcLibOpen(context ? context->pool : nullptr, path.c_str(), 1, 0);
+  if (!library) return false;
+  HiddenListBox box;
+  if (box.Box()) {
+    KcEntryListContext listing{nullptr, nullptr, box.Box()};
+    for (const std::wstring& pattern : patterns)
+      KcLibEnumEntriesMatching(library, pattern.c_str(), KcLibEntryListBoxCallback, &listing);
+  }
+  KcLibClose(library);
+  const int count = box.Count();
+  std::wstring line;
+  for (int index = 0; index < count; ++index)
+    if (box.Line(index, line)) lines.push_back(line);
+  return true;
+}
 
 const LP_EntryType& LP_Type(int row) { return kTypes[row < 0 || row >= LP_TYPE_COUNT ? 0 : row]; }
 
@@ -573,6 +596,8 @@ class CUB_LibraryExpansionItem : public CUB_ExpansionItem {
         if (_wcsnicmp(text.c_str() + dot, sourceSuffix.c_str(), sourceSuffix.size()) != 0) continue;
         sources.emplace(Lower(text.substr(0, dot + sourceSuffix.size())), &text);
       }
+    // While the web-forms switch is off, projects of the .NET web-form generator are left out.
+    const bool hideWebForms = m_row == LP_PROJECT && !KcWebFormsEnabled();
     EntryStateFacts facts;
     facts.Read(this);
     g_listingFacts = &facts;
@@ -587,6 +612,7 @@ class CUB_LibraryExpansionItem : public CUB_ExpansionItem {
       size_t end = dot;
       if (m_row == LP_FUNCTION) end = std::min(end, text.find(L' '));
       const std::wstring name = text.substr(1, end - 1);
+      if (m_row == LP_PROJECT && hideWebForms && IsWebFormProject(name)) continue;
       std::wstring entryLine = text;
       if (lookUpSource) {
         const auto found = sources.find(Lower(L"s" + name + sourceSuffix));
@@ -613,6 +639,27 @@ class CUB_LibraryExpansionItem : public CUB_ExpansionItem {
   static std::wstring Lower(std::wstring text) {
     if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
     return text;
+  }
+
+  // Whether the project entry of the heading's library belongs to the .NET web-form
+  // generator {B2862E0E-86F1-493E-85A0-173B0DE22A37} (kxproject's GetProjectGeneratorID,
+  // loaded from this library's folder).
+  bool IsWebFormProject(const std::wstring& name) const {
+    static const GUID kWebForms = {0xB2862E0E, 0x86F1, 0x493E, {0x85, 0xA0, 0x17, 0x3B, 0x0D, 0xE2, 0x2A, 0x37}};
+    using GeneratorId = HRESULT (*)(void*, const wchar_t*, const wchar_t*, GUID*);
+    static GeneratorId read = [] {
+      wchar_t self[MAX_PATH] = {};
+      const DWORD length = GetModuleFileNameW(PL_LibraryModule(), self, MAX_PATH);
+      std::wstring path(self, length < MAX_PATH ? length : 0);
+      path = path.substr(0, path.find_last_of(L'\\') + 1) + L"kxproject.dll";
+      HMODULE module = GetModuleHandleW(L"kxproject.dll");
+      if (!module && path.size() < MAX_PATH) module = LoadLibraryW(path.c_str());  // kept for the process
+      return module ? reinterpret_cast<GeneratorId>(
+                          reinterpret_cast<void*>(GetProcAddress(module, "GetProjectGeneratorID")))
+                    : nullptr;
+    }();
+    GUID id{};
+    return read && read(nullptr, Url(L"path").c_str(), name.c_str(), &id) == 0 && IsEqualGUID(id, kWebForms);
   }
 
   int m_row;
@@ -727,7 +774,8 @@ class CUB_LibraryExpansions : public CUB_ExpansionItem {
       if (folder.empty() || pattern.empty()) return E_FAIL;
       if (folder.back() != L'\\') folder += L'\\';
       HiddenListBox box;
-      if (!box.Box() || !KcDlgDirList(box.Parent(), pattern.c_str(), kListBoxId, 0, DDL_DIRECTORY)) return E_FAIL;
+      // The library files alone: sub-folders would only be skipped (no walk for them).
+      if (!box.Box() || !KcDlgDirList(box.Parent(), pattern.c_str(), kListBoxId, 0, 0)) return E_FAIL;
       IKcObjectList* list = nullptr;
       if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
       SyIdeContext* context = Context();

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "browser/provider_item.h"
 
@@ -70,5 +71,10 @@ HRESULT WINAPI PL_CreateLibraryItemWithComment(IUnknown* host, IKX_PropertySet* 
                                                int32_t decorate, REFIID iid, void** out);
 HRESULT WINAPI PL_CreateLibraryExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 }
+// The listing lines of a library's entries that match the patterns, in the order of a
+// hidden sorted list box (letters' case ignored): false when the library does not open (a
+// path longer than KC_LIB_MAX_NAME is refused, never cut).
+bool LP_ListLibraryLines(IUnknown* host, const std::wstring& path, const std::vector<std::wstring>& patterns,
+                         std::vector<std::wstring>& lines);
 // The entry item of a row over the bag with its entry line (null: empty).
 HRESULT LP_CreateEntryItem(int row, IUnknown* host, IKX_PropertySet* url, IKcString* line, REFIID iid, void** out);

@@ -283,6 +283,16 @@ int WINAPI PL_IsInLibraryList(SyIdeContext* context, const wchar_t* path) {
 
 }  // extern "C"
 
+namespace {
+
+// The lookups below the system tree ask the current library list through this library's
+// query.
+struct InstallLibraryListQuery {
+  InstallLibraryListQuery() { PL_SetLibraryListQuery(PL_IsInLibraryList); }
+} g_installLibraryListQuery;
+
+}  // namespace
+
 // ---- The painter's dialog base.
 
 INT_PTR CALLBACK PL_DialogBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -12,6 +12,7 @@
 #include "file_items.h"
 #include "gitsvn/library_view.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_webforms.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxlibrary/kxbrowserview.h"
 #include "library_utilities.h"
@@ -167,11 +168,65 @@ bool CFP_ProjectItem::WorkspaceRoot() {
   return workspace;
 }
 
+void CFP_ProjectItem::FollowRoot() {
+  Publish(kTreeRootChanged, static_cast<IUB_ProviderItem*>(this));
+  IUnknown* root = nullptr;
+  UB_ItemQuery query{static_cast<IUB_ProviderItem*>(this), &root};
+  Publish(UB_NOTIFY_ITEM_PARENT, &query);
+  if (!root) return;
+  IKX_PropertySet* set = nullptr;
+  IKcString *name = nullptr, *url = nullptr;
+  if (SUCCEEDED(root->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) && set &&
+      SUCCEEDED(KcStringCreate(L"URL", &name)) && SUCCEEDED(set->GetPropertyAsString(name, &url)) && url) {
+    IKX_PropertySet* bag = nullptr;
+    if (SUCCEEDED(
+            reinterpret_cast<IUnknown*>(url)->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&bag))) &&
+        bag) {
+      ReplaceUrl(bag);
+      bag->Release();
+    }
+  }
+  if (url) url->Release();
+  if (name) name->Release();
+  if (set) set->Release();
+  const std::wstring label = UB_PropertyText(root, L"Label");
+  if (!label.empty()) SetLabel(label);
+  root->Release();
+}
+
 void CFP_ProjectItem::ReadFacts(const std::wstring& path) {
   const FileFacts facts = ReadFileFacts(path);
   SetModified(facts.modified);
   SetSize(facts.size);
   SetAttributes(facts.attributes);
+}
+
+std::wstring CFP_ProjectItem::LabelByPath(UINT none, const wchar_t* extension) {
+  std::wstring path = Url(L"path");
+  if (path.empty()) {
+    SetLabel(ST_Text(none));
+    return path;
+  }
+  if (path.find(extension) != std::wstring::npos && path.find(L')') != std::wstring::npos && path.size() >= 4)
+    path.resize(path.size() - 4);
+  std::wstring label = path;
+  const size_t slash = path.find_last_of(L'\\');
+  if (path.find(L')') == std::wstring::npos && slash != std::wstring::npos) {
+    label = path.substr(slash + 1);
+    SetHasChildrenFlag(0);
+  }
+  SetLabel(label);
+  return path;
+}
+
+void CFP_ProjectItem::RefuseReadOnlyEdit(const wchar_t* path, UINT message, int32_t* answer) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SyIdeContext* context = Context();
+    SyMessageBox(context, context ? context->mainWindow : nullptr, ST_Text(30079).c_str(), MB_OK | MB_ICONWARNING,
+                 PL_LibraryModule(), message, path);
+    *answer = 1;
+  }
 }
 
 void CFP_ProjectItem::Notify(IUnknown*, uint32_t code, void* data, int32_t* answer) {
@@ -202,21 +257,8 @@ class CFP_Workspace final : public CFP_ProjectItem {
     SetHasChildrenFlag(detached ? 0 : 1);
     if (HasTargets(host)) SetHasChildrenFlag(1);
     SetTypeFromStringId(30503);
-    std::wstring path = Url(L"path");
-    if (path.empty()) {
-      SetLabel(ST_Text(30514));
-    } else {
-      if (path.find(L".kxw") != std::wstring::npos && path.find(L')') != std::wstring::npos && path.size() >= 4)
-        path.resize(path.size() - 4);
-      std::wstring label = path;
-      const size_t slash = path.find_last_of(L'\\');
-      if (path.find(L')') == std::wstring::npos && slash != std::wstring::npos) {
-        label = path.substr(slash + 1);
-        SetHasChildrenFlag(0);
-      }
-      SetLabel(label);
-      ReadFacts(path);
-    }
+    const std::wstring path = LabelByPath(30514, L".kxw");
+    if (!path.empty()) ReadFacts(path);
     const int image = KeyImage(host, kWorkspaceImages, 9000);
     for (int slot = 0; slot < 3; ++slot) SetImage(slot, image);
     UpdateState();
@@ -234,22 +276,19 @@ class CFP_Workspace final : public CFP_ProjectItem {
     *children = nullptr;
     if (!Publisher()) return E_FAIL;
     try {
-      IKcObjectList* list = nullptr;
-      if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
-      const bool root = WorkspaceRoot();
-      IUB_ProviderItem* parents = nullptr;
-      HRESULT result = GetParentExpansions(&parents);
-      result = UB_AppendItem(list, result, parents);
-      if (SUCCEEDED(result) && root && !NoWorkspace()) {
-        IUnknown* heading = nullptr;
-        result = FP_CreateTargetExpansions(Host(), UrlBag(), IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading));
-        result = UB_AppendItem(list, result, heading);
-      }
-      if (FAILED(result)) {
-        list->Release();
-        return E_FAIL;
-      }
-      return UB_FinishList(list, children);
+      return FP_FillList(children, [&](IKcObjectList* list) {
+        const bool root = WorkspaceRoot();
+        IUB_ProviderItem* parents = nullptr;
+        HRESULT result = GetParentExpansions(&parents);
+        result = UB_AppendItem(list, result, parents);
+        if (SUCCEEDED(result) && root && !NoWorkspace()) {
+          IUnknown* heading = nullptr;
+          result =
+              FP_CreateTargetExpansions(Host(), UrlBag(), IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading));
+          result = UB_AppendItem(list, result, heading);
+        }
+        return result;
+      });
     } catch (...) {
       return E_FAIL;
     }
@@ -258,26 +297,10 @@ class CFP_Workspace final : public CFP_ProjectItem {
  protected:
   void OnProjectNotify(uint32_t code, void*, int32_t* answer) override {
     if (code == kWorkspaceChanged || code == kWorkspaceOpened) {
-      Publish(kTreeRootChanged, static_cast<IUB_ProviderItem*>(this));
-      IUnknown* root = nullptr;
-      UB_ItemQuery query{static_cast<IUB_ProviderItem*>(this), &root};
-      Publish(UB_NOTIFY_ITEM_PARENT, &query);
-      if (root) {
-        const std::wstring label = UB_PropertyText(root, L"Label");
-        if (!label.empty()) SetLabel(label);
-        root->Release();
-      }
+      FollowRoot();
     } else if (code == kWorkspaceEdit && answer) {
       wchar_t path[1024] = {};
-      if (SyGetWorkspaceFileName(path, 1024) > 0) {
-        const DWORD attributes = GetFileAttributesW(path);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-          SyIdeContext* context = Context();
-          SyMessageBox(context, context ? context->mainWindow : nullptr, ST_Text(30079).c_str(), MB_OK | MB_ICONWARNING,
-                       PL_LibraryModule(), 30637, path);
-          *answer = 1;
-        }
-      }
+      if (SyGetWorkspaceFileName(path, 1024) > 0) RefuseReadOnlyEdit(path, 30637, answer);
     }
   }
 
@@ -310,36 +333,33 @@ class CFP_Target final : public CFP_ProjectItem {
     if (!children) return E_POINTER;
     *children = nullptr;
     try {
-      IKcObjectList* list = nullptr;
-      if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
-      bool root = false;
-      int32_t targetRoot = 0;
-      if (!Detached() && Publisher()) {
-        root = WorkspaceRoot();
-        Publish(kTargetRoot, &targetRoot);
-      }
-      IUB_ProviderItem* parents = nullptr;
-      HRESULT result = GetParentExpansions(&parents);
-      result = UB_AppendItem(list, result, parents);
-      if (SUCCEEDED(result) && (root || targetRoot)) {
-        IUnknown* heading = nullptr;
-        const bool folders = UB_UrlToText(UrlBag()).find(L".kxt") != std::wstring::npos;
-        const HRESULT made = folders ? FP_CreateFolderExpansions(Host(), UrlBag(), IID_IUB_ProviderItem,
-                                                                 reinterpret_cast<void**>(&heading))
-                                     : PL_CreateLibraryExpansions(Host(), UrlBag(), IID_IUB_ProviderItem,
-                                                                  reinterpret_cast<void**>(&heading));
-        result = UB_AppendItem(list, made, heading);
-        if (SUCCEEDED(result)) {
-          heading = nullptr;
-          result = FP_CreateFileExpansions(Host(), UrlBag(), IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading));
-          result = UB_AppendItem(list, result, heading);
+      return FP_FillList(children, [&](IKcObjectList* list) {
+        bool root = false;
+        int32_t targetRoot = 0;
+        if (!Detached() && Publisher()) {
+          root = WorkspaceRoot();
+          Publish(kTargetRoot, &targetRoot);
         }
-      }
-      if (FAILED(result)) {
-        list->Release();
-        return E_FAIL;
-      }
-      return UB_FinishList(list, children);
+        IUB_ProviderItem* parents = nullptr;
+        HRESULT result = GetParentExpansions(&parents);
+        result = UB_AppendItem(list, result, parents);
+        if (SUCCEEDED(result) && (root || targetRoot)) {
+          IUnknown* heading = nullptr;
+          const bool folders = UB_UrlToText(UrlBag()).find(L".kxt") != std::wstring::npos;
+          const HRESULT made = folders ? FP_CreateFolderExpansions(Host(), UrlBag(), IID_IUB_ProviderItem,
+                                                                   reinterpret_cast<void**>(&heading))
+                                       : PL_CreateLibraryExpansions(Host(), UrlBag(), IID_IUB_ProviderItem,
+                                                                    reinterpret_cast<void**>(&heading));
+          result = UB_AppendItem(list, made, heading);
+          if (SUCCEEDED(result)) {
+            heading = nullptr;
+            result =
+                FP_CreateFileExpansions(Host(), UrlBag(), IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading));
+            result = UB_AppendItem(list, result, heading);
+          }
+        }
+        return result;
+      });
     } catch (...) {
       return E_FAIL;
     }
@@ -434,7 +454,15 @@ class CFP_TargetExpansions final : public CUB_ExpansionItem {
       ISyTargetEnum* targets = nullptr;
       if (SUCCEEDED(workspace->EnumTargets(&targets)) && targets) {
         ISyTarget* target = nullptr;
+        // While the web-forms switch is off, web-form targets (kind 4) are left out.
+        const bool webForms = KcWebFormsEnabled() != 0;
         while (SUCCEEDED(result) && targets->Next(1, &target, nullptr) == S_OK && target) {
+          int kind = -1;
+          if (!webForms && SUCCEEDED(target->GetKind(&kind)) && kind == 4) {
+            target->Release();
+            target = nullptr;
+            continue;
+          }
           IKX_PropertySet* bag = nullptr;
           IUnknown* item = nullptr;
           HRESULT made = UB_UrlEdit(UrlBag(), {{L"path", UB_TargetPath(target)}, {L"type", std::nullopt}}, &bag);
@@ -490,16 +518,24 @@ std::vector<std::wstring> LibraryListPaths(IUnknown* host) {
   return paths;
 }
 
+// The "Library List Libraries" heading, or (of a report project) the "Gridvale Project"
+// heading: the current library list's libraries, each once.
 class CFP_LibraryListExpansions final : public CUB_ExpansionItem {
  public:
-  CFP_LibraryListExpansions(IUnknown* host, IKX_PropertySet* url) : CUB_ExpansionItem(host, url) {
+  CFP_LibraryListExpansions(IUnknown* host, IKX_PropertySet* url, bool project)
+      : CUB_ExpansionItem(host, url),
+        m_project(project),
+        m_live(project ? L"CFP_GVProjectExpansions" : L"CFP_LibraryListExpansions") {
     MarkHeading();
-    SetTypeFromStringId(30492);
-    SetLabel(ST_Text(30492));
+    SetTypeFromStringId(project ? 30699 : 30492);
+    SetLabel(ST_Text(project ? 30699 : 30492));
   }
+  // A report project's heading without a library list: 0 (the flag too).
   STDMETHODIMP HasChildren(int32_t* value) override {
     if (!value) return E_INVALIDARG;
-    if (!LibraryListPaths(Host()).empty()) SetHasChildrenFlag(1);
+    const bool any = !LibraryListPaths(Host()).empty();
+    if (any) SetHasChildrenFlag(1);
+    else if (m_project) SetHasChildrenFlag(0);
     *value = HasChildrenFlag();
     return S_OK;
   }
@@ -509,26 +545,24 @@ class CFP_LibraryListExpansions final : public CUB_ExpansionItem {
     try {
       const std::vector<std::wstring> paths = LibraryListPaths(Host());
       if (paths.empty()) return E_FAIL;
-      IKcObjectList* list = nullptr;
-      if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
-      const std::wstring parentType = ST_Text(30491);
-      for (const std::wstring& path : paths) {
-        IKX_PropertySet* bag = nullptr;
-        const HRESULT made = UB_UrlEdit(
-            nullptr, {{L"service", std::wstring(L"file")}, {L"path", path}, {L"parentType", parentType}}, &bag);
-        if (FAILED(ST_AppendLibrary(list, Host(), made, bag, L" "))) {
-          list->Release();
-          return E_FAIL;
+      return FP_FillList(children, [&](IKcObjectList* list) {
+        const std::wstring parentType = ST_Text(m_project ? 30699 : 30491);
+        for (const std::wstring& path : paths) {
+          IKX_PropertySet* bag = nullptr;
+          const HRESULT made = UB_UrlEdit(
+              nullptr, {{L"service", std::wstring(L"file")}, {L"path", path}, {L"parentType", parentType}}, &bag);
+          if (FAILED(ST_AppendLibrary(list, Host(), made, bag, L" "))) return E_FAIL;
         }
-      }
-      return UB_FinishList(list, children);
+        return S_OK;
+      });
     } catch (...) {
       return E_FAIL;
     }
   }
 
  private:
-  UB_LiveCount m_live{L"CFP_LibraryListExpansions"};
+  bool m_project;
+  UB_LiveCount m_live;
 };
 
 class CFP_LibraryList final : public CUB_ObjectItem {
@@ -549,16 +583,12 @@ class CFP_LibraryList final : public CUB_ObjectItem {
   STDMETHODIMP EnumChildren(IKcEnumUnknown** children) override {
     if (!children) return E_POINTER;
     *children = nullptr;
-    IKcObjectList* list = nullptr;
-    if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
-    IUnknown* heading = nullptr;
-    const HRESULT made = FP_NewItem<CFP_LibraryListExpansions>(IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading),
-                                                               Host(), UrlBag());
-    if (FAILED(UB_AppendItem(list, made, heading))) {
-      list->Release();
-      return E_FAIL;
-    }
-    return UB_FinishList(list, children);
+    return FP_FillList(children, [&](IKcObjectList* list) {
+      IUnknown* heading = nullptr;
+      const HRESULT made = FP_NewItem<CFP_LibraryListExpansions>(
+          IID_IUB_ProviderItem, reinterpret_cast<void**>(&heading), Host(), UrlBag(), false);
+      return UB_AppendItem(list, made, heading);
+    });
   }
 
  private:
@@ -591,7 +621,11 @@ HRESULT WINAPI FP_CreateLibraryListItem(IUnknown* host, IKX_PropertySet* url, RE
 }
 
 HRESULT WINAPI FP_CreateLibraryListExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  return FP_NewUrlItem<CFP_LibraryListExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CFP_LibraryListExpansions>(iid, out, host, url, false);
+}
+
+HRESULT WINAPI FP_CreateGVProjectExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  return FP_NewUrlItem<CFP_LibraryListExpansions>(iid, out, host, url, true);
 }
 
 }  // extern "C"

@@ -25,8 +25,18 @@ class CFP_ProjectItem : public CUB_ObjectItem {
   int32_t Publish(uint32_t code, void* data);
   // Whether a browser that shows the item is rooted at a workspace (0x70000061).
   bool WorkspaceRoot();
+  // The IDE's workspace (or project) changed: a tree that shows the item re-roots
+  // (0x70000060 with the item), then the item takes the URL and the label of the tree's root.
+  void FollowRoot();
   // Modification Date, Size and Attributes of the file.
   void ReadFacts(const std::wstring& path);
+  // Labels the item by the URL's "path": the text `none` without one; a path with ")" stays
+  // whole less its `extension` (where the path holds it); another path gives its file name
+  // and the item no children. The path as labelled ("" without one).
+  std::wstring LabelByPath(UINT none, const wchar_t* extension);
+  // An edit of a read-only file (message `message` of the library's texts over the path):
+  // a warning, and the answer 1 that refuses the edit.
+  void RefuseReadOnlyEdit(const wchar_t* path, UINT message, int32_t* answer);
   void Unsubscribe();
 
  private:
@@ -45,4 +55,7 @@ HRESULT WINAPI FP_CreateWorkspaceExpansions(IUnknown* host, IKX_PropertySet* url
 HRESULT WINAPI FP_CreateTargetExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI FP_CreateLibraryListItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI FP_CreateLibraryListExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+// The report project's "Gridvale Project" heading: the libraries of the current library list.
+HRESULT WINAPI FP_CreateGVProjectExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+HRESULT WINAPI FP_CreateGVProjectItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 }

@@ -55,6 +55,7 @@ struct Shown {
   IUB_Browser* browser = nullptr;
   HWND host = nullptr;
   bool list = false;
+  bool adopted = false;  // shown by another window, which closes it
 };
 
 std::vector<Shown> g_browsers;
@@ -736,8 +737,20 @@ void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>&
   Settle();
 }
 
+void AdoptBrowser(IUnknown* browser, bool list) {
+  // The window that shows it owns it: no reference is kept, and it is forgotten when
+  // another browser of its kind is adopted.
+  IUB_Browser* shown = nullptr;
+  if (!browser || FAILED(browser->QueryInterface(IID_IUB_Browser, reinterpret_cast<void**>(&shown))) || !shown) return;
+  shown->Release();
+  for (auto it = g_browsers.begin(); it != g_browsers.end();)
+    it = it->adopted && it->list == list ? g_browsers.erase(it) : it + 1;
+  g_browsers.push_back({shown, nullptr, list, true});
+}
+
 void BrowserShutdown() {
   for (Shown& shown : g_browsers) {
+    if (shown.adopted) continue;
     if (shown.browser) shown.browser->Close();
     if (shown.host) DestroyWindow(shown.host);
   }

@@ -2,6 +2,8 @@
 // host windows of their own (browser_ops.cpp lists the operations).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ namespace kxdevhost {
 bool IsBrowserOperation(const std::wstring& name);
 // Runs it with its arguments from args[next]; `next` moves past them.
 void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
+// Makes a browser shown elsewhere (a library painter's view) the current tree or list
+// browser of --tbrowser or --lbrowser (until another is adopted); it is not closed here.
+void AdoptBrowser(IUnknown* browser, bool list);
 // Closes the browsers and their host windows.
 void BrowserShutdown();
 

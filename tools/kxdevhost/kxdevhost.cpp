@@ -56,6 +56,8 @@
 #include "git_ops.h"
 #include "gitsvn_ops.h"
 #include "item_ops.h"
+#include "libpainter_ops.h"
+#include "editor_ops.h"
 #include "sys_ops.h"
 #include "browser_ops.h"
 #include "msscci_ops.h"
@@ -97,6 +99,17 @@ std::wstring OneLine(const wchar_t* text) {
     else out += *p;
   }
   return out;
+}
+
+// "request KIND CODE NAME|LIB[|VALUE]": VALUE the text a nonzero value of kinds 0, 2, 6
+// and 7 points to.
+std::wstring PainterRequestLine(uint32_t code, const SyPainterRequest* request) {
+  if (!request) return L"request - " + std::to_wstring(code);
+  std::wstring line = L"request " + std::to_wstring(request->kind) + L" " + std::to_wstring(code) + L" " +
+                      OneLine(request->name) + L"|" + OneLine(request->library);
+  const bool text = request->kind == 0 || request->kind == 2 || request->kind == 6 || request->kind == 7;
+  if (text && request->value) line += L"|" + OneLine(reinterpret_cast<const wchar_t*>(request->value));
+  return line;
 }
 
 void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, const wchar_t* text1,
@@ -158,6 +171,15 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       break;
     case KXS_EVENT_TOOLBAR:
       Line(L"toolbar " + OneLine(text2));
+      break;
+    // A painter request the library painter sent to the frame: its kind, the painter code,
+    // the name and library, and a text value when there is one.
+    case KXS_EVENT_REQUEST:
+      Line(PainterRequestLine(code, reinterpret_cast<const SyPainterRequest*>(l)));
+      kxdevhost::OpenRequestedPainter(code, reinterpret_cast<const SyPainterRequest*>(l));
+      break;
+    case KXS_EVENT_OPEN:
+      Line(L"open " + OneLine(text2));
       break;
     default:
       break;
@@ -895,7 +917,7 @@ void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
-           L"--answer N --dialog SCRIPT --hklm KEY --workspace FILE "
+           L"--answer N --editor-busy N --painter-window NAME LIB --dialog SCRIPT --hklm KEY --workspace FILE "
            L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
            L"--text-answer TEXT|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
@@ -916,6 +938,8 @@ void Usage() {
            L"--itemprop INDEX|- NAME|NAME=TEXT|NAME#N... | --sys item|children|child|has|actions|kind|url|live|paste "
            L"ARGS...\n"
            L"--tbrowser OPERATION ARGS... | --lbrowser OPERATION ARGS...\n"
+           L"--libpainter open [MODE] | view tree|list | layout | split X | picture FILE | record|owners|status URL | "
+           L"drag URL... [clip] | --mru URL;...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
@@ -971,6 +995,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   KxsHostSetListener(Listen, nullptr);
+  kxdevhost::InstallEditorListener();
   WatchDialogs(L"");
   kxdevhost::WatchUnansweredDialogs();
   // The compiler context of the IDE's session, as the IDE makes it.
@@ -1001,6 +1026,12 @@ int wmain(int argc, wchar_t** argv) {
       {L"--project", [](Command& c) { KxsHostSetProject(c.TakePath(L"FILE").c_str()); }},
       {L"--busy", [](Command& c) { RtSetSessionBusy(Context()->session, static_cast<int>(c.TakeNumber(L"N"))); }},
       {L"--answer", [](Command& c) { KxsHostQueueAnswer(static_cast<int>(c.TakeNumber(L"N"))); }},
+      {L"--editor-busy", [](Command& c) { kxdevhost::SetEditorBusy(static_cast<int>(c.TakeNumber(L"N"))); }},
+      {L"--painter-window",
+       [](Command& c) {
+         const std::wstring name = c.Take(L"NAME");
+         kxdevhost::OpenPainterWindow(name, c.TakePath(L"LIB"));
+       }},
       {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},
       {L"--dialog", [](Command& c) { WatchDialogs(c.Take(L"SCRIPT")); }},
       {L"--get", OpGet},
@@ -1133,6 +1164,15 @@ int wmain(int argc, wchar_t** argv) {
                          [&c](const wchar_t* what) { return c.TakePath(what); },
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          GitSvnOperation(host);
+       }},
+      {L"--mru",
+       [](Command& c) { Line(L"mru " + std::to_wstring(KxsHostSetRecentObjects(c.Take(L"URL;...").c_str()))); }},
+      {L"--libpainter",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         LibPainterOperation(host);
        }},
       {L"--item",
        [](Command& c) {

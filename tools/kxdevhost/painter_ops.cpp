@@ -480,6 +480,11 @@ bool IsPainterOperation(const std::wstring& name) {
 
 HWND PainterFrame() { return Frame(); }
 
+void SetPainterFrame(HWND frame) {
+  g_frame = frame;
+  ApplySize();
+}
+
 HWND PainterView() { return Frame() ? FindView(Frame()) : nullptr; }
 
 SIZE PainterClientSize() { return SIZE{g_width, g_height}; }

@@ -17,6 +17,9 @@ HWND PainterCanvas();
 // Makes the N-th painter opened (from 1) the one the painter operations act on: false
 // when there is no such painter.
 bool UsePainter(int number);
+// Makes another painter's frame (the library painter's) the last painter opened, at the
+// client size --size set.
+void SetPainterFrame(HWND frame);
 // The last painter's frame and its layout view, or null.
 HWND PainterFrame();
 HWND PainterView();

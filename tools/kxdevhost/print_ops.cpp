@@ -1,5 +1,6 @@
 // kxdevhost's printing and window group:
-//   --print-to FILE         every print job writes FILE in place of its printer's port
+//   --print-to FILE         every print job (the report painter's and kxentryprint's) writes
+//                           FILE in place of its printer's port
 //   --print-entry LIB ENTRY starts a document on the default printer, prints the entry's
 //                           definition with an abort window, ends it; prints the result
 //   --window CLASS TEXT     a window of the class as child 1 of the host window; each
@@ -14,6 +15,7 @@
 
 #include "gvdesign/gvdesign.h"
 #include "host_ops.h"
+#include "kxentryprint/kxentryprint.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
 
@@ -159,6 +161,11 @@ void PrintOperation(const std::wstring& name, const std::vector<std::wstring>& a
     g_printTo = WinePathOf(TakeArgument(args, next, L"FILE"));
     reinterpret_cast<PGV_SetPrintOutputFn>(reinterpret_cast<void*>(PainterExport("PGV_SetPrintOutput")))(
         g_printTo.c_str());
+    // The library painter's entry printing writes its jobs there too.
+    if (HMODULE entryPrint = LoadBeside(L"kxentryprint.dll"))
+      if (auto set = reinterpret_cast<EpSetPrintOutputFn>(
+              reinterpret_cast<void*>(GetProcAddress(entryPrint, "EpSetPrintOutput"))))
+        set(g_printTo.c_str());
   } else if (name == L"--print-entry") {
     OpPrintEntry(args, next);
   } else if (name == L"--window") {

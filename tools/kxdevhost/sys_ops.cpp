@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_ops.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_url.h"
 #include "kxlibrary/kxbrowser.h"
@@ -25,12 +26,6 @@ Fn Library(const char* name) {
     exit(2);
   }
   return entry;
-}
-
-std::wstring Hex(HRESULT value) {
-  wchar_t text[16];
-  swprintf(text, 16, L"0x%08x", static_cast<unsigned>(value));
-  return text;
 }
 
 std::wstring Shown(const std::wstring& text) { return text.empty() ? std::wstring(L"-") : text; }
@@ -111,11 +106,11 @@ IUB_ProviderItem* AsItem(IUnknown* object) {
 void Keep(GitSvnHost& host, HRESULT result, IUnknown* item) {
   if (FAILED(result) || !item) {
     if (item) item->Release();
-    host.line(L"- " + Hex(FAILED(result) ? result : E_FAIL));
+    host.line(L"- " + kxdevhost::HexCode(FAILED(result) ? result : E_FAIL));
     return;
   }
   const size_t index = GitSvnKeepItem(item);
-  host.line(std::to_wstring(index) + L" " + Hex(result) + L" " + Shown(Property(item, L"Label")) + L" " +
+  host.line(std::to_wstring(index) + L" " + kxdevhost::HexCode(result) + L" " + Shown(Property(item, L"Label")) + L" " +
             Shown(Property(item, L"Type")));
 }
 
@@ -138,7 +133,7 @@ void ListChildren(GitSvnHost& host, IUB_ProviderItem* item, int level, int depth
     }
     children->Release();
   }
-  if (level == 0) host.line(Hex(result));
+  if (level == 0) host.line(kxdevhost::HexCode(result));
 }
 
 void UrlOperation(GitSvnHost& host) {
@@ -172,12 +167,12 @@ void UrlOperation(GitSvnHost& host) {
   }
   if (FAILED(result) || !url) {
     if (url) url->Release();
-    host.line(L"- " + Hex(FAILED(result) ? result : E_FAIL));
+    host.line(L"- " + kxdevhost::HexCode(FAILED(result) ? result : E_FAIL));
     return;
   }
   IKcString* shown = nullptr;
   result = KcUrlFormat(url, &shown);
-  host.line(SUCCEEDED(result) ? TextOf(shown) : L"- " + Hex(result));
+  host.line(SUCCEEDED(result) ? TextOf(shown) : L"- " + kxdevhost::HexCode(result));
   if (shown) shown->Release();
   std::vector<std::pair<std::wstring, std::wstring>> pairs;
   IEnumUnknown* names = nullptr;
@@ -199,6 +194,22 @@ void UrlOperation(GitSvnHost& host) {
   std::sort(pairs.begin(), pairs.end());
   for (const auto& pair : pairs) host.line(pair.first + L"=" + pair.second);
   url->Release();
+}
+
+// The hidden library painter window (made on first use) with the item as its selection;
+// null when none can be made.
+HWND PainterFor(IUnknown* services, IUnknown* item) {
+  static HWND painter = nullptr;
+  if (!painter || !IsWindow(painter)) {
+    using Create = HRESULT(WINAPI*)(IUnknown*, HWND, HWND*);
+    if (FAILED(Library<Create>("PL_CreateLibraryPainterWindow")(services, nullptr, &painter))) painter = nullptr;
+  }
+  if (!painter) return nullptr;
+  using Select = HRESULT(WINAPI*)(HWND, IUnknown*, int);
+  auto select = Library<Select>("PL_LibraryPainterSelect");
+  select(painter, nullptr, 0);
+  select(painter, item, 1);
+  return painter;
 }
 
 }  // namespace
@@ -224,7 +235,7 @@ void SysOperation(GitSvnHost& host) {
     IUB_ProviderItem* item = AsItem(ItemOf(host));
     const int depth = host.moreArguments() ? static_cast<int>(wcstol(host.take(L"DEPTH").c_str(), nullptr, 10)) : 1;
     if (!item) {
-      host.line(Hex(E_NOINTERFACE));
+      host.line(kxdevhost::HexCode(E_NOINTERFACE));
       return;
     }
     ListChildren(host, item, 0, depth < 1 ? 1 : depth);
@@ -251,7 +262,7 @@ void SysOperation(GitSvnHost& host) {
     IUB_ProviderItem* item = AsItem(ItemOf(host));
     int32_t value = -1;
     const HRESULT result = item ? item->HasChildren(&value) : E_NOINTERFACE;
-    host.line(Hex(result) + L" " + std::to_wstring(value));
+    host.line(kxdevhost::HexCode(result) + L" " + std::to_wstring(value));
     if (item) item->Release();
   } else if (operation == L"actions") {
     IUB_ProviderItem* item = AsItem(ItemOf(host));
@@ -268,7 +279,37 @@ void SysOperation(GitSvnHost& host) {
       }
       actions->Release();
     }
-    host.line(Hex(result));
+    host.line(kxdevhost::HexCode(result));
+    if (item) item->Release();
+  } else if (operation == L"run") {
+    // The N-th action (from 1) runs on the hidden painter window; the commands it posts
+    // run before the result is shown.
+    const long wanted = wcstol(host.take(L"N").c_str(), nullptr, 10);
+    IUB_ProviderItem* item = AsItem(ItemOf(host));
+    IKcEnumUnknown* actions = nullptr;
+    HRESULT result = item ? item->EnumActions(&actions) : E_NOINTERFACE;
+    IUnknown* chosen = nullptr;
+    if (actions) {
+      IUnknown* action = nullptr;
+      for (long n = 1; !chosen && actions->Next(1, &action, nullptr) == S_OK && action; ++n) {
+        if (n == wanted) chosen = action;
+        else action->Release();
+        action = nullptr;
+      }
+      actions->Release();
+    }
+    IUB_Action* run = nullptr;
+    if (chosen && FAILED(chosen->QueryInterface(IID_IUB_Action, reinterpret_cast<void**>(&run)))) run = nullptr;
+    if (SUCCEEDED(result)) result = run ? run->Execute(PainterFor(services, item)) : E_FAIL;
+    MSG message;
+    for (int round = 0; round < 3; ++round)
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    host.line(kxdevhost::HexCode(result));
+    if (run) run->Release();
+    if (chosen) chosen->Release();
     if (item) item->Release();
   } else if (operation == L"kind") {
     const std::wstring path = host.takePath(L"PATH");
@@ -298,14 +339,48 @@ void SysOperation(GitSvnHost& host) {
       host.line(text.substr(start, end - start));
       start = end == std::wstring::npos ? text.size() : end + 1;
     }
-    host.line(Hex(result));
+    host.line(kxdevhost::HexCode(result));
+  } else if (operation == L"types") {
+    // How many .NET types the current target's type table knows ("types N", -1 without one).
+    int count = -1;
+    ISyWorkspace* workspace = nullptr;
+    ISyTarget* target = nullptr;
+    ISyTargetAssemblies* assemblies = nullptr;
+    ISyTypeTable* table = nullptr;
+    if (services &&
+        SUCCEEDED(reinterpret_cast<ISyServiceProvider*>(services)->QueryService(
+            IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+        workspace && SUCCEEDED(workspace->GetCurrentTarget(&target)) && target &&
+        SUCCEEDED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(&assemblies))) &&
+        assemblies && SUCCEEDED(assemblies->GetTypeTable(&table)) && table && FAILED(table->GetTypeCount(&count)))
+      count = -1;
+    if (table) table->Release();
+    if (assemblies) assemblies->Release();
+    if (target) target->Release();
+    if (workspace) workspace->Release();
+    host.line(L"types " + std::to_wstring(count));
+  } else if (operation == L"make") {
+    // An item of one of kxlibrary's creators (host, URL, iid, out) by its export name; it
+    // joins the list as --sys item's does.
+    const std::wstring name = host.take(L"CREATOR");
+    const std::wstring text = host.takePath(L"URL");
+    using Create = HRESULT(WINAPI*)(IUnknown*, IKX_PropertySet*, REFIID, void**);
+    const std::string export_name(name.begin(), name.end());
+    IKX_PropertySet* url = nullptr;
+    HRESULT result = KcUrlParse(text.c_str(), &url);
+    IUnknown* item = nullptr;
+    if (SUCCEEDED(result))
+      result =
+          Library<Create>(export_name.c_str())(services, url, IID_IUB_ProviderItem, reinterpret_cast<void**>(&item));
+    if (url) url->Release();
+    Keep(host, result, item);
   } else if (operation == L"paste") {
     const std::wstring text = host.take(L"TEXT");
     using Paste = HRESULT(WINAPI*)(KCPOOL, const wchar_t*, wchar_t**);
     wchar_t* built = nullptr;
     const HRESULT result =
         Library<Paste>("PL_BuildPasteSignature")(context ? context->pool : nullptr, text.c_str(), &built);
-    host.line(SUCCEEDED(result) && built ? std::wstring(built) : L"- " + Hex(result));
+    host.line(SUCCEEDED(result) && built ? std::wstring(built) : L"- " + kxdevhost::HexCode(result));
     if (built && context) KcPoolFree(context->pool, built);
   } else {
     fwprintf(stderr, L"kxdevhost: unknown --sys operation %ls\n", operation.c_str());

@@ -11,6 +11,8 @@
 // --sys child N [INDEX]: the N-th child (from 1) joins the list (the line of --sys item).
 // --sys has [INDEX]: "0x%08x N" (HasChildren).
 // --sys actions [INDEX]: "COMMAND LABEL[ sep][ off]" per action, then "0x%08x".
+// --sys run N [INDEX]: Execute of the item's N-th action (from 1) over the hidden library
+//   painter window that has the item as its selection, the posted command run; "0x%08x".
 // --sys kind PATH: the path kind in decimal.
 // --sys url TEXT [set K=V|remove K]...: the frozen URL's text after the edits, then
 //   "KEY=VALUE" per key sorted by key; "- 0x%08x" when the text or an edit fails.

@@ -4,6 +4,7 @@
 //                                             (size "damaged" for an entry that cannot be read whole)
 //   kxlibtool read LIBRARY ENTRY              the entry's body to standard output
 //   kxlibtool put LIBRARY ENTRY FILE [COMMENT]
+//   kxlibtool put-all LIBRARY FILE ENTRY...    each entry with the file as its body, in order
 //   kxlibtool create LIBRARY [--unicode|--single-byte] [COMMENT]
 //                                             the current (Unicode) form unless --single-byte
 //                                             asks for the earlier one
@@ -46,6 +47,7 @@ int Usage() {
       "usage: kxlibtool list LIBRARY [PATTERN]\n"
       "       kxlibtool read LIBRARY ENTRY\n"
       "       kxlibtool put LIBRARY ENTRY FILE [COMMENT]\n"
+      "       kxlibtool put-all LIBRARY FILE ENTRY...\n"
       "       kxlibtool create LIBRARY [--unicode|--single-byte] [COMMENT]\n",
       stderr);
   return kUsage;
@@ -225,6 +227,11 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"list" && (n == 2 || n == 3)) return List(args[1], n == 3 ? args[2] : L"");
     if (command == L"read" && n == 3) return Read(args[1], args[2]);
     if (command == L"put" && (n == 4 || n == 5)) return Put(args[1], args[2], args[3], n == 5 ? args[4] : L"");
+    if (command == L"put-all" && n >= 4) {
+      for (size_t i = 3; i < n; ++i)
+        if (const int rc = Put(args[1], args[i], args[2], L"")) return rc;
+      return 0;
+    }
     if (command == L"create" && n >= 2 && n <= 4) {
       bool formGiven = false, unicode = true;
       std::wstring comment;

@@ -992,4 +992,132 @@ TEST_F(LibraryTree, FuzzedTargetAndWorkspaceFiles) {
   RemoveDirectoryW(folder.c_str());
 }
 
+// The ready-made actions: their string-table labels, the command they stand for under
+// both names, and, with an engine that is not connected, every source-control action off.
+TEST_F(LibraryTree, ReadyActionsLabelsCommandsAndSourceControlOff) {
+  struct Case {
+    const char* factory;
+    const wchar_t* label;
+    int32_t command;
+    int32_t enabled;
+  };
+  const Case cases[] = {
+      {"PL_CreateLibraryDeleteAction", L"&Delete", 20012, 1},
+      {"PL_CreateGetLatestAction", L"Get Latest Version...", 20104, 0},
+      {"PL_CreateCheckOutAction", L"Check &Out...", 1624, 0},
+      {"PL_CreateCheckInAction", L"Check &In...", 1622, 0},
+      {"PL_CreateUndoCheckOutAction", L"Undo Check Out...", 20023, 0},
+      {"PL_CreateSccRemoveAction", L"Remove from Source Control...", 20030, 0},
+      {"PL_CreateCompareDifferencesAction", L"Show Di&fferences...", 1632, 0},
+      {"PL_CreateShowHistoryAction", L"Show History...", 20036, 0},
+      {"PL_CreateSccPropertiesAction", L"SCC Properties...", 20110, 0},
+      {"PL_CreateRefreshStatusAction", L"Refresh Status", 20058, 0},
+  };
+  const std::wstring lib = kxsupport::FreshTempPath(L"lt", L"actions.kxl");
+  MakeLibrary(lib, L"actions", {{L"w_main.win", L""}});
+  IKX_PropertySet* url = Url({{L"service", L"kxl"}, {L"path", lib}, {L"object", L"w_main"}, {L"type", L"Window"}});
+  IKX_SourceControl* engine = nullptr;
+  const std::wstring workspace = kxsupport::FreshTempPath(L"lt", L"engine.kxw");
+  std::wstring settings;
+  for (bool withEngine : {false, true}) {
+    if (withEngine) {
+      // The open workspace's engine, made and not connected.
+      FILE* made = _wfopen(workspace.c_str(), L"wb");
+      fputs("Save Format v3.0\r\n@begin Targets\r\n@end;\r\n", made);
+      fclose(made);
+      KxsHostSetWorkspaceFile(workspace.c_str());
+      wchar_t open[MAX_PATH + 1] = {};
+      ASSERT_GT(SyGetWorkspaceFileName(open, MAX_PATH + 1), 0);
+      std::wstring key = open;
+      for (wchar_t& c : key)
+        if (c == L'\\') c = L'/';
+      settings = L"Workspace\\" + key + L"\\SourceControl";
+      ASSERT_NE(SyRegSetValue(Ide(), settings.c_str(), L"Provider", L"No Such Provider"), 0);
+      ASSERT_EQ(Export<KX_CreateSourceControlFn>("KX_CreateSourceControl")(nullptr, &engine), S_OK);
+      int connected = -1;
+      EXPECT_EQ(engine->IsConnected(&connected), S_OK);
+      EXPECT_EQ(connected, 0);
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.factory) + (withEngine ? " with an engine" : ""));
+      IUnknown* action = nullptr;
+      ASSERT_EQ(Export<UrlCreator>(c.factory)(Host(), url, IID_IUnknown, reinterpret_cast<void**>(&action)), S_OK);
+      EXPECT_EQ(Property(action, L"Label"), c.label);
+      EXPECT_EQ(LongProperty(action, L"MenuCommandID"), c.command);
+      EXPECT_EQ(LongProperty(action, L"CommandId"), c.command);
+      EXPECT_EQ(LongProperty(action, L"IsEnabled"), c.enabled);
+      EXPECT_EQ(LongProperty(action, L"InsertSeparatorAfter"), 0);
+      action->Release();
+    }
+  }
+  if (engine) engine->Release();
+  if (!settings.empty())
+    RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(SyGetRegistryKey(Ide()->mode)) + L"\\" + settings).c_str());
+  KxsHostSetWorkspaceFile(L"");
+  url->Release();
+  DeleteFileW(workspace.c_str());
+  DeleteFileW(lib.c_str());
+}
+
+// Execute posts the command's low 16 bits to the painter window it is given; without a
+// window and without a painter on the host it fails; a disabled action posts nothing.
+TEST_F(LibraryTree, ActionsPostTheirCommandToThePainter) {
+  HWND painter = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(painter, nullptr);
+  using Creator = HRESULT(WINAPI*)(IUnknown*, IKX_PropertySet*, UINT, UINT, REFIID, void**);
+  IKX_PropertySet* url = Url({{L"service", L"file"}, {L"path", L"C:\\x.txt"}});
+  IUnknown* made = nullptr;
+  // A command id above 65535 is posted with its low 16 bits.
+  ASSERT_EQ(Export<Creator>("PL_CreateLibraryPainterAction")(Host(), url, 30468, 0x10000u + 1616u, IID_IUnknown,
+                                                             reinterpret_cast<void**>(&made)),
+            S_OK);
+  EXPECT_EQ(Property(made, L"Label"), L"I&mport...");
+  IUB_Action* action = nullptr;
+  ASSERT_EQ(made->QueryInterface(IID_IUB_Action, reinterpret_cast<void**>(&action)), S_OK);
+  EXPECT_EQ(action->Execute(nullptr), E_FAIL);
+  EXPECT_EQ(action->Execute(painter), S_OK);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageW(&message, painter, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(message.wParam, static_cast<WPARAM>(1616));
+  IKX_PropertySet* set = nullptr;
+  ASSERT_EQ(made->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set)), S_OK);
+  IKcString* name = nullptr;
+  KcStringCreate(L"IsEnabled", &name);
+  EXPECT_EQ(set->SetPropertyAsLong(name, 0), S_OK);
+  name->Release();
+  set->Release();
+  EXPECT_EQ(action->Execute(painter), E_FAIL);
+  EXPECT_FALSE(PeekMessageW(&message, painter, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  action->Release();
+  made->Release();
+  url->Release();
+  DestroyWindow(painter);
+}
+
+// Remove Target is enabled only while the workspace file may be written.
+TEST_F(LibraryTree, RemoveTargetFollowsTheWorkspaceFile) {
+  const std::wstring file = kxsupport::FreshTempPath(L"lt", L"actions.kxw");
+  FILE* made = _wfopen(file.c_str(), L"wb");
+  fputs("Save Format v3.0\r\n@begin Targets\r\n@end;\r\n", made);
+  fclose(made);
+  KxsHostSetWorkspaceFile(file.c_str());
+  IKX_PropertySet* url = Url({{L"service", L"file"}, {L"path", L"C:\\t.kxt"}, {L"type", L"Targets"}});
+  for (bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    SetFileAttributesW(file.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+    IUnknown* action = nullptr;
+    ASSERT_EQ(
+        Export<UrlCreator>("PL_CreateRemoveTargetAction")(Host(), url, IID_IUnknown, reinterpret_cast<void**>(&action)),
+        S_OK);
+    EXPECT_EQ(Property(action, L"Label"), L"Remove &Target");
+    EXPECT_EQ(LongProperty(action, L"MenuCommandID"), 20098);
+    EXPECT_EQ(LongProperty(action, L"IsEnabled"), readOnly ? 0 : 1);
+    action->Release();
+  }
+  url->Release();
+  KxsHostSetWorkspaceFile(L"");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(file.c_str());
+}
+
 }  // namespace

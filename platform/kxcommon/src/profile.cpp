@@ -1,5 +1,6 @@
 // The settings file kx.ini, read and written through the private-profile functions.
 #include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_webforms.h"
 
 #include <windows.h>
 
@@ -175,3 +176,5 @@ KCAPI int KcProfileGetStringEx(const wchar_t* section, const wchar_t* key, const
 KCAPI int KcGetPathSetting(const wchar_t* name, wchar_t* buffer, int capacity) {
   return KcProfileGetString(L"Paths", name, L"", buffer, capacity);
 }
+
+KCAPI int KcWebFormsEnabled(void) { return KcProfileGetInt(L"kx", L"WebForms", 1) != 0 ? 1 : 0; }

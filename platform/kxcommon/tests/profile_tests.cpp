@@ -1,4 +1,5 @@
 #include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_webforms.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,13 @@ TEST_F(ProfileTest, DialogReadersOfTheSettings) {
   DeleteFileW(path.c_str());
   EXPECT_EQ(KcProfileAvailable(), 0);
   EXPECT_EQ(KcProfileGetShort(L"kx", L"neg", 3), 3);
+}
+
+// The web-forms switch: on while "WebForms" of section "kx" is absent, off for 0.
+TEST_F(ProfileTest, WebFormsSwitch) {
+  EXPECT_EQ(KcWebFormsEnabled(), 1);
+  ASSERT_EQ(KcProfileWriteString(L"kx", L"WebForms", L"0"), 1);
+  EXPECT_EQ(KcWebFormsEnabled(), 0);
+  ASSERT_EQ(KcProfileWriteString(L"kx", L"WebForms", L"2"), 1);
+  EXPECT_EQ(KcWebFormsEnabled(), 1);
 }

@@ -381,15 +381,17 @@ DECLARE_INTERFACE_(ISyTargetInfo, IUnknown) {
 };
 #undef INTERFACE
 
-// {4D291CC4-...}: the target's project entries ("MARK&NAME&LIBRARY", the key "Projects")
-// and its named properties; each change is written to the target file.
+// {4D291CC4-...}: the target's library list, its project entries ("MARK&NAME&LIBRARY", the
+// key "Projects") and its named properties; each change is written to the target file.
 #undef INTERFACE
 #define INTERFACE ISyTargetProperties
 DECLARE_INTERFACE_(ISyTargetProperties, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  KXS_RESERVED(3);
+  // 3: the file's "liblist" with each library made absolute against the target's folder and
+  // its ";" kept as they stand (an empty text when the file has none).
+  STDMETHOD(GetLibraryList)(THIS_ IKcString * *list) PURE;
   KXS_RESERVED(4);
   KXS_RESERVED(5);
   STDMETHOD(GetProjects)(THIS_ KCLIST list) PURE;  // 6: appends pool texts of the list's pool
@@ -412,15 +414,31 @@ DECLARE_INTERFACE_(ISyTargetRunProject, IUnknown) {
 };
 #undef INTERFACE
 
-// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies").
+// The .NET types a target knows by qualified name (kept while the target lives): FindType
+// gives the type with a reference (S_FALSE and null when the name is unknown), AddType keeps
+// one with its own reference (E_INVALIDARG for an empty name or a null type).
+#undef INTERFACE
+#define INTERFACE ISyTypeTable
+DECLARE_INTERFACE_(ISyTypeTable, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(FindType)(THIS_ IKcString * name, IUnknown * *type) PURE;  // 3
+  STDMETHOD(AddType)(THIS_ IKcString * name, IUnknown * type) PURE;    // 4
+  STDMETHOD(GetTypeCount)(THIS_ int* count) PURE;                      // 5
+};
+#undef INTERFACE
+
+// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies") and its type table.
 #undef INTERFACE
 #define INTERFACE ISyTargetAssemblies
 DECLARE_INTERFACE_(ISyTargetAssemblies, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(GetAssemblies)(THIS_ KCLIST list) PURE;  // 3
-  STDMETHOD(SetAssemblies)(THIS_ KCLIST list) PURE;  // 4
+  STDMETHOD(GetAssemblies)(THIS_ KCLIST list) PURE;           // 3
+  STDMETHOD(SetAssemblies)(THIS_ KCLIST list) PURE;           // 4
+  STDMETHOD(GetTypeTable)(THIS_ ISyTypeTable * *table) PURE;  // 5: with a reference
 };
 #undef INTERFACE
 
@@ -457,7 +475,9 @@ DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
   KXS_RESERVED(13);
   STDMETHOD(SetCurrentTarget)(THIS_ ISyTarget * target) PURE;   // 14
   STDMETHOD(GetCurrentTarget)(THIS_ ISyTarget * *target) PURE;  // 15
-  KXS_RESERVED(16);
+  // 16: the object of the open application, its current target (with a reference); S_FALSE
+  // and null when there is none.
+  STDMETHOD(GetApplicationObject)(THIS_ IUnknown * *object) PURE;
   KXS_RESERVED(17);
   KXS_RESERVED(18);
   KXS_RESERVED(19);
@@ -536,6 +556,8 @@ KXSAPI const wchar_t* SyGetStyleLibraryName(void);
 // The open workspace's file (".kxw") in the buffer: its length, 0 when there is none or
 // it does not fit.
 KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size);
+// The current Gridvale project's file (".gvp") in the buffer, as for the workspace's.
+KXSAPI int SyGetProjectFileName(wchar_t* buffer, int size);
 
 // ---- Settings file (kx.ini).
 
@@ -576,6 +598,28 @@ KXSAPI int SyShowHelp(SyIdeContext* context, UINT topic);
 KXSAPI int SyHelpCommand(SyIdeContext* context, UINT command, uint32_t data);
 // Opens an address in the browser: 0, negative on failure.
 KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
+// A painter request the library painter hands to the IDE frame (1052 bytes): the object
+// name and the library path (each cut to 259 characters), the request kind, a value that
+// follows it (a pointer to a text for kinds 0, 2, 6 and 7 when nonzero, else a number),
+// the painter code and four bytes of zero.
+#pragma pack(push, 2)
+typedef struct SyPainterRequest {
+  wchar_t name[260];
+  wchar_t library[260];
+  uint16_t kind;
+  uint32_t value;
+  uint16_t code;
+  uint32_t reserved;
+} SyPainterRequest;
+#pragma pack(pop)
+// The request reaches the IDE frame, which opens the painter of the code (1000 application,
+// 1002 window, 1004 menu, 1006 Gridvale, ...); the host hears it (KXS_EVENT_REQUEST). 1,
+// or 0 for a null request.
+KXSAPI int SyNotifyFrame(SyIdeContext* context, uint32_t code, uint32_t second, void* request);
+// The IDE opens a document (a workspace, a file): mode 1 opens it, mode 0 only asks
+// whether the IDE can open it. Without a path (mode 1) the IDE's open dialog. Nonzero
+// when it can or did; the host hears an open (KXS_EVENT_OPEN), not a question.
+KXSAPI int SyOpenDocument(const wchar_t* path, int mode);
 // Adds an item to the to-do list: 0, nonzero on failure.
 KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first, IKcString* second);
 KXSAPI void SyLibraryListChanged(SyIdeContext* context, const wchar_t* list);
@@ -740,7 +784,12 @@ enum KxsHostEvent {
   KXS_EVENT_SCRIPT_WINDOW = 15,
   // A frame's toolbar button swapped: code the command replaced, w the one shown instead,
   // text2 both numbers (reported with the status texts).
-  KXS_EVENT_TOOLBAR = 16
+  KXS_EVENT_TOOLBAR = 16,
+  // A painter request reached the frame (SyNotifyFrame): code the painter code given, w the
+  // request kind, l the SyPainterRequest, text1 the object name, text2 the library path.
+  KXS_EVENT_REQUEST = 17,
+  // A document offered to the IDE (SyOpenDocument): w the mode, text2 the path ("" for none).
+  KXS_EVENT_OPEN = 18
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);
@@ -772,6 +821,12 @@ KXSAPI int KxsHostSetTarget(const wchar_t* path);
 KXSAPI void KxsHostSetProject(const wchar_t* path);
 // The open workspace's file (empty: none).
 KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path);
+// The IDE's most-recently-used objects, most recent first: URL texts (";" between them,
+// each a bag with "entry", "service", "path" and "target") written under the settings
+// roots of the development environment and of the report designer, key "MRUList": the
+// value "MRUList" names them (";" between the names), one value per name holds its URL
+// text. An empty list empties it. The number of objects written, -1 when no root opens.
+KXSAPI int KxsHostSetRecentObjects(const wchar_t* urls);
 // What every output tab answers: in use (12), a stop requested (8), the title kept (16).
 KXSAPI void KxsHostSetOutputState(int inUse, int stopRequested, int titleKept);
 // The source-control module the context holds (loaded by the host from the path; null or

@@ -4,8 +4,11 @@
 
 #include <mutex>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "kxcommon/kc_profile.h"
+#include "kxcommon/kc_url.h"
 #include "kxruntime/rt_session.h"
 #include "kxs_internal.h"
 
@@ -202,6 +205,103 @@ KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path) {
   } catch (...) {
     kxs::TheHost().workspaceFile.clear();
   }
+}
+
+namespace {
+
+// A string value of a settings key.
+bool SetKeyValue(ISySettingsKey* key, const std::wstring& name, const std::wstring& value) {
+  IKcString* nameText = nullptr;
+  IKcString* valueText = nullptr;
+  bool done = SUCCEEDED(KcStringCreate(name.c_str(), &nameText)) && nameText &&
+              SUCCEEDED(KcStringCreate(value.c_str(), &valueText)) && valueText &&
+              SUCCEEDED(key->SetValue(nameText, valueText));
+  if (valueText) valueText->Release();
+  if (nameText) nameText->Release();
+  return done;
+}
+
+// The "entry" of a URL text's bag, or "" (the text read up to the key's end).
+std::wstring EntryOf(const std::wstring& url) {
+  IKX_PropertySet* bag = nullptr;
+  std::wstring entry;
+  if (SUCCEEDED(KcUrlParse(url.c_str(), &bag)) && bag) {
+    IKcString* key = nullptr;
+    IKcString* value = nullptr;
+    const wchar_t* text = nullptr;
+    if (SUCCEEDED(KcStringCreate(L"entry", &key)) && key && SUCCEEDED(bag->GetPropertyAsString(key, &value)) && value &&
+        SUCCEEDED(value->GetText(&text)) && text)
+      entry = text;
+    if (value) value->Release();
+    if (key) key->Release();
+    bag->Release();
+  }
+  return entry;
+}
+
+}  // namespace
+
+KXSAPI int KxsHostSetRecentObjects(const wchar_t* urls) {
+  try {
+    std::vector<std::wstring> items;
+    const std::wstring list = urls ? urls : L"";
+    for (size_t start = 0; start < list.size();) {
+      size_t end = list.find(L';', start);
+      if (end == std::wstring::npos) end = list.size();
+      if (end > start) items.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    // The names: the entry's own (when it is a plain name), else its place in the list.
+    std::vector<std::wstring> names;
+    std::wstring joined;
+    for (size_t i = 0; i < items.size(); ++i) {
+      std::wstring name = EntryOf(items[i]);
+      const bool plain =
+          !name.empty() && name.size() < 200 && name.find_first_of(L";\\") == std::wstring::npos && name != L"MRUList";
+      if (!plain) name = L"Object" + std::to_wstring(i + 1);
+      for (const std::wstring& taken : names)
+        if (_wcsicmp(taken.c_str(), name.c_str()) == 0) name = L"Object" + std::to_wstring(i + 1);
+      names.push_back(name);
+      joined += (i ? L";" : L"") + name;
+    }
+    SyIdeContext* context = SyGetIdeContext();
+    if (!context || !context->services) return -1;
+    int written = -1;
+    static const IID kRoots[] = {KXS_IDE_GUID(C2), KXS_IDE_GUID(DB), KXS_IDE_GUID(BA)};
+    for (const IID& root : kRoots) {
+      ISySettingsKey* settings = nullptr;
+      if (FAILED(context->services->QueryService(root, reinterpret_cast<void**>(&settings))) || !settings) continue;
+      IKcString* name = nullptr;
+      ISySettingsKey* key = nullptr;
+      if (SUCCEEDED(KcStringCreate(L"MRUList", &name)) && name) {
+        // The list is written anew: the key of an earlier list goes first.
+        settings->DeleteChild(name);
+        if (FAILED(settings->CreateChild(name, KEY_ALL_ACCESS, &key))) key = nullptr;
+      }
+      if (name) name->Release();
+      settings->Release();
+      if (!key) continue;
+      int count = SetKeyValue(key, L"MRUList", joined) ? 0 : -1;
+      for (size_t i = 0; count >= 0 && i < items.size(); ++i)
+        if (SetKeyValue(key, names[i], items[i])) ++count;
+      key->Release();
+      if (count > written) written = count;
+    }
+    return written;
+  } catch (...) {
+    return -1;
+  }
+}
+
+KXSAPI int SyGetProjectFileName(wchar_t* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  const std::wstring& file = kxs::TheHost().projectFile;
+  if (file.size() >= static_cast<size_t>(size)) {
+    buffer[0] = L'\0';
+    return 0;
+  }
+  wmemcpy(buffer, file.c_str(), file.size() + 1);
+  return static_cast<int>(file.size());
 }
 
 KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size) {

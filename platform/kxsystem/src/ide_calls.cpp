@@ -208,6 +208,26 @@ KXSAPI int SyStartBrowse(SyIdeContext*, const wchar_t* address) {
   return 0;
 }
 
+static_assert(sizeof(SyPainterRequest) == 1052, "the painter request is 1052 bytes");
+
+KXSAPI int SyNotifyFrame(SyIdeContext*, uint32_t code, uint32_t, void* request) {
+  if (!request) return 0;
+  auto* record = static_cast<SyPainterRequest*>(request);
+  // The texts end inside the record whatever the sender left in it.
+  record->name[259] = L'\0';
+  record->library[259] = L'\0';
+  kxs::Report(KXS_EVENT_REQUEST, code, record->kind, reinterpret_cast<intptr_t>(record), record->name, record->library);
+  return 1;
+}
+
+KXSAPI int SyOpenDocument(const wchar_t* path, int mode) {
+  // Only an open is heard; a question (mode 0) is answered quietly.
+  if (mode != 0) kxs::Report(KXS_EVENT_OPEN, 0, static_cast<uintptr_t>(mode), 0, nullptr, path ? path : L"");
+  // The host opens workspaces and files it can read.
+  if (!path || !*path) return mode == 1 ? 1 : 0;
+  return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+
 KXSAPI int SyAddToDoItem(ISyServiceProvider*, HWND, IKcString* first, IKcString* second) {
   const wchar_t* a = nullptr;
   const wchar_t* b = nullptr;

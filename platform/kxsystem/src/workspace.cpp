@@ -1,13 +1,16 @@
 // The workspace model and its targets. A target lives over its target file (a key file):
-// its "type", "title" and "description", the key "Projects" with one list entry per
-// project, "Assemblies" likewise, and the properties set on it; each change is written to
-// the file at once. The workspace keeps the targets, the default one and the current one.
+// its "type", "title", "description" and "liblist", the key "Projects" with one list entry
+// per project, "Assemblies" likewise, and the properties set on it; each change is written
+// to the file at once. A target also keeps the table of the .NET types made known to it.
+// The workspace keeps the targets, the default one and the current one.
 #include <windows.h>
 
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_path.h"
 #include "kxs_internal.h"
 
 namespace {
@@ -42,6 +45,46 @@ HRESULT ReadEntries(ISySettingsKey* key, const wchar_t* name, KCLIST list) {
   return hr;
 }
 
+// The .NET types of a target by qualified name (names compared exactly).
+class TypeTable final : public kxs::Counted<ISyTypeTable> {
+ public:
+  TypeTable() : Counted(IID_IUnknown) {}
+  ~TypeTable() override {
+    for (auto& entry : types_) entry.second->Release();
+  }
+  STDMETHODIMP FindType(IKcString* name, IUnknown** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    const auto found = types_.find(Text(name));
+    if (found == types_.end()) return S_FALSE;
+    *type = found->second;
+    (*type)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP AddType(IKcString* name, IUnknown* type) override {
+    const std::wstring key = Text(name);
+    if (key.empty() || !type) return E_INVALIDARG;
+    try {
+      type->AddRef();
+      IUnknown*& slot = types_[key];
+      if (slot) slot->Release();
+      slot = type;
+      return S_OK;
+    } catch (...) {
+      type->Release();
+      return E_OUTOFMEMORY;
+    }
+  }
+  STDMETHODIMP GetTypeCount(int* count) override {
+    if (!count) return E_POINTER;
+    *count = static_cast<int>(types_.size());
+    return S_OK;
+  }
+
+ private:
+  std::map<std::wstring, IUnknown*> types_;
+};
+
 class Target final : public ISyTarget,
                      public ISyTargetInfo,
                      public ISyTargetProperties,
@@ -49,7 +92,10 @@ class Target final : public ISyTarget,
                      public ISyTargetAssemblies {
  public:
   Target(std::wstring path, ISySettingsKey* key) : path_(std::move(path)), key_(key) {}
-  ~Target() { key_->Release(); }
+  ~Target() {
+    if (types_) types_->Release();
+    key_->Release();
+  }
   const std::wstring& Path() const { return path_; }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -120,6 +166,19 @@ class Target final : public ISyTarget,
     return KcStringCreate(title.c_str(), text);
   }
 
+  STDMETHODIMP GetLibraryList(IKcString** list) override {
+    if (!list) return E_POINTER;
+    *list = nullptr;
+    const std::wstring relative = Value(L"liblist");
+    const size_t slash = path_.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path_.substr(0, slash + 1);
+    if (relative.empty() || folder.empty()) return KcStringCreate(relative.c_str(), list);
+    wchar_t* absolute = KcPathMakeAbsolute(relative.c_str(), folder.c_str());
+    if (!absolute) return E_OUTOFMEMORY;
+    const HRESULT hr = KcStringCreate(absolute, list);
+    KcDelete(absolute);
+    return hr;
+  }
   STDMETHODIMP GetProjects(KCLIST list) override { return ReadEntries(key_, L"Projects", list); }
   STDMETHODIMP SetProjects(KCLIST list) override { return WriteEntries(L"Projects", list); }
   STDMETHODIMP SetProperty(IKcString* name, IKcString* value) override {
@@ -161,6 +220,15 @@ class Target final : public ISyTarget,
 
   STDMETHODIMP GetAssemblies(KCLIST list) override { return ReadEntries(key_, L"Assemblies", list); }
   STDMETHODIMP SetAssemblies(KCLIST list) override { return WriteEntries(L"Assemblies", list); }
+  STDMETHODIMP GetTypeTable(ISyTypeTable** table) override {
+    if (!table) return E_POINTER;
+    *table = nullptr;
+    if (!types_) types_ = new (std::nothrow) TypeTable();
+    if (!types_) return E_OUTOFMEMORY;
+    *table = types_;
+    types_->AddRef();
+    return S_OK;
+  }
 
  private:
   std::wstring Value(const wchar_t* name) const {
@@ -206,6 +274,7 @@ class Target final : public ISyTarget,
   LONG references_ = 1;
   std::wstring path_;
   ISySettingsKey* key_;
+  TypeTable* types_ = nullptr;
 };
 
 Target* AsTarget(ISyTarget* target) { return static_cast<Target*>(target); }
@@ -244,7 +313,6 @@ class Workspace final : public kxs::Counted<ISyWorkspace> {
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved13() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved16() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
@@ -329,6 +397,14 @@ class Workspace final : public kxs::Counted<ISyWorkspace> {
   STDMETHODIMP GetDefaultTarget(ISyTarget** target) override { return Hand(default_, target); }
   STDMETHODIMP SetCurrentTarget(ISyTarget* target) override { return Choose(target, &current_); }
   STDMETHODIMP GetCurrentTarget(ISyTarget** target) override { return Hand(current_, target); }
+  STDMETHODIMP GetApplicationObject(IUnknown** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!current_) return S_FALSE;
+    *object = static_cast<ISyTarget*>(current_);
+    (*object)->AddRef();
+    return S_OK;
+  }
   STDMETHODIMP GetTargetFlag(ISyTarget* target, int* flag) override {
     if (!flag) return E_POINTER;
     *flag = target && target == default_ ? 1 : 0;

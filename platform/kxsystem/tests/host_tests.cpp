@@ -186,3 +186,38 @@ TEST_F(HostTest, LastSavedObject) {
   SySetLastSavedObject(context_, nullptr, 10);
   EXPECT_EQ(SyGetLastSavedObject(context_, out, sizeof out), 0);
 }
+
+TEST_F(HostTest, PainterRequestsReachTheFrameAndAreHeard) {
+  SyPainterRequest request{};
+  wcscpy(request.name, L"w_main");
+  wcscpy(request.library, L"C:\\lib\\app.kxl");
+  request.kind = 9;
+  request.code = 1002;
+  EXPECT_EQ(SyNotifyFrame(context_, 1002, 0, &request), 1);
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(g_events[0], std::to_wstring(KXS_EVENT_REQUEST) + L":1002:9:w_main|C:\\lib\\app.kxl");
+  // A record whose texts fill their fields is read only up to the field's end.
+  for (wchar_t& c : request.name) c = L'n';
+  for (wchar_t& c : request.library) c = L'l';
+  g_events.clear();
+  EXPECT_EQ(SyNotifyFrame(context_, 1006, 0, &request), 1);
+  ASSERT_EQ(g_events.size(), 1u);
+  EXPECT_EQ(g_events[0], std::to_wstring(KXS_EVENT_REQUEST) + L":1006:9:" + std::wstring(259, L'n') + L"|" +
+                             std::wstring(259, L'l'));
+  EXPECT_EQ(SyNotifyFrame(context_, 1006, 0, nullptr), 0);
+  EXPECT_EQ(sizeof(SyPainterRequest), 1052u);
+}
+
+TEST_F(HostTest, DocumentsOfferedToTheIde) {
+  wchar_t self[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  // A question is answered quietly; an open is heard.
+  EXPECT_EQ(SyOpenDocument(self, 0), 1);
+  EXPECT_EQ(SyOpenDocument(L"C:\\no\\such\\file.kxw", 0), 0);
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_EQ(SyOpenDocument(self, 1), 1);
+  EXPECT_EQ(SyOpenDocument(nullptr, 1), 1);
+  ASSERT_EQ(g_events.size(), 2u);
+  EXPECT_EQ(g_events[0], std::to_wstring(KXS_EVENT_OPEN) + L":0:1:|" + self);
+  EXPECT_EQ(g_events[1], std::to_wstring(KXS_EVENT_OPEN) + L":0:1:|");
+}

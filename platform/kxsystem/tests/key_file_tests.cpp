@@ -242,3 +242,58 @@ TEST_F(KeyFileTest, WorkspaceTakesTargetsOverTheirFiles) {
   workspace->Release();
   KxsHostDestroy();
 }
+
+// A target's library list is its file's "liblist" made absolute against the target's folder
+// with its ";" as they stand; its type table keeps a type per qualified name; the workspace's
+// application object is its current target.
+TEST_F(KeyFileTest, TargetGivesItsLibraryListTypesAndApplication) {
+  WriteBytes(path_, "type \"KX\";\r\nliblist \"a.kxl;sub\\\\b.kxl;C:\\\\abs\\\\c.kxl\";\r\n");
+  ASSERT_NE(KxsHostCreate(0x10), nullptr);
+  ISyWorkspace* workspace = nullptr;
+  ASSERT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace)), S_OK);
+  IUnknown* application = reinterpret_cast<IUnknown*>(1);
+  EXPECT_EQ(workspace->GetApplicationObject(&application), S_FALSE);
+  EXPECT_EQ(application, nullptr);
+  ASSERT_EQ(KxsHostSetTarget(path_.c_str()), 1);
+  ISyTarget* target = nullptr;
+  ASSERT_EQ(workspace->GetCurrentTarget(&target), S_OK);
+  ASSERT_EQ(workspace->GetApplicationObject(&application), S_OK);
+  EXPECT_EQ(application, static_cast<IUnknown*>(target));
+  application->Release();
+  ISyTargetProperties* properties = nullptr;
+  ASSERT_EQ(target->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&properties)), S_OK);
+  IKcString* list = nullptr;
+  const wchar_t* text = nullptr;
+  ASSERT_EQ(properties->GetLibraryList(&list), S_OK);
+  list->GetText(&text);
+  const std::wstring folder = path_.substr(0, path_.find_last_of(L'\\') + 1);
+  EXPECT_EQ(std::wstring(text), folder + L"a.kxl;" + folder + L"sub\\b.kxl;C:\\abs\\c.kxl");
+  list->Release();
+  properties->Release();
+  ISyTargetAssemblies* assemblies = nullptr;
+  ASSERT_EQ(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(&assemblies)), S_OK);
+  ISyTypeTable* table = nullptr;
+  ASSERT_EQ(assemblies->GetTypeTable(&table), S_OK);
+  Str type(L"the type");
+  IUnknown* found = nullptr;
+  EXPECT_EQ(table->FindType(Str(L"System.Math").p, &found), S_FALSE);
+  EXPECT_EQ(table->AddType(Str(L"System.Math").p, type.p), S_OK);
+  EXPECT_EQ(table->AddType(Str(L"").p, type.p), E_INVALIDARG);
+  EXPECT_EQ(table->AddType(Str(L"System.Other").p, nullptr), E_INVALIDARG);
+  ASSERT_EQ(table->FindType(Str(L"System.Math").p, &found), S_OK);
+  EXPECT_EQ(found, static_cast<IUnknown*>(type.p));
+  found->Release();
+  int count = 0;
+  EXPECT_EQ(table->GetTypeCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  // The same table again, while the target lives.
+  ISyTypeTable* again = nullptr;
+  ASSERT_EQ(assemblies->GetTypeTable(&again), S_OK);
+  EXPECT_EQ(again, table);
+  again->Release();
+  table->Release();
+  assemblies->Release();
+  target->Release();
+  workspace->Release();
+  KxsHostDestroy();
+}

@@ -87,6 +87,17 @@ def tree_levels():
                      "dump")
         buttons = {label: plus for depth, label, plus in dump_labels(lines) if depth == 1}
         checks.equal("expand buttons after idle time", buttons, {"Alpha": False, "empty": False, "zeta": True})
+        # Before idle time every folder shows its button; the idle period runs one request
+        # for the root and one for each folder. A tree closed before its idle time gives
+        # its requests up: the next idle period runs none.
+        lines = host("--tbrowser", "new", url(top), "Folders,None,*,Folders;", "--tbrowser", "dump", "--tbrowser",
+                     "idle")
+        buttons = {label: plus for depth, label, plus in dump_labels(lines) if depth == 1}
+        checks.equal("expand buttons before idle time", buttons, {"Alpha": True, "empty": True, "zeta": True})
+        checks.equal("one idle request per folder node", [l for l in lines if l.startswith("idle ")], ["idle 4"])
+        lines = host("--tbrowser", "new", url(os.path.join(top, "zeta")), "--tbrowser", "new", url(top), "--tbrowser",
+                     "close", "--tbrowser", "idle")
+        checks.equal("a closed tree leaves no idle request", [l for l in lines if l.startswith("idle ")], ["idle 2"])
 
         # One level per expansion; a second expansion does not list the folder again, a
         # refresh does and keeps the expansion.

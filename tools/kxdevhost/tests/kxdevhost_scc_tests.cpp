@@ -306,6 +306,32 @@ TEST_F(SccTest, MenusShowTheProviderGroupWhileOnline) {
   EXPECT_FALSE(Has(library, "20104 0 1"));
 }
 
+// The open workspace's painter actions under an MSSCCI provider: once the status refresh
+// has ended, Check In, Add, Refresh Status and Backup SCC Status Cache, enabled (the engine
+// is connected and the item is the open workspace); none while the refresh runs.
+TEST_F(SccTest, OpenWorkspaceActionsFollowTheConnection) {
+  const std::vector<std::wstring> item{L"--mode", L"1",      L"--sys", L"item", L"file://" + workspace_,
+                                       L"--sys",  L"actions"};
+  std::vector<std::wstring> ops{L"--scc", L"sleep", L"1500"};
+  ops.insert(ops.end(), item.begin(), item.end());
+  const Lines online = Run(ops);
+  EXPECT_EQ(Count(online, "1622 Check &In..."), 1u);
+  EXPECT_EQ(Count(online, "20028 Add to Source Control..."), 1u);
+  EXPECT_EQ(Count(online, "20058 Refresh Status"), 1u);
+  EXPECT_EQ(Count(online, "20115 Backup SCC Status Cache"), 1u);
+  for (const std::string& line : online) {
+    if (line.rfind("1622 ", 0) == 0 || line.rfind("20058 ", 0) == 0 || line.rfind("20115 ", 0) == 0) {
+      EXPECT_EQ(line.find(" off"), std::string::npos) << line;
+    }
+  }
+  ops.assign(item.begin(), item.end());
+  ops.insert(ops.end(), {L"--scc", L"state"});
+  const Lines refreshing = Run(ops);
+  ASSERT_TRUE(Has(refreshing, "3 0")) << "the refresh ended before the menu was built";
+  EXPECT_EQ(Count(refreshing, "1622 "), 0u);
+  EXPECT_EQ(Count(refreshing, "20115 "), 0u);
+}
+
 // An object of a library that the workspace's target lists, under an MSSCCI provider:
 // its group follows the object's status (what it may do checked out by the user, by
 // someone else, deleted or not controlled); Delete is grey while the object is controlled.

@@ -4,8 +4,8 @@ items of URLs (the computer, drives, folders, files, the current workspace; an u
 service refused), a folder's "Files" listing of a temp tree (blanks, non-ASCII names, hidden
 files, an empty folder, library, workspace and target files, a 5 GB sparse file) against
 find -printf with its sizes and dates, items made again from their URLs, the headings'
-children flags, the items' actions, the live counts, the Git/SVN module's file states and
-fuzzed URL texts."""
+children flags, the items' actions and one of them run, the live counts, the Git/SVN
+module's file states and fuzzed URL texts."""
 import os
 import random
 import subprocess
@@ -131,6 +131,18 @@ with temp_dir() as folder:
         checks.equal(name + " date", date, "Modification Date %s [%s] %s -" % (OK, files[name][3][:19], FAIL))
         checks.equal(name + " attributes", attributes, "Attributes %s [] %s -" % (OK, FAIL))
     checks.true("the 5 GB file shows 5 GB", "Size %s [5368709120 bytes] %s -" % (OK, FAIL) in lines)
+    # The listing's own items take their size and date from the folder's one walk: the same
+    # texts as find's.
+    positions = {r[1] if not r[1].startswith(wtree) else r[1][len(wtree) + 1:]: i + 1 for i, r in enumerate(rows)}
+    args = ["--sys", "item", "file://" + wtree, "--sys", "child", "3"]
+    for name in plain:
+        args += ["--sys", "child", str(positions[name]), "1", "--itemprop", "-", "Size", "Modification Date"]
+    lines = host(*args)[2:]
+    for i, name in enumerate(plain):
+        made, size, date = lines[3 * i:3 * i + 3]
+        checks.equal(name + " listed", made.split(" ", 2)[2], shown[name][1] + " File")
+        checks.equal(name + " listed size", size, "Size %s [%s bytes] %s -" % (OK, files[name][2], FAIL))
+        checks.equal(name + " listed date", date, "Modification Date %s [%s] %s -" % (OK, files[name][3][:19], FAIL))
 
     # ---- The "Folders" heading has children when its folder holds a sub-folder or a library.
     lines = host("--sys", "item", "file://" + wtree + "\\empty", "--sys", "child", "2", "--sys", "has",
@@ -151,6 +163,10 @@ with temp_dir() as folder:
                  ["20103 &Edit sep", "20101 Rena&me", "20105 &Delete sep", "20025 P&roperties...", OK])
     checks.equal("file's children", [l.split("|")[:2] for l in lines[13:-1]],
                  [["^Parents", "Parents"], ["Files", "Files"]])
+    # An action runs over the painter window (its command posted and run); one past the
+    # last action fails.
+    lines = host("--sys", "item", "file://" + wtree + "\\y.txt", "--sys", "run", "1", "--sys", "run", "5")
+    checks.equal("file's actions run", lines[1:], [OK, FAIL])
 
     # ---- Live counts: none before an item, the classes of the items kept after.
     lines = host("--sys", "live", "--sys", "item", "file://?type=Computer", "--sys", "item", "file://" + wtree,
@@ -213,5 +229,17 @@ with temp_dir() as folder:
     checks.equal("fuzzed URLs exit", code, 0)
     checks.true("fuzzed URLs fail only with E_FAIL",
                 all(l == "- " + FAIL or not l.startswith("- ") for l in out.splitlines()[:-3]))
+
+with temp_dir() as folder:
+    # A file named in brackets is a file: the folder's walk, not the line's brackets, tells
+    # folders from files.
+    odd = os.path.join(folder, "odd")
+    os.makedirs(os.path.join(odd, "plain"))
+    write(os.path.join(odd, "[x]"))
+    wodd = windows_path(odd)
+    lines = host("--sys", "item", "file://" + wodd, "--sys", "child", "3", "--sys", "children", "-")
+    checks.equal("bracketed file name", sorted(lines[2:-1]),
+                 ["File|[x]|file://%s\\%%5Bx%%5D?type=File" % wodd,
+                  "Folders|plain|file://%s\\plain?type=Folders" % wodd])
 
 checks.done()

@@ -1,5 +1,5 @@
-// kxlibtool as a black box: its listing patterns over libraries of both forms, and the
-// listing of damaged entries.
+// kxlibtool as a black box: its listing patterns over libraries of both forms, the listing
+// of damaged entries, and entries written together.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -207,4 +207,25 @@ TEST(KxlibtoolCreate, MakesTheCurrentFormByDefault) {
     EXPECT_EQ(KcLibGetForm(nullptr, path.c_str()), c.form);
     DeleteFileW(path.c_str());
   }
+}
+
+// put-all writes the file's bytes as each named entry, and a missing file fails with 1.
+TEST(KxlibtoolPutAll, WritesEachEntryWithTheBody) {
+  const std::wstring path = TempLibrary(L"putall.kxl");
+  ASSERT_EQ(KcLibCreateEx(nullptr, path.c_str(), nullptr, KC_LIB_FORM_UNICODE), 0);
+  const std::wstring body = kxsupport::FreshTempPath(L"kxlibtool_", L"body.txt");
+  {
+    std::ofstream out(body.c_str(), std::ios::binary);
+    out << "abc";
+  }
+  const std::wstring tool = kxsupport::ProgramDir() + L"kxlibtool.exe";
+  EXPECT_EQ(kxsupport::RunProcess(tool, {L"put-all", path, body, L"a::w_one.win", L"w_two.srw"}).exitCode, 0u);
+  DWORD exitCode = 0;
+  EXPECT_EQ(List(path, L"", &exitCode), (Names{"a::w_one.win", "w_two.srw"}));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(kxsupport::RunProcess(tool, {L"read", path, L"w_two.srw"}).out, "abc");
+  EXPECT_EQ(kxsupport::RunProcess(tool, {L"put-all", path, body + L".missing", L"x.win"}).exitCode, 1u);
+  EXPECT_EQ(kxsupport::RunProcess(tool, {L"put-all", path, body}).exitCode, 2u);
+  DeleteFileW(body.c_str());
+  DeleteFileW(path.c_str());
 }

@@ -1,0 +1,323 @@
+"""The library painter's open, edit, regenerate and folder commands through kxdevhost's
+--libpainter group and --frame-command: Edit (1630) and Edit Source (20109) of every entry
+type send the IDE frame a painter request of the type's painter code (kinds 0 and 7, none
+for a proxy); a Gridvale entry's request opens the report painter, whose dump lists the
+report; an entry of a library outside every target opens in the source editor (request
+kind 9, notice 1060); an entry a painter window shows is refused (30680); an application
+no target holds is offered as a new target (the wizard once per Yes); a workspace item is
+opened (`open` line), the open one is not opened again; Regenerate (1620) rebuilds a report
+and a Korlang object (kxlibtool read of the new compiled entries), reports the compiler's
+errors, collects error 767 with "BatchCompileMessages"; the folder delete asks for every
+directory, deletes by full path, keeps a folder it was answered No for, and leaves a linked
+outside folder whole (ls); a busy script editor (--editor-busy) keeps the item from the Git
+and SVN module's context menu; the Set Root dialog's lines and roots; Most Recent Object
+(1640) showing the first object of the IDE's list."""
+# kx_add_test: FOCUS SHARDS 6
+import os
+import subprocess
+
+from kxcheck import BIN, Checks, fixture, library_entry, put_entry, run, run_share, temp_dir, windows_path
+
+checks = Checks()
+ROOT = "Software\\KxdevhostLibraryOpen\\%d" % os.getpid()
+SRCCTL = os.path.join(os.path.dirname(BIN.rstrip("/")), "srcctl", "kxsrcctl.dll")
+
+# Compiled extension: painter code (None: no painter).
+CODES = {"apl": 1000, "gvo": 1006, "fun": 1018, "men": 1004, "pip": 1064, "jjj": 1076, "qry": 1032, "str": 1008,
+         "udo": 1022, "win": 1002, "xxy": None}
+
+
+def host(*args, ini=None):
+    prefix = ["--reg-root", ROOT] + (["--ini", ini] if ini else [])
+    return [line for line in run("kxdevhost", *prefix, *args)[1].splitlines()
+            if not line.startswith(("notify ", "bnotify "))]
+
+
+def window(name, extra=""):
+    return ("forward\r\nglobal type %s from window\r\nend type\r\nend forward\r\n\r\nglobal type %s from window\r\n"
+            "%send type\r\nglobal %s %s\r\n" % (name, name, extra, name, name)).encode("utf-16-le")
+
+
+def target(path, application, libraries):
+    with open(path, "w") as f:
+        f.write('type "KX";\r\nappname "%s";\r\napplib "%s";\r\nliblist "%s";\r\n'
+                % (application, libraries[0], ";".join(libraries)))
+
+
+def in_list(library, *rows):
+    """The list view rooted at the library with the rows selected."""
+    return ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(library),
+            "--lbrowser", "select", *rows]
+
+
+def fixtures(folder, sources=True):
+    """The libraries, targets and workspace of the parts: lib.kxl (an entry of every type, a
+    report and two windows with their sources) in target a, other.kxl in target b, and
+    outside.kxl in none (the sources only when asked for); the host settings of the workspace
+    with target a current."""
+    lib = os.path.join(folder, "lib.kxl")
+    outside = os.path.join(folder, "outside.kxl")
+    other = os.path.join(folder, "other.kxl")
+    for path in (lib, outside, other):
+        run("kxlibtool", "create", windows_path(path), "--unicode")
+    body = os.path.join(folder, "body")
+    with open(body, "wb") as f:
+        f.write(b"x")
+    names = ["e_%s.%s" % (extension, extension) for extension in CODES]
+    run("kxlibtool", "put-all", windows_path(lib), windows_path(body), *names, "a_other.apl", "d_rep.gvo", "w_ok.win",
+        "w_bad.win")
+    run("kxlibtool", "put-all", windows_path(outside), windows_path(body), "w_out.win", "a_app.apl")
+    run("kxlibtool", "put-all", windows_path(other), windows_path(body), "w_other.win")
+    if sources:
+        with open(fixture("tools", "kxdevhost", "tests", "data", "painter", "groups.srd"), encoding="utf-8") as f:
+            put_entry(windows_path(lib), "d_rep.srd", f.read().encode("utf-16-le"))
+        put_entry(windows_path(lib), "w_ok.srw", window("w_ok"))
+        put_entry(windows_path(lib), "w_bad.srw", window("w_bad", "integer x = \r\n"))
+        put_entry(windows_path(other), "w_other.srw", window("w_other"))
+    target(os.path.join(folder, "a.kxt"), "e_apl", ["lib.kxl"])
+    target(os.path.join(folder, "b.kxt"), "b", ["other.kxl"])
+    workspace = os.path.join(folder, "app.kxw")
+    with open(workspace, "w") as f:
+        f.write('Save Format v3.0\r\n@begin Targets\r\n "a.kxt";\r\n "b.kxt";\r\n@end;\r\n')
+    # Target a is current: the last one loaded.
+    targets = ["--target", windows_path(os.path.join(folder, "b.kxt")), "--target",
+               windows_path(os.path.join(folder, "a.kxt"))]
+    return lib, outside, other, ["--mode", "1", "--workspace", windows_path(workspace)] + targets, targets
+
+
+def requests():
+    """Every entry type's requests."""
+    with temp_dir() as folder:
+        lib, _, _, dev, _ = fixtures(folder, sources=False)
+        wlib = windows_path(lib)
+        words = ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + wlib]
+        want = []
+        for extension, code in CODES.items():
+            if extension == "gvo":
+                continue
+            words += ["--lbrowser", "select", "e_" + extension, "--frame-command", "1630", "--frame-command", "20109"]
+            if code is not None:
+                want += ["request 0 %d e_%s|%s" % (code, extension, wlib), "request 7 %d e_%s|%s" % (code, extension, wlib)]
+        lines = host(*dev, "--libpainter", "open", *words)
+        checks.equal("the requests of every entry type, none for a proxy",
+                     [line for line in lines if line.startswith("request ")], want)
+
+
+def refusals():
+    """The application of another target, the source editor, the entry a painter window
+    shows."""
+    with temp_dir() as folder:
+        lib, outside, _, dev, _ = fixtures(folder, sources=False)
+        wlib = windows_path(lib)
+        # An application that is not the target's application is not opened.
+        lines = host(*dev, "--libpainter", "open", *in_list(lib, "a_other"), "--frame-command", "1630")
+        checks.equal("no request for another application", [line for line in lines if line.startswith("request")], [])
+        checks.true("the application is named: %r" % lines,
+                    any(line.startswith("box ") and "a_other is not the application object" in line for line in lines))
+        # An application no target holds: asked once per Edit; No does nothing, Yes starts the
+        # new-target wizard for it.
+        lines = host(*dev, "--answer", "7", "--libpainter", "open", *in_list(outside, "a_app"), "--frame-command",
+                     "1630", "--answer", "6", "--frame-command", "1630")
+        checks.equal("asked twice", len([line for line in lines if "a_app is not a target in your current workspace."
+                                         in line]), 2)
+        checks.equal("the wizard once, for the Yes", [line for line in lines if line.startswith("script-window")],
+                     ["script-window k00_existingapplication/%s\\a_app 0" % windows_path(outside)])
+        # Outside every target: the source editor opens the entry (kind 9, notice 1060).
+        lines = host(*dev, "--libpainter", "open", *in_list(outside, "w_out"), "--frame-command", "1630",
+                     "--frame-command", "20109")
+        checks.equal("the source editor's notices", [line for line in lines if line.startswith(("editor", "request"))],
+                     ["editor 1060 9 1002 w_out|" + windows_path(outside)] * 2)
+        # An entry a painter window shows: Edit Source refused, Edit still opens.
+        lines = host(*dev, "--painter-window", "e_win", wlib, "--libpainter", "open", *in_list(lib, "e_win"),
+                     "--frame-command", "20109", "--frame-command", "1630")
+        checks.true("Edit Source is refused: %r" % lines,
+                    "box Edit Source|Either the edit source window or object painter window is open. Please close "
+                    "the window and try again" in lines)
+        checks.equal("only Edit opens it", [line for line in lines if line.startswith("request")],
+                     ["request 0 1002 e_win|" + wlib])
+
+
+def regenerate():
+    """Regenerate in the workspace, then the rebuilt report opened and dumped."""
+    with temp_dir() as folder:
+        lib, _, _, dev, _ = fixtures(folder)
+        wlib = windows_path(lib)
+        # ---- Regenerate in the workspace: the report and the window rebuilt, the bad window's
+        # errors in the build output, the run's lines in the output pane "Default".
+        lines = host(*dev, "--libpainter", "open", *in_list(lib, "d_rep", "w_ok", "w_bad"), "--frame-command", "1620")
+        checks.true("the migration output begins", "build begin 1" in lines)
+        checks.true("the output pane's run: %r" % lines,
+                    "output Default|@section Regenerate|" in lines and "output Default|Regenerating Object d_rep" in lines
+                    and "output Default|Regenerating Object w_ok" in lines and "output Default|@end" in lines)
+        checks.true("the bad window's errors are shown: %r" % lines,
+                    any(line.startswith("build error ") and "Syntax error" in line for line in lines))
+        report = library_entry(wlib, "d_rep.gvo")
+        checks.true("the report's compiled entry is rebuilt: %r" % (report or b"")[:8], (report or b"").startswith(b"PGV"))
+        compiled = library_entry(wlib, "w_ok.win")
+        checks.true("the window's compiled entry names its class: %r" % compiled,
+                    compiled is not None and len(compiled) > 4 and compiled[4:].decode("utf-16-le").rstrip("\0") == "w_ok")
+        checks.equal("the bad window's compiled entry is left", library_entry(wlib, "w_bad.win"), b"x")
+
+        # ---- The regenerated report opens in the report painter: its request, then its dump.
+        lines = host(*dev, "--qa-hook", os.path.join(folder, "hook.ini"), "--dump-file", os.path.join(folder, "dump.txt"),
+                     "--libpainter", "open", *in_list(lib, "d_rep"), "--frame-command", "1630", "--dump", "5")
+        checks.true("the Gridvale request: %r" % lines, "request 0 1006 d_rep|" + wlib in lines)
+        checks.true("the report painter shows the entry: %r" % lines[:12],
+                    "O&%s(d_rep)&99&0" % wlib in lines and "B& Detail&0&0,137,592,15" in lines and lines[-1] == "end")
+
+
+def collected():
+    """Errors collected outside the workspace mode: 767 without a question; an entry of the
+    other target's library rebuilt in that target."""
+    with temp_dir() as folder:
+        lib, _, other, _, targets = fixtures(folder)
+        wlib = windows_path(lib)
+        # ---- Collected errors (BatchCompileMessages, outside the workspace mode): the window a
+        # painter shows (767).
+        ini = os.path.join(folder, "kx.ini")
+        with open(ini, "w", encoding="utf-16") as f:
+            f.write("[Library]\r\nBatchCompileMessages=1\r\n")
+        single = ["--mode", "0"] + targets
+        lines = host(*single, "--painter-window", "w_ok", wlib, "--libpainter", "open", *in_list(lib, "w_ok"),
+                     "--frame-command", "1620", *in_list(other, "w_other"), "--frame-command", "1620", ini=ini)
+        errors = [line for line in lines if line.startswith("build error ")]
+        checks.equal("one collected error: %r" % lines, len(errors), 1)
+        checks.true("767 for the open window", "Cannot regenerate %s(w_ok.win) while it\\nis open in another painter."
+                    % wlib in (errors[0] if errors else ""))
+        checks.true("no question asked", not any(line.startswith("box ") for line in lines))
+        checks.equal("the open window's entry is left", library_entry(wlib, "w_ok.win"), b"x")
+        # The other target's library: regenerated in that target, which becomes current.
+        compiled = library_entry(windows_path(other), "w_other.win")
+        checks.true("the other library's entry is rebuilt: %r" % compiled,
+                    compiled is not None and compiled[4:].decode("utf-16-le").rstrip("\0") == "w_other")
+
+
+def workspaces_and_folders():
+    """A workspace item opened; the folder delete; the tree's context menu while the script
+    editor is busy."""
+    with temp_dir() as folder:
+        # ---- A busy script editor: the Git and SVN module is asked for the actions without the
+        # item (the stand-in module logs "-" for none).
+        log = os.path.join(folder, "srcctl.log")
+        os.environ["KX_SRCCTL_LOG"] = windows_path(log)
+        host("--srcctl", windows_path(SRCCTL), "--tbrowser", "new", "file://" + windows_path(folder), "--tbrowser",
+             "menu", os.path.basename(folder), "--editor-busy", "1", "--tbrowser", "menu", os.path.basename(folder),
+             "--editor-busy", "0", "--tbrowser", "menu", os.path.basename(folder))
+        with open(log) as f:
+            asked = [line.strip() for line in f if line.startswith("SourceControl_EnumActions")]
+        checks.equal("the module gets the item unless the editor is busy", asked,
+                     ["SourceControl_EnumActions p", "SourceControl_EnumActions -", "SourceControl_EnumActions p"])
+        del os.environ["KX_SRCCTL_LOG"]
+
+        # ---- A workspace item opens its workspace; the open one is not opened again.
+        wsdir = os.path.join(folder, "wsdir")
+        os.makedirs(wsdir)
+        copy = os.path.join(wsdir, "copy.kxw")
+        with open(copy, "w") as f:
+            f.write('Save Format v3.0\r\n@begin Targets\r\n@end;\r\n')
+        browse = ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(wsdir), "--lbrowser",
+                  "select", "copy.kxw"]
+        lines = host("--mode", "1", "--libpainter", "open", *browse, "--frame-command", "1630", "--frame-command", "20100")
+        checks.equal("the workspace opens once: then it is the open one",
+                     [line for line in lines if line.startswith("open ")], ["open " + windows_path(copy)])
+        lines = host("--mode", "1", "--workspace", windows_path(copy), "--libpainter", "open", *browse,
+                     "--frame-command", "1630")
+        checks.equal("the open workspace is not opened again", [line for line in lines if line.startswith("open ")], [])
+
+        # ---- The folder delete: a Yes per directory, files by full path, a No keeps the folder.
+        def tree(name, link=None):
+            top = os.path.join(folder, name)
+            os.makedirs(os.path.join(top, "sub"))
+            for path in (os.path.join(top, "a.txt"), os.path.join(top, "sub", "b.txt")):
+                with open(path, "w") as f:
+                    f.write("x")
+            if link:
+                os.symlink(link, os.path.join(top, "link"))
+            return top
+
+        def delete(name, *answers):
+            words = []
+            for answer in answers:
+                words += ["--answer", str(answer)]
+            return host(*words, "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root",
+                        "file://" + windows_path(folder), "--lbrowser", "select", name, "--frame-command", "1266")
+
+        top = tree("plain")
+        lines = delete("plain", 6, 6)
+        asked = [line for line in lines if line.startswith("box ")]
+        checks.equal("asked for the folder and its subfolder", asked,
+                     ["box Library|Delete directory %s and all of its contents?" % windows_path(top),
+                      "box Library|Delete directory %s and all of its contents?" % windows_path(os.path.join(top, "sub"))])
+        checks.equal("the folder is gone", os.path.exists(top), False)
+        top = tree("kept")
+        lines = delete("kept", 6, 7)
+        checks.true("the folder that keeps a subfolder is named: %r" % lines,
+                    "box Library|Cannot delete directory %s due to items that could not be deleted." % windows_path(top)
+                    in lines)
+        checks.equal("a No keeps the subfolder and its file, the file above is gone",
+                     sorted(os.listdir(top)) + sorted(os.listdir(os.path.join(top, "sub"))), ["sub", "b.txt"])
+        kept = os.path.join(folder, "keep")
+        os.makedirs(kept)
+        with open(os.path.join(kept, "keep.txt"), "w") as f:
+            f.write("mine")
+        top = tree("linked", link=kept)
+        lines = delete("linked", 6, 6)
+        listing = subprocess.run(["ls", "-A", kept], stdout=subprocess.PIPE, check=True).stdout.decode().split()
+        checks.equal("the linked folder outside is whole (ls)", listing, ["keep.txt"])
+        with open(os.path.join(kept, "keep.txt")) as f:
+            checks.equal("its file unchanged", f.read(), "mine")
+        checks.true("the link was not entered: no question for it: %r" % lines,
+                    not any("link and all of its contents" in line for line in lines))
+
+
+def set_root():
+    """The Set Root dialog (20083): its lines, a directory and a library set as the list's
+    root, the messages for a missing directory and a missing library; Most Recent Object."""
+    with temp_dir() as folder:
+        lib = os.path.join(folder, "lib.kxl")
+        run("kxlibtool", "create", windows_path(lib), "--unicode")
+        put_entry(windows_path(lib), "w_one.win", b"x")
+        sub = os.path.join(folder, "sub")
+        os.makedirs(sub)
+        with open(os.path.join(sub, "note.txt"), "w") as f:
+            f.write("x")
+        script = "|".join([
+            # The lines; Directory with an empty path, then Library with a missing file.
+            "?10150*;10150#3;1;10150#4;10152=%s;1;2" % windows_path(os.path.join(folder, "none.kxl")),
+            "10150#3;10152=%s;1" % windows_path(sub),
+            "10150#4;10152=%s;1" % windows_path(lib),
+            "10150#2;?10152;1"])
+        lines = host("--mode", "1", "--dialog", script, "--libpainter", "open", "--libpainter", "view", "list",
+                     *(["--frame-command", "20083", "--lbrowser", "rows"] * 4))
+        checks.equal("the dialogs", [line for line in lines if line.startswith("DIALOG")], ["DIALOG: Set Root"] * 4)
+        checks.true("the lines: %r" % lines, "10150: My Computer\tCurrent Workspace\tDirectory\tLibrary" in lines)
+        checks.true("an empty directory is refused", "box Library|The directory specified does not exist." in lines)
+        checks.true("a missing library is refused", "box Library|The library specified does not exist." in lines)
+        names = [line.split("\t")[0] for line in lines]
+        checks.true("the directory is the list's root: %r" % names, "note.txt" in names)
+        checks.true("the library is the list's root: %r" % names, "w_one" in names)
+        # "Current Workspace" without a workspace file: the "(No Workspace)" item, no rows.
+        checks.equal("the workspace root shows no rows", lines[-1], "Name\tVersion\tModification Date\tCompilation "
+                     "Date\tSize\tComment")
+
+        # ---- Most Recent Object (1640): the list shows the first object's library and selects
+        # it (Edit then opens it); an empty list does nothing.
+        run("kxlibtool", "put", windows_path(lib), "f_two.fun", windows_path(os.path.join(sub, "note.txt")))
+        kxt = os.path.join(folder, "a.kxt")
+        target(kxt, "a", ["lib.kxl"])
+        recent = "Window://%s?entry=w_one&target=%s;Function://%s?entry=f_two" % (windows_path(lib), windows_path(kxt),
+                                                                                  windows_path(lib))
+        lines = host("--mode", "1", "--target", windows_path(kxt), "--mru", recent, "--libpainter", "open",
+                     "--libpainter", "view", "list", "--frame-command", "1640", "--lbrowser", "rows",
+                     "--frame-command", "1630")
+        names = [line.split("\t")[0] for line in lines]
+        checks.true("the list shows the object's library: %r" % names, "w_one" in names and "f_two" in names)
+        checks.equal("the most recent object is selected", [line for line in lines if line.startswith("request")],
+                     ["request 0 1002 w_one|" + windows_path(lib)])
+        lines = host("--mode", "1", "--mru", "", "--libpainter", "open", "--libpainter", "view", "list",
+                     "--frame-command", "1640", "--frame-command", "1630")
+        checks.equal("an empty list does nothing", [line for line in lines if line.startswith(("request", "box"))], [])
+
+
+run_share(requests, refusals, regenerate, collected, workspaces_and_folders, set_root)
+checks.done()
