@@ -18,6 +18,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_format.h"
+#include "kxcommon/kc_text.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "propertymodel/display_formats.h"

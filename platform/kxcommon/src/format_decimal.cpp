@@ -110,23 +110,3 @@ KCAPI int KcDecPrepareFormat(const KcDecimal* value) {
   if (KcDecAbs(&magnitude, value) != KC_DEC_OK) return 0;
   return KcDecCompare(&magnitude, &limit) > 0 ? 1 : 0;
 }
-
-KCAPI int KcDecimalToText(wchar_t* buffer, int capacity, const wchar_t* text) {
-  if (!buffer || capacity <= 0) return -1;
-  buffer[0] = 0;
-  wchar_t decimal[8] = L".", group[8] = L",";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group, 8);
-  int length = 0;
-  for (const wchar_t* at = text ? text : L""; *at; ++at) {
-    if (iswspace(*at)) continue;
-    if (group[0] && *at == group[0] && group[0] != decimal[0]) continue;
-    if (length + 1 >= capacity) {
-      buffer[0] = 0;
-      return -1;
-    }
-    buffer[length++] = *at == decimal[0] ? L'.' : *at;
-  }
-  buffer[length] = 0;
-  return length > 0 ? length : -1;
-}

@@ -4,6 +4,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <string>
+
 #include "kxcommon/kc_text.h"
 
 namespace {
@@ -52,4 +54,16 @@ KCAPI int KcTextToPlainNumber(wchar_t* buffer, const wchar_t* text, int capacity
   }
   buffer[out] = 0;
   return out;
+}
+
+KCAPI int KcDecimalToText(wchar_t* buffer, int capacity, const wchar_t* text) {
+  if (!buffer || capacity <= 0) return -1;
+  buffer[0] = 0;
+  if (!text) return -1;
+  // The plain form is never longer than the text: one of the text's size holds it whole.
+  std::wstring plain(wcslen(text) + 1, L'\0');
+  const int length = KcTextToPlainNumber(plain.data(), text, static_cast<int>(plain.size()));
+  if (length <= 0 || length >= capacity) return -1;
+  wmemcpy(buffer, plain.data(), static_cast<size_t>(length) + 1);
+  return length;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kxcommon/kc_format.h"
+#include "kxcommon/kc_text.h"
 
 // The test prefix runs with English (US) settings: "." and ",".
 namespace {

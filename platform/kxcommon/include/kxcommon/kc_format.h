@@ -91,11 +91,6 @@ KCAPI uint32_t KcFormatString(wchar_t* buffer, int capacity, const wchar_t* comp
 // digit without exponent or grouping and without trailing fraction zeros (1.50 -> 1.5).
 // No value: KC_FORMAT_NULL in `flags`, a null pointer, or a null decimal.
 KCAPI uint32_t KcFormatDec(wchar_t* buffer, int capacity, const wchar_t* compiled, const KcDecimal* value, int flags);
-// A number as typed (blanks, the user's thousands separator, the user's decimal
-// separator) in the plain form wcstod reads: blanks and thousands separators left out,
-// the decimal separator as ".". The length written, or -1 (and an empty buffer) when
-// the text is empty or the buffer is too small.
-KCAPI int KcDecimalToText(wchar_t* buffer, int capacity, const wchar_t* text);
 KCAPI uint32_t KcFormatReal(wchar_t* buffer, int capacity, const wchar_t* compiled, const float* value, int flags);
 // Whether a decimal is too large for the plain number form used in statement literals,
 // where numbers past the 32-bit range take an exponent format: 1 when its magnitude

@@ -29,3 +29,6 @@ KCAPI int KcStrTrim(wchar_t* text, int mode);
 // "1234.5"; "12abc" stays "12abc"). Truncated safely. Returns the characters
 // written, or -1 for a null buffer or text or a capacity below 1.
 KCAPI int KcTextToPlainNumber(wchar_t* buffer, const wchar_t* text, int capacity);
+// KcTextToPlainNumber's plain form whole: its length, or -1 (and an empty buffer) when
+// the text gives no characters or the buffer cannot hold them all.
+KCAPI int KcDecimalToText(wchar_t* buffer, int capacity, const wchar_t* text);
