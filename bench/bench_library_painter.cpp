@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_window_library.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_url.h"
@@ -79,25 +80,9 @@ Setup& The() {
     if (!s.context) Fail("no host context");
     s.registryRoot = L"Software\\BenchLibraryPainter\\" + std::to_wstring(GetCurrentProcessId());
     KxsHostSetRegistryRoot(s.registryRoot.c_str());
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    s.path = std::wstring(temp) + L"bench_library_painter_" + std::to_wstring(GetCurrentProcessId()) + L".kxl";
-    DeleteFileW(s.path.c_str());
-    if (KcLibCreate(s.context->pool, s.path.c_str(), L"bench") != 0) Fail("the library cannot be made");
-    KCLIB library = KcLibOpen(s.context->pool, s.path.c_str(), KC_LIB_WRITE, 0);
-    if (!library) Fail("the library cannot be opened");
-    for (int i = kWindows - 1; i >= 0; --i) {
-      for (const wchar_t* extension : {L"win", L"srw"}) {
-        wchar_t name[32];
-        swprintf(name, 32, L"w_%04d.%ls", i, extension);
-        KcLibEntryRecord record{};
-        swprintf(record.comment, 256, L"window %d", i);
-        if (KcLibEntryOpen(library, name, KC_LIB_READWRITE, &record) != 0) Fail("an entry cannot be written");
-        KcLibEntryWrite(library, "body", 4);
-        KcLibEntryClose(library);
-      }
-    }
-    KcLibClose(library);
+    const char* error = nullptr;
+    s.path = kxbench::MakeWindowLibrary(s.context->pool, L"bench_library_painter_", kWindows, &error);
+    if (s.path.empty()) Fail(error);
     s.url = L"file://" + s.path + L"?type=Library";
     // The painter's list opens on the library.
     const std::wstring layout = L"KXTV{0 _PL_TVBV_{1 [file://?type=Computer][]}36 _PL_LVBV_{1 [" + s.url +

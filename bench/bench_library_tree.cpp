@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "bench_window_library.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_objlist.h"
@@ -57,25 +58,9 @@ Setup& The() {
     Setup s;
     SyIdeContext* context = KxsHostCreate(1);
     if (!context) Fail("no host context");
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    s.path = std::wstring(temp) + L"bench_library_tree_" + std::to_wstring(GetCurrentProcessId()) + L".kxl";
-    DeleteFileW(s.path.c_str());
-    if (KcLibCreate(context->pool, s.path.c_str(), L"bench") != 0) Fail("the library cannot be made");
-    KCLIB library = KcLibOpen(context->pool, s.path.c_str(), KC_LIB_WRITE, 0);
-    if (!library) Fail("the library cannot be opened");
-    for (int i = kWindows - 1; i >= 0; --i) {
-      for (const wchar_t* extension : {L"win", L"srw"}) {
-        wchar_t name[32];
-        swprintf(name, 32, L"w_%04d.%ls", i, extension);
-        KcLibEntryRecord record{};
-        swprintf(record.comment, 256, L"window %d", i);
-        if (KcLibEntryOpen(library, name, KC_LIB_READWRITE, &record) != 0) Fail("an entry cannot be written");
-        KcLibEntryWrite(library, "body", 4);
-        KcLibEntryClose(library);
-      }
-    }
-    KcLibClose(library);
+    const char* error = nullptr;
+    s.path = kxbench::MakeWindowLibrary(context->pool, L"bench_library_tree_", kWindows, &error);
+    if (s.path.empty()) Fail(error);
     const int size = WideCharToMultiByte(CP_ACP, 0, s.path.c_str(), -1, nullptr, 0, nullptr, nullptr);
     s.narrowPath.assign(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
     WideCharToMultiByte(CP_ACP, 0, s.path.c_str(), -1, s.narrowPath.data(), size, nullptr, nullptr);
