@@ -737,6 +737,8 @@ void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>&
   Settle();
 }
 
+void EnsureBrowserServices() { EnsurePublisher(); }
+
 void AdoptBrowser(IUnknown* browser, bool list) {
   // The window that shows it owns it: no reference is kept, and it is forgotten when
   // another browser of its kind is adopted.

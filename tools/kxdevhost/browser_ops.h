@@ -14,6 +14,9 @@ bool IsBrowserOperation(const std::wstring& name);
 void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
 // Makes a browser shown elsewhere (a library painter's view) the current tree or list
 // browser of --tbrowser or --lbrowser (until another is adopted); it is not closed here.
+// The IDE's services the browsers ask of the host (publisher, image service, idle
+// manager), made once when the host has none.
+void EnsureBrowserServices();
 void AdoptBrowser(IUnknown* browser, bool list);
 // Closes the browsers and their host windows.
 void BrowserShutdown();

@@ -37,6 +37,8 @@ void Open(GitSvnHost& host) {
   uint32_t mode = 0;
   if (host.moreArguments()) mode = static_cast<uint32_t>(wcstoul(host.take(L"MODE").c_str(), nullptr, 0));
   auto create = LibraryEntry<CreateFn>("PL_Create");
+  // The painter's browsers take their pictures from the IDE's image service.
+  kxdevhost::EnsureBrowserServices();
   HWND made = create(0, mode, 0, 0, SyGetIdeContext());
   if (made) {
     g_window = made;

@@ -70,6 +70,14 @@ with temp_dir() as scratch:
     groups = [y for index, y in enumerate(tree_rows) if index == 0 or y - tree_rows[index - 1] > 2]
     checks.true("the tree shows the folder and its three folders: %d rows" % len(groups), len(groups) >= 4)
 
+    # Each folder node carries the image service's yellow folder picture before its label.
+    def yellow(pixel):
+        return pixel[0] > 200 and pixel[1] > 150 and pixel[2] < 120
+
+    folder_rows = [y for y in range(22, 120) if any(yellow(image.getpixel((x, y))) for x in range(8, 70))]
+    folder_groups = [y for index, y in enumerate(folder_rows) if index == 0 or y - folder_rows[index - 1] > 2]
+    checks.true("the tree's four folders show their folder pictures: %r" % folder_groups, len(folder_groups) >= 4)
+
     # The list: a header row and one row per file of the selected folder.
     list_rows = ink_rows(image, split + 10, width - 10, 22, height - 40)
     groups = [y for index, y in enumerate(list_rows) if index == 0 or y - list_rows[index - 1] > 2]
