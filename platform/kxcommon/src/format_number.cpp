@@ -148,9 +148,20 @@ bool decimalDigits(double magnitude, char* digits, int* count, int* exponent) {
     const double scaled = magnitude * kPowers[k];
     if (scaled >= 1e15) break;
     if (scaled != std::floor(scaled) || scaled / kPowers[k] != magnitude) continue;
-    // The whole number's digits: the 64-bit division, a library call here, only once.
-    const uint64_t whole = static_cast<uint64_t>(scaled);
-    const uint32_t high = static_cast<uint32_t>(whole / 100000000u), low = static_cast<uint32_t>(whole % 100000000u);
+    // The whole number's two eight-digit halves in double arithmetic, which is exact for
+    // whole numbers below 2^53: a conversion to 64 bits switches the x87 rounding mode
+    // twice and the 64-bit division is a library call, both slow on this target. The
+    // quotient's rounding can miss by one; the remainder's range puts that right.
+    int32_t highPart = static_cast<int32_t>(scaled * 1e-8);
+    double lowPart = scaled - static_cast<double>(highPart) * 1e8;
+    if (lowPart < 0) {
+      --highPart;
+      lowPart += 1e8;
+    } else if (lowPart >= 1e8) {
+      ++highPart;
+      lowPart -= 1e8;
+    }
+    const uint32_t high = static_cast<uint32_t>(highPart), low = static_cast<uint32_t>(static_cast<int32_t>(lowPart));
     char reversed[24];
     int n = 0;
     for (uint32_t rest = low, i = 0; i < 8 && (high || rest); ++i, rest /= 10)

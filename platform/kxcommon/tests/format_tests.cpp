@@ -103,16 +103,19 @@ TEST(FormatNumber, Formats) {
 
 // The general format writes what printf's "%.15g" writes (the decimal point as the
 // settings have it): exact decimals, values of more than 15 digits, the ends of the
-// fixed form, subnormal and extreme values, and values of every exponent.
+// fixed form, whole numbers either side of the eight-digit halves, subnormal and extreme
+// values, and values of every exponent.
 TEST(FormatNumber, GeneralIsFifteenSignificantDigits) {
   const auto printed = [](double value) {
     char digits[64];
     const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
     return std::wstring(digits, end);
   };
-  std::vector<double> values = {0.0,    1.25,     -7.5,    0.1 + 0.2,         1.0 / 3, 123456789012345.0,
-                                1e15,   1e15 - 1, 1e14,    9999999999999998., 0.0001,  0.00001,
-                                5e-324, DBL_MIN,  DBL_MAX, 4503599627370497., 2.5e-8,  1234.5678e-12};
+  std::vector<double> values = {0.0,       1.25,     -7.5,      0.1 + 0.2,         1.0 / 3,          123456789012345.0,
+                                1e15,      1e15 - 1, 1e14,      9999999999999998., 0.0001,           0.00001,
+                                5e-324,    DBL_MIN,  DBL_MAX,   4503599627370497., 2.5e-8,           1234.5678e-12,
+                                99999999,  1e8,      100000001, 2e8 - 1,           999999999999999., 9999999.99999999,
+                                12345678.9};
   std::mt19937_64 random(37);
   for (int i = 0; i < 2000; ++i) {
     const uint64_t bits = random();
