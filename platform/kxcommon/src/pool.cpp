@@ -30,6 +30,11 @@ constexpr uint32_t kMinPageSize = 4096;
 constexpr uint32_t kMaxPageSize = 4u << 20;
 constexpr size_t kSpareBytes = 1u << 20;  // pages kept for reuse after sub-pools close
 constexpr size_t kMaxSmall = 4096;
+// A freed large block of this many heap bytes is kept for the pool's next large block
+// (one at a time): the C heap gives blocks this big back to the system, and a text
+// written again each time (a report's source, an export) would fault in fresh pages.
+constexpr size_t kKeptLargeMin = 256u << 10;
+constexpr size_t kKeptLargeMax = 64u << 20;
 
 // Size classes: every 8 bytes up to 128, then four per doubling up to 4096.
 constexpr int kClassCount = 36;
@@ -129,6 +134,8 @@ struct KcPool {
   uint32_t spareCap;
   KcSubPool* openList;  // sub-pools other than the root
   KcSubPool* recycled;  // closed sub-pool records, chained through nextOpen
+  char* keptLarge;      // a freed large block's heap block, kept for the next one
+  size_t keptLargeBytes;
   wchar_t name[64];
 };
 
@@ -191,7 +198,17 @@ void* AllocLarge(KcSubPool* s, size_t bytes) {
   constexpr size_t overhead = sizeof(Large) + sizeof(Header);
   if (bytes > SIZE_MAX - overhead - 8) return nullptr;
   bytes = (bytes + 7) & ~size_t{7};
-  auto* l = static_cast<Large*>(std::malloc(overhead + bytes));
+  KcPool* pool = s->pool;
+  Large* l = nullptr;
+  // The kept block serves a request it holds that is not under half its size.
+  if (pool->keptLarge && pool->keptLargeBytes >= overhead + bytes && pool->keptLargeBytes / 2 <= overhead + bytes) {
+    l = reinterpret_cast<Large*>(pool->keptLarge);
+    bytes = (pool->keptLargeBytes - overhead) & ~size_t{7};
+    pool->keptLarge = nullptr;
+    pool->keptLargeBytes = 0;
+  } else {
+    l = static_cast<Large*>(std::malloc(overhead + bytes));
+  }
   if (!l) return nullptr;
   l->prev = nullptr;
   l->next = s->large;
@@ -232,8 +249,16 @@ void FreeLarge(KcSubPool* s, Header* h) {
   --s->liveCount;
   s->liveBytes -= l->size;
   s->largeBytes -= HeapBytes(l);
-  h->info |= kFreedBit;  // catches an immediate second free while the heap keeps the bytes
-  std::free(l->base);
+  h->info |= kFreedBit;  // catches a second free while the bytes are still there
+  const size_t heapBytes = HeapBytes(l);
+  if (heapBytes < kKeptLargeMin || heapBytes > kKeptLargeMax) {
+    std::free(l->base);
+    return;
+  }
+  KcPool* pool = s->pool;
+  std::free(pool->keptLarge);
+  pool->keptLarge = l->base;
+  pool->keptLargeBytes = heapBytes;
 }
 
 inline void FreeIn(KcSubPool* s, Header* h, uint32_t info) {
@@ -312,6 +337,7 @@ KCAPI void KcPoolDestroy(KCPOOL pool) {
     s = next;
   }
   ReleaseContents(&pool->root, false);
+  std::free(pool->keptLarge);
   for (Page* page = pool->spare; page;) {
     Page* next = page->next;
     std::free(page);
@@ -442,7 +468,7 @@ KCAPI int KcPoolStats(KCPOOL pool, KcPoolStatsRecord* stats) {
   if (!stats) return 0;
   *stats = {};
   if (!pool) return 0;
-  uint64_t total = uint64_t{pool->spareCount} * pool->pageSize;
+  uint64_t total = uint64_t{pool->spareCount} * pool->pageSize + pool->keptLargeBytes;
   uint64_t count = 0, alloc = 0;
   auto add = [&](const KcSubPool* s) {
     total += uint64_t{s->pageCount} * pool->pageSize + s->largeBytes;

@@ -189,6 +189,41 @@ TEST(Pool, BadCallsAreHarmless) {
   KcPoolDestroy(nullptr);
 }
 
+// A freed large block is kept for the pool's next large block of a size it holds and not
+// under half its size (a text written again each time reuses its pages); it is freed
+// block and live in turn, never both, and counted in the pool's total meanwhile.
+TEST(Pool, FreedLargeBlockServesTheNextOne) {
+  KCPOOL pool = KcPoolCreate(0);
+  const size_t kBig = 1u << 20;
+  void* first = KcPoolAlloc(pool, kBig, nullptr);
+  ASSERT_NE(first, nullptr);
+  Fill(first, kBig, 5);
+  const uint32_t totalLive = Stats(pool).total;
+  KcPoolFree(pool, first);
+  EXPECT_EQ(Stats(pool).alloc, 0u);
+  EXPECT_EQ(Stats(pool).total, totalLive);  // kept, not given back
+  EXPECT_EQ(KcPoolBlockSize(pool, first), 0u);
+  KcPoolFree(pool, first);  // a second free of the kept block does nothing
+
+  void* small = KcPoolAlloc(pool, 300u << 10, nullptr);  // under half: a block of its own
+  ASSERT_NE(small, nullptr);
+  EXPECT_NE(small, first);
+  void* again = KcPoolAlloc(pool, 700u << 10, nullptr);
+  EXPECT_EQ(again, first);
+  EXPECT_GE(KcPoolBlockSize(pool, again), kBig);
+  Fill(again, kBig, 9);
+  EXPECT_TRUE(Holds(again, kBig, 9));
+  void* grown = KcPoolRealloc(pool, again, 3 * kBig, nullptr);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(Holds(grown, kBig, 9));
+  KcPoolFree(pool, small);
+  KcPoolFree(pool, grown);  // the last one freed is kept, the one kept before goes back
+  void* third = KcPoolAlloc(pool, 2 * kBig, nullptr);
+  EXPECT_EQ(third, grown);
+  KcPoolFree(pool, third);
+  KcPoolDestroy(pool);  // frees the kept block
+}
+
 // A pool answers for its own live blocks only, so a caller can refuse to free a block
 // that a host handed it from elsewhere.
 TEST(Pool, OwnsOnlyItsLiveBlocks) {
