@@ -116,10 +116,74 @@ void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece) {
   pgvWriterAppendCount(writer, piece, Length(piece));
 }
 
-void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
+namespace {
+
+// Appends what `format` gives when it holds only %d, %ld, %u, %lu, %ls and %%, the
+// conversions of nearly every piece the writers format: the pieces go straight into the
+// output without the C runtime's two passes. False, with nothing written, for any other
+// format.
+bool AppendPlainFormat(GvSourceWriter* writer, const wchar_t* format, va_list args) {
+  for (const wchar_t* p = format; *p; ++p) {
+    if (*p != L'%') continue;
+    const wchar_t* c = p[1] == L'l' ? p + 2 : p + 1;
+    if (*c != L'd' && *c != L'u' && !(*c == L's' && c == p + 2) && !(*c == L'%' && c == p + 1)) return false;
+    p = c;
+  }
+  const wchar_t* run = format;
+  for (const wchar_t* p = format;; ++p) {
+    if (*p && *p != L'%') continue;
+    if (p > run) pgvWriterAppendCount(writer, run, static_cast<size_t>(p - run));
+    if (!*p) break;
+    const wchar_t* c = p[1] == L'l' ? p + 2 : p + 1;
+    wchar_t digits[16];
+    wchar_t* end = digits + 16;
+    switch (*c) {
+      case L'%':
+        pgvWriterAppendCount(writer, L"%", 1);
+        break;
+      case L's': {
+        const wchar_t* text = va_arg(args, const wchar_t*);
+        pgvWriterAppend(writer, text ? text : L"(null)");
+        break;
+      }
+      case L'u': {
+        wchar_t* start = end;
+        unsigned value = va_arg(args, unsigned);
+        do {
+          *--start = static_cast<wchar_t>(L'0' + value % 10);
+          value /= 10;
+        } while (value);
+        pgvWriterAppendCount(writer, start, static_cast<size_t>(end - start));
+        break;
+      }
+      default: {
+        const int value = va_arg(args, int);
+        wchar_t* start = end;
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+          *--start = static_cast<wchar_t>(L'0' + magnitude % 10);
+          magnitude /= 10;
+        } while (magnitude);
+        if (value < 0) *--start = L'-';
+        pgvWriterAppendCount(writer, start, static_cast<size_t>(end - start));
+        break;
+      }
+    }
+    p = c;
+    run = p + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void pgvWriterFormatV(GvSourceWriter* writer, const wchar_t* format, va_list args) {
   if (!writer || !format) return;
-  va_list args;
-  va_start(args, format);
+  va_list plain;
+  va_copy(plain, args);
+  const bool written = AppendPlainFormat(writer, format, plain);
+  va_end(plain);
+  if (written) return;
   va_list counted;
   va_copy(counted, args);
   const int needed = _vscwprintf(format, counted);
@@ -138,6 +202,12 @@ void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
     vswprintf(writer->scratch, static_cast<size_t>(writer->scratchChars), format, args);
     pgvWriterAppend(writer, writer->scratch);
   }
+}
+
+void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  pgvWriterFormatV(writer, format, args);
   va_end(args);
 }
 

@@ -3,6 +3,7 @@
 // two attribute forms (a value, optionally followed by its conditional expression).
 #pragma once
 
+#include <stdarg.h>
 #include <stdint.h>
 
 #include <string>
@@ -88,6 +89,7 @@ void pgvWriterReserveForCanvas(GvSourceWriter* writer, int charsPerObject);
 // Appends the value in decimal (as %ld formats it).
 void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value);
 // Formats a piece (printf form, %ls for wide texts) and appends it.
+void pgvWriterFormatV(GvSourceWriter* writer, const wchar_t* format, va_list args);
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...);
 // Appends the text with a tilde before every double quote and tilde; line ends and TABs
 // are written ~r, ~n and ~t so that the quoted value stays on its line.

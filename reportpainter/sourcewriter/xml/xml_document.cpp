@@ -133,35 +133,11 @@ void pgvXmlTextElement(GvSourceWriter* w, const wchar_t* name, const wchar_t* te
 
 void pgvXmlFormat(GvSourceWriter* w, const wchar_t* format, ...) {
   if (!w || !format) return;
-  wchar_t buffer[512];
+  pgvXmlLine(w, gLevel, nullptr);
   va_list args;
   va_start(args, format);
-  const int n = _vsnwprintf(buffer, 512, format, args);
+  pgvWriterFormatV(w, format, args);
   va_end(args);
-  pgvXmlLine(w, gLevel, nullptr);
-  if (n >= 0 && n < 512) {
-    buffer[n] = L'\0';
-    pgvWriterAppend(w, buffer);
-    return;
-  }
-  // A longer line goes through the writer's growing formatter.
-  va_start(args, format);
-  std::wstring piece;
-  int size = 4096;
-  for (;;) {
-    piece.assign(static_cast<size_t>(size), L'\0');
-    va_list copy;
-    va_copy(copy, args);
-    const int m = _vsnwprintf(piece.data(), static_cast<size_t>(size), format, copy);
-    va_end(copy);
-    if (m >= 0 && m < size) {
-      piece.resize(static_cast<size_t>(m));
-      break;
-    }
-    size *= 2;
-  }
-  va_end(args);
-  pgvWriterAppend(w, piece.c_str());
 }
 
 void pgvXmlEscaped(GvSourceWriter* w, const wchar_t* name, const wchar_t* text) {
