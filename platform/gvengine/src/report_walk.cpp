@@ -110,6 +110,9 @@ std::wstring AnswerText(const std::wstring& request, std::wstring text) {
   if (!SameWithoutCase(request.c_str(), L"gridvale.", 9) && request.size() > initial &&
       SameWithoutCase(request.c_str() + request.size() - initial, kInitial))
     return text;
+  // A template's fields ("gridvale.export.xml.template[1].xml") are answered as they are:
+  // a template's own "~" is text.
+  if (request.find(L".template[") != std::wstring::npos) return text;
   bool escaped = SameWithoutCase(request.c_str(), L"gridvale.", 9);
   for (const wchar_t* tail : kEscaped) {
     const size_t n = wcslen(tail);
@@ -299,7 +302,7 @@ std::wstring WholeLine(const std::wstring& lowerSyntax, size_t at) {
 
 struct Band {
   GveWalkBand record{};
-  std::wstring name, pointer, columns;
+  std::wstring name, pointer, columns, sort;
   std::wstring background[12];
   std::vector<int> items;  // 1-based indexes into the walk's items
 };
@@ -435,6 +438,9 @@ struct GveWalk {
   std::map<std::wstring, std::wstring> sourceLines;  // by lower-case name
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
+  // The sort="..." of group `level`'s line as "EXPR A, EXPR D" (empty for none): the engine
+  // writes the keys as "EXPR A EXPR D", each order a word of its own.
+  std::wstring GroupSort(int level) const;
   // Whether the group line of level n sets the flag (`newpage=yes`): the engine writes the
   // group's flags in its source but does not describe them.
   int GroupFlag(int level, const wchar_t* flag) const;
@@ -809,6 +815,86 @@ int GveWalk::GroupFlag(int level, const wchar_t* flag) const {
   return 0;
 }
 
+std::wstring GveWalk::GroupSort(int level) const {
+  int seen = 0;
+  for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
+    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (++seen != level) continue;
+    // The value of sort= at the line's own depth, outside quoted texts.
+    bool quoted = false;
+    int depth = 0;
+    size_t value = std::wstring::npos;
+    for (size_t i = at + 6; i < lowerSyntax.size() && value == std::wstring::npos; ++i) {
+      const wchar_t c = lowerSyntax[i];
+      if (quoted) {
+        if (c == L'~') ++i;
+        else if (c == L'"') quoted = false;
+      } else if (c == L'"') {
+        quoted = true;
+      } else if (c == L'(') {
+        ++depth;
+      } else if (c == L')') {
+        if (depth == 0) return L"";
+        --depth;
+      } else if (c == L'\n' && depth == 0) {
+        return L"";
+      } else if (depth == 0 && iswspace(lowerSyntax[i - 1]) && lowerSyntax.compare(i, 6, L"sort=\"") == 0) {
+        value = i + 6;
+      }
+    }
+    if (value == std::wstring::npos) return L"";
+    std::wstring text;
+    for (size_t i = value; i < syntax.size() && syntax[i] != L'"'; ++i) {
+      if (syntax[i] == L'~' && i + 1 < syntax.size()) ++i;
+      text += syntax[i];
+    }
+    // Words outside parentheses and quotes; a lone A or D ends a key.
+    std::wstring keys, key, word;
+    int nesting = 0;
+    bool inQuote = false;
+    auto endWord = [&] {
+      if (word.empty()) return;
+      if (word == L"A" || word == L"D" || word == L"a" || word == L"d") {
+        if (!key.empty()) {
+          if (!keys.empty()) keys += L", ";
+          keys += key + L" " + static_cast<wchar_t>(towupper(word[0]));
+        }
+        key.clear();
+      } else {
+        if (!key.empty()) key += L" ";
+        key += word;
+      }
+      word.clear();
+    };
+    for (wchar_t c : text) {
+      if (inQuote) {
+        word += c;
+        if (c == L'"' || c == L'\'') inQuote = false;
+      } else if (c == L'"' || c == L'\'') {
+        inQuote = true;
+        word += c;
+      } else if (c == L'(') {
+        ++nesting;
+        word += c;
+      } else if (c == L')') {
+        if (nesting > 0) --nesting;
+        word += c;
+      } else if (iswspace(c) && nesting == 0) {
+        endWord();
+      } else {
+        word += c;
+      }
+    }
+    endWord();
+    if (!key.empty()) {
+      if (!keys.empty()) keys += L", ";
+      keys += key + L" A";
+    }
+    return keys;
+  }
+  return L"";
+}
+
 std::wstring GveWalk::GroupColumns(int level, int* count) const {
   *count = 0;
   int seen = 0;
@@ -1005,6 +1091,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
         band.record.newPage = walk->GroupFlag(level, L"newpage");
         band.record.resetPageCount = walk->GroupFlag(level, L"resetpagecount");
         band.record.headerSuppress = walk->GroupFlag(level, L"header.suppress");
+        band.sort = walk->GroupSort(level);
       }
     }
     switch (kind) {
@@ -1100,6 +1187,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     band.record.name = band.name.c_str();
     band.record.pointer = band.pointer.empty() ? nullptr : band.pointer.c_str();
     band.record.groupColumns = band.columns.c_str();
+    band.record.groupSort = band.sort.empty() ? nullptr : band.sort.c_str();
     for (int i = 0; i < 12; ++i)
       band.record.background[i] = band.background[i].empty() ? nullptr : band.background[i].c_str();
   }

@@ -43,9 +43,12 @@ class Held {
   IKcString* text_ = nullptr;
 };
 
+class List;
+
+// A template of a list's chain, or of no list until an insert links it.
 class Entry final : public IGV_DataTemplateEntry {
  public:
-  explicit Entry(const wchar_t* name) { name_.SetText(name); }
+  Entry(int32_t kind, const wchar_t* name) : kind_(kind) { name_.SetText(name); }
   HRESULT STDMETHODCALLTYPE FindByName(IKcString* name, IGV_DataTemplateEntry** found) override {
     if (!found) return E_POINTER;
     *found = nullptr;
@@ -68,20 +71,57 @@ class Entry final : public IGV_DataTemplateEntry {
     *out = previous;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE InsertAfter(IGV_DataTemplateEntry*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE InsertBefore(IGV_DataTemplateEntry*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Remove() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE InsertAfter(IGV_DataTemplateEntry* added) override;
+  HRESULT STDMETHODCALLTYPE InsertBefore(IGV_DataTemplateEntry* added) override;
+  HRESULT STDMETHODCALLTYPE Remove() override;
   IKcString* STDMETHODCALLTYPE GetName() override { return name_.get(); }
+  HRESULT STDMETHODCALLTYPE SetName(IKcString* text) override { return Keep(&name_, text); }
+  IKcString* STDMETHODCALLTYPE GetComment() override { return comment_.get(); }
+  HRESULT STDMETHODCALLTYPE SetComment(IKcString* text) override { return Keep(&comment_, text); }
+  IKcString* STDMETHODCALLTYPE GetText() override { return text_.get(); }
+  HRESULT STDMETHODCALLTYPE SetText(IKcString* text) override { return Keep(&text_, text); }
+  IKcString* STDMETHODCALLTYPE GetEncoding() override { return encoding_.get(); }
+  HRESULT STDMETHODCALLTYPE SetEncoding(IKcString* text) override { return Keep(&encoding_, text); }
+  IKcString* STDMETHODCALLTYPE GetPublicId() override { return publicId_.get(); }
+  HRESULT STDMETHODCALLTYPE SetPublicId(IKcString* text) override { return Keep(&publicId_, text); }
+  IKcString* STDMETHODCALLTYPE GetSystemId() override { return systemId_.get(); }
+  HRESULT STDMETHODCALLTYPE SetSystemId(IKcString* text) override { return Keep(&systemId_, text); }
+  IKcString* STDMETHODCALLTYPE GetInternalSubset() override { return internalSubset_.get(); }
+  HRESULT STDMETHODCALLTYPE SetInternalSubset(IKcString* text) override { return Keep(&internalSubset_, text); }
+  IKcString* STDMETHODCALLTYPE GetOptions() override { return options_.get(); }
+  HRESULT STDMETHODCALLTYPE SetOptions(IKcString* text) override { return Keep(&options_, text); }
+  int32_t STDMETHODCALLTYPE GetTemplateKind() override { return kind_; }
+
   const wchar_t* NameText() const { return name_.Text(); }
+  // The fields from a report's describe answers of one template ("...template[N]").
+  void Load(const std::wstring& prefix, const std::function<const wchar_t*(const std::wstring&)>& attribute);
 
   Entry* next = nullptr;
   Entry* previous = nullptr;
+  List* owner = nullptr;
+  // Marks a live template of this module, so that a pointer handed in is checked.
+  uint32_t mark = kMark;
+  static constexpr uint32_t kMark = 0x47565450;
 
  private:
-  Held name_;
-};
+  static HRESULT Keep(Held* field, IKcString* text) {
+    const wchar_t* value = nullptr;
+    if (text && (FAILED(text->GetText(&value)) || !value || !value[0])) text = nullptr;
+    field->Set(text);
+    return S_OK;
+  }
+  HRESULT Link(IGV_DataTemplateEntry* added, bool after);
 
-class List;
+  int32_t kind_;
+  Held name_;
+  Held comment_;
+  Held text_;
+  Held encoding_;
+  Held publicId_;
+  Held systemId_;
+  Held internalSubset_;
+  Held options_;
+};
 
 }  // namespace
 
@@ -96,15 +136,27 @@ namespace {
 class List : public IGV_DataTemplateList {
  public:
   List(GveTemplateSet* set, int32_t kind) : set_(set), kind_(kind) {}
-  virtual ~List() = default;
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
+  virtual ~List() {
+    while (first_) first_->Remove();
+  }
   IGV_DataTemplateList* STDMETHODCALLTYPE FindList(int32_t kind) override {
     if (kind < 0 || kind >= static_cast<int32_t>(set_->lists.size())) return nullptr;
     return set_->lists[static_cast<size_t>(kind)].get();
   }
-  void* STDMETHODCALLTYPE GetFirstTemplate() override {
-    return entries_.empty() ? nullptr : static_cast<IGV_DataTemplateEntry*>(entries_.front().get());
+  void* STDMETHODCALLTYPE GetFirstTemplate() override { return static_cast<IGV_DataTemplateEntry*>(first_); }
+  IGV_DataTemplateList* STDMETHODCALLTYPE SetFirstTemplate(void* first) override {
+    Entry* entry = first ? static_cast<Entry*>(static_cast<IGV_DataTemplateEntry*>(first)) : nullptr;
+    if (!entry || entry->mark != Entry::kMark || entry->GetTemplateKind() != EntryKind()) return this;
+    if (entry->owner == this) {
+      first_ = entry;
+    } else if (!entry->owner && !first_) {
+      entry->owner = this;
+      first_ = entry;
+    }
+    return this;
   }
-  IGV_DataTemplateList* STDMETHODCALLTYPE SetFirstTemplate(void*) override { return this; }
   IKcString* STDMETHODCALLTYPE GetUseTemplate() override { return use_.get(); }
   IKcString* STDMETHODCALLTYPE GetUseTemplateExpression() override { return useExpression_.get(); }
   HRESULT STDMETHODCALLTYPE SetUseTemplate(IKcString* name) override {
@@ -129,28 +181,41 @@ class List : public IGV_DataTemplateList {
   ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(GveTemplateSetAddRef(set_)); }
   ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(GveTemplateSetRelease(set_)); }
 
-  bool Add(const wchar_t* name) {
-    auto* entry = new (std::nothrow) Entry(name);
-    if (!entry) return false;
-    try {
-      entries_.emplace_back(entry);
-    } catch (...) {
-      delete entry;
-      return false;
+  // A new template of the name at the end of the chain, or null.
+  Entry* Add(const wchar_t* name) {
+    auto* entry = new (std::nothrow) Entry(EntryKind(), name);
+    if (!entry) return nullptr;
+    Entry* last = first_;
+    while (last && last->next) last = last->next;
+    entry->owner = this;
+    if (last) {
+      last->next = entry;
+      entry->previous = last;
+    } else {
+      first_ = entry;
     }
-    if (entries_.size() > 1) {
-      Entry* before = entries_[entries_.size() - 2].get();
-      before->next = entry;
-      entry->previous = before;
-    }
-    return true;
+    return entry;
   }
-  int Count() const { return static_cast<int>(entries_.size()); }
+  // The first template of the chain (templates before the first stay in it but are not
+  // counted).
+  Entry* First() const { return first_; }
+  void SetFirst(Entry* entry) { first_ = entry; }
+  int Count() const {
+    int count = 0;
+    for (const Entry* at = first_; at; at = at->next) ++count;
+    return count;
+  }
   const wchar_t* NameAt(int index) const {
-    if (index < 0 || index >= Count()) return nullptr;
-    const wchar_t* name = entries_[static_cast<size_t>(index)]->NameText();
+    if (index < 0) return nullptr;
+    const Entry* at = first_;
+    for (; at && index > 0; --index) at = at->next;
+    if (!at) return nullptr;
+    const wchar_t* name = at->NameText();
     return name ? name : L"";
   }
+  // XHTML lists hold XHTML templates; the others XML ones.
+  int32_t EntryKind() const { return kind_ == GVE_LIST_XHTML ? GVE_TEMPLATE_XHTML : GVE_TEMPLATE_XML; }
+  GveTemplateSet* Set() const { return set_; }
   const wchar_t* UseText() const { return use_.Text(); }
   void LoadUse(const wchar_t* answer);
 
@@ -159,10 +224,43 @@ class List : public IGV_DataTemplateList {
   int32_t kind_;
 
  private:
-  std::vector<std::unique_ptr<Entry>> entries_;
+  Entry* first_ = nullptr;
   Held use_;
   Held useExpression_;
 };
+
+HRESULT Entry::Link(IGV_DataTemplateEntry* added, bool after) {
+  auto* entry = added ? static_cast<Entry*>(added) : nullptr;
+  if (!entry || entry == this || entry->mark != kMark || entry->owner || entry->next || entry->previous)
+    return E_INVALIDARG;
+  if (entry->kind_ != kind_) return E_INVALIDARG;
+  entry->owner = owner;
+  if (after) {
+    entry->previous = this;
+    entry->next = next;
+    if (next) next->previous = entry;
+    next = entry;
+  } else {
+    entry->next = this;
+    entry->previous = previous;
+    if (previous) previous->next = entry;
+    previous = entry;
+    if (owner && owner->First() == this) owner->SetFirst(entry);
+  }
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE Entry::InsertAfter(IGV_DataTemplateEntry* added) { return Link(added, true); }
+HRESULT STDMETHODCALLTYPE Entry::InsertBefore(IGV_DataTemplateEntry* added) { return Link(added, false); }
+
+HRESULT STDMETHODCALLTYPE Entry::Remove() {
+  if (owner && owner->First() == this) owner->SetFirst(next);
+  if (previous) previous->next = next;
+  if (next) next->previous = previous;
+  mark = 0;
+  delete this;
+  return S_OK;
+}
 
 // The value part (before the TAB) and the expression part (after it) of an answer.
 void Split(const wchar_t* answer, std::wstring* value, std::wstring* expression, bool* hasExpression) {
@@ -181,6 +279,21 @@ void Split(const wchar_t* answer, std::wstring* value, std::wstring* expression,
 }
 
 bool Present(const wchar_t* answer) { return answer && answer[0] && wcscmp(answer, L"?") != 0; }
+
+void Entry::Load(const std::wstring& prefix, const std::function<const wchar_t*(const std::wstring&)>& attribute) {
+  const auto field = [&](const wchar_t* key, Held* into) {
+    const wchar_t* value = attribute(prefix + L"." + key);
+    into->SetText(Present(value) ? value : nullptr);
+  };
+  field(L"comment", &comment_);
+  field(kind_ == GVE_TEMPLATE_XHTML ? L"xhtml" : L"xml", &text_);
+  if (kind_ != GVE_TEMPLATE_XML) return;
+  field(L"encoding", &encoding_);
+  field(L"publicid", &publicId_);
+  field(L"systemid", &systemId_);
+  field(L"internalsubset", &internalSubset_);
+  field(L"options", &options_);
+}
 
 void List::LoadUse(const wchar_t* answer) {
   if (!Present(answer)) return;
@@ -347,8 +460,9 @@ void LoadTemplates(List* list, const std::wstring& prefix,
                    const std::function<const wchar_t*(const std::wstring&)>& attribute) {
   const int count = Number(attribute(prefix + L".templatecount"), 0);
   for (int i = 1; i <= count && i <= 1000; ++i) {
-    const wchar_t* name = attribute(prefix + L".template[" + std::to_wstring(i) + L"].name");
-    list->Add(Present(name) ? name : L"");
+    const std::wstring item = prefix + L".template[" + std::to_wstring(i) + L"]";
+    const wchar_t* name = attribute(item + L".name");
+    if (Entry* entry = list->Add(Present(name) ? name : L"")) entry->Load(item, attribute);
   }
 }
 
@@ -459,3 +573,37 @@ int GveTemplateSetAddTemplate(GveTemplateSet* set, int kind, const wchar_t* name
   List* list = ListOf(set, kind);
   return list && list->Add(name) ? 1 : 0;
 }
+
+HRESULT GveCreateXmlTemplate(IGV_ExportDataXMLTemplate** out) {
+  if (!out) return E_POINTER;
+  *out = new (std::nothrow) Entry(GVE_TEMPLATE_XML, nullptr);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT GveCreateXhtmlTemplate(IGV_ExportDataXHTMLTemplate** out) {
+  if (!out) return E_POINTER;
+  *out = new (std::nothrow) Entry(GVE_TEMPLATE_XHTML, nullptr);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+namespace {
+
+HRESULT CreateSettings(int kind, IGV_DataTemplateList** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  GveTemplateSet* set = NewSet(kind);
+  if (!set) return E_OUTOFMEMORY;
+  *out = ListOf(set, 0);  // the set's reference goes to the caller with its first list
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT GveCreateExportSettings(IGV_DataTemplateList** out) { return CreateSettings(GVE_TEMPLATES_EXPORT, out); }
+HRESULT GveCreateImportSettings(IGV_DataTemplateList** out) { return CreateSettings(GVE_TEMPLATES_IMPORT, out); }
+
+GveTemplateSet* GveTemplateSetOfList(IGV_DataTemplateList* list) {
+  return list ? static_cast<List*>(list)->Set() : nullptr;
+}
+
+const wchar_t* GveGetNativeEncoding(void) { return L"UTF-16LE"; }

@@ -412,6 +412,17 @@ KCAPI int KcDbCatalogEditStyle(KcDbTransaction* t, const wchar_t* name, KcDbEdit
   if (s == nullptr || out == nullptr || name == nullptr || *name == 0) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
+    // A style stored as rows is read from its rows; the one-row table serves the others.
+    std::vector<StyleRow> rows;
+    if (!ReadStyleRows(t, *s, name, rows)) return 0;
+    if (!rows.empty()) {
+      const AssembledStyle style = AssembleStyle(rows);
+      out->optionWord = style.flags;
+      out->valueText = style.generatorTexts ? TextOrNull(t, *style.generatorTexts) : nullptr;
+      out->format = style.texts[0] ? TextOrNull(t, *style.texts[0]) : nullptr;
+      out->limit = style.limit;
+      return 1;
+    }
     if (!HasCatalogTable(t, *s, L"kx_catalog_editstyles")) return 0;
     std::vector<std::wstring> values{name};
     std::vector<SQLLEN> indicators;

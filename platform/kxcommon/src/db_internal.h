@@ -128,6 +128,9 @@ class State {
   // The stored display formats and edit styles, read once (db_stored_styles.cpp).
   std::shared_ptr<StoredCatalog> formats;
   std::shared_ptr<StoredCatalog> editStyles;
+  // Whether kx_catalog_editstyle_rows is known to exist (a write found or made it; a
+  // failed write forgets it).
+  bool styleRowsTable = false;
 
   ~State() { magic = 0; }
 };
@@ -245,5 +248,42 @@ bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table);
 // result, or an empty handle.
 OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,
                         std::vector<SQLLEN>& indicators);
+
+// ---- named edit styles stored as rows (db_style_rows.cpp) ------------------------------
+
+// One row of kx_catalog_editstyle_rows.
+struct StyleRow {
+  std::wstring name;
+  int32_t sequence = 0;
+  int32_t typeCode = 0;
+  int32_t flags = 0;
+  int32_t isNew = 0;
+  std::optional<std::wstring> value, value2;
+};
+
+// A style assembled from its rows: the fields of a painter's block and of the generator's
+// one-row form.
+struct AssembledStyle {
+  int32_t flags = 0;
+  std::optional<std::wstring> codeTable;       // the value list (check box: its list)
+  std::optional<std::wstring> generatorTexts;  // the one-row form's value text
+  std::optional<std::wstring> texts[4];        // format or mask, report, display / range, data
+  int32_t limit = 0;                           // limit, columns or spin increment
+  int16_t percentWidth = 0, lines = 0;
+  int16_t dataType = 0;  // an edit mask's column data type (1, 2, 4, 5, 3), 0 none
+  wchar_t accelerator = 0;
+  int32_t focusRectangle = 0;
+};
+
+// The rows of the style `name` (null: of every style) by name and sequence; false with the
+// error on the record. A database without the table gives no rows.
+bool ReadStyleRows(KcDbTransaction* t, State& s, const wchar_t* name, std::vector<StyleRow>& out);
+// The style of one style's rows (in sequence order).
+AssembledStyle AssembleStyle(const std::vector<StyleRow>& rows);
+// A lower-cased copy of a name, the key names are compared by.
+std::wstring NameKey(std::wstring_view name);
+// The cache of stored edit styles (db_stored_styles.cpp) takes a written style's rows in
+// place of what it held under that name; nothing when the cache is not loaded.
+void CacheWrittenStyle(State& s, const std::vector<StyleRow>& rows);
 
 }  // namespace kxdb

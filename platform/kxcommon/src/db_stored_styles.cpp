@@ -1,5 +1,6 @@
 // Database interface: the stored display formats and edit styles of our catalogue tables,
-// read once per record and walked in the order of their names.
+// read once per record and walked in the order of their names. A named edit style's rows
+// (kx_catalog_editstyle_rows) come first; the one-row table gives the styles without rows.
 
 #include <algorithm>
 #include <cstring>
@@ -91,10 +92,42 @@ std::shared_ptr<StoredCatalog> ReadFormats(KcDbTransaction* t, State& s) {
   return catalog;
 }
 
+bool LessByNameAndSequence(const KcDbStoredEditStyle& a, const KcDbStoredEditStyle& b) {
+  const int byName = _wcsicmp(a.name, b.name);
+  return byName != 0 ? byName < 0 : a.sequence < b.sequence;
+}
+
+// A cache entry of one row of kx_catalog_editstyle_rows.
+KcDbStoredEditStyle EntryOfRow(StoredCatalog& c, const StyleRow& row) {
+  KcDbStoredEditStyle style{};
+  style.name = c.Keep(row.name, false);
+  style.text = row.value ? c.Keep(*row.value, false) : nullptr;
+  style.value2 = row.value2 ? c.Keep(*row.value2, false) : nullptr;
+  style.kindCode = row.typeCode;
+  style.flags = row.flags;
+  style.sequence = row.sequence;
+  style.rowForm = 1;
+  if (row.typeCode == KC_DB_STYLE_KIND_EDITMASK && row.sequence == 1) {
+    // The mask's type digit, as the one-row table's data_type gives it.
+    if (row.value2 && !row.value2->empty()) style.dataType = c.Keep(row.value2->substr(0, 1), false);
+    style.format = style.text;
+  }
+  return style;
+}
+
 std::shared_ptr<StoredCatalog> ReadEditStyles(KcDbTransaction* t, State& s) {
   auto catalog = std::make_shared<StoredCatalog>();
+  std::vector<StyleRow> rows;
+  if (!ReadStyleRows(t, s, nullptr, rows)) return nullptr;
+  std::vector<std::wstring> named;
+  for (const StyleRow& row : rows) {
+    catalog->styles.push_back(EntryOfRow(*catalog, row));
+    named.push_back(NameKey(row.name));
+  }
+  std::sort(named.begin(), named.end());
   if (!HasCatalogTable(t, s, L"kx_catalog_editstyles")) {
     ClearError(t);
+    std::stable_sort(catalog->styles.begin(), catalog->styles.end(), LessByNameAndSequence);
     return catalog;
   }
   const bool dataType = HasColumn(t, s, L"kx_catalog_editstyles", L"data_type");
@@ -106,7 +139,8 @@ std::shared_ptr<StoredCatalog> ReadEditStyles(KcDbTransaction* t, State& s) {
                            : L"SELECT name, option_word, value_text, format, limit_value FROM kx_catalog_editstyles";
   if (!ReadRows(t, s, sql, [&](SQLHSTMT h) {
         const std::wstring name = ColumnText(h, 1);
-        if (name.empty()) return;
+        // A style with rows is read from its rows only.
+        if (name.empty() || std::binary_search(named.begin(), named.end(), NameKey(name))) return;
         KcDbStoredEditStyle style{};
         style.name = c.Keep(name, false);
         style.flags = ColumnNumber(h, 2);
@@ -119,9 +153,7 @@ std::shared_ptr<StoredCatalog> ReadEditStyles(KcDbTransaction* t, State& s) {
         c.styles.push_back(style);
       }))
     return nullptr;
-  std::stable_sort(c.styles.begin(), c.styles.end(), [](const KcDbStoredEditStyle& a, const KcDbStoredEditStyle& b) {
-    return LessNoCase(a.name, b.name);
-  });
+  std::stable_sort(c.styles.begin(), c.styles.end(), LessByNameAndSequence);
   return catalog;
 }
 
@@ -155,7 +187,42 @@ wchar_t* PoolCopy(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text) {
   return copy;
 }
 
+// The rows of the cached style `name` (its entries from the rows table), in sequence order.
+std::vector<StyleRow> CachedRows(const StoredCatalog& c, const wchar_t* name) {
+  std::vector<StyleRow> rows;
+  for (const KcDbStoredEditStyle& entry : c.styles) {
+    if (!entry.rowForm || _wcsicmp(entry.name, name) != 0) continue;
+    StyleRow row;
+    row.name = entry.name;
+    row.sequence = entry.sequence;
+    row.typeCode = entry.kindCode;
+    row.flags = entry.flags;
+    if (entry.text) row.value = std::wstring(entry.text);
+    if (entry.value2) row.value2 = std::wstring(entry.value2);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
+
+void CacheWrittenStyle(State& s, const std::vector<StyleRow>& rows) {
+  if (!s.editStyles || rows.empty()) return;
+  StoredCatalog& c = *s.editStyles;
+  const wchar_t* name = rows.front().name.c_str();
+  // The entries stay in name order: the style's old ones replaced by its rows in place.
+  const auto first =
+      std::lower_bound(c.styles.begin(), c.styles.end(), name,
+                       [](const KcDbStoredEditStyle& e, const wchar_t* n) { return _wcsicmp(e.name, n) < 0; });
+  auto last = first;
+  while (last != c.styles.end() && _wcsicmp(last->name, name) == 0) ++last;
+  std::vector<KcDbStoredEditStyle> entries;
+  entries.reserve(rows.size());
+  for (const StyleRow& row : rows) entries.push_back(EntryOfRow(c, row));
+  const auto at = c.styles.erase(first, last);
+  c.styles.insert(at, entries.begin(), entries.end());
+}
+
 }  // namespace kxdb
 
 using namespace kxdb;
@@ -220,14 +287,35 @@ KCAPI int KcDbLoadEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* request, c
     if (block == nullptr) return 0;
   }
   std::memset(block, 0, sizeof(*block));
-  block->editStyle = style->flags;
-  block->codeTable = PoolCopy(request->pool, request->subPool, style->text);
-  block->texts[0] = PoolCopy(request->pool, request->subPool, style->format);
-  block->kindValue = style->limit;
+  if (style->rowForm) {
+    const StoredCatalog* c = Loaded(t, &State::editStyles);
+    const AssembledStyle assembled = AssembleStyle(CachedRows(*c, style->name));
+    auto copy = [&](const std::optional<std::wstring>& text) {
+      return text ? PoolCopy(request->pool, request->subPool, text->c_str()) : nullptr;
+    };
+    block->editStyle = assembled.flags;
+    block->codeTable = copy(assembled.codeTable);
+    for (int i = 0; i < 4; ++i) block->texts[i] = copy(assembled.texts[i]);
+    block->kindValue = assembled.limit;
+    block->kindShorts[0] = assembled.percentWidth;
+    block->kindShorts[1] = assembled.lines;
+    block->kindShorts[2] = assembled.dataType;
+    block->accelerator = assembled.accelerator;
+    block->focusRectangle = assembled.focusRectangle;
+  } else {
+    block->editStyle = style->flags;
+    block->codeTable = PoolCopy(request->pool, request->subPool, style->text);
+    block->texts[0] = PoolCopy(request->pool, request->subPool, style->format);
+    block->kindValue = style->limit;
+  }
   wcsncpy(block->name, style->name, 32);
   block->name[32] = 0;
   request->block = block;
   return 1;
+}
+
+KCAPI int KcDbLoadNamedEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* request, const wchar_t* name) {
+  return KcDbLoadEditStyle(t, request, name);
 }
 
 KCAPI void KcDbFreeEditStyleBlock(KCPOOL pool, KcDbEditStyleBlock* block, int own) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -229,7 +231,7 @@ class DbTest : public ::testing::TestWithParam<Backend> {
 
   void DropTables() {
     for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders",
-                      L"kx_catalog_formats", L"kx_catalog_editstyles"}) {
+                      L"kx_catalog_formats", L"kx_catalog_editstyles", L"kx_catalog_editstyle_rows"}) {
       KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
       KcDbCommit(t_);
     }
@@ -1429,6 +1431,292 @@ TEST_P(DbTest, StoredCataloguesWithoutTablesOrColumnsAndBrokenOnes) {
   // Not connected: nothing loads.
   EXPECT_EQ(KcDbLoadDisplayFormats(nullptr), 0);
   EXPECT_EQ(KcDbDisplayFormatCount(nullptr), 0);
+}
+
+// ---- named edit styles as catalogue rows ---------------------------------------------------
+
+// The rows of one style as a writer hands them over; texts live in the keeper.
+struct StyleRows {
+  std::deque<std::wstring> texts;
+  std::vector<KcDbEditStyleRow> rows;
+  wchar_t* Keep(const wchar_t* text) {
+    if (text == nullptr) return nullptr;
+    texts.emplace_back(text);
+    return texts.back().data();
+  }
+  StyleRows& Add(const wchar_t* name, int32_t type, const wchar_t* value, const wchar_t* value2, int32_t flags = 0,
+                 int32_t isNew = 1) {
+    KcDbEditStyleRow row{};
+    row.name = Keep(name);
+    row.value = Keep(value);
+    row.value2 = Keep(value2);
+    row.typeCode = type;
+    row.isNew = isNew;
+    row.flags = flags;
+    row.sequence = static_cast<int16_t>(1 + std::count_if(rows.begin(), rows.end(), [&](const KcDbEditStyleRow& r) {
+                                          return _wcsicmp(r.name, name) == 0;
+                                        }));
+    rows.push_back(row);
+    return *this;
+  }
+  // A list over the rows (valid while this object lives), destroyed by the caller.
+  KCLIST List(KCPOOL pool) {
+    KCLIST list = KcListCreate(pool, nullptr);
+    for (KcDbEditStyleRow& row : rows) KcListAppend(list, &row);
+    return list;
+  }
+};
+
+int Write(KcDbTransaction* t, KCPOOL pool, StyleRows& rows) {
+  KCLIST list = rows.List(pool);
+  const int result = KcDbWriteCatalogRows(t, list, nullptr);
+  KcListDestroy(list);
+  return result;
+}
+
+TEST(DbRecord, TheEditStyleRowIsNinetyPackedBytes) {
+  EXPECT_EQ(sizeof(KcDbEditStyleRow), 90u);
+  EXPECT_EQ(offsetof(KcDbEditStyleRow, isNew), 12u);
+  EXPECT_EQ(offsetof(KcDbEditStyleRow, flags), 16u);
+  EXPECT_EQ(offsetof(KcDbEditStyleRow, value2), 22u);
+}
+
+TEST_P(DbTest, NamedStylesWrittenAsRowsReadBackThroughBothReaders) {
+  // One style of each kind, with the edge cases of their rows.
+  StyleRows rows;
+  rows.Add(L"yes_no", 85, L"Done", nullptr, 0x04 | 0x20000000)
+      .Add(L"yes_no", 85, L"Y", nullptr)
+      .Add(L"yes_no", 85, L"N/A", nullptr);
+  rows.Add(L"three", 86, L"3", nullptr, 0x08).Add(L"three", 86, L"One", nullptr).Add(L"three", 86, L"1", nullptr);
+  rows.Add(L"lists", 87, L"12", L"L", 0x02).Add(L"lists", 87, L"a/b", nullptr).Add(L"lists", 87, L"ab", nullptr);
+  rows.Add(L"picker", 88, L"d_states", L"20", 0x10)
+      .Add(L"picker", 88, L"state_code", L"p")
+      .Add(L"picker", 88, L"state_name", L"100,12");
+  rows.Add(L"plain", 89, L"40", nullptr, 0x01).Add(L"plain", 89, nullptr, nullptr);
+  rows.Add(L"phone", 90, L"(###) ###-####", L"11#", 0x20);
+  rows.Add(L"spun", 90, L"##0", L"10", 0x20 | 0x20000000 | 0x08000000)
+      .Add(L"spun", 90, L"1~10", L"2")
+      .Add(L"spun", 90, L"low", nullptr)
+      .Add(L"spun", 90, L"1", nullptr);
+  ASSERT_EQ(Write(t_, pool_, rows), 1) << Msg(t_);
+  EXPECT_EQ(t_->errorCode, 0);
+  // The rows as they are stored.
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows"), static_cast<long>(rows.rows.size()));
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows where name = 'yes_no'"), 3);
+  EXPECT_EQ(Count(t_, L"select seq from kx_catalog_editstyle_rows where name = 'picker' and value2 = '100,12'"), 3);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows where name = 'plain' and value1 is null"), 1);
+
+  struct Expected {
+    const wchar_t* name;
+    int32_t flags;
+    const wchar_t *codeTable, *texts[4];
+    int32_t limit;
+    int16_t percent, lines, dataType;
+    wchar_t accelerator;
+    const wchar_t* generatorValues;  // the generator's one-row value text
+    int32_t focus = 0;
+  };
+  const Expected expected[] = {
+      {L"yes_no", 0x04 | 0x20000000, L"Done\tY/Done\tN//A", {}, 0, 0, 0, 0, 0, L"Done\tY/N//A"},
+      {L"three", 0x08, L"One\t1/", {}, 3, 0, 0, 0, 0, L"One\t1/"},
+      {L"lists", 0x02, L"a//b\tab/", {}, 12, 0, 0, 0, L'L', L"a//b\tab/"},
+      {L"picker",
+       0x10,
+       L"(null)",
+       {nullptr, L"d_states", L"state_name", L"state_code"},
+       20,
+       100,
+       12,
+       0,
+       L'p',
+       L"(null)"},
+      {L"plain", 0x01, L"(null)", {}, 40, 0, 0, 0, 0, L"(null)"},
+      {L"phone", 0x20, L"(null)", {L"(###) ###-####"}, 0, 0, 0, 2, L'#', L"(null)", 1},
+      {L"spun", 0x20 | 0x20000000 | 0x08000000, L"low\t1/", {L"##0", nullptr, L"1~10"}, 2, 0, 0, 2, 0, L"low\t1/"},
+  };
+  auto unescaped = [](const wchar_t* text) {
+    std::wstring out;
+    for (const wchar_t* p = text; *p; ++p) {
+      if (p[0] == L'\\' && p[1] == L't') {
+        out += L'\t';
+        ++p;
+      } else {
+        out += *p;
+      }
+    }
+    return out;
+  };
+  ASSERT_EQ(KcDbEditStylesLoaded(t_), 0);
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1) << Msg(t_);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(Narrow(e.name));
+    // The painter's cache and block.
+    const KcDbStoredEditStyle* first = KcDbFindStoredEditStyle(t_, e.name);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->sequence, 1);
+    EXPECT_EQ(first->rowForm, 1);
+    KcDbEditStyleRequest request{};
+    request.pool = pool_;
+    ASSERT_EQ(KcDbLoadNamedEditStyle(t_, &request, e.name), 1);
+    const KcDbEditStyleBlock* b = request.block;
+    EXPECT_EQ(b->editStyle, e.flags);
+    EXPECT_EQ(OrEmpty(b->codeTable), unescaped(e.codeTable));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(OrEmpty(b->texts[i]), OrEmpty(e.texts[i])) << i;
+    EXPECT_EQ(b->kindValue, e.limit);
+    EXPECT_EQ(b->kindShorts[0], e.percent);
+    EXPECT_EQ(b->kindShorts[1], e.lines);
+    EXPECT_EQ(b->kindShorts[2], e.dataType);
+    EXPECT_EQ(b->accelerator, e.accelerator);
+    EXPECT_EQ(b->focusRectangle, e.focus);
+    EXPECT_EQ(std::wstring(b->name), e.name);
+    KcDbFreeEditStyleBlock(pool_, request.block, 1);
+    // The generator's one-row form.
+    KcDbEditStyle style{};
+    ASSERT_EQ(KcDbCatalogEditStyle(t_, e.name, &style), 1) << Msg(t_);
+    EXPECT_EQ(style.optionWord, e.flags);
+    EXPECT_EQ(OrEmpty(style.valueText), unescaped(e.generatorValues));
+    EXPECT_EQ(OrEmpty(style.format), OrEmpty(e.texts[0]));
+    EXPECT_EQ(style.limit, e.limit);
+    if (style.valueText) KcPoolFree(t_->pool, style.valueText);
+    if (style.format) KcPoolFree(t_->pool, style.format);
+  }
+  // The number mask's type digit is what the Name lists match.
+  EXPECT_EQ(OrEmpty(KcDbFindStoredEditStyle(t_, L"phone")->dataType), L"1");
+  KcDbCommit(t_);
+}
+
+TEST_P(DbTest, RowsComeBeforeTheOneRowTableAndAWrittenStyleIsCachedAtOnce) {
+  ASSERT_TRUE(
+      Exec(t_,
+           L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text varchar(200), "
+           L"format varchar(80), limit_value integer, data_type varchar(1))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('Phone', 32, null, '###-####', 0, '0')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('old', 1, null, null, 10, null)"));
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbStoredEditStyleCount(t_), 2);
+  // Changing the one-row style writes rows that take its place, in the loaded cache too.
+  StyleRows rows;
+  rows.Add(L"PHONE", 90, L"(###) ###-####", L"01", 0x20, 0);
+  ASSERT_EQ(Write(t_, pool_, rows), 1) << Msg(t_);
+  ASSERT_EQ(KcDbStoredEditStyleCount(t_), 2);
+  const KcDbStoredEditStyle* phone = KcDbFindStoredEditStyle(t_, L"phone");
+  ASSERT_NE(phone, nullptr);
+  EXPECT_EQ(phone->rowForm, 1);
+  EXPECT_EQ(OrEmpty(phone->format), L"(###) ###-####");
+  // A new record reads the rows first and the one-row table's styles without rows.
+  KcDbTransaction* other = Connect(L"");
+  ASSERT_EQ(KcDbLoadEditStyles(other), 1) << Msg(other);
+  ASSERT_EQ(KcDbStoredEditStyleCount(other), 2);
+  EXPECT_EQ(std::wstring(KcDbStoredEditStyleAt(other, 0)->name), L"old");
+  EXPECT_EQ(KcDbStoredEditStyleAt(other, 0)->rowForm, 0);
+  EXPECT_EQ(OrEmpty(KcDbStoredEditStyleAt(other, 1)->text), L"(###) ###-####");
+  KcDbEditStyle style{};
+  ASSERT_EQ(KcDbCatalogEditStyle(other, L"Phone", &style), 1);
+  EXPECT_EQ(OrEmpty(style.format), L"(###) ###-####");
+  KcPoolFree(other->pool, style.format);
+  ASSERT_EQ(KcDbCatalogEditStyle(other, L"old", &style), 1);
+  EXPECT_EQ(style.limit, 10);
+  KcDbCommit(other);
+  KcDbRelease(other);
+  // A style written again keeps only its new rows.
+  StyleRows shorter;
+  shorter.Add(L"phone", 90, L"###", L"0", 0x20, 0);
+  ASSERT_EQ(Write(t_, pool_, shorter), 1) << Msg(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows"), 1);
+}
+
+TEST_P(DbTest, RefusedAndFailedStyleWritesLeaveTheCatalogueAsItWas) {
+  StyleRows first;
+  first.Add(L"kept", 89, L"5", nullptr, 0x01).Add(L"kept", 89, L"@@@", L"1");
+  ASSERT_EQ(Write(t_, pool_, first), 1) << Msg(t_);
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1);
+  // A new style under a stored name is refused.
+  StyleRows again;
+  again.Add(L"KEPT", 89, L"9", nullptr, 0x01, 1);
+  EXPECT_EQ(Write(t_, pool_, again), 0);
+  EXPECT_NE(t_->errorCode, 0);
+  EXPECT_EQ(Narrow(t_->message), "Edit style already exists.");
+  // Rows no style can be made of are refused before the database sees them.
+  const std::wstring tooLong(41, L'n');
+  StyleRows bad[4];
+  bad[0].Add(tooLong.c_str(), 89, L"1", nullptr);
+  bad[1].Add(L"kind", 12, L"1", nullptr);
+  bad[2].Add(L"seq", 89, L"1", nullptr);
+  bad[2].rows[0].sequence = 0;
+  bad[3].Add(L"twice", 89, L"1", nullptr).Add(L"twice", 89, L"2", nullptr);
+  bad[3].rows[1].sequence = 1;
+  for (StyleRows& rows : bad) {
+    EXPECT_EQ(Write(t_, pool_, rows), 0);
+    EXPECT_EQ(Narrow(t_->message), "The edit style rows are not valid.");
+  }
+  EXPECT_EQ(KcDbWriteCatalogRows(t_, nullptr, nullptr), 0);
+  EXPECT_EQ(KcDbWriteCatalogRows(nullptr, nullptr, nullptr), 0);
+  // A write the database fails half-way is rolled back whole, the earlier styles stay.
+  ASSERT_TRUE(Exec(t_, L"drop table kx_catalog_editstyle_rows"));
+  ASSERT_TRUE(
+      Exec(t_,
+           L"create table kx_catalog_editstyle_rows (name varchar(40), seq integer check (seq < 3), kind integer, "
+           L"value1 varchar(2000), value2 varchar(2000), is_new integer, flags integer)"));
+  ASSERT_EQ(Write(t_, pool_, first), 1) << Msg(t_);
+  StyleRows both;
+  both.Add(L"other", 89, L"1", nullptr, 0x01);
+  both.Add(L"kept", 89, L"7", nullptr, 0x01, 0).Add(L"kept", 89, L"", nullptr).Add(L"kept", 89, L"x", nullptr);
+  EXPECT_EQ(Write(t_, pool_, both), 0);
+  EXPECT_NE(t_->errorCode, 0);
+  EXPECT_FALSE(std::string(Narrow(t_->message)).empty());
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows where name = 'other'"), 1);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_catalog_editstyle_rows where name = 'kept'"), 2);
+  EXPECT_EQ(Count(t_, L"select value1 from kx_catalog_editstyle_rows where name = 'kept' and seq = 1"), 5);
+  // The cache holds what is stored.
+  ASSERT_NE(KcDbFindStoredEditStyle(t_, L"kept"), nullptr);
+  EXPECT_EQ(OrEmpty(KcDbFindStoredEditStyle(t_, L"kept")->text), L"5");
+}
+
+TEST_P(DbTest, StyleNamesAndValuesReachTheCatalogueOnlyAsParameters) {
+  const wchar_t* hostile = L"x'); DROP TABLE kx_keys; --";
+  ASSERT_TRUE(Exec(t_, L"create table kx_keys (a integer)"));
+  StyleRows rows;
+  rows.Add(hostile, 89, L"1", L"'", 0x01).Add(hostile, 89, L"'; delete from kx_keys; '", L"\"");
+  ASSERT_EQ(Write(t_, pool_, rows), 1) << Msg(t_);
+  EXPECT_EQ(Count(t_, L"select count(*) from kx_keys"), 0);
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1);
+  KcDbEditStyleRequest request{};
+  request.pool = pool_;
+  ASSERT_EQ(KcDbLoadNamedEditStyle(t_, &request, hostile), 1);
+  EXPECT_EQ(OrEmpty(request.block->texts[0]), L"'; delete from kx_keys; '");
+  EXPECT_EQ(request.block->accelerator, L'\'');
+  KcDbFreeEditStyleBlock(pool_, request.block, 1);
+}
+
+TEST_P(DbTest, AnyRowsInTheCatalogueAreReadWithoutHarm) {
+  // Rows written by anything: odd kinds, sequences, gaps, numbers and long texts.
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_catalog_editstyle_rows (name varchar(40), seq integer, kind integer, "
+                   L"value1 varchar(2000), value2 varchar(2000), is_new integer, flags integer)"));
+  uint32_t seed = 86;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+  const wchar_t* values[] = {L"null", L"''",   L"'~'",    L"'/'",   L"'//'", L"'99999999999999'",
+                             L"'-7'", L"',,'", L"'100,'", L"'abc'", L"'9'"};
+  for (int i = 0; i < 60; ++i) {
+    wchar_t sql[400];
+    _snwprintf(sql, 399, L"insert into kx_catalog_editstyle_rows values ('s%d', %d, %d, %ls, %ls, %d, %d)",
+               static_cast<int>(next() % 8), static_cast<int>(next() % 6) - 1, 83 + static_cast<int>(next() % 10),
+               values[next() % 11], values[next() % 11], static_cast<int>(next() % 2), static_cast<int>(next()));
+    ASSERT_TRUE(Exec(t_, sql));
+  }
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1) << Msg(t_);
+  for (int i = 0; i < 8; ++i) {
+    const std::wstring name = L"s" + std::to_wstring(i);
+    KcDbEditStyleRequest request{};
+    request.pool = pool_;
+    if (KcDbLoadNamedEditStyle(t_, &request, name.c_str()) == 1) KcDbFreeEditStyleBlock(pool_, request.block, 1);
+    KcDbEditStyle style{};
+    if (KcDbCatalogEditStyle(t_, name.c_str(), &style) == 1) {
+      if (style.valueText) KcPoolFree(t_->pool, style.valueText);
+      if (style.format) KcPoolFree(t_->pool, style.format);
+    }
+  }
+  KcDbCommit(t_);
 }
 
 }  // namespace

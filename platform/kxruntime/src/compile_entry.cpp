@@ -15,16 +15,7 @@
 
 namespace {
 
-struct ObjectKind {
-  const wchar_t* object;  // compiled entry's extension
-  wchar_t letter;         // source entry's extension is "sr" and this letter
-  uint32_t kind;          // kind code of the compiled entry
-};
-const ObjectKind kKinds[] = {
-    {L"apl", L'a', RT_SYS_APPLICATION},     {L"fun", L'f', RT_SYS_FUNCTION_OBJECT}, {L"men", L'm', RT_SYS_MENU},
-    {L"str", L's', RT_SYS_STRUCTURE},       {L"udo", L'u', RT_SYS_USEROBJECT},      {L"win", L'w', RT_SYS_WINDOW},
-    {L"xxy", L'x', RT_SYS_NONVISUALOBJECT},
-};
+using kxrt::ObjectKind;
 
 // The compiler's messages for a source entry that cannot be read or split into blocks.
 constexpr int kMsgReadSource = 718;
@@ -90,15 +81,6 @@ bool Outline(const RtCompiler& compiler, RtSession* session, const std::wstring&
   }
   if (items) KcPoolFree(session->pool, items);
   return ok;
-}
-
-const ObjectKind* KindOf(const std::wstring& entry, std::wstring& stem) {
-  const size_t dot = entry.rfind(L'.');
-  if (dot == std::wstring::npos || dot == 0) return nullptr;
-  stem = entry.substr(0, dot);
-  for (const ObjectKind& k : kKinds)
-    if (_wcsicmp(entry.c_str() + dot + 1, k.object) == 0) return &k;
-  return nullptr;
 }
 
 // The source entry's text (UTF-16, a trailing terminator dropped); false when unread.
@@ -189,7 +171,7 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
   void* context = RtGetSessionCompiler(session);
   const RtCompiler* bound = RtGetCompiler();
   std::wstring stem;
-  const ObjectKind* kind = KindOf(entry, stem);
+  const ObjectKind* kind = kxrt::ObjectKindOf(entry, stem);
   if (!context || !bound || !kind) return 0;
   const RtCompiler& compiler = *bound;
   const std::wstring source = stem + L".sr" + kind->letter;
@@ -223,6 +205,26 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
 }
 
 }  // namespace
+
+const kxrt::ObjectKind kxrt::kObjectKinds[] = {
+    {L"apl", L'a', RT_SYS_APPLICATION},
+    {L"fun", L'f', RT_SYS_FUNCTION_OBJECT},
+    {L"men", L'm', RT_SYS_MENU},
+    {L"str", L's', RT_SYS_STRUCTURE},
+    {L"udo", L'u', RT_SYS_USEROBJECT},
+    {L"win", L'w', RT_SYS_WINDOW},
+    {L"xxy", L'x', RT_SYS_NONVISUALOBJECT},
+    {nullptr, 0, 0},
+};
+
+const kxrt::ObjectKind* kxrt::ObjectKindOf(const std::wstring& entry, std::wstring& stem) {
+  const size_t dot = entry.rfind(L'.');
+  if (dot == std::wstring::npos || dot == 0) return nullptr;
+  stem = entry.substr(0, dot);
+  for (const ObjectKind* k = kObjectKinds; k->object; ++k)
+    if (_wcsicmp(entry.c_str() + dot + 1, k->object) == 0) return k;
+  return nullptr;
+}
 
 RtClassGroup* kxrt::FindGroup(RtSession* session, const std::wstring& name, const wchar_t* library) {
   for (RtClassGroup* group : session->groups)

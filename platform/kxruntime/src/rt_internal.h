@@ -148,6 +148,14 @@ struct StoredBlock {
 
 struct SystemTypes;
 
+// The ancestor a source entry declares, "|" and the lower-cased name (a lone "|" for none),
+// with the entry's time stamp and size when it was read.
+struct DeclaredAncestry {
+  std::wstring ancestor;
+  uint32_t time = 0;
+  uint32_t size = 0;
+};
+
 }  // namespace kxrt
 
 struct RtClassGroup {
@@ -241,6 +249,9 @@ struct RtSession {
   uint32_t rebuildFlags = 0;                   // RT_REBUILD_* while a rebuild runs
   std::vector<int> libraryMarks;               // migration marks by library list index
   std::vector<RtSessionObject*> objects;       // execution objects attached, not owned
+  std::map<uint32_t, int> holds;               // RtHoldClass: holders of a group by id
+  // The ancestors the library list's source entries declare ("library|entry", lower-cased).
+  std::map<std::wstring, kxrt::DeclaredAncestry> ancestry;
 };
 
 // An execution object (RtAttachSessionHeap): its session (null once destroyed), the host's
@@ -279,6 +290,19 @@ RtClassGroup* FindGroup(RtSession* session, const std::wstring& name, const wcha
 uint32_t FindCompiledClass(RtSession* session, const wchar_t* library, const wchar_t* name, uint32_t kind);
 // The lower-cased key of a name.
 std::wstring Key(const wchar_t* name);
+
+// The library objects a source entry compiles into: the compiled entry's extension, the
+// letter of the source entry's extension ("sr" and the letter) and the compiled entry's
+// kind code. The table ends with a null extension.
+struct ObjectKind {
+  const wchar_t* object;
+  wchar_t letter;
+  uint32_t kind;
+};
+extern const ObjectKind kObjectKinds[];
+// The kind of a compiled entry's name ("w_main.win") with its name before the extension
+// in `stem`; null for no object kind.
+const ObjectKind* ObjectKindOf(const std::wstring& entry, std::wstring& stem);
 
 // The id of the system group (not in the class table).
 constexpr uint32_t kSystemGroupId = 0xFFFE;

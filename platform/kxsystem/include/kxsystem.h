@@ -530,6 +530,24 @@ KXSAPI int SyOpenDesignerProject(ISyServiceProvider* services, IKcString* path, 
 #define SY_MODE_MISSING_LIBRARIES 0x10000
 #define SY_MODE_NO_DEFAULT_LIBRARY 0x20000
 
+// A font of the report-generation defaults: `pitchFamily` is coded as LOGFONT's.
+typedef struct SyGenerationFont {
+  int16_t height;
+  int16_t weight;
+  int16_t italic;
+  int16_t underline;
+  uint8_t charset;
+  uint8_t pitchFamily;
+  wchar_t face[32];
+} SyGenerationFont;
+// The IDE's defaults for new reports: font 1 of column controls, font 2 of text controls,
+// font 3 of text controls of the form style (font 0 is unused); then the default colour of
+// controls.
+typedef struct SyGenerationDefaults {
+  SyGenerationFont fonts[4];
+  uint32_t controlColor;
+} SyGenerationDefaults;
+
 typedef struct SyIdeContext {
   KCPOOL pool;                   // what the development core hands out lives here
   struct RtSession* session;     // the run-time session
@@ -543,6 +561,8 @@ typedef struct SyIdeContext {
   HWND clientWindow;             // the frame's client window (painter windows)
   int connected;                 // a current connection is set
   HMODULE sourceControlModule;   // the Git and SVN module (kxsrcctl), or null
+  // The IDE's defaults for generating new reports, or null when none are set.
+  const struct SyGenerationDefaults* generationDefaults;
 } SyIdeContext;
 
 // The context of the process, null before a host made it.
@@ -588,6 +608,18 @@ KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* captio
                         ...);
 // The same with a ready text.
 KXSAPI int SyMessageBoxText(SyIdeContext* context, HWND owner, const wchar_t* caption, const wchar_t* text, UINT style);
+// A message box with buttons of the given names ("\n" between them, one to eight), the
+// style's icon: the number of the button pressed from 1 (Escape presses the last), 0 when
+// no box was shown. A host's listener hears it as a box; its queued answer is the button's
+// number (none queued: 1).
+KXSAPI int SyMessageBoxButtons(SyIdeContext* context, HWND owner, const wchar_t* caption, const wchar_t* text,
+                               const wchar_t* buttons, UINT style);
+// The IDE's target chooser: a dialog titled `caption` with the prompt over the list of the
+// candidates (each target's title and file), the first selected. S_OK with the chosen
+// target (a reference), S_FALSE when the developer cancelled, E_INVALIDARG for no
+// candidate. `flags` is reserved.
+KXSAPI HRESULT SySelectTargetDialog(ISyServiceProvider* services, const wchar_t* caption, const wchar_t* prompt,
+                                    ISyTarget* const* candidates, int count, uint32_t flags, ISyTarget** chosen);
 // Status text: string `id` of `module` formatted with the arguments; id 150 restores the
 // idle text. Flag 0x40000000 marks an error.
 #define SY_STATUS_ERROR 0x40000000u
@@ -808,6 +840,8 @@ KXSAPI int KxsHostSetSettingsFile(const wchar_t* path);
 KXSAPI int KxsHostSetRegistryRoot(const wchar_t* key);
 KXSAPI const wchar_t* KxsHostRegistryRoot(void);
 KXSAPI void KxsHostSetStyleLibraryName(const wchar_t* name);
+// The report-generation defaults the context points to (copied); null: none.
+KXSAPI void KxsHostSetGenerationDefaults(const SyGenerationDefaults* defaults);
 // Queues the answer of the next message box.
 KXSAPI void KxsHostQueueAnswer(int answer);
 // Status texts reach the listener only when asked for.

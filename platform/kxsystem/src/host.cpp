@@ -157,6 +157,18 @@ KXSAPI void KxsHostSetStyleLibraryName(const wchar_t* name) {
   kxs::TheHost().styleLibrary = name && *name ? name : L"kxstyle170.kxl";
 }
 
+KXSAPI void KxsHostSetGenerationDefaults(const SyGenerationDefaults* defaults) {
+  kxs::Host& host = kxs::TheHost();
+  if (defaults) {
+    host.generationDefaults = *defaults;
+    host.generationDefaults.fonts[0].face[31] = host.generationDefaults.fonts[1].face[31] = L'\0';
+    host.generationDefaults.fonts[2].face[31] = host.generationDefaults.fonts[3].face[31] = L'\0';
+    host.context.generationDefaults = &host.generationDefaults;
+  } else {
+    host.context.generationDefaults = nullptr;
+  }
+}
+
 KXSAPI void KxsHostQueueAnswer(int answer) { kxs::TheHost().answers.push_back(answer); }
 
 KXSAPI void KxsHostReportStatus(int report) { kxs::TheHost().reportStatus = report != 0; }

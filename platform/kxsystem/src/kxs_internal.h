@@ -86,9 +86,10 @@ struct Host {
   int outputInUse = 0;         // what the output tabs answer
   int outputStop = 0;
   int outputTitleKept = 0;
-  HMODULE sourceControl = nullptr;       // the source-control module, or null
-  const wchar_t* notice = nullptr;       // the current notice record, or null
-  std::vector<unsigned char> lastSaved;  // the record of the object saved last
+  HMODULE sourceControl = nullptr;            // the source-control module, or null
+  const wchar_t* notice = nullptr;            // the current notice record, or null
+  std::vector<unsigned char> lastSaved;       // the record of the object saved last
+  SyGenerationDefaults generationDefaults{};  // what the context points to when set
 };
 
 Host& TheHost();

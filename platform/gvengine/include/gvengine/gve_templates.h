@@ -25,12 +25,38 @@ struct IGV_DataTemplateEntry {
   // 1, 2: the next and previous templates (null at the ends).
   virtual HRESULT STDMETHODCALLTYPE GetNext(IGV_DataTemplateEntry** next) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetPrevious(IGV_DataTemplateEntry** previous) = 0;
-  // 3-5: the chain is the set's; these answer E_NOTIMPL.
+  // 3, 4: links a template made by GveCreateXmlTemplate or GveCreateXhtmlTemplate (one of
+  // no list) right after or before this one; the list then owns it. E_INVALIDARG for a
+  // template that is in a list already, or for this one itself.
   virtual HRESULT STDMETHODCALLTYPE InsertAfter(IGV_DataTemplateEntry* added) = 0;
   virtual HRESULT STDMETHODCALLTYPE InsertBefore(IGV_DataTemplateEntry* added) = 0;
+  // 5: unlinks the template from its list (the list's first becomes its next when it was
+  // the first) and destroys it; a template of no list is destroyed.
   virtual HRESULT STDMETHODCALLTYPE Remove() = 0;
   // 6: the template's name.
   virtual IKcString* STDMETHODCALLTYPE GetName() = 0;
+  // 7-21: the name and the fields an editor stores: comment, the text (U+FEFF, the
+  // document, no line breaks), the encoding the user gave, the document type's public id,
+  // system id and internal subset, and the schema options text. Getters give the
+  // template's string object without a reference (null when the field is empty); setters
+  // keep a reference of their own (null or an empty text clears).
+  virtual HRESULT STDMETHODCALLTYPE SetName(IKcString* name) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetComment() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetComment(IKcString* comment) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetText() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetText(IKcString* text) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetEncoding() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetEncoding(IKcString* encoding) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetPublicId() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetPublicId(IKcString* id) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetSystemId() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetSystemId(IKcString* id) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetInternalSubset() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetInternalSubset(IKcString* subset) = 0;
+  virtual IKcString* STDMETHODCALLTYPE GetOptions() = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetOptions(IKcString* options) = 0;
+  // 22: 1 for an XML template, 2 for an XHTML one.
+  virtual int32_t STDMETHODCALLTYPE GetTemplateKind() = 0;
 
  protected:
   ~IGV_DataTemplateEntry() = default;
@@ -44,7 +70,9 @@ struct IGV_DataTemplateList {
   virtual IGV_DataTemplateList* STDMETHODCALLTYPE FindList(int32_t kind) = 0;
   // 1: the first template (an IGV_DataTemplateEntry*), null when none.
   virtual void* STDMETHODCALLTYPE GetFirstTemplate() = 0;
-  // 2: the chain is the set's: the list, unchanged.
+  // 2: makes a template of this list its first (the templates before it stay, after
+  // it), or a template of no list the first of an empty list; null, another list's
+  // template or any other pointer leaves the list unchanged. The list.
   virtual IGV_DataTemplateList* STDMETHODCALLTYPE SetFirstTemplate(void* first) = 0;
   // 3, 4: the current template's name and its expression (null when none).
   virtual IKcString* STDMETHODCALLTYPE GetUseTemplate() = 0;
@@ -120,3 +148,16 @@ IGV_DataTemplateList* GveTemplateSetList(GveTemplateSet* set, int kind);
 // Adds a template of the name at the end of a list's chain (tests and the template
 // editors): nonzero when added.
 int GveTemplateSetAddTemplate(GveTemplateSet* set, int kind, const wchar_t* name);
+// A template of no list (S_OK), for InsertAfter, InsertBefore or SetFirstTemplate; Remove
+// destroys one that is never linked.
+enum { GVE_TEMPLATE_XML = 1, GVE_TEMPLATE_XHTML = 2 };
+HRESULT GveCreateXmlTemplate(IGV_ExportDataXMLTemplate** out);
+HRESULT GveCreateXhtmlTemplate(IGV_ExportDataXHTMLTemplate** out);
+// New export and import settings: the first list of a new set (its XML list), with one
+// reference for the caller; GveTemplateSetOfList gives its set (no reference added).
+HRESULT GveCreateExportSettings(IGV_DataTemplateList** out);
+HRESULT GveCreateImportSettings(IGV_DataTemplateList** out);
+GveTemplateSet* GveTemplateSetOfList(IGV_DataTemplateList* list);
+
+// The engine's native encoding: the name an XML template's stored declaration gives.
+const wchar_t* GveGetNativeEncoding(void);

@@ -58,6 +58,9 @@ typedef struct GveWalkBand {
   int newPage;
   int resetPageCount;
   int headerSuppress;
+  // Group headers: the group's own sort, its keys separated by ", " (each an expression, a
+  // blank and A or D), or null for none.
+  const wchar_t* groupSort;
 } GveWalkBand;
 
 // Opens the walk over the report (which stays the caller's); null for no report.

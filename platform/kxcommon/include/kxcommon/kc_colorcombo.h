@@ -7,8 +7,10 @@
 
 #include "kxcommon/kc_base.h"
 
-// The run time's special colour of "transparent".
-#define KC_COLOR_TRANSPARENT 536870912u
+// The run time's special colour of "transparent" (kc_background.h names it too).
+#ifndef KC_COLOR_TRANSPARENT
+#define KC_COLOR_TRANSPARENT 0x20000000u
+#endif
 
 // Fills the box with the standard colours (with `extras`, the transparent entry too) and
 // selects `initial` when it is one of them: 1, 0 for a window that is no combo or list box.

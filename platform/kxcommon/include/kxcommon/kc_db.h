@@ -705,12 +705,14 @@ typedef struct KcDbDisplayFormat {
 typedef struct KcDbStoredEditStyle {
   const wchar_t* name;
   const wchar_t* text;      // value_text, or null
-  int32_t kindCode;         // KC_DB_STYLE_KIND_EDITMASK or KC_DB_STYLE_KIND_OTHER
+  int32_t kindCode;         // the row's type code (85-90); the one-row table's 90 or 85
   int32_t flags;            // option_word: the edit-style word
-  int32_t sequence;         // 1: the style's first (and only) row
+  int32_t sequence;         // the row's sequence number (1 for the one-row table's)
   const wchar_t* dataType;  // data_type of an edit mask, or null
   const wchar_t* format;    // the edit format or mask, or null
   int32_t limit;
+  const wchar_t* value2;  // a row of kx_catalog_editstyle_rows: its second value, or null
+  int32_t rowForm;        // 1: a row of kx_catalog_editstyle_rows, 0: the one-row table's
 } KcDbStoredEditStyle;
 
 // Reads kx_catalog_formats into the record's cache unless it is loaded: 1 loaded (now or
@@ -758,7 +760,8 @@ typedef struct KcDbEditStyleBlock {
   int32_t calendarBackColor;       // 148
   int32_t calendarTitleBackColor;  // 152
   int16_t calendarAlignment;       // 156
-  uint8_t reserved_158[6];
+  int32_t focusRectangle;          // 158: 1 the focus rectangle is shown
+  uint8_t reserved_162[2];
 } KcDbEditStyleBlock;
 
 // What KcDbLoadEditStyle fills: zero it, set the owner, pool and sub-pool; the block is
@@ -776,6 +779,7 @@ typedef struct KcDbEditStyleRequest {
 KC_DB_OFFSET(KcDbEditStyleBlock, name, 24);
 KC_DB_OFFSET(KcDbEditStyleBlock, factoid, 122);
 KC_DB_OFFSET(KcDbEditStyleBlock, calendarAlignment, 156);
+KC_DB_OFFSET(KcDbEditStyleBlock, focusRectangle, 158);
 KC_DB_SIZE(KcDbEditStyleBlock, 164);
 #endif
 
@@ -787,6 +791,69 @@ KC_DB_SIZE(KcDbEditStyleBlock, 164);
 KCAPI int KcDbLoadEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* request, const wchar_t* name);
 // Frees the texts of a block KcDbLoadEditStyle filled (and the block when `own`).
 KCAPI void KcDbFreeEditStyleBlock(KCPOOL pool, KcDbEditStyleBlock* block, int own);
+
+// ---- Named edit styles as catalogue rows ----------------------------------------------
+//
+// A named edit style is stored as rows, one per piece, in
+//   kx_catalog_editstyle_rows(name, seq, kind, value1, value2, is_new, flags)
+// (made by the first write). Both readers of named styles (the cache above and
+// KcDbCatalogEditStyle) take a style's rows when it has any, and the one-row
+// kx_catalog_editstyles entry of that name only when it has none. Rows of a style, by
+// sequence (value / second value):
+//   85 check box:      1 text / -; 2 on value; 3 off value; 4 other value (with the "other" state)
+//   86 radio buttons:  1 columns / -; code-table rows from 2
+//   87 drop-down list: 1 limit / accelerator; code-table rows from 2
+//   88 drop-down report: 1 report name / limit; 2 data column / accelerator;
+//                      3 display column / "PERCENT,LINES"
+//   89 edit:           1 limit / accelerator; 2 format / "1" with the focus rectangle;
+//                      code-table rows from 3
+//   90 edit mask:      1 mask / type digit (0 string, 1 number, 2 date, 3 time, 4 date-time),
+//                      focus "1"/"0", accelerator; with spin 2 "MIN~MAX" / increment;
+//                      code-table rows from 3
+// Code-table rows come in pairs: the display value, then the data value.
+#define KC_DB_STYLE_CHECKBOX 85
+#define KC_DB_STYLE_RADIOBUTTONS 86
+#define KC_DB_STYLE_DROPDOWNLIST 87
+#define KC_DB_STYLE_DROPDOWNREPORT 88
+#define KC_DB_STYLE_EDIT 89
+
+#pragma pack(push, 1)
+// One row of a named style as a writer hands it over (zero-filled, 90 bytes).
+typedef struct KcDbEditStyleRow {
+  wchar_t* name;     // 0: the style's name
+  wchar_t* value;    // 4: the row's value, or null
+  int32_t typeCode;  // 8: 85-90
+  int32_t isNew;     // 12: 1 when the style is being created
+  int32_t flags;     // 16: the edit-style word (first row; 0 in the others)
+  int16_t sequence;  // 20: from 1
+  wchar_t* value2;   // 22: the row's second value, or null
+  uint8_t reserved_26[64];
+} KcDbEditStyleRow;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbEditStyleRow, typeCode, 8);
+KC_DB_OFFSET(KcDbEditStyleRow, sequence, 20);
+KC_DB_OFFSET(KcDbEditStyleRow, value2, 22);
+KC_DB_SIZE(KcDbEditStyleRow, 90);
+#endif
+
+// Writes the styles of `rows` (a list of KcDbEditStyleRow; the rows of one style
+// together, names compared without case, at most 40 characters), each style in a
+// transaction of its own with bound parameters: its previous rows are replaced. A style
+// marked new whose name has rows already is refused. On success the error code is 0 and
+// the record's loaded cache of stored edit styles holds the written rows; on failure the
+// style's transaction is rolled back (no half style is stored; styles written before it
+// stay) and the error code and text are the database's (or the refusal's). `owner` is not
+// used. 1 written, 0 failed.
+KCAPI int KcDbWriteCatalogRows(KcDbTransaction* t, KCLIST rows, void* owner);
+// The named style `name` as a block, as KcDbLoadEditStyle; a style stored as rows fills
+// every field its rows hold (texts[0] format or mask, texts[1] report name, texts[2]
+// display column or spin range, texts[3] data column, kindValue limit / columns / spin
+// increment, kindShorts[0] width percent, kindShorts[1] lines, kindShorts[2] the column
+// data type of a mask (1 string, 2 number, 4 date, 5 time, 3 date-time), accelerator,
+// focusRectangle).
+KCAPI int KcDbLoadNamedEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* request, const wchar_t* name);
 
 // A heading made from a column name: underscores become blanks and every word starts
 // upper case and goes on lower case ("emp_name" gives "Emp Name"). A new pool text, or

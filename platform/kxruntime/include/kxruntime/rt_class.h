@@ -103,3 +103,44 @@ typedef struct RtGroupList {
 RTAPI RtGroupList* RtGetObjectReferences(RtSession* session, const wchar_t* library, const wchar_t* name,
                                          uint32_t kind);
 RTAPI void RtFreeGroupList(RtSession* session, RtGroupList* holder);
+
+// ---- Classes a regenerate replaces, and the classes that inherit from them.
+
+#define RT_NO_CLASS_ID 0xFFFFu
+// The id of the class group the session holds for the object of a compiled entry
+// ("u_base.udo") of the library, RT_NO_CLASS_ID when the session has none loaded.
+RTAPI uint32_t RtFindClassInLibrary(RtSession* session, const wchar_t* library, const wchar_t* entry);
+// A holder (a painter that shows the object) takes (`hold` nonzero) or gives back (0) a
+// hold on the class group: the holds left, -1 for an unknown id.
+RTAPI int RtHoldClass(RtSession* session, uint32_t classId, int hold);
+// Nonzero when the class group may not be replaced (a holder keeps it), else 0.
+RTAPI int RtCheckClassRemovable(RtSession* session, uint32_t classId);
+
+// The ancestry of the library list's objects is read from their source entries: the
+// first "global type NAME from ANCESTOR" line of each ("NAME.srw", "NAME.sru", ...), an
+// object name declared in two libraries being the first library's.
+//
+// 0 when the object of the compiled entry may be compiled against its ancestors; 2 when
+// its ancestry leads back to itself (a class of its ancestors inherits from it), so that
+// it cannot be compiled. `flags` is reserved (0 or 1).
+#define RT_INHERITANCE_CIRCULAR 2
+RTAPI int RtCheckInheritance(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
+// The objects that inherit from the object of the compiled entry, directly or through
+// others: each once, every one after its ancestor (generation by generation; within one,
+// in library-list order and by entry name). Each element gives the library, the compiled
+// entry's name ("u_mid.udo"), 0, the kind code of the compiled entry (RT_SYS_USEROBJECT,
+// ...) and 0. Empty when none inherits or when the library list's first object of that
+// name is another library's; null for a missing argument or no memory. Free with
+// RtFreeDescendants.
+RTAPI RtGroupList* RtGetDescendants(RtSession* session, const wchar_t* library, const wchar_t* entry);
+RTAPI void RtFreeDescendants(RtSession* session, RtGroupList* list);
+
+// ---- Deleting a library object.
+
+// Removes the object `name` (without extension) of the kind code (RT_SYS_WINDOW, ...; 16602
+// a proxy, whose entries are those of RT_SYS_NONVISUALOBJECT) from the library: its
+// compiled entry ("NAME.win") and its source entry ("NAME.srw"). A class the session holds
+// for it that a holder keeps (RtCheckClassRemovable) is not deleted. 1 when the library was
+// written without one of the two entries, 0 otherwise. `context` is reserved.
+RTAPI int RtDeleteClassFromLibrary(void* context, RtSession* session, const wchar_t* library, const wchar_t* name,
+                                   uint32_t kind);

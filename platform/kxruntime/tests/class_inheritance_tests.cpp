@@ -1,0 +1,151 @@
+// The classes a regenerate replaces: the class group of a library object, the holds that
+// keep one from being replaced, and the ancestry of the library list's objects read from
+// the source entries of real library files (the descendants in order, an ancestry that
+// leads back to the object itself).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_class.h"
+#include "kxruntime/rt_group.h"
+#include "kxruntime/rt_model.h"
+#include "kxruntime/rt_session.h"
+
+namespace {
+
+std::wstring TempPath(const wchar_t* name) {
+  wchar_t base[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, base);
+  return std::wstring(base) + L"rt_inherit_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+}
+
+// A source entry "NAME.srLETTER" whose type line makes NAME inherit from the ancestor.
+void PutSource(const std::wstring& library, const std::wstring& name, wchar_t letter, const std::wstring& ancestor,
+               const std::wstring& before = L"") {
+  const std::wstring text = before + L"forward\r\nglobal type " + name + L" from " + ancestor +
+                            L"\r\nend type\r\nend forward\r\n\r\n" + L"global type " + name + L" from " + ancestor +
+                            L"\r\nend type\r\nglobal " + name + L" " + name + L"\r\n";
+  KCLIB handle = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(handle, nullptr);
+  const std::wstring entry = name + L".sr" + letter;
+  ASSERT_EQ(KcLibEntryOpen(handle, entry.c_str(), KC_LIB_WRITE, nullptr), 0);
+  ASSERT_GE(KcLibEntryWrite(handle, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t))), 0);
+  KcLibEntryClose(handle);
+  KcLibClose(handle);
+}
+
+class InheritanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first = TempPath(L"first.kxl");
+    second = TempPath(L"second.kxl");
+    for (const std::wstring* path : {&first, &second}) {
+      DeleteFileW(path->c_str());
+      ASSERT_EQ(KcLibCreate(nullptr, path->c_str(), nullptr), 0);
+    }
+    session = RtSessionCreate(nullptr, nullptr, nullptr);
+    const wchar_t* list[] = {first.c_str(), second.c_str()};
+    ASSERT_EQ(RtSetLibraryList(session, list, 2), 1);
+  }
+  void TearDown() override {
+    RtSessionDestroy(session);
+    DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
+  }
+  // The descendants as "entry|library" texts.
+  std::vector<std::wstring> Descendants(const std::wstring& library, const wchar_t* entry) {
+    std::vector<std::wstring> texts;
+    RtGroupList* list = RtGetDescendants(session, library.c_str(), entry);
+    if (!list) return {L"null"};
+    for (uint32_t i = 0; i < list->count; ++i)
+      texts.push_back(std::wstring(list->list[i].entry) + L"|" + list->list[i].library + L"|" +
+                      std::to_wstring(list->list[i].kind));
+    RtFreeDescendants(session, list);
+    return texts;
+  }
+  std::wstring first, second;
+  RtSession* session = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InheritanceTest, DescendantsComeGenerationByGenerationAfterTheirAncestors) {
+  PutSource(first, L"u_base", L'u', L"userobject");
+  PutSource(second, L"u_leaf", L'u', L"u_mid");  // the grandchild, in the second library
+  PutSource(first, L"u_mid", L'u', L"U_Base");   // names compare without case
+  PutSource(second, L"w_user", L'w', L"u_base");
+  PutSource(first, L"u_other", L'u', L"userobject");
+  const std::wstring udo = std::to_wstring(RT_SYS_USEROBJECT);
+  EXPECT_EQ(Descendants(first, L"u_base.udo"),
+            (std::vector<std::wstring>{L"u_mid.udo|" + first + L"|" + udo,
+                                       L"w_user.win|" + second + L"|" + std::to_wstring(RT_SYS_WINDOW),
+                                       L"u_leaf.udo|" + second + L"|" + udo}));
+  EXPECT_EQ(Descendants(first, L"u_mid.udo"), (std::vector<std::wstring>{L"u_leaf.udo|" + second + L"|" + udo}));
+  // The library named in another form of its path.
+  std::wstring slashed = first;
+  for (wchar_t& c : slashed)
+    if (c == L'\\') c = L'/';
+  EXPECT_EQ(Descendants(slashed, L"u_mid.udo").size(), 1u);
+  EXPECT_TRUE(Descendants(second, L"u_leaf.udo").empty());
+  EXPECT_TRUE(Descendants(first, L"u_other.udo").empty());
+  EXPECT_EQ(RtCheckInheritance(session, first.c_str(), L"u_leaf.udo", 1), 0);
+  // A missing argument or a name of no object kind gives no list.
+  EXPECT_EQ(Descendants(first, L"u_base.gvo"), (std::vector<std::wstring>{L"null"}));
+  EXPECT_EQ(RtGetDescendants(nullptr, first.c_str(), L"u_base.udo"), nullptr);
+}
+
+TEST_F(InheritanceTest, ATypeLineFarIntoItsSourceIsFound) {
+  PutSource(first, L"u_base", L'u', L"userobject");
+  // The type line past the first 8,192 bytes, the line before it cut there.
+  PutSource(first, L"u_far", L'u', L"u_base",
+            L"// " + std::wstring(4093, L'x') + L"\r\n" + std::wstring(20, L'y') + L"\r\n");
+  EXPECT_EQ(Descendants(first, L"u_base.udo"),
+            (std::vector<std::wstring>{L"u_far.udo|" + first + L"|" + std::to_wstring(RT_SYS_USEROBJECT)}));
+}
+
+TEST_F(InheritanceTest, AnObjectOfTheSameNameInAnEarlierLibraryTakesTheDescendants) {
+  PutSource(first, L"u_base", L'u', L"userobject");
+  PutSource(second, L"u_base", L'u', L"userobject");
+  PutSource(second, L"u_child", L'u', L"u_base");
+  EXPECT_EQ(Descendants(first, L"u_base.udo").size(), 1u);
+  EXPECT_TRUE(Descendants(second, L"u_base.udo").empty());
+}
+
+TEST_F(InheritanceTest, AnAncestryThatLeadsBackToTheObjectIsCircular) {
+  PutSource(first, L"u_a", L'u', L"u_c");
+  PutSource(first, L"u_b", L'u', L"u_a");
+  PutSource(second, L"u_c", L'u', L"u_b");
+  PutSource(second, L"u_d", L'u', L"u_c");
+  PutSource(second, L"u_self", L'u', L"u_self");
+  EXPECT_EQ(RtCheckInheritance(session, first.c_str(), L"u_a.udo", 1), RT_INHERITANCE_CIRCULAR);
+  EXPECT_EQ(RtCheckInheritance(session, second.c_str(), L"u_self.udo", 0), RT_INHERITANCE_CIRCULAR);
+  // Inheriting from a circle is not itself circular; the listing of a circle ends.
+  EXPECT_EQ(RtCheckInheritance(session, second.c_str(), L"u_d.udo", 1), 0);
+  EXPECT_EQ(Descendants(first, L"u_a.udo").size(), 3u);
+  EXPECT_EQ(RtCheckInheritance(session, first.c_str(), L"u_missing.udo", 1), 0);
+  EXPECT_EQ(RtCheckInheritance(nullptr, first.c_str(), L"u_a.udo", 1), 0);
+}
+
+TEST_F(InheritanceTest, AHeldClassMayNotBeReplaced) {
+  EXPECT_EQ(RtFindClassInLibrary(session, first.c_str(), L"w_main.win"), RT_NO_CLASS_ID);
+  const uint32_t id = RtNewClassId(session, first.c_str(), L"w_main");
+  ASSERT_NE(id, static_cast<uint32_t>(RT_NO_GROUP));
+  EXPECT_EQ(RtFindClassInLibrary(session, first.c_str(), L"W_MAIN.win"), id);
+  EXPECT_EQ(RtFindClassInLibrary(session, second.c_str(), L"w_main.win"), RT_NO_CLASS_ID);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 0);
+  EXPECT_EQ(RtHoldClass(session, id, 1), 1);
+  EXPECT_EQ(RtHoldClass(session, id, 1), 2);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 1);
+  EXPECT_EQ(RtHoldClass(session, id, 0), 1);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 1);
+  EXPECT_EQ(RtHoldClass(session, id, 0), 0);
+  EXPECT_EQ(RtHoldClass(session, id, 0), 0);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 0);
+  EXPECT_EQ(RtHoldClass(session, 77, 1), -1);
+  EXPECT_EQ(RtCheckClassRemovable(session, 77), 0);
+}
