@@ -296,6 +296,11 @@ const DragHandlerInstaller kInstaller;
 
 }  // namespace
 
+extern "C" void WINAPI PL_SetDragRunner(PL_DragRunner runner, void* data) {
+  g_runner = runner;
+  g_runnerData = runner ? data : nullptr;
+}
+
 extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar_t* const* urls, PL_DragRunner runner,
                                       void* data) {
   if (count < 1 || !urls) return E_INVALIDARG;
@@ -318,11 +323,13 @@ extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar
   IKcEnumUnknown* items = nullptr;
   if (SUCCEEDED(result)) result = list->GetEnumerator(&items);
   if (SUCCEEDED(result) && items) {
+    const PL_DragRunner held = g_runner;
+    void* heldData = g_runnerData;
     g_runner = runner;
     g_runnerData = data;
     result = PL_DragItems(items, nullptr);
-    g_runner = nullptr;
-    g_runnerData = nullptr;
+    g_runner = held;
+    g_runnerData = heldData;
   }
   if (items) items->Release();
   if (list) list->Release();

@@ -45,3 +45,6 @@ HRESULT PL_DragItems(IKcEnumUnknown* items, CPL_View* view);
 // failure to make an item.
 extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar_t* const* urls, PL_DragRunner runner,
                                       void* data);
+// Every drag of the module, the views' included, runs through the runner from now on (null:
+// through DoDragDrop and the painter's drag loop again).
+extern "C" void WINAPI PL_SetDragRunner(PL_DragRunner runner, void* data);

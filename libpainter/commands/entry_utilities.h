@@ -64,5 +64,22 @@ void PL_ShowEntryStatus(SyIdeContext* context, const PL_EntryRecord* record, UIN
 // "%s is not in your current library list." (30500), task-modal, captioned with the
 // window's title (at most 80 characters).
 void PL_ReportLibraryNotInList(HWND window, const wchar_t* text, SyIdeContext* context);
+// The application target of the open workspace a command acts in: with two or more the
+// developer chooses one in the IDE's target chooser (titled `title`), with one it is taken.
+// The chosen target becomes the current one; the context, or null for none or a cancel.
+// `reserved` is 0. Exported.
+extern "C" SyIdeContext* WINAPI PL_ChooseTarget(SyIdeContext* context, const wchar_t* title, int reserved);
+// The "Properties" sheets (30148) of a library entry (its name without extension, its
+// library and the property type code of its kind: 0 application, 1 Gridvale, 2 function,
+// 7 menu, 9 structure, 15 user object, 16 window, 26 query, 34 pipeline, 35 project, 36
+// proxy), whose comment may be changed, and of a file and a folder (in `folder`), whose
+// read-only attribute may be changed. 1 when the developer applied (and the change was
+// written), 0 otherwise; an entry or file that cannot be read or written is named in a box.
+extern "C" int WINAPI PL_DlgEntryProp(PL_PainterContext* painter, HWND window, const wchar_t* name,
+                                      const wchar_t* library, int type, int reserved);
+extern "C" int WINAPI PL_DlgFileProp(PL_PainterContext* painter, HWND window, const wchar_t* folder,
+                                     const wchar_t* name, int image);
+extern "C" int WINAPI PL_DlgDirProp(PL_PainterContext* painter, HWND window, const wchar_t* folder, const wchar_t* name,
+                                    int image);
 // Regenerates a report entry from its stored source: the compiler's answer, 1 on success.
 int PL_DlgRegenGV(void* unused, RtSession* session, const wchar_t* library, const wchar_t* entry);

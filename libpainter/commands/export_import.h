@@ -73,6 +73,14 @@ int PL_UtilImportFile(SyIdeContext* context, void* entryTable, HWND painter, con
 // succeeded.
 int PL_ImportFiles(PL_PainterContext* painter, HWND owner, const wchar_t* library,
                    const std::vector<std::wstring>& files);
+// Imports the native extensions (full paths) into the library: the objects each one
+// describes are written there as source entries and compiled in the target context's
+// session (the compiler's import of extensions). An extension that cannot be loaded, does
+// not describe itself, gives a description that is refused or whose objects cannot be
+// written or compiled is named in a box (30339-30342) and the others are still imported.
+// 1 when all were imported, 0 otherwise (nothing for a context without a session).
+int PL_ImportExtensions(IUnknown* services, PL_PainterContext* painter, SyIdeContext* target, const wchar_t* library,
+                        const std::vector<std::wstring>& files);
 
 // Runs the modal dialog of this module's template over the owner with the initial data
 // (the wait cursor is set first): the dialog's end code, -1 when it cannot be made.

@@ -1,17 +1,20 @@
 // The library painter's Export (1614), Print (20016), Print Directory (20027) and the IDE's
 // print command (1438): each selected entry's export file written where the developer
 // chooses, the selected entries' source texts and a library's directory printed through
-// kxentryprint on the default printer.
+// kxentryprint on the default printer. Without a workspace model that holds a target an
+// application entry is printed only when it is the current application (30271 otherwise).
 #include <windows.h>
 
 #include <winspool.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "entry_utilities.h"
 #include "export_import.h"
 #include "kxcommon/kc_list.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxentryprint/kxentryprint.h"
 #include "sourcecontrol/library_module.h"
 #include "view/command_table.h"
@@ -108,12 +111,37 @@ bool HasDefaultPrinter() {
   return GetDefaultPrinterW(name.data(), &size) && name[0] != L'\0';
 }
 
+std::wstring FullPath(const std::wstring& path) {
+  wchar_t full[MAX_PATH + 1] = {};
+  const DWORD length = path.empty() ? 0 : GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
+  return length && length <= MAX_PATH ? std::wstring(full, length) : path;
+}
+
+// True when the application entry ("a_app.apl" of the library) is the context's current
+// application: its name and its library, compared without case.
+bool IsCurrentApplication(SyIdeContext* context, const std::wstring& entry, const std::wstring& library) {
+  const auto* application = context ? static_cast<const KxAppInfo*>(context->application) : nullptr;
+  if (!application) return false;
+  const std::wstring name = entry.substr(0, entry.find_last_of(L'.'));
+  const std::wstring current(application->name, wcsnlen(application->name, 256));
+  const std::wstring currentLibrary(application->library, wcsnlen(application->library, 260));
+  return !name.empty() && _wcsicmp(name.c_str(), current.c_str()) == 0 && !library.empty() &&
+         _wcsicmp(FullPath(library).c_str(), FullPath(currentLibrary).c_str()) == 0;
+}
+
 void RunPrint(CPL_View& view, UINT) {
   PL_PainterContext* painter = view.Context();
   if (!painter || !painter->pool) return;
   HWND owner = painter->painterWindow;
   SyIdeContext* target = painter->context;
   if (!PL_CheckCommandContext(target, owner)) return;
+  // The targets of a workspace model hold the applications; without a model that holds a
+  // target only the current application may be printed.
+  ISyWorkspace* workspace = nullptr;
+  int targets = 0;
+  const bool modelUsed = SUCCEEDED(view.GetWorkspace(&workspace)) && workspace &&
+                         SUCCEEDED(workspace->GetTargetCount(&targets)) && targets > 0;
+  if (workspace) workspace->Release();
   KCLIST list = KcListCreate(painter->pool, nullptr);
   if (!list) return;
   std::vector<IUnknown*> members = Selected(view);
@@ -125,6 +153,11 @@ void RunPrint(CPL_View& view, UINT) {
     view.RefreshEntryChain(item, record);
     const std::wstring library = PL_RecordLibrary(record);
     const std::wstring name = record->name ? record->name : L"";
+    if (record->type == PL_ENTRY_APPLICATION && !modelUsed && !IsCurrentApplication(target, name, library)) {
+      PL_MessageBox(owner, 30271, MB_OK | MB_ICONEXCLAMATION);
+      PL_FreeEntryRecords(painter->pool, record);
+      continue;
+    }
     const std::wstring extension = PL_SourceExtensionOf(name);
     if (!library.empty() && !extension.empty()) {
       const std::wstring source = name.substr(0, name.find_last_of(L'.') + 1) + extension;

@@ -108,18 +108,43 @@ void RunNewFolder(CPL_View& view, UINT) {
 
 void RunAddTarget(CPL_View& view, UINT) { PL_OpenWorkspaceOrTarget(view, 1); }
 
-// Delete of the selection's files, target files and folders (items with .NET details are
-// no files to delete).
+// A library entry of the selection deleted (not one of a runtime library, nor one a
+// painter window shows).
+void DeleteEntryItem(CPL_View& view, IUnknown* item, int* cancelAll, int* mode) {
+  if (CPL_View::IsRuntimeLibraryItem(item) || !CUB_IsLibraryEntryItem(item)) return;
+  PL_PainterContext* record = view.Context();
+  if (!record) return;
+  if (view.IsItemOpenInPainter(item)) {
+    PL_MessageBox(record->painterWindow, 30661, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  PL_EntryRecord* entry = PL_NewEntryRecord(record->pool);
+  if (!entry) return;
+  if (view.RefreshEntryChain(item, entry) && view.DeleteEntry(entry, cancelAll, mode, 1) && !*cancelAll) {
+    view.MakeOwningTargetCurrent(item);
+    // The views drop the entry's item.
+    view.Publish(nullptr, PL_NOTIFY_ITEM_REMOVED, item);
+  }
+  PL_FreeEntryRecords(record->pool, entry);
+}
+
+// Delete of the selection's items by their kind, in selection order, until the developer
+// cancels the rest (items with .NET details are no files to delete).
 void RunDelete(CPL_View& view, UINT) {
   IKcEnumUnknown* items = view.GetSelection();
   if (!items) return;
+  // Several items ask with Yes to All.
+  int mode = CPL_View::CountItems(items) > 1 ? 1 : 0;
+  int cancelAll = 0;
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   items->Reset();
   IUnknown* item = nullptr;
-  while (items->Next(1, &item, nullptr) == S_OK && item) {
+  while (!cancelAll && items->Next(1, &item, nullptr) == S_OK && item) {
     if (!CPL_View::HasNetDetail(item)) {
-      if (CPL_View::IsFileItem(item) || CPL_View::IsTargetItem(item)) PL_RemoveFileOrTargetItem(view, item);
+      if (CPL_View::IsFileItem(item) || CPL_View::IsTargetItem(item)) view.RemoveFileOrTargetItem(item);
+      else if (CPL_View::IsLibraryItem(item)) view.RemoveLibraryItem(item);
       else if (CPL_View::IsFolderItem(item)) PL_DeleteFolderItem(view, item);
+      else DeleteEntryItem(view, item, &cancelAll, &mode);
     }
     item->Release();
     item = nullptr;

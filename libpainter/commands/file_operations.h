@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "painter/library_painter_service.h"
+
 class CPL_View;
 
 // The library contents changed: the IDE notifier's notice (the view's publisher without one).
@@ -28,5 +30,8 @@ void PL_DeleteFolderItem(CPL_View& view, IUnknown* item);
 // A file item, or a target file the workspace does not hold: deleted after a Yes to 30544;
 // the views then drop the item (painter notice 4).
 void PL_RemoveFileOrTargetItem(CPL_View& view, IUnknown* item);
+// Deletes the library file at the path after a Yes (caption "Delete Library"; a failure is
+// named in a box). 1 when the file is gone.
+int PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path);
 // Tells the IDE (or, without its notifier, the view's publisher) that the contents changed.
 void PL_AnnounceContentsChanged(CPL_View& view);

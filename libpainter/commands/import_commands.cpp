@@ -1,8 +1,10 @@
-// The library painter's Import (1616): exported source files chosen in a file-open dialog
-// that starts in the IDE's import-export folder, imported into the selected library (or,
-// without one, the library chosen in the "Import File Into Library Entry" dialog) and
-// compiled; a chosen file that does not exist stops the import before anything is
-// imported (30337).
+// The library painter's Import (1616) and Import KX Extension (1642): files chosen in a
+// file-open dialog that starts in the IDE's import-export folder. Import takes exported
+// source files into the selected library (or, without one, the library chosen in the
+// "Import File Into Library Entry" dialog) and compiles them; Import KX Extension makes the
+// objects that native extensions describe in the selected library (without one it imports
+// nothing). A chosen file that does not exist stops either before anything is imported
+// (30337).
 #include <windows.h>
 
 #include <commdlg.h>
@@ -52,9 +54,36 @@ bool FileExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void RunImport(CPL_View& view, UINT) {
+// The compiler's import of one native extension into the library (0 imported, else its
+// failure code).
+int ImportExtension(RtSession* session, const wchar_t* library, const wchar_t* extension) {
+  using ImportFn = int(__stdcall*)(RtSession*, const wchar_t*, const wchar_t*);
+  HMODULE compiler = GetModuleHandleW(L"kxcompiler.dll");
+  auto import =
+      compiler ? reinterpret_cast<ImportFn>(reinterpret_cast<void*>(GetProcAddress(compiler, "cm_import_kx_extension")))
+               : nullptr;
+  return import ? import(session, library, extension) : static_cast<int>(E_FAIL);
+}
+
+// The box of a failed extension import: the reason the compiler's code gives.
+UINT ExtensionFailure(int code) {
+  switch (code) {
+    case 1:
+      return 30339;  // it cannot be loaded
+    case 2:
+      return 30340;  // it does not describe itself
+    case 3:
+      return 30341;  // its description is refused
+    default:
+      return 30342;  // its objects cannot be written or compiled
+  }
+}
+
+// Both commands; `extensions` chooses Import KX Extension. The result: 1 when the files
+// were imported.
+int RunImportCommand(CPL_View& view, bool extensions) {
   PL_PainterContext* painter = view.Context();
-  if (!painter || !painter->context) return;
+  if (!painter || !painter->context) return 0;
   SyIdeContext* own = painter->context;
   HWND owner = painter->painterWindow;
   const bool workspaceMode = (own->mode & 0x31) != 0;
@@ -62,7 +91,7 @@ void RunImport(CPL_View& view, UINT) {
     ISyWorkspace* workspace = nullptr;
     if (FAILED(view.GetWorkspace(&workspace)) || !workspace) {
       PL_MessageBox(owner, 30518, MB_OK | MB_ICONEXCLAMATION);
-      return;
+      return 0;
     }
     workspace->Release();
   }
@@ -73,10 +102,10 @@ void RunImport(CPL_View& view, UINT) {
     item->Release();
   }
   SyIdeContext* target = own;
-  if (!PL_CheckCommandContext(target, owner)) return;
+  if (!PL_CheckCommandContext(target, owner)) return 0;
 
-  const std::wstring title = PL_LoadText(30214, 81);
-  std::wstring filter = PL_LoadText(workspaceMode ? 30213 : 30222, 256);
+  const std::wstring title = PL_LoadText(extensions ? 30731 : 30214, 81);
+  std::wstring filter = PL_LoadText(extensions ? 30732 : workspaceMode ? 30213 : 30222, 256);
   for (wchar_t& c : filter)
     if (c == L'|') c = L'\0';
   std::vector<wchar_t> files(kFileBufferSize + 1, L'\0');
@@ -99,6 +128,7 @@ void RunImport(CPL_View& view, UINT) {
   if (!shared.empty()) SetCurrentDirectoryW(shared.substr(0, MAX_PATH).c_str());
   const std::wstring start = PL_CurrentFolder();
   request.lpstrInitialDir = start.c_str();
+  int result = 0;
   if (KcFileOpenDialog(start.c_str(), &request)) {
     const std::vector<std::wstring> paths = ChosenPaths(files);
     const std::wstring* missing = nullptr;
@@ -114,12 +144,18 @@ void RunImport(CPL_View& view, UINT) {
       SyMessageBoxText(own, owner, title.c_str(), text.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } else if (!paths.empty()) {
       painter->importFileBuffer = files.data();
-      if (!library.empty()) {
-        PL_ImportFiles(painter, view.Window(), library.c_str(), paths);
+      if (extensions) {
+        // Without a selected library there is no library to import into.
+        if (!library.empty())
+          result = PL_ImportExtensions(view.Services(), painter, target, library.c_str(), paths) == 1 ? 1 : 0;
+      } else if (!library.empty()) {
+        result = PL_ImportFiles(painter, view.Window(), library.c_str(), paths) == 1 ? 1 : 0;
       } else {
         // Without a selected library the developer picks one of the library list.
         PL_ImportDestination destination{painter, &paths};
-        PL_DialogBox(&destination, GetActiveWindow() ? GetActiveWindow() : owner, 8116, PL_DlgImpBoxProc2);
+        result = PL_DialogBox(&destination, GetActiveWindow() ? GetActiveWindow() : owner, 8116, PL_DlgImpBoxProc2) == 1
+                     ? 1
+                     : 0;
       }
       painter->importFileBuffer = nullptr;
     }
@@ -129,10 +165,43 @@ void RunImport(CPL_View& view, UINT) {
   if (!remembered.empty()) SetCurrentDirectoryW(remembered.c_str());
   SyRefreshCommandUI(target, owner);
   painter->context = own;
+  return result;
 }
+
+void RunImport(CPL_View& view, UINT) { RunImportCommand(view, false); }
+
+// An import that made objects makes the target of the selected library current.
+void RunImportExtension(CPL_View& view, UINT) {
+  if (RunImportCommand(view, true)) view.MakeOwningTargetCurrent(nullptr);
+}
+
+}  // namespace
+
+int PL_ImportExtensions(IUnknown*, PL_PainterContext* painter, SyIdeContext* target, const wchar_t* library,
+                        const std::vector<std::wstring>& files) {
+  if (!painter || !target || !target->session || !library || !*library || files.empty()) return 0;
+  try {
+    HWND owner = painter->painterWindow;
+    int all = 1;
+    for (const std::wstring& file : files) {
+      HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      const int code = ImportExtension(target->session, library, file.c_str());
+      SetCursor(cursor);
+      if (code == 0) continue;
+      all = 0;
+      PL_MessageBoxWith(owner, ExtensionFailure(code), MB_OK | MB_ICONEXCLAMATION, file.c_str());
+    }
+    return all;
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace {
 
 constexpr PL_ViewCommand kCommands[] = {
     {1616, 1616, RunImport, 0},
+    {1642, 1642, RunImportExtension, 0},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 

@@ -1,11 +1,15 @@
 // Regenerate (1620): every selected library entry is compiled again from its stored source
 // and its compiled entry written anew; a report entry through the compiler's regenerate of
-// reports. Failures are collected as compiler errors 765-767 (with "BatchCompileMessages"
-// outside the workspace mode), shown in the IDE's build output (workspace mode), or asked
-// about one by one ("Continue?").
+// reports. After an object, the objects of the library list that inherit from it are
+// regenerated too, every one after its ancestor; an object whose ancestry leads back to
+// itself is not compiled (a warning). Failures are collected as compiler errors 765-767
+// (with "BatchCompileMessages" outside the workspace mode), shown in the IDE's build output
+// (workspace mode), or asked about one by one ("Continue?").
 #include <windows.h>
 
 #include <cwchar>
+#include <cwctype>
+#include <map>
 #include <string>
 
 #include "browser/item_url.h"
@@ -81,6 +85,11 @@ struct Run {
   bool warned = false;
   bool stop = false;
   IKcString* buildOutput = nullptr;
+  OutputPane* pane = nullptr;
+  // The objects regenerated in this run ("library|entry", lower-cased) with the number of
+  // their turn: a descendant is regenerated again only when an ancestor's turn follows its own.
+  std::map<std::wstring, unsigned> done;
+  unsigned turns = 0;
 
   void Collect() {
     IKcString* result = SyCollectBuildResult(context);
@@ -112,19 +121,31 @@ IKX_PropertySet* ItemURL(IUnknown* item) {
   return url;
 }
 
-// One entry: the outcome (1 success or nothing to do).
-int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std::wstring& entry) {
+std::wstring RunKey(const wchar_t* library, const std::wstring& entry) {
+  std::wstring key = std::wstring(library) + L"|" + entry;
+  for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
+  return key;
+}
+
+// One entry (its item, or null for an object regenerated as the descendant of another):
+// the outcome (1 success or nothing to do). `compiled` is set when the object was compiled
+// and its compiled entry written.
+int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std::wstring& entry, bool& compiled) {
   const size_t dot = entry.rfind(L'.');
   const std::wstring extension = dot == std::wstring::npos ? std::wstring() : entry.substr(dot + 1);
   RtSession* session = run.context->session;
   UINT message = 30254;
   int outcome = 0;
+  compiled = false;
+  run.done[RunKey(library, entry)] = ++run.turns;
+  const uint32_t classId = RtFindClassInLibrary(session, library, entry.c_str());
   if (_wcsicmp(extension.c_str(), L"gvo") == 0) {
     outcome = PL_DlgRegenGV(run.record->pool, session, library, entry.c_str());
   } else if (_wcsicmp(extension.c_str(), L"jjj") == 0 || _wcsicmp(extension.c_str(), L"pip") == 0 ||
              _wcsicmp(extension.c_str(), L"qry") == 0) {
     return 1;
-  } else if (run.view.IsItemOpenInPainter(item)) {
+  } else if ((item && run.view.IsItemOpenInPainter(item)) ||
+             (classId != RT_NO_CLASS_ID && RtCheckClassRemovable(session, classId))) {
     // A painter holds the object: it is not replaced under it.
     if (run.collect) {
       run.failed = true;
@@ -149,10 +170,17 @@ int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std:
     if (run.workspaceMode) return 1;
     run.Ask(30259);
     return 0;
+  } else if (RtCheckInheritance(session, library, entry.c_str(), 1) == RT_INHERITANCE_CIRCULAR) {
+    // An object that would inherit from itself is left as it is; the run goes on.
+    const std::wstring text = PL_LoadText(30729, 513);
+    SyMessageBoxText(run.context, run.context->mainWindow ? run.context->mainWindow : run.owner, L"Warning",
+                     text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 1;
   } else {
     const int before = run.collect ? ErrorCount(run.compiler) : 0;
     // The object compiled from its source, its compiled entry written anew.
     outcome = RtCheckEntry(session, library, entry.c_str()) ? 1 : 0;
+    compiled = outcome == 1;
     if (run.collect) {
       if (!outcome) run.failed = true;
       if (CompilerFlags(run.compiler) & kWarningsIssued) run.warned = true;
@@ -171,6 +199,31 @@ int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std:
   }
   if (outcome != 1) run.Ask(message);
   return outcome;
+}
+
+// The objects of the library list that inherit from the object just regenerated, each
+// after its ancestor, but for those regenerated after it in the run already: the outcome
+// of the last one (1 when none).
+int RegenerateDescendants(Run& run, const wchar_t* library, const std::wstring& entry) {
+  RtGroupList* list = RtGetDescendants(run.context->session, library, entry.c_str());
+  if (!list) return 1;
+  const unsigned turn = run.done[RunKey(library, entry)];
+  int last = 1;
+  for (uint32_t i = 0; i < list->count && !run.stop; ++i) {
+    const RtReferenceEntry& object = list->list[i];
+    if (!object.library || !object.entry) continue;
+    const auto regenerated = run.done.find(RunKey(object.library, object.entry));
+    if (regenerated != run.done.end() && regenerated->second > turn) continue;
+    std::wstring name = object.entry;
+    name = name.substr(0, name.rfind(L'.'));
+    PL_ShowEntryStatus(run.context, nullptr, 30091, (std::wstring(object.library) + L"(" + name + L")").c_str());
+    if (run.workspaceMode && run.pane) run.pane->Line(PL_LoadText(30635, 81) + name);
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    bool compiled = false;
+    last = RegenerateEntry(run, nullptr, object.library, object.entry, compiled);
+  }
+  RtFreeDescendants(run.context->session, list);
+  return last;
 }
 
 void OnRegenerate(CPL_View& view, UINT) {
@@ -224,6 +277,7 @@ void OnRegenerate(CPL_View& view, UINT) {
           record->painterWindow ? record->painterWindow : view.Window(),
           workspaceMode,
           record->batchCompileMessages != 0 && !workspaceMode};
+  run.pane = &pane;
   int handled = 0, last = 1;
   IKcEnumUnknown* items = view.GetSelection();
   if (items) {
@@ -242,7 +296,15 @@ void OnRegenerate(CPL_View& view, UINT) {
                                        ? entry->path
                                        : entry->parent->path;
           SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-          last = RegenerateEntry(run, item, library ? library : L"", name);
+          const wchar_t* in = library ? library : L"";
+          if (run.done.count(RunKey(in, name))) {
+            // Regenerated already as the descendant of an object selected before it.
+            last = 1;
+          } else {
+            bool compiled = false;
+            last = RegenerateEntry(run, item, in, name, compiled);
+            if (compiled && !run.stop) last = RegenerateDescendants(run, in, name);
+          }
           ++handled;
         }
         if (entry) PL_FreeEntryRecords(record->pool, entry);

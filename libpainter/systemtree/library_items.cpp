@@ -172,6 +172,35 @@ bool LP_ListLibraryLines(IUnknown* host, const std::wstring& path, const std::ve
   return true;
 }
 
+bool LP_RuntimeListingOffered(const CUB_ProviderItem& item) {
+  auto* service = static_cast<IUnknown*>(item.Service(kRuntimeListing));
+  if (service) service->Release();
+  return service != nullptr;
+}
+
+bool LP_ListRuntimeLibraryLines(const CUB_ProviderItem& reader, HMODULE runtime, const std::wstring& path,
+                                const std::vector<std::wstring>& patterns, std::vector<std::wstring>& lines) {
+  lines.clear();
+  if (!runtime || path.empty()) return false;
+  IKcString* text = nullptr;
+  if (FAILED(KcStringCreate(path.c_str(), &text)) || !text) return false;
+  void* library = nullptr;
+  // The opening takes the path's reference.
+  if (FAILED(reader.RuntimeOpenLibrary(text, &library, runtime)) || !library) return false;
+  HiddenListBox box;
+  if (box.Box()) {
+    KcEntryListContext context{nullptr, nullptr, box.Box()};
+    for (const std::wstring& pattern : patterns)
+      reader.RuntimeListEntries(library, pattern.c_str(), nullptr, &context, runtime);
+  }
+  reader.RuntimeCloseLibrary(library, runtime);
+  const int count = box.Count();
+  std::wstring line;
+  for (int index = 0; index < count; ++index)
+    if (box.Line(index, line)) lines.push_back(line);
+  return true;
+}
+
 const LP_EntryType& LP_Type(int row) { return kTypes[row < 0 || row >= LP_TYPE_COUNT ? 0 : row]; }
 
 int LP_TypeRowOfCaption(const std::wstring& caption) {

@@ -393,9 +393,22 @@ class CUB_NSEntryExpansions final : public CUB_ExpansionItem {
     const std::vector<std::wstring> patterns = {std::wstring(L".*") + type.compiled + L"$",
                                                 std::wstring(L".*") + type.source + L"$"};
     const std::wstring sourceSuffix = std::wstring(L".") + type.source;
+    // With the host's run-time listing service the applications are read through the run
+    // time's library calls: the run time is loaded by its name before the first library and
+    // freed once after the last.
+    struct Runtime {
+      HMODULE module = nullptr;
+      ~Runtime() {
+        if (module) FreeLibrary(module);
+      }
+    } runtime;
+    const bool runtimeRoute = m_kind.row == LP_APPLICATION && LP_RuntimeListingOffered(*this);
+    if (runtimeRoute) runtime.module = LoadLibraryW(L"kxruntime.dll");
     std::vector<std::wstring> lines;
     for (const std::wstring& library : ST_SplitLibraryList(libraries)) {
-      if (!LP_ListLibraryLines(Host(), library, patterns, lines) || lines.empty()) continue;
+      const bool listed = runtimeRoute ? LP_ListRuntimeLibraryLines(*this, runtime.module, library, patterns, lines)
+                                       : LP_ListLibraryLines(Host(), library, patterns, lines);
+      if (!listed || lines.empty()) continue;
       // The first source line of each key ("s", the name, the source extension), letters'
       // case ignored as the list box's prefix search does.
       std::unordered_map<std::wstring, const std::wstring*> sources;

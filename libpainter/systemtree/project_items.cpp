@@ -12,6 +12,7 @@
 #include "sourcecontrol/library_module.h"
 #include "system_items.h"
 #include "tree_support.h"
+#include "library_create.h"
 #include "workspace_items.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constexpr GUID kProjectImages = {0x7F4E16D3, 0x093A, 0x44A7, {0x91, 0x6E, 0x55, 0x8A, 0x55, 0x0A, 0x11, 0x85}};
 
 constexpr uint32_t kWorkspaceChanged = 0x70000050u, kWorkspaceOpened = 0x70000051u, kProjectEdit = 0x70000052u;
+// A new library for the project; the library contents changed.
+constexpr uint32_t kNewLibrary = 0x70000067u, kContentsChanged = 0x70000057u;
 
 // The image registered under the projects' key: the run time's image 1118, else icon 9002.
 int32_t ProjectImage(IUnknown* host) {
@@ -121,6 +124,13 @@ class CFP_GVProject final : public CFP_ProjectItem {
     } else if (code == kProjectEdit && answer) {
       wchar_t path[1024] = {};
       if (SyGetProjectFileName(path, 1024) > 0) RefuseReadOnlyEdit(path, 30706, answer);
+    } else if (code == kNewLibrary) {
+      // The painter's new-library dialog; a library made refreshes every browser.
+      IPL_LibraryPainterService* painter = PL_FindLibraryPainter(Host());
+      if (!painter) return;
+      if (PL_SaveCreateLibrary(painter->GetPainterContext())) Publish(kContentsChanged, nullptr);
+      painter->Release();
+      if (answer) *answer = 1;
     }
   }
 

@@ -76,5 +76,12 @@ HRESULT WINAPI PL_CreateLibraryExpansions(IUnknown* host, IKX_PropertySet* url, 
 // path longer than KC_LIB_MAX_NAME is refused, never cut).
 bool LP_ListLibraryLines(IUnknown* host, const std::wstring& path, const std::vector<std::wstring>& patterns,
                          std::vector<std::wstring>& lines);
+// Whether the item's host offers the run-time listing service, which sends the
+// applications' listings through the run time's library calls.
+bool LP_RuntimeListingOffered(const CUB_ProviderItem& item);
+// The same listing lines through the run time's library calls found in `runtime`
+// (kxruntime.dll, loaded by the caller): false when the library does not open.
+bool LP_ListRuntimeLibraryLines(const CUB_ProviderItem& reader, HMODULE runtime, const std::wstring& path,
+                                const std::vector<std::wstring>& patterns, std::vector<std::wstring>& lines);
 // The entry item of a row over the bag with its entry line (null: empty).
 HRESULT LP_CreateEntryItem(int row, IUnknown* host, IKX_PropertySet* url, IKcString* line, REFIID iid, void** out);

@@ -9,6 +9,7 @@
 #include "browser/browser.h"
 #include "browser/provider_item.h"
 #include "kxcommon/kc_url.h"
+#include "drag_request.h"
 #include "library_painter.h"
 #include "gitsvn/srcctl_module.h"
 #include "sourcecontrol/library_module.h"
@@ -426,17 +427,52 @@ void CPL_View::ApplyTypeConfiguration() {
   }
 }
 
+std::wstring CPL_View::CaptionStatusText(IUnknown* item) {
+  const std::wstring label = ItemLabel(item);
+  const std::wstring path = ItemPath(item);
+  if (path.empty()) return label;
+  const bool workspace = IsWorkspaceItem(item);
+  std::wstring folder;
+  if (workspace) {
+    // The workspace's file without its extension.
+    const size_t dot = path.rfind(L'.');
+    const size_t slash = path.find_last_of(L"\\/");
+    folder = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? path.substr(0, dot) : path;
+  } else {
+    const size_t slash = path.rfind(L'\\');
+    folder = slash == std::wstring::npos ? path : path.substr(0, slash);
+    // A drive keeps its backslash.
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+  }
+  if (label.empty() || workspace || IsDriveItem(item)) return folder;
+  return label + L" in " + folder;
+}
+
 void CPL_View::UpdateViewCaption() {
   if (!m_browser || !m_viewSite) return;
   IUB_ProviderItem* item = GetCurrentItem();
   if (!item) return;
+  // The docking frame shows its tab label (slot 14) on the view's tab and its title (slot
+  // 6) in the view's title bar.
   const std::wstring label = ItemLabel(item);
   if (!label.empty())
     if (IKcString* title = NewString(label)) {
-      m_viewSite->SetTitle(title);
+      m_viewSite->SetTabLabel(title);
       title->Release();
     }
+  if (IKcString* status = NewString(CaptionStatusText(item))) {
+    m_viewSite->SetTitle(status);
+    status->Release();
+  }
   item->Release();
+}
+
+HRESULT CPL_View::BeginDrag(IKcEnumUnknown* items) {
+  if (!items) return 0;
+  SetBusy(true);
+  const HRESULT result = PL_RequestDragItems(items, this);
+  SetBusy(false);
+  return result;
 }
 
 void CPL_View::ShowSetRootDialog() {

@@ -177,8 +177,13 @@ class CPL_View : public KXWnd,
   void RefreshBrowser();
   // The browser's SetObjectTypeConfiguration with the painter's configuration.
   void ApplyTypeConfiguration();
-  // The frame's title and status text from the browser's current item.
+  // The frame's two texts from the browser's current item: its label on the tab (IVS_View
+  // slot 14) and, in the title bar (slot 6), the status text: the label alone without a
+  // path; a drive's folder ("C:\"), a workspace's file less its extension; else "LABEL in
+  // FOLDER" with the folder before the path's last backslash.
   void UpdateViewCaption();
+  // The status text of an item (UpdateViewCaption's).
+  static std::wstring CaptionStatusText(IUnknown* item);
   void UpdateCaption() { UpdateViewCaption(); }
   // The Set Browser Root dialog when the view is the painter's active view.
   void ShowSetRootDialog();
@@ -204,7 +209,9 @@ class CPL_View : public KXWnd,
   // application target above the item, else a target whose library list names the item's
   // library (opening an application (caption "Open"): one of that application, else the
   // painter's box 30534). A single candidate becomes the current target; of several the
-  // first in the workspace's order is taken. Null when none; `cancelled` stays 0.
+  // developer chooses one in the IDE's target chooser (titled with the caption; 30535),
+  // which becomes current, and without a caption the first in the workspace's order is
+  // taken. Null when none, or when the chooser was cancelled (`cancelled` then 1).
   ISyTarget* ResolveItemTarget(IUnknown* item, const wchar_t* caption, const wchar_t* application, int* cancelled);
   // The folder of the web target the item names ("" when none).
   void GetFolderPath(IUnknown* item, std::wstring* text) const;
@@ -221,6 +228,35 @@ class CPL_View : public KXWnd,
   // before the first "." and the extension "gvo"; null when the pool gives none.
   PL_EntryRecord* MakeGridvaleObjectEntry(const PL_EntryRecord* entry, const wchar_t* suffix) const;
 
+  // Deletes and properties of items (the commands folder's entry_delete.cpp,
+  // item_properties.cpp).
+  // Deletes the library entry of the record (its name with the extension, its library),
+  // asking first as `mode` says (0 Yes, No and Cancel; 1 the same with Yes to All, which
+  // sets it to 2; 2 asks nothing) while the painter's confirm-delete option is on; a
+  // Gridvale object outside the workspace takes its numbered companions ("@1", ...) with
+  // it. The current application, or a class a painter holds, is refused with its box.
+  // `cancel` is set when the developer stops the command. With `report` a failed delete
+  // asks whether to go on (30253). 1 when the entry was deleted.
+  int DeleteEntry(PL_EntryRecord* record, int* cancel, int* mode, int report);
+  // A library file of the system tree deleted after the developer's Yes, in the context of
+  // its owning target (30518, 30708 refuse a context without session or project); the
+  // views then drop the item (painter notice 4).
+  void RemoveLibraryItem(IUnknown* item);
+  // A file item, or a target file the workspace does not hold (PL_RemoveFileOrTargetItem).
+  void RemoveFileOrTargetItem(IUnknown* item);
+  // The properties of the selection, in its order: a file or folder (a workspace or target
+  // file listed in a folder too) shows its sheet and ends the walk; each library entry
+  // outside a runtime library shows its sheet until one is cancelled (then the views are
+  // told, painter notice 5 with 3); a workspace, target or project item ends the walk.
+  void ShowEntryProperties();
+  // The read-only "Properties" sheet of a script: its prototype and signature (page
+  // "General"; the sheet's one button reads Close).
+  void ShowFunctionProperties(HWND owner, const wchar_t* prototype, const wchar_t* signature);
+  // Command 20114 on a script item of the object tree: the script's sheet when the item's
+  // target and class are found (nothing selected: an empty sheet); the item's owning target
+  // becomes current.
+  void OnScriptProperties();
+
   // Entry records.
   // Fills the record from the item and its parents in the browser; a library or folder that
   // is expanded in the browser has its state lowered.
@@ -232,6 +268,19 @@ class CPL_View : public KXWnd,
 
   // The Git and SVN module's RequestHandle (selection, services, id); nothing without it.
   void ForwardToSourceControlModule(UINT id);
+
+  // Drags the items from this view (the browser's drag notices): the dragging flag is set
+  // while PL_DragItems runs; its result.
+  HRESULT BeginDrag(IKcEnumUnknown* items);
+  bool IsDragging() const { return m_busy != 0; }
+
+  // The source-control status refresh (view_status.h): the worker's thread routine takes a
+  // PL_StatusRefreshRecord, runs the engine's refresh over its files with timer 60 on the
+  // IDE's main window showing the progress every 2000 ms (status text 161), frees the
+  // record and shows the idle text (150). 0, at once without an IDE context or an engine.
+  static DWORD WINAPI RefreshStatusThreadProc(void* parameter);
+  // The timer's procedure on the user-interface thread: the engine's progress as text 161.
+  static VOID CALLBACK RefreshStatusTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
  protected:
   void SetBrowser(IUB_Browser* browser) { m_browser = browser; }

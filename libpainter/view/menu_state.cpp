@@ -150,13 +150,13 @@ void SourceControl(CPL_View& view, HMENU menu, IUB_ProviderItem* item, const Fac
     } else {
       if (caps & 0x400) {
         wchar_t text[300] = {};
-        swprintf(text, 300, Text(30541).c_str(), name.c_str());
+        _snwprintf(text, 299, Text(30541).c_str(), name.c_str());
         SetText(menu, 1634, text);
       }
       Enable(menu, 1634, (caps & 0x400) != 0);
       if (caps & 0x1000) {
         wchar_t text[300] = {};
-        swprintf(text, 300, Text(30610).c_str(), name.c_str());
+        _snwprintf(text, 299, Text(30610).c_str(), name.c_str());
         SetText(menu, 20110, text);
       }
       Enable(menu, 20110, (caps & 0x1000) && (owner || workspaceTarget || ownTarget));

@@ -2,11 +2,13 @@
 // painter windows open in the IDE before they change libraries.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "gitsvn/front_end.h"
+#include "kxcommon/kc_list.h"
 #include "library_view.h"
 
 namespace {
@@ -42,6 +44,62 @@ std::vector<HWND> PainterWindows(HWND client) {
   return windows;
 }
 
+// The windows that may show an object: the painter windows of the client window, then the
+// IDE's painter frames (the top-level painters, the report painter's among them).
+std::vector<HWND> ObjectWindows(HWND client) {
+  std::vector<HWND> windows = PainterWindows(client);
+  HWND frames[256] = {};
+  const int count = SyOpenPainters(frames, 256);
+  for (int i = 0; i < count && i < 256; ++i)
+    if (frames[i] && IsWindow(frames[i]) && std::find(windows.begin(), windows.end(), frames[i]) == windows.end())
+      windows.push_back(frames[i]);
+  return windows;
+}
+
+// A target of several libraries holds a project of the library when its "Projects" list
+// names it ("MARK&NAME&LIBRARY", the library relative to the target's folder or full); a
+// target of the one library holds every project of it.
+bool TargetHoldsProject(ISyTarget* target, const std::wstring& name, const std::wstring& library) {
+  ISyTargetProperties* properties = nullptr;
+  if (!target || FAILED(target->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&properties))) ||
+      !properties)
+    return false;
+  IKcString* list = nullptr;
+  std::wstring libraries;
+  if (SUCCEEDED(properties->GetLibraryList(&list)) && list) libraries = UB_Text(list);
+  if (list) list->Release();
+  bool holds = libraries.find(L';') == std::wstring::npos;
+  SyIdeContext* context = SyGetIdeContext();
+  KCLIST projects = !holds && context ? KcListCreate(context->pool, nullptr) : nullptr;
+  if (projects) {
+    const std::wstring file = UB_TargetPath(target);
+    const size_t slash = file.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : file.substr(0, slash + 1);
+    auto full = [](const std::wstring& path) {
+      wchar_t buffer[MAX_PATH + 1] = {};
+      const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH + 1, buffer, nullptr);
+      return length && length <= MAX_PATH ? std::wstring(buffer, length) : path;
+    };
+    const std::wstring wanted = full(library);
+    if (SUCCEEDED(properties->GetProjects(projects))) {
+      for (void* item = KcListFirst(projects); item; item = KcListNext(projects)) {
+        const std::wstring entry = static_cast<const wchar_t*>(item);
+        const size_t first = entry.find(L'&');
+        const size_t second = first == std::wstring::npos ? first : entry.find(L'&', first + 1);
+        if (second == std::wstring::npos) continue;
+        std::wstring in = entry.substr(second + 1);
+        const bool relative = in.size() < 2 || (in[1] != L':' && in[0] != L'\\' && in[0] != L'/');
+        if (relative) in = folder + in;
+        if (Same(entry.substr(first + 1, second - first - 1), name) && Same(full(in), wanted)) holds = true;
+      }
+    }
+    for (void* item = KcListFirst(projects); item; item = KcListNext(projects)) KcPoolFree(context->pool, item);
+    KcListDestroy(projects);
+  }
+  properties->Release();
+  return holds;
+}
+
 // The painter's box with the caption "Library" over the painter window.
 void Warn(const CPL_View& view, UINT id) {
   PL_PainterContext* record = view.Context();
@@ -49,9 +107,11 @@ void Warn(const CPL_View& view, UINT id) {
                SourceControlNS::ThisModule(), id);
 }
 
-// The object a painter window shows: its name and its library or file (0x437).
+// The object a painter window shows: its name and its library or file (0x437). The answer
+// is an open request record: the name's 260 characters, the library's 260, then the request
+// kind, the option text and the record kind, which the buffer has room for.
 bool OpenObject(HWND window, std::wstring* name, std::wstring* library) {
-  wchar_t buffer[520] = {};
+  wchar_t buffer[sizeof(SyPainterRequest) / sizeof(wchar_t)] = {};
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutW(window, 0x437, 0, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &answer) ||
       !answer)
@@ -77,7 +137,7 @@ bool EntryOpen(const CPL_View& view, IUnknown* item, bool sql) {
     std::wstring name = entry->name;
     name = name.substr(0, name.find(L'.'));
     const std::wstring library = entry->path;
-    for (HWND window : PainterWindows(context->clientWindow)) {
+    for (HWND window : ObjectWindows(context->clientWindow)) {
       std::wstring shown, shownLibrary;
       if (!OpenObject(window, &shown, &shownLibrary) || !Same(shown, name) || !Same(shownLibrary, library)) continue;
       DWORD_PTR answer = 0;
@@ -189,6 +249,16 @@ ISyTarget* CPL_View::ResolveItemTarget(IUnknown* item, const wchar_t* caption, c
     }
     list->Release();
   }
+  if (Same(ItemType(item), Text(30453))) {
+    // A project: only the targets it belongs to.
+    const std::wstring name = ItemLabel(item), library = ItemPath(item);
+    std::vector<ISyTarget*> kept;
+    for (ISyTarget* target : candidates) {
+      if (TargetHoldsProject(target, name, library)) kept.push_back(target);
+      else target->Release();
+    }
+    candidates.swap(kept);
+  }
   if (openApplication) {
     // Only the targets whose application is the one being opened.
     std::vector<ISyTarget*> kept;
@@ -209,9 +279,25 @@ ISyTarget* CPL_View::ResolveItemTarget(IUnknown* item, const wchar_t* caption, c
                    application);
     }
   }
-  if (!candidates.empty()) {
-    // One candidate becomes the current target; of several the first in the workspace's
-    // order is taken.
+  if (candidates.size() > 1 && caption) {
+    // Of several the developer chooses one, which becomes the current target.
+    const std::wstring prompt = Text(30535);
+    SyIdeContext* context = IdeContext();
+    ISyTarget* chosen = nullptr;
+    const HRESULT answer =
+        SySelectTargetDialog(context ? context->services : nullptr, caption, prompt.c_str(), candidates.data(),
+                             static_cast<int>(candidates.size()), 0x3F802, &chosen);
+    for (ISyTarget* target : candidates) target->Release();
+    candidates.clear();
+    if (answer == S_OK && chosen) {
+      workspace->SetCurrentTarget(chosen);
+      found = chosen;
+    } else if (cancelled) {
+      *cancelled = 1;
+    }
+  } else if (!candidates.empty()) {
+    // One candidate becomes the current target; without a caption the first in the
+    // workspace's order is taken.
     found = candidates.front();
     if (candidates.size() == 1) workspace->SetCurrentTarget(found);
     for (size_t i = 1; i < candidates.size(); ++i) candidates[i]->Release();
@@ -281,7 +367,7 @@ int CPL_View::IsItemOpenInPainter(IUnknown* item) const {
   SyIdeContext* context = IdeContext();
   const std::wstring path = ItemPath(item);
   if (!context || path.empty()) return 0;
-  for (HWND window : PainterWindows(context->clientWindow)) {
+  for (HWND window : ObjectWindows(context->clientWindow)) {
     std::wstring name, file;
     if (OpenObject(window, &name, &file) && Same(file, path)) return 1;
   }

@@ -5,6 +5,7 @@
 
 #include "browser/browser.h"
 #include "browser/provider.h"
+#include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_url.h"
 #include "library_painter.h"
 #include "sourcecontrol/library_module.h"
@@ -397,6 +398,28 @@ void CPL_BrowserView::OnBrowserNotice(uint32_t code, IUnknown* data, int32_t* an
         m_painter->Publish(nullptr, PL_NOTIFY_VIEW_FOCUSED, nullptr);
         UpdateMenus();
       }
+      break;
+    case UB_TREE_DRAG:
+    case UB_TREE_RIGHT_DRAG:
+      // The dragged node alone travels.
+      if (isTree && own && item) {
+        IKcObjectList* dragged = nullptr;
+        IKcEnumUnknown* items = nullptr;
+        if (SUCCEEDED(KcObjectListCreate(&dragged)) && dragged && SUCCEEDED(dragged->Append(item)) &&
+            SUCCEEDED(dragged->GetEnumerator(&items)) && items)
+          BeginDrag(items);
+        if (items) items->Release();
+        if (dragged) dragged->Release();
+      }
+      break;
+    case UB_LIST_DRAG:
+    case UB_LIST_RIGHT_DRAG:
+      // The list's selection travels.
+      if (m_list && own)
+        if (IKcEnumUnknown* items = GetSelection()) {
+          BeginDrag(items);
+          items->Release();
+        }
       break;
     case UB_TREE_SET_ROOT:
     case UB_LIST_SET_ROOT:

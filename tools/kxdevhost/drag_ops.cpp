@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
 #include <stdint.h>
 
@@ -12,6 +13,9 @@
 
 #include "host_ops.h"
 #include "kxcommon/kc_objlist.h"
+#include "kxcommon/kc_string.h"
+#include "kxlibrary/kxbrowserview.h"
+#include "libpainter_ops.h"
 #include "kxsystem.h"
 
 namespace {
@@ -26,6 +30,15 @@ std::wstring FormatName(CLIPFORMAT format) {
 struct Recording {
   GitSvnHost* host;
   bool clip;
+  bool fromView;  // a drag a painter view began: the loop's record is described
+};
+
+// The IDE object drag record's fields, in their order.
+struct ObjectDragRecord {
+  IKcString* url;
+  IKcString* paste;
+  IKcEnumUnknown* items;
+  void* painter;
 };
 
 // What the host's drop target is offered.
@@ -36,6 +49,24 @@ HRESULT CALLBACK Record(void* data, IDataObject* object, IDropSource* source, ui
   if (effect) *effect = 0;
   if (!object) {
     host.line(L"loop");
+    if (recording->fromView && record) {
+      const auto* fields = static_cast<const ObjectDragRecord*>(record);
+      const wchar_t* url = nullptr;
+      if (!fields->url || FAILED(fields->url->GetText(&url)) || !url || !*url) url = L"-";
+      int count = 0;
+      if (fields->items) {
+        fields->items->Reset();
+        IUnknown* item = nullptr;
+        ULONG fetched = 0;
+        while (fields->items->Next(1, &item, &fetched) == S_OK && fetched == 1) {
+          if (item) item->Release();
+          ++count;
+        }
+        fields->items->Reset();
+      }
+      host.line(std::wstring(L"record ") + url + L" " + std::to_wstring(count) +
+                (fields->painter ? L" painter" : L" -"));
+    }
     return S_OK;
   }
   if (recording->clip) {
@@ -117,7 +148,73 @@ HRESULT CALLBACK Record(void* data, IDataObject* object, IDropSource* source, ui
 
 }  // namespace
 
+namespace {
+
+// A painter view's browser control told that a drag begins on its selection (the tree's
+// selected node, the list's first selected row), as a mouse drag tells it.
+void DragView(GitSvnHost& host) {
+  const std::wstring which = host.take(L"tree|list");
+  if (which != L"tree" && which != L"list") kxdevhost::Fail(L"--libpainter drag-view takes tree or list");
+  const bool list = which == L"list";
+  bool clip = false;
+  if (host.moreArguments()) clip = host.take(L"clip") == L"clip";
+  OleInitialize(nullptr);
+  HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll");
+  using UseViewFn = HRESULT(WINAPI*)(HWND, int, IUB_Browser**, HWND*);
+  using RunnerFn = void(WINAPI*)(void*, void*);
+  auto use = library
+                 ? reinterpret_cast<UseViewFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_PainterUseView")))
+                 : nullptr;
+  auto runner = library
+                    ? reinterpret_cast<RunnerFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_SetDragRunner")))
+                    : nullptr;
+  if (!use || !runner) kxdevhost::Fail(L"kxlibrary.dll lacks PL_PainterUseView or PL_SetDragRunner");
+  IUB_Browser* browser = nullptr;
+  HWND view = nullptr;
+  HWND control = nullptr;
+  if (!LibPainterWindow() || FAILED(use(LibPainterWindow(), list ? 1 : 0, &browser, &view)) || !browser ||
+      FAILED(browser->GetControl(&control)) || !control) {
+    if (browser) browser->Release();
+    host.line(L"no view");
+    return;
+  }
+  browser->Release();
+  const UINT_PTR id = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+  Recording recording{&host, clip, true};
+  bool begun = false;
+  runner(reinterpret_cast<void*>(&Record), &recording);
+  if (list) {
+    const int row = ListView_GetNextItem(control, -1, LVNI_SELECTED);
+    if (row >= 0) {
+      NMLISTVIEW notice{};
+      notice.hdr = {control, id, static_cast<UINT>(LVN_BEGINDRAG)};
+      notice.iItem = row;
+      SendMessageW(GetParent(control), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&notice));
+      begun = true;
+    }
+  } else if (HTREEITEM node = TreeView_GetSelection(control)) {
+    TVITEMW item{};
+    item.mask = TVIF_HANDLE | TVIF_PARAM;
+    item.hItem = node;
+    if (TreeView_GetItem(control, &item)) {
+      NMTREEVIEWW notice{};
+      notice.hdr = {control, id, static_cast<UINT>(TVN_BEGINDRAGW)};
+      notice.itemNew = item;
+      SendMessageW(GetParent(control), WM_NOTIFY, id, reinterpret_cast<LPARAM>(&notice));
+      begun = true;
+    }
+  }
+  runner(nullptr, nullptr);
+  host.line(begun ? L"dragged" : L"no item");
+}
+
+}  // namespace
+
 bool DragOperation(const std::wstring& verb, GitSvnHost& host) {
+  if (verb == L"drag-view") {
+    DragView(host);
+    return true;
+  }
   if (verb != L"drag") return false;
   std::vector<std::wstring> urls;
   bool clip = false;
@@ -136,7 +233,7 @@ bool DragOperation(const std::wstring& verb, GitSvnHost& host) {
   std::vector<const wchar_t*> texts;
   for (const std::wstring& url : urls) texts.push_back(url.c_str());
   SyIdeContext* context = SyGetIdeContext();
-  Recording recording{&host, clip};
+  Recording recording{&host, clip, false};
   const HRESULT result = drag(context ? context->services : nullptr, static_cast<int>(texts.size()), texts.data(),
                               reinterpret_cast<void*>(&Record), &recording);
   host.line(kxdevhost::HexCode(static_cast<uint32_t>(result)));

@@ -17,5 +17,11 @@
 // runs the painter's own drag loop (no OLE data object). With "clip" the data object goes
 // on the clipboard (flushed, so that another process reads it) in place of the drop
 // target. Then the drag's result "0x%08x".
-// False when the verb is not "drag" (nothing taken).
+// drag-view tree|list [clip]: that painter view's browser control tells the view that a
+// drag begins (the tree's selected node, the list's first selected row), so the view drags
+// as a mouse drag makes it, into the same recording drop target; a drag of the painter's
+// own loop also prints "record URL|- COUNT painter|-" (the first item's URL, the number of
+// items travelling, whether the record names the painter). Then "dragged", or "no item" /
+// "no view".
+// False when the verb is neither (nothing taken).
 bool DragOperation(const std::wstring& verb, GitSvnHost& host);

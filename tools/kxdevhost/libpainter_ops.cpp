@@ -14,6 +14,8 @@
 #include "drag_ops.h"
 #include "lookup_ops.h"
 #include "painter_ops.h"
+#include "target_ops.h"
+#include "view_state_ops.h"
 
 namespace {
 
@@ -160,6 +162,8 @@ void LibPainterOperation(GitSvnHost& host) {
   else if (verb == L"layout") Layout(host);
   else if (verb == L"split") Split(host);
   else if (verb == L"picture") Picture(host);
-  else if (!LookupOperation(verb, host) && !DragOperation(verb, host))
-    kxdevhost::Fail(L"--libpainter takes open, view, layout, record, owners, status, drag");
+  else if (!LookupOperation(verb, host) && !DragOperation(verb, host) && !TargetOperation(verb, host) &&
+           !ViewStateOperation(verb, host))
+    kxdevhost::Fail(
+        L"--libpainter takes open, view, layout, record, owners, status, drag, drag-view, choose, caption, refresh");
 }

@@ -19,6 +19,7 @@
 #include "kxlibrary/kxsourcecontrol.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
 #include "kxsystem.h"
 
 namespace {
@@ -652,6 +653,60 @@ TEST_F(LibraryTree, RuntimeListingRoute) {
     service->Release();
   }
   DeleteFileW(path.c_str());
+}
+
+// The namespace view's applications heading reads the target's libraries through the run
+// time's library calls when the host offers the run-time listing service. Those calls take
+// paths in the ANSI code page: a library in a folder whose name that code page cannot hold
+// is listed only by the shared run time's route.
+TEST_F(LibraryTree, NamespaceApplicationsRuntimeListingRoute) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"lt", L"nsruntime");
+  const std::wstring wide = folder + L"\\\u0416\u4E2D";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(wide.c_str(), nullptr);
+  const std::wstring one = folder + L"\\one.kxl", two = wide + L"\\two.kxl";
+  MakeLibrary(one, L"one", {{L"a_one.apl", L"first"}, {L"a_one.sra", L""}, {L"w_one.win", L""}});
+  MakeLibrary(two, L"two", {{L"a_two.apl", L"second"}, {L"a_two.sra", L""}});
+  const std::wstring target = folder + L"\\app.kxt";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  const std::wstring list =
+      L"type \"KX\";\r\nappname \"app\";\r\napplib \"one.kxl\";\r\nliblist \"one.kxl;\u0416\u4E2D\\\\two.kxl;\";\r\n";
+  fputs(kxsupport::Narrow(list).c_str(), file);
+  fclose(file);
+  ASSERT_NE(KxsHostSetTarget(target.c_str()), 0);
+  constexpr IID kRuntimeListing = {0xF929888B, 0x0C5D, 0x11D2, {0xA4, 0xB2, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
+  IKX_PropertySet* url =
+      Url({{L"service", L"file"}, {L"path", target}, {L"target", target}, {L"nsName", L"<No Namespace Items>"}});
+  for (bool runtime : {false, true}) {
+    SCOPED_TRACE(runtime ? "run time" : "shared run time");
+    IKcString* service = nullptr;
+    KcStringCreate(L"listing", &service);
+    if (runtime) {
+      ASSERT_EQ(Ide()->services->RegisterService(kRuntimeListing, service), S_OK);
+    }
+    IUnknown* node = nullptr;
+    ASSERT_EQ(
+        Export<FlagCreator>("PL_CreateNamespaceItem")(Host(), url, 1, IID_IUnknown, reinterpret_cast<void**>(&node)),
+        S_OK);
+    IUnknown* heading = Child(node, L"Applications");
+    node->Release();
+    ASSERT_NE(heading, nullptr);
+    HRESULT result = E_FAIL;
+    const std::vector<std::wstring> listed = ChildLabels(heading, &result);
+    const std::vector<std::wstring> want =
+        runtime ? std::vector<std::wstring>{L"a_one"} : std::vector<std::wstring>{L"a_one", L"a_two"};
+    EXPECT_EQ(listed, want);
+    EXPECT_EQ(result, S_OK);
+    heading->Release();
+    if (runtime) Ide()->services->RevokeService(kRuntimeListing);
+    service->Release();
+  }
+  url->Release();
+  DeleteFileW(one.c_str());
+  DeleteFileW(two.c_str());
+  DeleteFileW(target.c_str());
+  RemoveDirectoryW(wide.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 // ---- The paste text of a signature.

@@ -3,7 +3,8 @@ travel as a file drop (CF_HDROP, every path, items without a path left out), a G
 as the object format "Korvexstudio Gridvale Object", a window entry through the painter's
 own drag loop, offered to no other program; put on the clipboard instead ("clip"), a second
 kxdevhost reads the DROPFILES block of CF_HDROP and the object block {process id, address},
-whose process id is the first one's --pid."""
+whose process id is the first one's --pid; drags begun in the painter's list and tree views
+(--libpainter drag-view) carry the list's selection and the tree's dragged node."""
 # kx_add_test: CLIPBOARD
 import os
 import struct
@@ -89,6 +90,34 @@ with temp_dir() as folder:
     checks.equal("the object drag drops", lines[-1:], ["0x00040100"])
     lines = host("--libpainter", "drag", window, report)
     checks.equal("a window entry runs the painter's drag loop", lines[-2:], ["loop", "0x00000000"])
+
+    # Drags a painter view begins: the list's selection travels whole, the tree's dragged
+    # node alone; an entry of the painter's own loop names the painter in its record.
+    os.makedirs(os.path.join(folder, "sub"))
+    in_folder = "file://" + windows_path(folder)
+    in_lib = "file://" + windows_path(lib)
+    lines = host("--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root", in_folder,
+                 "--lbrowser", "select", "first.txt", "second file.txt", "--libpainter", "drag-view", "list",
+                 "--libpainter", "view", "tree", "--tbrowser", "root", in_folder, "--tbrowser", "select",
+                 os.path.basename(folder) + ">sub", "--libpainter", "drag-view", "tree",
+                 "--libpainter", "view", "list", "--lbrowser", "root", in_lib, "--lbrowser", "select", "d_rep",
+                 "--libpainter", "drag-view", "list", "--lbrowser", "select", "w_main",
+                 "--libpainter", "drag-view", "list", "--lbrowser", "select", "-", "--libpainter", "drag-view", "list")
+    drags = []
+    for line in lines:
+        if line.startswith(("format ", "drop ", "object ", "loop", "record ", "dragged", "no item")):
+            drags.append(line)
+    checks.equal("the list's two files as a file drop", drags[:4],
+                 ["format CF_HDROP", "drop " + windows_path(first), "drop " + windows_path(second), "dragged"])
+    checks.equal("the tree's dragged folder alone", drags[4:7],
+                 ["format CF_HDROP", "drop " + windows_path(os.path.join(folder, "sub")), "dragged"])
+    checks.equal("a Gridvale entry of the list in the object format", drags[7:8], ["format " + FORMAT])
+    checks.true("the list's object drag hands over its record: %r" % drags[8:10],
+                len(drags) > 9 and drags[8].startswith("object 0x") and drags[9] == "dragged")
+    checks.true("a window entry of the list runs the painter's loop with the painter: %r" % drags[10:13],
+                len(drags) > 12 and drags[10] == "loop" and drags[11].startswith("record kxl://")
+                and "w_main" in drags[11] and drags[11].endswith(" 1 painter") and drags[12] == "dragged")
+    checks.equal("nothing selected, no drag", drags[13:], ["no item"])
 
     # On the clipboard, read by a second process.
     mine, other = clipboard_of(["--libpainter", "drag", *files, "clip"], folder)

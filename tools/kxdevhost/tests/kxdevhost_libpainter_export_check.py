@@ -9,14 +9,17 @@ the files go into the one chosen from the library list; an export cancelled at t
 three entries leaves the third; damaged exports are refused with a box, never a crash; the
 search counts of the output tab "Search" equal `grep -c` over the exports, with and without
 case, for a library, the target's library list and selected entries, with numbered and cut
-lines; outside the development environment no line goes to the tab."""
-# kx_add_test: FOCUS SHARDS 4
+lines; outside the development environment no line goes to the tab; Import KX Extension
+(1642) makes the objects a native extension describes in the selected library and compiles
+them, names a missing file, a file that is no extension and a description it refuses in a box
+and imports nothing without a selected library."""
+# kx_add_test: FOCUS SHARDS 5
 import os
 import random
 import re
 import subprocess
 
-from kxcheck import Checks, library_entry, put_entry, run, run_share, temp_dir, windows_path
+from kxcheck import BIN, Checks, library_entry, put_entry, run, run_share, temp_dir, windows_path
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibpainterExport\\%d" % os.getpid()
@@ -366,5 +369,73 @@ def search_others():
 
 
 
-run_share(roundtrip, damaged_and_cancelled, search, search_others)
+def extensions():
+    with temp_dir() as folder:
+        extension = windows_path(os.path.join(BIN, "kxtest_extension.dll"))
+        description = os.path.join(folder, "description.txt")
+        with open(description, "w", encoding="utf-8", newline="\n") as f:
+            f.write("class u_ext from userobject\nfunction integer of_add(integer a, integer b)\nend class\n"
+                    "globalfunctions\nfunction long f_twice(long x)\nend globalfunctions\n")
+        os.environ["KXTEST_DESCRIPTION"] = windows_path(description)
+        libs = os.path.join(folder, "libs")
+        os.makedirs(libs)
+        lib = os.path.join(libs, "ext.kxl")
+        run("kxlibtool", "create", windows_path(lib), "--unicode")
+
+        def import_extensions(*files, select=True):
+            chosen = ["--lbrowser", "select", "ext.kxl"] if select else []
+            return host("--lbrowser", "root", "file://" + windows_path(libs), *chosen, "--file-answer",
+                        ";".join(files), "--frame-command", "1642")
+
+        # Imported: each described object's source and compiled entry in the library.
+        lines = import_extensions(extension)
+        checks.true("the extension dialog asks for extensions: %r" % lines,
+                    any(l.startswith("file-dialog Select KX Extension Files||1|KX Extension Files (*.kxx;*.dll)|"
+                                     "*.kxx;*.dll") for l in lines))
+        checks.equal("no box for an extension imported: %r" % lines, [l for l in lines if l.startswith("box ")], [])
+        checks.equal("the described objects with their compiled entries", listing(lib),
+                     ["f_twice.fun", "f_twice.srf", "u_ext.sru", "u_ext.udo"])
+        source = library_entry(windows_path(lib), "u_ext.sru")
+        checks.true("the user object's source names the extension: %r" % (source or b"")[:200],
+                    source is not None and 'global type u_ext from userobject native "kxtest_extension.dll"' in
+                    source.decode("utf-16-le"))
+
+        # Refused: a missing file (nothing imported), a file that is no extension, a
+        # description the compiler refuses; each named in a box.
+        other = os.path.join(folder, "other")
+        os.makedirs(other)
+        lib = os.path.join(other, "ext.kxl")
+        run("kxlibtool", "create", windows_path(lib), "--unicode")
+        libs = other
+        missing = windows_path(os.path.join(folder, "missing.dll"))
+        lines = import_extensions(extension, missing)
+        checks.true("the missing file is named: %r" % lines,
+                    "box Select KX Extension Files|Import of file '%s' failed. Please make sure the file exists and "
+                    "try again." % missing in lines)
+        checks.equal("nothing imported with a file missing", listing(lib), [])
+        plain = windows_path(os.path.join(BIN, "kxcommon.dll"))
+        lines = import_extensions(plain)
+        checks.true("a file that is no extension is named: %r" % lines,
+                    "box Library|Import of KX extension '%s' failed: the file is not a KX extension (it does not "
+                    "describe its objects)." % plain in lines)
+        with open(description, "w", encoding="utf-8") as f:
+            f.write("function long f()\n")
+        lines = import_extensions(extension)
+        checks.true("a refused description is named: %r" % lines,
+                    "box Library|Import of KX extension '%s' failed: its description of its objects cannot be read."
+                    % extension in lines)
+        checks.equal("nothing imported from the refused ones", listing(lib), [])
+
+        # Without a selected library: the dialog, but nothing imported and no box.
+        with open(description, "w", encoding="utf-8") as f:
+            f.write("class u_ext from userobject\nend class\n")
+        lines = import_extensions(extension, select=False)
+        checks.true("the dialog without a library: %r" % lines,
+                    any(l.startswith("file-dialog Select KX Extension Files") for l in lines))
+        checks.equal("no box without a library", [l for l in lines if l.startswith("box ")], [])
+        checks.equal("nothing imported without a library", listing(lib), [])
+        del os.environ["KXTEST_DESCRIPTION"]
+
+
+run_share(roundtrip, damaged_and_cancelled, search, search_others, extensions)
 checks.done()

@@ -2,7 +2,9 @@
 (1438) in kxdevhost's --libpainter group, printed by kxentryprint on the prefix's default
 printer into the file --print-to names: Ghostscript's text of the job lists the selected
 entries' sources under their headings, and the library's directory its entries; Print
-Options (8120) refuses 0 copies; a selection without entries prints nothing."""
+Options (8120) refuses 0 copies; a selection without entries prints nothing; without a
+workspace model that holds a target only the current application's entry is printed (30271
+for another application), with one every application entry is."""
 # kx_add_test: PRINTER FOCUS
 import os
 import re
@@ -37,6 +39,11 @@ def text_of(postscript, folder):
     # pdftotext gives a soft hyphen for "-" and its own runs of blanks: one blank each here.
     text = out.decode("utf-8", "replace").replace("\u00a0", " ").replace("\u00ad", "-")
     return re.sub(r"[ \t]+", " ", text)
+
+
+def application(name):
+    return ("forward\r\nglobal type %s from application\r\nend type\r\nend forward\r\n\r\n"
+            "global type %s from application\r\nend type\r\nglobal %s %s\r\n" % (name, name, name, name))
 
 
 def window(name):
@@ -101,5 +108,39 @@ with temp_dir() as folder:
                  "--frame-command", "20016")
     checks.true("no Print Options without entries", "DIALOG: Print Options" not in lines)
     checks.true("no job without entries", not os.path.exists(printed))
+
+with temp_dir() as folder:
+    # Application entries: the current application's printed, another's refused, unless the
+    # workspace model holds a target.
+    lib = os.path.join(folder, "alib.kxl")
+    run("kxlibtool", "create", windows_path(lib), "--unicode")
+    for name in ("a_app", "a_other"):
+        put_entry(windows_path(lib), name + ".sra", application(name).encode("utf-16-le"))
+        put_entry(windows_path(lib), name + ".apl", b"compiled")
+    kxt = os.path.join(folder, "a.kxt")
+    with open(kxt, "w") as f:
+        f.write('type "KX";\r\nappname "a_app";\r\napplib "alib.kxl";\r\nliblist "alib.kxl";\r\n')
+    refusal = "box Library|Only the current application object\\ncan be reported on."
+    for targets, refused in (([], True), (["--target", windows_path(kxt)], False)):
+        printed = os.path.join(folder, "apps%d.ps" % len(targets))
+        lines = host("--print-to", windows_path(printed), *targets, "--open", "a_app", windows_path(lib), "-", "1", "0",
+                     "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root",
+                     "file://" + windows_path(lib), "--lbrowser", "select", "a_app", "a_other", "--frame-command",
+                     "20016", dialog="1")
+        what = "with a target" if targets else "without a target"
+        checks.equal("the other application refused %s: %r" % (what, lines), lines.count(refusal), 1 if refused else 0)
+        checks.true("the job was written " + what, os.path.exists(printed))
+        if os.path.exists(printed):
+            text = text_of(printed, folder)
+            checks.true("the current application printed " + what, "Entry: a_app.sra" in text)
+            checks.equal("the other application printed " + what, "Entry: a_other.sra" in text, not refused)
+
+    # Only another application: refused, nothing printed, no Print Options.
+    printed = os.path.join(folder, "other.ps")
+    lines = host("--print-to", windows_path(printed), "--open", "a_app", windows_path(lib), "-", "1", "0",
+                 "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root",
+                 "file://" + windows_path(lib), "--lbrowser", "select", "a_other", "--frame-command", "20016")
+    checks.true("refused alone: %r" % lines, refusal in lines and "DIALOG: Print Options" not in lines)
+    checks.true("no job for the other application alone", not os.path.exists(printed))
 
 checks.done()

@@ -7,12 +7,15 @@ kind 9, notice 1060); an entry a painter window shows is refused (30680); an app
 no target holds is offered as a new target (the wizard once per Yes); a workspace item is
 opened (`open` line), the open one is not opened again; Regenerate (1620) rebuilds a report
 and a Korlang object (kxlibtool read of the new compiled entries), reports the compiler's
-errors, collects error 767 with "BatchCompileMessages"; the folder delete asks for every
+errors, collects error 767 with "BatchCompileMessages", regenerates the objects that inherit
+from a regenerated one after it (generation by generation over the library list, a failing
+one named by its errors) and leaves an object whose ancestry leads back to itself with a
+warning; the folder delete asks for every
 directory, deletes by full path, keeps a folder it was answered No for, and leaves a linked
 outside folder whole (ls); a busy script editor (--editor-busy) keeps the item from the Git
 and SVN module's context menu; the Set Root dialog's lines and roots; Most Recent Object
 (1640) showing the first object of the IDE's list."""
-# kx_add_test: FOCUS SHARDS 6
+# kx_add_test: FOCUS SHARDS 7
 import os
 import subprocess
 
@@ -319,5 +322,89 @@ def set_root():
         checks.equal("an empty list does nothing", [line for line in lines if line.startswith(("request", "box"))], [])
 
 
-run_share(requests, refusals, regenerate, collected, workspaces_and_folders, set_root)
+def inheritance():
+    """The objects that inherit from a regenerated one, regenerated after it in order; a
+    failing one named; an ancestry that leads back to the object itself."""
+    with temp_dir() as folder:
+        lib = os.path.join(folder, "lib.kxl")
+        lib2 = os.path.join(folder, "lib2.kxl")
+        for path in (lib, lib2):
+            run("kxlibtool", "create", windows_path(path), "--unicode")
+        wlib, wlib2 = windows_path(lib), windows_path(lib2)
+
+        def put(library, name, ancestor, extra=""):
+            text = window(name, extra).decode("utf-16-le").replace("from window", "from " + ancestor)
+            put_entry(library, name + ".srw", text.encode("utf-16-le"))
+            put_entry(library, name + ".win", b"x")
+
+        def reset():
+            put(wlib, "w_base", "window")
+            put(wlib2, "w_mid", "w_base")  # a child in the second library
+            put(wlib, "w_leaf", "w_mid")  # a grandchild
+            put(wlib, "w_bad", "w_base", "integer x = \r\n")  # a child that does not compile
+            put(wlib, "w_solo", "window")
+            put(wlib, "w_one", "w_two")  # an ancestry that leads back to the object
+            put(wlib2, "w_two", "w_one")
+
+        def named(lines, name):
+            """An error header of the build output names the object."""
+            return any(line.startswith("build error ") and line.split() == ["build", "error", "Object:", name]
+                       for line in lines)
+
+        def rebuilt(library, name):
+            compiled = library_entry(library, name + ".win")
+            return compiled is not None and compiled[4:].decode("utf-16-le").rstrip("\0") == name
+
+        kxt = os.path.join(folder, "a.kxt")
+        target(kxt, "a", ["lib.kxl", "lib2.kxl"])
+        # The session compiles against the target's library list.
+        session = ["--target", windows_path(kxt), "--set-liblist", wlib, "a", wlib + ";" + wlib2, "0"]
+
+        # ---- Workspace mode: the ancestor, then its children in library-list order, then the
+        # grandchild; the failing child's errors name it; the others' compiled entries rebuilt.
+        reset()
+        lines = host("--mode", "1", "--status-lines", *session, "--libpainter", "open", *in_list(lib, "w_base"),
+                     "--frame-command", "1620")
+        checks.equal("the ancestor, then its descendants in order",
+                     [line for line in lines if line.startswith("output Default|Regenerating Object ")],
+                     ["output Default|Regenerating Object " + name for name in ("w_base", "w_bad", "w_mid", "w_leaf")])
+        checks.equal("the status line of each, in the same order",
+                     [line for line in lines if line.startswith("status 30091|")],
+                     ["status 30091|Regenerating %s(%s) . . ." % pair
+                      for pair in ((wlib, "w_base"), (wlib, "w_bad"), (wlib2, "w_mid"), (wlib, "w_leaf"))])
+        checks.true("the failing descendant is named by its errors: %r" % lines,
+                    named(lines, "w_bad") and any(line.startswith("build error ") and "Syntax error" in line
+                                                  for line in lines))
+        checks.equal("each compiled entry rebuilt but the failing one's",
+                     [rebuilt(wlib, "w_base"), rebuilt(wlib2, "w_mid"), rebuilt(wlib, "w_leaf"),
+                      library_entry(wlib, "w_bad.win")], [True, True, True, b"x"])
+        checks.equal("an object of no descendant is left", library_entry(wlib, "w_solo.win"), b"x")
+
+        # ---- Collected (outside the workspace mode): no question; the failing descendant's
+        # errors in the one display at the end.
+        reset()
+        ini = os.path.join(folder, "kx.ini")
+        with open(ini, "w", encoding="utf-16") as f:
+            f.write("[Library]\r\nBatchCompileMessages=1\r\n")
+        lines = host("--mode", "0", *session, "--libpainter", "open", *in_list(lib, "w_base"), "--frame-command", "1620",
+                     ini=ini)
+        checks.true("no question asked when collecting", not any(line.startswith("box ") for line in lines))
+        checks.equal("one display of the collected errors", len([line for line in lines if line.startswith("build errors")]),
+                     1)
+        checks.true("the failing descendant named there: %r" % lines, named(lines, "w_bad"))
+        checks.equal("the other descendants rebuilt", [rebuilt(wlib2, "w_mid"), rebuilt(wlib, "w_leaf")], [True, True])
+
+        # ---- An object whose ancestry leads back to itself: a warning, the entry left, the run
+        # goes on with the next selected one.
+        reset()
+        lines = host("--mode", "1", *session, "--libpainter", "open", *in_list(lib, "w_one", "w_solo"),
+                     "--frame-command", "1620")
+        checks.equal("the warning: %r" % lines, [line for line in lines if line.startswith("box ")],
+                     ["box Warning|An object cannot be regenerated while one of its ancestors inherits from it.\\n"
+                      "It is left as it was: correct the ancestry in the sources first."])
+        checks.equal("the object of the circle is left", library_entry(wlib, "w_one.win"), b"x")
+        checks.true("the next one is rebuilt", rebuilt(wlib, "w_solo"))
+
+
+run_share(requests, refusals, regenerate, collected, workspaces_and_folders, set_root, inheritance)
 checks.done()

@@ -4,8 +4,9 @@ layout of its two docked views on a fresh registry, a moved splitter saved under
 nothing saved by the workspace browser's pane (mode 1025), a saved layout longer than the
 2,048 characters the painter reads ignored for the default one, the tree's selection
 re-rooting the list and a root set in the list selected in the tree, the "Library" settings
-deciding the list's columns, Refresh (20088) reaching both views, and the frame as the last
-painter (--title, --close)."""
+deciding the list's columns, Refresh (20088) reaching both views, the frame as the last
+painter (--title, --close), and each view's frame texts after a navigation (the tab's label,
+the title bar's status text per item kind)."""
 # kx_add_test: FOCUS SHARDS 3
 import os
 import re
@@ -256,6 +257,42 @@ def recent_objects():
     checks.equal("an empty list writes no object", host("--mru", "", root=root + "e")[-1:], ["mru 0"])
 
 
-run_share(default_layout, recent_objects, splitter_saved, pane_saves_nothing, long_layout_ignored, re_rooting,
+def captions():
+    # A view's frame after each navigation: the item's label on its tab ("title") and the
+    # status text in its title bar: the label alone without a path, a drive's root, the
+    # workspace file less its extension, else "LABEL in FOLDER".
+    with temp_dir() as scratch:
+        top = os.path.join(scratch, "top")
+        os.makedirs(os.path.join(top, "dir", "x"))
+        wsfile = os.path.join(top, "app.kxw")
+        with open(wsfile, "w") as f:
+            f.write('Save Format v3.0\r\n@begin Targets\r\n@end;\r\n')
+        wtop = windows_path(top)
+        cases = [("computer", ["--libpainter", "view", "tree"], "tree", "My Computer", "My Computer"),
+                 ("folder", ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + wtop + "\\dir\\x"],
+                  "list", "x", "x in " + wtop + "\\dir"),
+                 ("drive", ["--libpainter", "view", "list", "--lbrowser", "root", "file://Z:\\"], "list", " (Z:)",
+                  "Z:\\"),
+                 ("workspace", ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(wsfile)],
+                  "list", "app.kxw", wtop + "\\app"),
+                 ("tree root", ["--libpainter", "view", "tree", "--tbrowser", "root", "file://" + wtop, "--tbrowser",
+                                "select", "top>dir"], "tree", "top", "top in " + windows_path(scratch))]
+        args = ["--mode", "1", "--workspace", windows_path(wsfile), "--libpainter", "open"]
+        for _, steps, view, _, _ in cases:
+            args += steps + ["--libpainter", "caption", view]
+        lines = [line for line in host(*args, root=ROOT + "\\caption") if line.startswith(("title ", "status "))]
+        checks.equal("two caption lines per case", len(lines), 2 * len(cases))
+        for n, (name, _, _, title, status) in enumerate(cases):
+            checks.equal("caption of the " + name, lines[2 * n:2 * n + 2], ["title " + title, "status " + status])
+        # The command view's caption when none is named; a pane of mode 1025 has a frame of
+        # no texts.
+        lines = host("--libpainter", "open", "--libpainter", "view", "tree", "--libpainter", "caption",
+                     root=ROOT + "\\caption2")
+        checks.equal("the command view's caption", lines[-2:], ["title My Computer", "status My Computer"])
+        lines = host("--libpainter", "open", "1025", "--libpainter", "caption", "tree", root=ROOT + "\\caption3")
+        checks.equal("the pane's frame keeps no texts", lines[-2:], ["title ", "status "])
+
+
+run_share(default_layout, recent_objects, captions, splitter_saved, pane_saves_nothing, long_layout_ignored, re_rooting,
           settings_decide_columns, options_sheet, delete_key, toolbar_lists, refresh_and_frame)
 checks.done()

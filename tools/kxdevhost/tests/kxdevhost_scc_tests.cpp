@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -3279,6 +3280,62 @@ TEST_F(SccTest, SourceOptionsMultiCheckoutAndAnEmptyRemove) {
   EXPECT_EQ(lines("status.obj0.sru=0x5;multicheckout=1", 1, L"", L"600"), (Lines{"line " + a + " 1", "1 0 - 0"}));
   // The dialog and the warning share the caption; Yes to the warning.
   EXPECT_EQ(lines("status.obj0.sru=0x1", 5, L"|6", L"600"), (Lines{"line " + a + " 1", "1 0 - 0", "warned 2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The status values of the lines "status 161|...: N%" of the refresh's timer.
+std::vector<int> Progress(const Lines& lines) {
+  std::vector<int> values;
+  for (const std::string& line : lines)
+    if (line.rfind("status 161|", 0) == 0) {
+      const size_t colon = line.rfind(": ");
+      values.push_back(colon == std::string::npos ? -1 : atoi(line.c_str() + colon + 2));
+    }
+  return values;
+}
+
+// The library painter's status refresh runs on its worker thread: the IDE's status bar shows
+// the engine's progress every 2 seconds (text 161) while the provider is read one file a
+// batch, then the idle text (150); each file is read once whatever its case.
+TEST_F(SccTest, PainterStatusRefreshShowsItsProgress) {
+  Ini(L"sccmaxarraysize=1\r\n");
+  Script("delay.SccQueryInfo=1500");
+  settings_ = {L"--status-lines"};
+  std::wstring upper = File(1);
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  const Lines lines =
+      Run({L"--scc", L"sleep", L"1500", L"--libpainter", L"refresh",
+           File(0) + L"|" + File(1) + L"|" + upper + L"|" + File(2), L"--scc", L"sleep", L"9000", L"--scc", L"state"});
+  EXPECT_TRUE(Has(lines, "0x00000000")) << ::testing::PrintToString(lines);
+  const std::vector<int> progress = Progress(lines);
+  EXPECT_FALSE(progress.empty()) << ::testing::PrintToString(lines);
+  for (int value : progress) EXPECT_TRUE(value == 0 || value == 33 || value == 66 || value == 100) << value;
+  // The idle text follows the last progress text.
+  const auto last = std::find_if(lines.rbegin(), lines.rend(),
+                                 [](const std::string& line) { return line.rfind("status 161|", 0) == 0; });
+  ASSERT_NE(last, lines.rend());
+  EXPECT_NE(std::find(lines.rbegin(), last, "status 150|"), last) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Calls(FakeLog(), "SccQueryInfo"), (Lines{"1 " + Names(0, 1), "1 " + Names(1, 2), "1 " + Names(2, 3)}));
+  const Lines results = Results(lines);
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.back(), "1 0");
+}
+
+// Without an engine the worker returns at once: no timer, no status text.
+TEST_F(SccTest, PainterStatusRefreshWithoutEngineShowsNothing) {
+  kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"kxdevhost.exe",
+      {L"--ini", ini_, L"--reg-root", root_, L"--workspace", workspace_, L"--status-lines", L"--libpainter", L"refresh",
+       File(0), L"--scc", L"sleep", L"2500", L"--libpainter", L"refresh", L"-"});
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  const Lines lines = Split(run.out);
+  EXPECT_TRUE(Has(lines, "0x00000000")) << run.out;
+  EXPECT_EQ(Count(lines, "status "), 0u) << run.out;
+  // No file: nothing starts.
+  EXPECT_EQ(lines.back(), "0x80070057");
 }
 
 }  // namespace

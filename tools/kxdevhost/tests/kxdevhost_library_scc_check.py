@@ -1,0 +1,173 @@
+"""The library painter with a CONNECTED source-control provider (kxsccfake, registered below
+a key that stands for HKEY_LOCAL_MACHINE, as the engine's tests register it): the frame
+menu's source-control items per selection and per file status (under source control,
+checked out by the developer, checked out by another, not controlled), a library, an
+unrelated library and folder, the open workspace and its target; the context-menu actions of
+the open workspace; the whole menu grey while a status refresh runs; and the
+refresh's status texts (the progress every 2 seconds, then the idle text)."""
+# kx_add_test: FOCUS
+import os
+import subprocess
+
+from kxcheck import BIN, WINE_RUN, Checks, put_entry, run, temp_dir, windows_path
+
+checks = Checks()
+ROOT = "Software\\KxdevhostLibraryScc\\%d" % os.getpid()
+MACHINE = ROOT + "_machine"
+# The source-control items of the frame menu whose state the selection decides.
+SCC = [20104, 1624, 1622, 20023, 20028, 20030, 1632, 20036, 20058, 20110, 20115]
+# The statuses the provider reports (MSSCCI: 0x1 controlled, 0x4 out by another, 0x1000 out
+# by the developer).
+STATUSES = {"w_ctrl": "0x1", "w_mine": "0x1001", "w_other": "0x5", "w_none": "0"}
+
+
+def reg_escape(text):
+    return text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def register(folder, wsfile, local):
+    """The fake provider and the workspace's connection, through one `wine reg import`."""
+    keys = {
+        MACHINE + "\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders":
+            {"Fake SCC": "Software\\Vendor\\Fake SCC"},
+        MACHINE + "\\Software\\Vendor\\Fake SCC":
+            {"SCCServerName": "Fake SCC server", "SCCServerPath": windows_path(os.path.join(BIN, "kxsccfake.dll"))},
+        ROOT + "\\Workspace\\" + windows_path(wsfile).replace("\\", "/") + "\\SourceControl":
+            {"Provider": "Fake SCC", "UserID": "bob", "Project": "$/proj", "AuxProject": "",
+             "LocalRoot": windows_path(local) + "\\", "LogFile": windows_path(os.path.join(folder, "scc.log"))},
+    }
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    for key, values in keys.items():
+        lines.append("[HKEY_CURRENT_USER\\" + key + "]")
+        lines += ['"%s"="%s"' % (reg_escape(name), reg_escape(value)) for name, value in values.items()]
+        lines.append("")
+    path = os.path.join(folder, "scc.reg")
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    subprocess.run([WINE_RUN, "reg", "import", windows_path(path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def unregister():
+    for key in (ROOT, MACHINE):
+        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + key, "/f"], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+
+
+def action_blocks(lines):
+    """{command: enabled} of the source-control actions of each --sys actions listing."""
+    blocks, block = [], None
+    for line in lines:
+        words = line.split(" ")
+        if line.startswith("0x") and block is not None:
+            blocks.append(block)
+            block = None
+        elif block is not None and words[0].isdigit() and int(words[0]) in SCC + [1634]:
+            block[int(words[0])] = not line.endswith(" off")
+        if len(words) > 2 and words[0].isdigit() and words[1].startswith("0x"):
+            block = {}
+    return blocks
+
+
+def enabled(lines, ids):
+    """{id: True|False} of the --menu lines, in the order of the ids."""
+    states = [line.split(" ", 1)[0] for line in lines if line.startswith(("enabled", "grayed")) or line == "none"]
+    return dict(zip(ids, [state == "enabled" for state in states]))
+
+
+with temp_dir() as folder:
+    local = os.path.join(folder, "work")
+    os.makedirs(os.path.join(local, "sub"))
+    wsfile, target = os.path.join(local, "app.kxw"), os.path.join(local, "app.kxt")
+    with open(wsfile, "w") as f:
+        f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
+    with open(target, "w") as f:
+        f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl";\r\n')
+    lib, other = os.path.join(local, "one.kxl"), os.path.join(local, "other.kxl")
+    for path in (lib, other):
+        run("kxlibtool", "create", windows_path(path), "--unicode")
+    for name in STATUSES:
+        put_entry(windows_path(lib), name + ".win", b"x")
+    put_entry(windows_path(other), "w_free.win", b"x")
+    ini = os.path.join(folder, "kx.ini")
+    with open(ini, "w") as f:
+        f.write("[library]\r\nsccmaxarraysize=1\r\n")
+    os.environ["KX_SCCFAKE_LOG"] = windows_path(os.path.join(folder, "fake.log"))
+    os.environ["KX_SCCFAKE_SCRIPT"] = ";".join("status.%s.srw=%s" % item for item in STATUSES.items())
+    register(folder, wsfile, local)
+    base = ["--ini", windows_path(ini), "--reg-root", ROOT, "--hklm", MACHINE, "--mode", "1", "--workspace",
+            windows_path(wsfile), "--target", windows_path(target), "--status-lines", "--scc", "create", "--scc",
+            "connect", "--scc", "sleep", "1500", "--size", "640x480", "--libpainter", "open"]
+    try:
+        # The frame menu per selection: the items each case enables.
+        in_local, in_lib = "file://" + windows_path(local), "file://" + windows_path(lib)
+        in_ws = "file://" + windows_path(wsfile)
+
+        def at(root, *labels):
+            return ["--libpainter", "view", "list", "--lbrowser", "root", root] + (
+                ["--lbrowser", "select", *labels] if labels else [])
+
+        ON_CONTROLLED = {20104, 1624, 20030, 20036, 1632, 20058, 20110}
+        CASES = [
+            ("controlled entry", at(in_lib, "w_ctrl"), ON_CONTROLLED),
+            ("entry checked out by the developer", at(in_lib, "w_mine"), {20104, 1622, 20023, 20036, 1632, 20058, 20110}),
+            ("entry checked out by another", at(in_lib, "w_other"), {20104, 20036, 1632, 20058, 20110}),
+            ("entry not controlled", at(in_lib, "w_none"), {20028, 20058, 20110}),
+            ("library of the target", at(in_local, "one.kxl"), {20104, 1622, 1624, 20023, 20030, 20028, 20058}),
+            ("library of no target", at(in_local, "other.kxl"), {20115}),
+            ("entry of no target", at("file://" + windows_path(other), "w_free"), {20115}),
+            ("folder of no target", at(in_local, "sub"), {20115}),
+            ("target of the open workspace", ["--libpainter", "view", "tree", "--tbrowser", "root",
+                                              "file://" + windows_path(target), "--tbrowser", "select",
+                                              windows_path(target)],
+             {20104, 1622, 1624, 20023, 20030, 20028, 1632, 20036, 20058, 20110}),
+            ("the open workspace", ["--libpainter", "view", "tree", "--tbrowser", "root", in_ws, "--tbrowser",
+                                    "select", "app.kxw"], {1622, 20030, 20028, 20058, 20115}),
+        ]
+        args = list(base)
+        for _, step, _ in CASES:
+            args += step + [item for command in SCC for item in ("--menu", str(command))]
+        args += ["--menu", "1634"]
+        lines = run("kxdevhost", *args)[1].splitlines()
+        menu = [line for line in lines if line.startswith(("enabled ", "grayed ")) or line == "none"]
+        checks.equal("menu lines", len(menu), len(CASES) * len(SCC) + 1)
+        for n, (name, _, want) in enumerate(CASES):
+            got = enabled(menu[n * len(SCC):(n + 1) * len(SCC)], SCC)
+            checks.equal("connected, " + name, sorted(c for c, on in got.items() if on), sorted(want))
+
+        checks.equal("the tool item names the provider", menu[-1:], ["enabled Run Fake SCC..."])
+
+        # The context-menu actions of the open workspace: connected, then membership.
+        ITEMS = [("the open workspace", in_ws, {1622, 1634, 20028, 20058, 20115})]
+        args = list(base)
+        for _, url, _ in ITEMS:
+            args += ["--sys", "item", url, "--sys", "actions"]
+        blocks = action_blocks(run("kxdevhost", *args)[1].splitlines())
+        checks.equal("an action list per item", len(blocks), len(ITEMS))
+        for (name, _, want), actions in zip(ITEMS, blocks):
+            checks.true("the %s offers source-control actions: %r" % (name, actions), bool(actions))
+            checks.equal("actions of the %s %r" % (name, actions), sorted(c for c, on in actions.items() if on),
+                         sorted(want & set(actions)))
+
+        # While a status refresh runs (a provider slow to answer) the whole source-control
+        # menu is grey, and the progress shows every 2 seconds until the idle text.
+        os.environ["KX_SCCFAKE_SCRIPT"] += ";delay.SccQueryInfo=1500"
+        files = "|".join(windows_path(os.path.join(local, name + ".srw")) for name in STATUSES)
+        args = base + at(in_lib, "w_ctrl") + ["--libpainter", "refresh", files, "--scc", "sleep", "1000"]
+        args += [item for command in SCC for item in ("--menu", str(command))]
+        args += ["--scc", "sleep", "9000", "--scc", "state"]
+        lines = run("kxdevhost", *args)[1].splitlines()
+        menu = [line for line in lines if line.startswith(("enabled ", "grayed ")) or line == "none"]
+        checks.equal("refreshing: every source-control item grey", [line.split(" ")[0] for line in menu],
+                     ["grayed"] * len(SCC))
+        progress = [line for line in lines if line.startswith("status 161|")]
+        checks.true("the progress shows while the refresh runs: %r" % lines, len(progress) >= 1 and all(
+            line.split(": ")[-1] in ("0%", "25%", "50%", "75%", "100%") for line in progress))
+        last = max(i for i, line in enumerate(lines) if line.startswith("status 161|")) if progress else len(lines)
+        checks.true("the idle text follows the progress", "status 150|" in lines[last:])
+        results = [line for line in lines
+                   if not line.startswith(("output ", "status ", "broadcast ", "main ", "notify ", "bnotify "))]
+        checks.equal("idle again after the refresh", results[-1:], ["1 0"])
+    finally:
+        unregister()
+
+checks.done()

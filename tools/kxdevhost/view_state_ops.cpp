@@ -1,0 +1,67 @@
+// kxdevhost's --libpainter caption and refresh (view_state_ops.h).
+#include "view_state_ops.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "host_ops.h"
+#include "libpainter_ops.h"
+
+namespace {
+
+template <class Fn>
+Fn LibraryEntry(const char* name) {
+  static HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll");
+  auto entry = library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+  if (!entry) kxdevhost::Fail(L"kxlibrary.dll lacks an export of the library painter's views");
+  return entry;
+}
+
+using CaptionFn = HRESULT(WINAPI*)(HWND, int, wchar_t*, int, wchar_t*, int);
+using RefreshFn = HRESULT(WINAPI*)(int, const wchar_t* const*);
+
+void Caption(GitSvnHost& host) {
+  int which = -1;
+  if (host.moreArguments()) {
+    const std::wstring view = host.take(L"tree|list");
+    if (view != L"tree" && view != L"list") kxdevhost::Fail(L"--libpainter caption takes tree or list");
+    which = view == L"list" ? 1 : 0;
+  }
+  std::vector<wchar_t> title(4096), status(4096);
+  HWND painter = LibPainterWindow();
+  if (!painter || FAILED(LibraryEntry<CaptionFn>("PL_PainterViewCaption")(painter, which, title.data(),
+                                                                          static_cast<int>(title.size()), status.data(),
+                                                                          static_cast<int>(status.size())))) {
+    host.line(L"no view");
+    return;
+  }
+  host.line(std::wstring(L"title ") + title.data());
+  host.line(std::wstring(L"status ") + status.data());
+}
+
+void Refresh(GitSvnHost& host) {
+  const std::wstring list = host.takePath(L"FILES");
+  std::vector<std::wstring> files;
+  for (size_t start = 0; start <= list.size();) {
+    size_t bar = list.find(L'|', start);
+    if (bar == std::wstring::npos) bar = list.size();
+    if (bar > start) files.push_back(list.substr(start, bar - start));
+    start = bar + 1;
+  }
+  if (list == L"-") files.clear();
+  std::vector<const wchar_t*> names;
+  for (const std::wstring& file : files) names.push_back(file.c_str());
+  const HRESULT result =
+      LibraryEntry<RefreshFn>("PL_RefreshStatusOfFiles")(static_cast<int>(names.size()), names.data());
+  host.line(kxdevhost::HexCode(static_cast<uint32_t>(result)));
+}
+
+}  // namespace
+
+bool ViewStateOperation(const std::wstring& verb, GitSvnHost& host) {
+  if (verb == L"caption") Caption(host);
+  else if (verb == L"refresh") Refresh(host);
+  else return false;
+  return true;
+}
