@@ -63,12 +63,19 @@ typedef struct GvGroupPageData {
 
 // The record of a group columns page: the common head (its data a GvGroupPageData), the
 // drag cursor, where the group sort page finds the group's sort list, and the group (from
-// 1; 0 a new group) the page edits on an open report.
+// 1; 0 a new group) the page edits on an open report. The group report sheet's pages add
+// the title page's initial title, the report under construction (GV_PAGE_WIZARD) and the
+// growable text their updates append to (as pgvAppendText takes it).
 typedef struct GvGroupPage {
   GvPropertyPage head;
   HCURSOR dragCursor;
   struct GvSortList** sort;
   int16_t group;
+  const wchar_t* title;
+  const struct GvReportDescription* description;
+  wchar_t** text;
+  int* capacity;
+  int* used;
 } GvGroupPage;
 
 // The update of a group columns page on an open report: the page's items applied to its

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "canvas/kxdraw.h"
+#include "gvdesign/gvdesign_dialogs.h"
+#include "kxcommon/kc_db.h"
 #include "layout/painter_context.h"
 
 struct GvEditStyleRecord;
@@ -88,3 +90,67 @@ int pgvSaveRadioButtonsStylePage(HWND dialog, GvEditStyleRecord* record);
 // items carry the values 130-135) has chosen is saved by that page's routine, whose answer
 // is the result; any other value gives 0.
 int pgvSaveChosenEditStyle(HWND dialog, GvEditStyleRecord* record);
+
+// ---- The edit style record over a report control ----------------------------------------
+//
+// An edit style request (gvdesign_dialogs.h) describes and modifies one column of its
+// report control. Its record is kxcommon's KcDbEditStyleBlock, read as: editStyle the style
+// word (the kind bit in the low byte, the options above); codeTable the value list (display
+// TAB data "/", a "/" inside a value doubled; for a check box its text with the on, off and
+// other values); texts[0] the edit format or the mask (without quotes), texts[1] the
+// drop-down report's name, texts[2] its display column or the spin range ("MIN~MAX"),
+// texts[3] its data column; name the style name (at most 30 characters); kindValue the limit,
+// the columns across or the spin increment; kindShorts[0] the width percent, [1] the lines,
+// [2] the column's data type (1 char, 2 number, 3 datetime, 4 date, 5 time, 6 timestamp,
+// 10 decimal, 11 real, 12 long, 13 ulong); accelerator; the ink settings (inkFlags the ink
+// options 0x1 antialiased and 0x4 ignore pressure, inkEditFlags 0x4 use the mouse);
+// the calendar colours and calendarAlignment (0x1 right); focusRectangle. Texts are copies
+// in the request's pool and sub-pool.
+
+// Kind bits of the style word and the request flag that an edit column's password sets.
+#define GV_ES_BIT_EDIT 0x01
+#define GV_ES_BIT_DDLB 0x02
+#define GV_ES_BIT_CHECKBOX 0x04
+#define GV_ES_BIT_RADIOBUTTONS 0x08
+#define GV_ES_BIT_DDGV 0x10
+#define GV_ES_BIT_EDITMASK 0x20
+#define GV_ES_BIT_INKEDIT 0x40
+#define GV_ES_BIT_RICHTEXT 0x80
+
+// The describe workers: fill the request's record from its report column (an unanswered
+// request leaves the record as it was).
+void pgvDescribeEsEdit(GvEditStyleRequest* request);
+void pgvDescribeEsRichText(GvEditStyleRequest* request);
+void pgvDescribeEsInkEdit(GvEditStyleRequest* request);
+void pgvDescribeEsEditMask(GvEditStyleRequest* request);
+void pgvDescribeEsRadioButtons(GvEditStyleRequest* request);
+void pgvDescribeEsCheckBox(GvEditStyleRequest* request);
+void pgvDescribeEsDropDownListBox(GvEditStyleRequest* request);
+void pgvDescribeEsDropDownGV(GvEditStyleRequest* request);
+// The modify workers: the record as a modify text ("COLUMN.PATH=VALUE" items, each ended by
+// a tab), a new text in the request's pool (KcPoolFree), or null without a column or
+// memory. Every text value is written between apostrophes with "~" before an apostrophe,
+// a double quote and a tilde, and a tab or line end in its "~t", "~n", "~r" form, so no
+// value can end its item.
+wchar_t* pgvModifyEsEdit(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsRichText(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsInkEdit(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsEditMask(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsRadioButtons(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsCheckBox(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsDropDownListBox(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+wchar_t* pgvModifyEsDropDownGV(GvEditStyleRequest* request, const KcDbEditStyleBlock* record);
+// Rewrites `text` in place with a "~" before every double quote, apostrophe and tilde; the
+// buffer holds twice the text's length and a terminator.
+void pgvEscapeSpinRange(GvEditStyleRequest* request, wchar_t* text);
+// The modify text of the request's record by the first kind bit in the order 0x04, 0x01,
+// 0x80, 0x40, 0x10, 0x02, 0x08, 0x20 (a pool text), or null without a kind bit.
+wchar_t* pgvEditStyleModifyText(GvEditStyleRequest* request);
+// The kind id (130-135) a record shows as: 0x02 132, 0x04 130, 0x10 131, 0x20 134, 0x08 135,
+// any other 133.
+int pgvEditStyleKindId(const KcDbEditStyleBlock* record);
+// The kind bit of a kind id, 0 for another id.
+uint32_t pgvEditStyleKindBit(int kindId);
+// The data type code of a describe answer of "COLUMN.coltype" ("char(10)" 1, "number" 2, ...),
+// 0 for none.
+int16_t pgvEditStyleColumnType(const wchar_t* answer);

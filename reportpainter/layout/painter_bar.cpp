@@ -8,6 +8,7 @@
 #include "canvas/kxdraw.h"
 #include "layout/editable_session.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ int pgvPositionCanvas(GvPainterContext* context, LPARAM size, int sizeType) {
     } else {
       MoveWindow(context->canvas, 0, 0, width, height, TRUE);
     }
+    if (context->style == 7) pgvRunRichTextArrange(context);
   }
   context->minimized = sizeType == SIZE_MAXIMIZED;
   return 0;

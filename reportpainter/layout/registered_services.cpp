@@ -86,3 +86,41 @@ int pgvRunValueEditor(GvPainterContext* context, int editor, const wchar_t* text
   if (out) *out = nullptr;
   return gValueEditor && context && out ? gValueEditor(context, editor, text, out) : 0;
 }
+
+namespace {
+GvRichTextCreate gRichTextCreate = nullptr;
+GvRichTextArrange gRichTextArrange = nullptr;
+}  // namespace
+
+void pgvSetRichTextHost(GvRichTextCreate create, GvRichTextArrange arrange) {
+  gRichTextCreate = create;
+  gRichTextArrange = arrange;
+}
+
+void pgvRunRichTextCreate(GvPainterContext* context, GveObject* report) {
+  if (gRichTextCreate && context && report) gRichTextCreate(context, report);
+}
+
+void pgvRunRichTextArrange(GvPainterContext* context) {
+  if (gRichTextArrange && context) gRichTextArrange(context);
+}
+
+namespace {
+GvSelectReportRunner gSelectReport = nullptr;
+}  // namespace
+
+void pgvSetSelectReportRunner(GvSelectReportRunner runner) { gSelectReport = runner; }
+
+int pgvRunSelectReport(GvPainterContext* context, wchar_t* name, int size) {
+  return gSelectReport && context && name && size > 0 ? gSelectReport(context, name, size) : 0;
+}
+
+namespace {
+GvWizardRequestBuilder gWizardRequest = nullptr;
+}  // namespace
+
+void pgvSetWizardRequestBuilder(GvWizardRequestBuilder builder) { gWizardRequest = builder; }
+
+int pgvRunWizardRequest(GvPainterContext* context, GvNewReportRequest* request) {
+  return gWizardRequest && context && request ? gWizardRequest(context, request) : 0;
+}

@@ -7,6 +7,7 @@
 
 #include "kxcommon/kc_string.h"
 #include "kxdevcore/kxdevcore_props.h"
+#include "gvengine/gve_object.h"
 #include "layout/painter_context.h"
 
 // The text a property type gives for a list item that asks its owner for one: S_OK with
@@ -67,3 +68,25 @@ int pgvRunExpressionDialog(GvPainterContext* context, HWND owner, struct GvExpre
 typedef int (*GvValueEditorRunner)(GvPainterContext* context, int editor, const wchar_t* text, wchar_t** out);
 void pgvSetValueEditorRunner(GvValueEditorRunner runner);
 int pgvRunValueEditor(GvPainterContext* context, int editor, const wchar_t* text, wchar_t** out);
+
+// The rich-text host of a rich-text report (style 7): `create` makes its controls over the
+// canvas from the report just loaded, `arrange` places them after the canvas was sized.
+// Nothing without a registered host.
+typedef void (*GvRichTextCreate)(GvPainterContext* context, GveObject* report);
+typedef void (*GvRichTextArrange)(GvPainterContext* context);
+void pgvSetRichTextHost(GvRichTextCreate create, GvRichTextArrange arrange);
+void pgvRunRichTextCreate(GvPainterContext* context, GveObject* report);
+void pgvRunRichTextArrange(GvPainterContext* context);
+
+// The "Select Report" dialog over a name (at most 255 characters offered; the choice copied
+// back, at most `size` - 1 characters): 1 on OK, 0 on a cancel; 0 without a registered dialog.
+typedef int (*GvSelectReportRunner)(GvPainterContext* context, wchar_t* name, int size);
+void pgvSetSelectReportRunner(GvSelectReportRunner runner);
+int pgvRunSelectReport(GvPainterContext* context, wchar_t* name, int size);
+
+// The new report of the wizard's request (the view's copy, command 3229) built into the
+// painter: 1 when built, 0 when not (or without a registered builder).
+struct GvNewReportRequest;
+typedef int (*GvWizardRequestBuilder)(GvPainterContext* context, GvNewReportRequest* request);
+void pgvSetWizardRequestBuilder(GvWizardRequestBuilder builder);
+int pgvRunWizardRequest(GvPainterContext* context, GvNewReportRequest* request);

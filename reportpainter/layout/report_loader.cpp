@@ -26,6 +26,7 @@
 #include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 #include "layout/report_records.h"
 
 namespace {
@@ -768,6 +769,7 @@ GvGroupLevel* OpenLevel(LoadState& state, const GveWalkBand& band) {
   level->newPage = band.newPage ? 1 : 0;
   level->resetPageCount = band.resetPageCount ? 1 : 0;
   level->suppressHeader = band.headerSuppress ? 1 : 0;
+  level->sort = band.groupSort ? pgvCopySortList(context, band.groupSort) : nullptr;
   level->open = 1;
   return level;
 }
@@ -1128,7 +1130,8 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   pgvLoadDataDefinition(context, walk);
   if (context->style == 4) layout->crosstab = pgvLoadCrosstabDefinition(context, walk);
   if (layout->crosstab) pgvParseCrosstabDefinition(context, report, layout->crosstab);
-  layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
+  // The names are separated by tabs: the text is taken whole.
+  layout->sparse = Dup(context, GveWalkSparseNames(walk));
   if (context->style != 7) {
     // The gobs are painted together once they are all there.
     kxgvd::HoldInvalidation(context->canvas, true);
@@ -1145,4 +1148,6 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   if ((context->style == 3 && !state.lastGraph) || (context->style == 6 && !state.lastOle)) context->style = 0;
   GveWalkClose(walk);
   context->reportLoaded = 1;
+  // A rich-text report is edited in the rich-text host's controls over the canvas.
+  if (context->style == 7) pgvRunRichTextCreate(context, report);
 }

@@ -238,6 +238,44 @@ const wchar_t* const kRichTextFlags[GV_RICHTEXT_FLAGS] = {L"headerfooter",
                                                           L"toolbar",
                                                           L"displayonly"};
 
+// The rich-text settings as the engine's own source of the report gives them: its opening
+// gridvale(...) names each option that differs from the engine's default (header and
+// footer, pop-up menu and word wrap on, the others off) and both colours. A report without
+// a window answers its rich-text settings' describe with the defaults of no control, so the
+// source is what holds them. False when the source has no opening gridvale(...).
+bool RichTextFromSource(const wchar_t* syntax, GvRichTextSettings& rich) {
+  if (!syntax) return false;
+  const wchar_t* open = wcsstr(syntax, L"gridvale");
+  if (!open) return false;
+  open += 8;
+  while (*open == L' ') ++open;
+  if (*open != L'(') return false;
+  // The opening ends at its closing parenthesis outside quotes.
+  const wchar_t* end = ++open;
+  for (bool quoted = false; *end && (quoted || *end != L')'); ++end) {
+    if (*end == L'~' && end[1]) ++end;
+    else if (*end == L'"') quoted = !quoted;
+  }
+  const std::wstring head = L" " + std::wstring(open, end);
+  static const int kDefaultOn[] = {0, 1, 2};  // headerfooter, wordwrap, popmenu
+  for (int i = 0; i < GV_RICHTEXT_FLAGS; ++i) rich.flags[i] = 0;
+  for (int i : kDefaultOn) rich.flags[i] = 1;
+  for (int i = 0; i < GV_RICHTEXT_FLAGS; ++i) {
+    const std::wstring key = L" richtext." + std::wstring(kRichTextFlags[i]) + L"=";
+    const size_t at = head.find(key);
+    if (at == std::wstring::npos) continue;
+    rich.flags[i] = head.compare(at + key.size(), 3, L"yes") == 0 ? 1 : 0;
+  }
+  auto colour = [&](const wchar_t* name, uint32_t& value) {
+    const std::wstring key = L" richtext." + std::wstring(name) + L"=";
+    const size_t at = head.find(key);
+    if (at != std::wstring::npos) value = static_cast<uint32_t>(wcstoul(head.c_str() + at + key.size(), nullptr, 10));
+  };
+  colour(L"backcolor", rich.backColor);
+  colour(L"inputfieldbackcolor", rich.inputFieldBackColor);
+  return true;
+}
+
 void LoadRichText(GvPainterContext* context, GveWalk* walk, GvReportRecords& records) {
   auto* rich =
       static_cast<GvRichTextSettings*>(KcPoolAlloc(context->pool, sizeof(GvRichTextSettings), context->subPool));
@@ -249,6 +287,7 @@ void LoadRichText(GvPainterContext* context, GveWalk* walk, GvReportRecords& rec
   const Answers colour(walk, L"richtext.", colours, 2, true);
   rich->backColor = static_cast<uint32_t>(pgvAttributeNumber(colour[0], 0xFFFFFF));
   rich->inputFieldBackColor = static_cast<uint32_t>(pgvAttributeNumber(colour[1], 0xFFFFFF));
+  RichTextFromSource(GveWalkSyntax(walk), *rich);
   rich->texts[0] = Value(context, GveWalkReportAttribute(walk, L"richtext.initialfile"));
   pgvLoadInputFields(context, walk, &rich->computedFields, &rich->columnFields);
   records.richText = rich;
@@ -273,9 +312,11 @@ void pgvClearReportRecords(GvPainterContext* context) {
   GveTemplateSetRelease(r.exportTemplates);
   GveTemplateSetRelease(r.importTemplates);
   if (GvRichTextSettings* rich = r.richText) {
+    if (context->canvas) RemovePropW(context->canvas, L"RTC");
     for (HWND window : rich->windows)
       if (window && IsWindow(window)) DestroyWindow(window);
     for (wchar_t*& text : rich->texts) Free(context, text);
+    for (wchar_t*& text : rich->bandTexts) Free(context, text);
     pgvFreeInputFields(context, &rich->computedFields);
     pgvFreeInputFields(context, &rich->columnFields);
     KcPoolFree(context->pool, rich);

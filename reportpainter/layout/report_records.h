@@ -72,7 +72,7 @@ typedef struct GvViewportSettings {
 // rulerbar, tabbar, toolbar, displayonly; backcolor, inputfieldbackcolor.
 #define GV_RICHTEXT_FLAGS 13
 typedef struct GvRichTextSettings {
-  HWND windows[2];  // made by the rich-text view, destroyed by the reload
+  HWND windows[3];  // detail, header, footer: made by the rich-text host, destroyed by the reload
   wchar_t* texts[3];
   int32_t flags[GV_RICHTEXT_FLAGS];
   int16_t setting;
@@ -81,6 +81,9 @@ typedef struct GvRichTextSettings {
   // The input fields (layout/richtext_fields.h): computed fields and column fields.
   struct GvInputField* computedFields;
   struct GvInputField* columnFields;
+  // The detail, header and footer texts the host's controls start with (pool texts, null
+  // for none); a band without a control writes its text from here.
+  wchar_t* bandTexts[3];
 } GvRichTextSettings;
 
 typedef struct GvReportRecords {

@@ -19,6 +19,7 @@ typedef struct GvInputField {
   uint16_t flags;  // GV_INPUT_* of layout/report_records.h
   int16_t width;
   struct GvControlRecord* record;  // computed fields: the painter record of kind 8
+  int16_t type;                    // computed fields added in the painter: the value type (0 when loaded)
 } GvInputField;
 
 // Reads the rich-text report's input fields from the walk: the computed fields into

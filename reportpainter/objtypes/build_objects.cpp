@@ -12,7 +12,10 @@
 //
 // The value editors' grids: "vs_codetbl" (1 display value, 2 data value), "vs_retrieval_args"
 // (1 argument name, 2 argument type) and "vs_nest_args" (1 argument name, 2 argument type,
-// 3 the expression, an editable drop-down list), one row per entry.
+// 3 the expression, an editable drop-down list), one row per entry. "report_governor" is the
+// query governor's one row of nine settings. The edit style pages "es_checkbox", "es_edit",
+// "es_radio", "es_listbox" and "es_ddgv" are one row of the style's settings laid out as a
+// form; "es_codetbl" is their code table (1 display value, 2 data value).
 //
 // The run time's list definitions, laid out in thousandths of an inch with rows 166 high
 // and no header, and three hidden rectangles r1 (the line), r2 and r3 (its end marks, 41
@@ -103,6 +106,228 @@ const wchar_t kPreviewEmpty[] =
     L"summary(height=0)\r\n"
     L"footer(height=0)\r\n"
     L"table(column=(type=char(10) name=empty dbname=\"empty\"))\r\n";
+
+// The query governor's one row: 1 tables flag, 2 tables count, 3 rows flag, 4 rows limit, 5 time
+// flag, 6 time limit, 7 cross products, 8 outer joins, 9 DISTINCT. The three on/off flags are
+// check boxes ("1" on, "0" off); the three join settings offer 0 allowed, 1 warned and 2
+// refused; the counts and the rows limit are numbers, the time limit a time.
+std::wstring GovernorGrid() {
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=16777215 processing=0 selected.mouse=no)\r\n"
+      L"header(height=20)\r\n"
+      L"detail(height=20)\r\n"
+      L"summary(height=0)\r\n"
+      L"footer(height=0)\r\n"
+      L"table(column=(type=long name=tables initial=\"0\" dbname=\"tables\")"
+      L" column=(type=long name=tablescount initial=\"0\" dbname=\"tablescount\")"
+      L" column=(type=long name=rows initial=\"0\" dbname=\"rows\")"
+      L" column=(type=number name=rows_limit initial=\"0\" dbname=\"rows_limit\")"
+      L" column=(type=long name=time initial=\"0\" dbname=\"time\")"
+      L" column=(type=time name=time_limit initial=\"00:00:00\" dbname=\"time_limit\")";
+  for (const wchar_t* join : {L"cross", L"outerjoin", L"distinct"})
+    s += std::wstring(L" column=(type=long name=") + join + L" initial=\"0\" dbname=\"" + join +
+         L"\" values=\"Allowed~t0/Warned~t1/Refused~t2/\")";
+  s += L")\r\n";
+  struct Cell {
+    const wchar_t* name;
+    const wchar_t* title;
+    int width;
+    const wchar_t* edit;
+  } const cells[] = {
+      {L"tables", L"Tables", 45, L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\""},
+      {L"tablescount", L"Count", 45, L""},
+      {L"rows", L"Rows", 40, L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\""},
+      {L"rows_limit", L"Row Limit", 70, L""},
+      {L"time", L"Time", 40, L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\""},
+      {L"time_limit", L"Time Limit", 70, L" format=\"hh:mm:ss\""},
+      {L"cross", L"Cross Products", 90, L" ddlb.limit=0 ddlb.allowedit=no"},
+      {L"outerjoin", L"Outer Joins", 90, L" ddlb.limit=0 ddlb.allowedit=no"},
+      {L"distinct", L"Distinct", 90, L" ddlb.limit=0 ddlb.allowedit=no"},
+  };
+  int x = 1, id = 1;
+  for (const Cell& cell : cells) {
+    const std::wstring at = std::to_wstring(x), width = std::to_wstring(cell.width);
+    s += L"text(band=header text=\"" + std::wstring(cell.title) + L"\" x=\"" + at +
+         L"\" y=\"1\" height=\"18\" width=\"" + width + L"\" name=" + cell.name + L"_t)\r\n";
+    s += L"column(band=detail id=" + std::to_wstring(id) + L" x=\"" + at + L"\" y=\"1\" height=\"18\" width=\"" +
+         width + L"\" name=" + cell.name + L" tabsequence=" + std::to_wstring(id * 10) + cell.edit + L")\r\n";
+    x += cell.width + 1;
+    ++id;
+  }
+  return s;
+}
+
+// The edit style pages: one row whose cells are laid out as a form, three cells a line, each
+// with its label before it. An option cell is a check box ("1" on, "0" off), a number cell
+// a long, a case cell a long offering 0 any and the two cases in `cases` order, a text cell
+// a char(300).
+struct PageCell {
+  const wchar_t* name;
+  const wchar_t* label;
+  wchar_t kind;  // 'o' option, 'n' number, 'c' case, 't' text
+};
+std::wstring EditStylePage(const std::vector<PageCell>& cells, const wchar_t* cases, const wchar_t* optionLabel) {
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=67108864 processing=0 selected.mouse=no)\r\n"
+      L"header(height=0)\r\n"
+      L"detail(height=" +
+      std::to_wstring(((cells.size() + 2) / 3) * 20 + 22) +
+      L")\r\n"
+      L"summary(height=0)\r\n"
+      L"footer(height=0)\r\n"
+      L"table(";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const PageCell& cell = cells[i];
+    s += std::wstring(i ? L" " : L"") + L"column=(type=" + (cell.kind == 't' ? L"char(300)" : L"long") + L" name=" +
+         cell.name + L" dbname=\"" + cell.name + L"\"" + (cell.kind == 't' ? L"" : L" initial=\"0\"") +
+         (cell.kind == 'c' ? std::wstring(L" values=\"") + cases + L"\"" : L"") + L")";
+  }
+  s += L")\r\n";
+  s += L"text(band=detail text=\"" + std::wstring(optionLabel) +
+       L"\" x=\"4\" y=\"2\" height=\"18\" width=\"200\" name=option_t)\r\n";
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const PageCell& cell = cells[i];
+    const int x = 4 + static_cast<int>(i % 3) * 166, y = 22 + static_cast<int>(i / 3) * 20;
+    const std::wstring at = std::to_wstring(x), top = std::to_wstring(y);
+    s += L"text(band=detail text=\"" + std::wstring(cell.label) + L"\" x=\"" + at + L"\" y=\"" + top +
+         L"\" height=\"18\" width=\"104\" alignment=\"1\" name=" + cell.name + L"_t)\r\n";
+    s += L"column(band=detail id=" + std::to_wstring(i + 1) + L" x=\"" + std::to_wstring(x + 106) + L"\" y=\"" + top +
+         L"\" height=\"18\" width=\"" + (cell.kind == 'o' ? L"16" : L"54") + L"\" name=" + cell.name +
+         L" tabsequence=" + std::to_wstring((i + 1) * 10) + L" border=\"5\"";
+    if (cell.kind == 'o') s += L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\"";
+    if (cell.kind == 'c') s += L" ddlb.limit=0 ddlb.allowedit=no";
+    if (cell.kind == 't') s += L" edit.limit=300 edit.autohscroll=yes";
+    s += L")\r\n";
+  }
+  return s;
+}
+
+const wchar_t kUpperFirst[] = L"Any~t0/Upper~t1/Lower~t2/";
+const wchar_t kLowerFirst[] = L"Any~t0/Lower~t1/Upper~t2/";
+
+std::wstring CheckBoxPage() {
+  return EditStylePage({{L"text", L"Text:", 't'},
+                        {L"lefttext", L"Left Text", 'o'},
+                        {L"threestates", L"3 States", 'o'},
+                        {L"scale", L"Scale", 'o'},
+                        {L"threed", L"3D", 'o'},
+                        {L"on", L"On:", 't'},
+                        {L"off", L"Off:", 't'},
+                        {L"other", L"Other:", 't'}},
+                       kUpperFirst, L"Options");
+}
+
+std::wstring EditPage() {
+  return EditStylePage({{L"elimit", L"Limit:", 'n'},
+                        {L"ecase", L"Case:", 'c'},
+                        {L"eaccelerator", L"Accelerator:", 't'},
+                        {L"format", L"Format:", 't'},
+                        {L"codetable", L"Use Code Table", 'o'},
+                        {L"validatecode", L"Validate", 'o'},
+                        {L"displayonly", L"Display Only", 'o'},
+                        {L"nilisnull", L"Empty is Null", 'o'},
+                        {L"autoselect", L"Auto Selection", 'o'},
+                        {L"focusrect", L"Show Focus Rectangle", 'o'},
+                        {L"password", L"Password", 'o'},
+                        {L"required", L"Required", 'o'},
+                        {L"autohscroll", L"Auto Horz Scroll", 'o'},
+                        {L"autovscroll", L"Auto Vert Scroll", 'o'},
+                        {L"hscrollbar", L"Horz Scroll Bar", 'o'},
+                        {L"vscrollbar", L"Vert Scroll Bar", 'o'}},
+                       kUpperFirst, L"Options");
+}
+
+// The edit mask page's options, one row: the type index ("etype", labelled "etype_t"), the
+// accelerator, focus rectangle, auto skip, spin, spin increment, code table, read-only,
+// spin minimum and maximum, required, use format and drop-down calendar.
+std::wstring MaskOptionsPage() {
+  return EditStylePage({{L"etype", L"Type:", 'c'},
+                        {L"eaccelerator", L"Accelerator:", 't'},
+                        {L"focusrect", L"Focus Rectangle", 'o'},
+                        {L"autoskip", L"Autoskip", 'o'},
+                        {L"spin", L"Spin Control", 'o'},
+                        {L"spinincr", L"Spin Increment:", 'n'},
+                        {L"codetable", L"Use Code Table", 'o'},
+                        {L"readonly", L"Read Only", 'o'},
+                        {L"spinmin", L"Min:", 't'},
+                        {L"spinmax", L"Max:", 't'},
+                        {L"required", L"Required", 'o'},
+                        {L"useformat", L"Use Format", 'o'},
+                        {L"ddcalendar", L"DropDown Calendar", 'o'}},
+                       L"String~t0/Number~t1/Date~t2/Time~t3/DateTime~t4/", L"Options");
+}
+
+// The edit mask page's masks: the mask, a test field of each data type with its own edit
+// mask (string, number, date, time, date-time), and the type index.
+std::wstring MaskTestPage() {
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=67108864 processing=0 selected.mouse=no)\r\n"
+      L"header(height=0)\r\ndetail(height=42)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(254) name=mask dbname=\"mask\") column=(type=char(254) name=tstring "
+      L"dbname=\"tstring\") column=(type=number name=tnumber dbname=\"tnumber\") column=(type=date name=tdate "
+      L"dbname=\"tdate\") column=(type=time name=ttime dbname=\"ttime\") column=(type=datetime name=tdatetime "
+      L"dbname=\"tdatetime\") column=(type=long name=mtype dbname=\"mtype\" initial=\"0\"))\r\n"
+      L"text(band=detail text=\"Mask:\" x=\"4\" y=\"2\" height=\"18\" width=\"60\" alignment=\"1\" name=mask_t)\r\n"
+      L"column(band=detail id=1 x=\"66\" y=\"2\" height=\"18\" width=\"260\" name=mask tabsequence=10 "
+      L"border=\"5\" edit.limit=254 edit.autohscroll=yes)\r\n"
+      L"text(band=detail text=\"Test:\" x=\"4\" y=\"22\" height=\"18\" width=\"60\" alignment=\"1\" name=test_t)\r\n";
+  const wchar_t* const tests[] = {L"tstring", L"tnumber", L"tdate", L"ttime", L"tdatetime"};
+  const wchar_t* const masks[] = {L"XXXXXXXXXXXXXXXXXXXX", L"###,###.00", L"mm/dd/yy", L"hh:mm:ss:fff",
+                                  L"mm/dd/yy hh:mm:ss:fff"};
+  for (int i = 0; i < 5; ++i)
+    s += L"column(band=detail id=" + std::to_wstring(i + 2) + L" x=\"66\" y=\"22\" height=\"18\" width=\"260\" name=" +
+         tests[i] + L" tabsequence=" + std::to_wstring(20 + i * 10) + L" border=\"5\" editmask.mask=\"" + masks[i] +
+         L"\" visible=\"1~tif(mtype = " + std::to_wstring(i) + L", 1, 0)\")\r\n";
+  return s;
+}
+
+std::wstring RadioPage() {
+  return EditStylePage({{L"eacross", L"Columns Across:", 'n'},
+                        {L"lefttext", L"Left Text", 'o'},
+                        {L"scale", L"Scale Circles", 'o'},
+                        {L"threed", L"3D Look", 'o'}},
+                       kUpperFirst, L"Options");
+}
+
+std::wstring ListBoxPage() {
+  return EditStylePage({{L"elimit", L"Limit:", 'n'},
+                        {L"ecase", L"Case:", 'c'},
+                        {L"eaccelerator", L"Accelerator:", 't'},
+                        {L"sorted", L"Sorted", 'o'},
+                        {L"showlist", L"Always Show List", 'o'},
+                        {L"autohscroll", L"Auto Horz Scroll", 'o'},
+                        {L"keepempty", L"Keep Empty Entries", 'o'},
+                        {L"useasborder", L"Always Show Arrow", 'o'},
+                        {L"vscrollbar", L"Vert Scroll Bar", 'o'},
+                        {L"allowedit", L"Allow Editing", 'o'},
+                        {L"nilisnull", L"Empty is Null", 'o'}},
+                       kLowerFirst, L"Options");
+}
+
+std::wstring DropDownReportPage() {
+  return EditStylePage({{L"egridvale", L"Gridvale:", 't'},
+                        {L"edisplaycolumn", L"Display Column:", 't'},
+                        {L"edatacolumn", L"Data Column:", 't'},
+                        {L"eaccelerator", L"Accelerator:", 't'},
+                        {L"showlist", L"Always Show List", 'o'},
+                        {L"useasborder", L"Always Show Arrow", 'o'},
+                        {L"elimit", L"Limit:", 'n'},
+                        {L"ecase", L"Case:", 'c'},
+                        {L"required", L"Required", 'o'},
+                        {L"autohscroll", L"Auto Horz Scroll", 'o'},
+                        {L"allowedit", L"Allow Editing", 'o'},
+                        {L"nilisnull", L"Empty is Null", 'o'},
+                        {L"vscrollbar", L"Vert Scroll Bar", 'o'},
+                        {L"hscrollbar", L"Horz Scroll Bar", 'o'},
+                        {L"hsplitscroll", L"Split Horz Scroll Bar", 'o'},
+                        {L"eddgvwidth", L"Width of Drop-down (%):", 'n'},
+                        {L"edddlines", L"Lines in Drop-down:", 'n'},
+                        {L"keepwidth", L"Keep Report Width", 'o'}},
+                       kLowerFirst, L"Options");
+}
 
 // A grid of text columns, one row per entry: `names` and `widths` (pixels) per column; an
 // empty `dropDown` name gives that column an editable drop-down list.
@@ -200,6 +425,15 @@ bool WriteObjects(const std::wstring& library) {
           {L"vs_retrieval_args", EntryGrid({L"name", L"type"}, {L"Name", L"Type"}, {150, 100}, nullptr)},
           {L"vs_nest_args", EntryGrid({L"name", L"type", L"expression"}, {L"Argument", L"Type", L"Expression"},
                                       {120, 80, 200}, L"expression")},
+          {L"report_governor", GovernorGrid()},
+          {L"es_checkbox", CheckBoxPage()},
+          {L"es_edit", EditPage()},
+          {L"es_radio", RadioPage()},
+          {L"es_listbox", ListBoxPage()},
+          {L"es_ddgv", DropDownReportPage()},
+          {L"es_emmasks", MaskTestPage()},
+          {L"es_emoptions", MaskOptionsPage()},
+          {L"es_codetbl", EntryGrid({L"display", L"data"}, {L"Display Value", L"Data Value"}, {150, 150}, nullptr)},
       });
 }
 

@@ -63,9 +63,20 @@ int pgvModifyComputeDialog(GvPainterContext* painter, HWND owner, GvExpressionCh
 int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length) {
   if (!painter || !name || length < 1) return IDCANCEL;
   const std::wstring offered(name, wcsnlen(name, static_cast<size_t>(length) < 255 ? length : 255));
-  std::wstring answer;
-  if (!Ask(L"select-report", offered.c_str(), &answer)) return IDCANCEL;
-  wcsncpy(name, answer.c_str(), static_cast<size_t>(length - 1));
+  std::vector<wchar_t> text(8192, L'\0');
+  int ok = 0;
+  if (KcDialogAsk(L"select-report", offered.c_str(), text.data(), static_cast<int>(text.size()), &ok)) {
+    if (!ok) return IDCANCEL;
+    wcsncpy(name, text.data(), static_cast<size_t>(length - 1));
+    name[length - 1] = L'\0';
+    return IDOK;
+  }
+  // Without an answer the dialog shows; a quiet host that watches no windows cancels it.
+  if (ok != -1 && KcIsQuiet()) return IDCANCEL;
+  std::vector<wchar_t> chosen(256, L'\0');
+  wcsncpy(chosen.data(), offered.c_str(), 255);
+  if (!pgvRunSelectReport(painter, chosen.data(), 256)) return IDCANCEL;
+  wcsncpy(name, chosen.data(), static_cast<size_t>(length - 1));
   name[length - 1] = L'\0';
   return IDOK;
 }

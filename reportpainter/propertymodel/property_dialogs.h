@@ -2,8 +2,8 @@
 // drop-down report, the code table of a column and the arguments of a nested report, and
 // the hidden report control of a nested report. A host's dialog answerer (kxcommon's)
 // answers the dialogs (kinds "select-report", "code-table", "edit-arguments",
-// "retrieval-arguments", each told the current text); without one "select-report" is
-// cancelled and the other three show the registered value editors' windows
+// "retrieval-arguments", each told the current text); without one "select-report" shows the
+// registered Select Report dialog and the other three the registered value editors' windows
 // (layout/registered_services.h; a quiet host that watches no windows cancels them). The expression dialog of the
 // property variables and computed fields (pgvModifyComputeDialog, property_variable.h) is the registered Modify
 // Expression dialog (layout/registered_services.h).

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dialogs/suppression_dialog.h"
 #include "kxcommon/kc_list.h"
 #include "layout/column_controls.h"
 #include "layout/control_record.h"
@@ -104,6 +105,7 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
     kxDrawHilite(canvas, nullptr);
     pgvOnSelectionChanged(context, nullptr);
   }
+  pgvRebuildSuppressionText(context);
   return 1;
 }
 

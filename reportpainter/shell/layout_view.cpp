@@ -10,6 +10,9 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "dialogs/column_specs_dialog.h"
+#include "dialogs/retained_data_dialog.h"
+#include "dialogs/richtext_commands.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_file.h"
 #include "kxdevcore/kxdevcore_dragdrop.h"
@@ -26,6 +29,7 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "layout/registered_services.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
 #include "shell/context_menus.h"
@@ -85,7 +89,8 @@ const wchar_t* PoolCopy(GvPainterContext* context, const wchar_t* text) {
   return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
 }
 
-// The wizard's request copied into the context's pool: its texts duplicated, the rest by value.
+// The wizard's request copied into the context's pool: its texts (the column list among them)
+// duplicated, the rest by value.
 GvNewReportRequest* CopyNewReportRequest(GvPainterContext* context, const GvNewReportRequest* from) {
   auto* copy =
       static_cast<GvNewReportRequest*>(KcPoolAlloc(context->pool, sizeof(GvNewReportRequest), context->subPool));
@@ -103,7 +108,11 @@ GvNewReportRequest* CopyNewReportRequest(GvPainterContext* context, const GvNewR
   for (int i = 0; i < 4; ++i) copy->moreTexts[i] = PoolCopy(context, from->moreTexts[i]);
   copy->value62 = from->value62;
   for (int i = 0; i < 2; ++i) copy->lastTexts[i] = PoolCopy(context, from->lastTexts[i]);
+  copy->columnList = PoolCopy(context, from->columnList);
+  // The parsed column list and the web-service description belong to the wizard's state.
+  copy->columnRequest = from->columnRequest;
   copy->text80 = PoolCopy(context, from->text80);
+  copy->dataSource = from->dataSource;
   return copy;
 }
 
@@ -704,6 +713,14 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 2300:
       case 2306:
         return ChooseReport();
+      case 3229:
+        return pgvRunWizardRequest(context_, WizardRequest());
+      case 3094:
+        if (pgvDataRetainedDialog(context_)) DesignChanged(PGVN_DESIGN_CHANGED);
+        return 0;
+      case 3097:
+        if (pgvColumnSpecsDialog(context_)) DesignChanged(PGVN_DESIGN_CHANGED);
+        return 0;
       case 3098:
         if (context_->layout && pgvCrosstabDialog(context_, context_->layout->crosstab, 0))
           DesignChanged(PGVN_DESIGN_CHANGED);
@@ -720,6 +737,10 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         return pgvRichTextFindCommand(context_, static_cast<int>(command));
       case 20025:
         return pgvRichTextFileCommand(context_, window());
+      case 3124:
+      case 3125:
+      case 3126:
+        return pgvRichTextInsertFile(context_, static_cast<int>(command), window());
       case 3055:
       case 3056:
       case 3057:
@@ -893,6 +914,14 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   }
 
   void Command(UINT command, UINT code) { SendMessageW(window(), WM_COMMAND, MAKEWPARAM(command, code), 0); }
+  // The copy of the wizard's request the view keeps, or null.
+  GvNewReportRequest* WizardRequest() {
+    HGLOBAL block = static_cast<HGLOBAL>(GetPropW(window(), kSyntaxProperty));
+    auto* slot = block ? static_cast<GvNewReportRequest**>(GlobalLock(block)) : nullptr;
+    GvNewReportRequest* request = slot ? *slot : nullptr;
+    if (slot) GlobalUnlock(block);
+    return request;
+  }
 
   // The engine's temporary file for the view's life.
   void TakeTempFile() {

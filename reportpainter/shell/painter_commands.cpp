@@ -15,9 +15,14 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "dialogs/argument_dialog.h"
+#include "dialogs/criteria_dialog.h"
+#include "dialogs/governor_dialog.h"
 #include "dialogs/group_dialog.h"
+#include "dialogs/options_sheet.h"
 #include "dialogs/sort_dialog.h"
+#include "dialogs/suppression_dialog.h"
 #include "dialogs/toolbar_aggregates.h"
+#include "dialogs/update_properties_dialog.h"
 #include "shell/file_commands.h"
 #include "shell/group_commands.h"
 #include "shell/painter.h"
@@ -311,6 +316,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 3112:
       if (context_) kxDrawColorDlg(context_->viewWindow);
       break;
+    case 1322:
+      if (context_) pgvOptionsSheet(context_, 0, context_->viewWindow ? context_->viewWindow : frame_, 2);
+      break;
     case 3009:
     case 3121:
       if (!context_) break;
@@ -337,8 +345,27 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 3350:
       GroupDialogCommand(-1);
       break;
+    case 3082:
+      if (context_ && context_->layout) {
+        pgvClearSelection(context_);
+        if (pgvSparseDialog(context_)) MarkChanged();
+      }
+      break;
     case 2292:
       if (context_ && pgvRetrievalArgumentsCommand(context_, frame_)) MarkChanged();
+      break;
+    case 3068:
+      if (context_ && pgvUpdatePropertiesDialog(context_)) MarkChanged();
+      break;
+    case 3137:
+      // Offered for a report whose data source is a select.
+      if (context_ && context_->layout && context_->layout->data &&
+          context_->layout->data->sourceKind == GV_SOURCE_SELECT && pgvPromptForCriteria(context_))
+        MarkChanged();
+      break;
+    case 3106:
+      // The query governor's settings are the IDE's, not the report's.
+      pgvReportGovernorDlg(context_ && context_->viewWindow ? context_->viewWindow : frame_, ide_);
       break;
     case 2130:
       if (context_ && pgvFilterDialog(context_, frame_)) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "dialogs/governor_dialog.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_storage.h"
 #include "gvnetengine/gvnetengine.h"
@@ -132,26 +133,6 @@ void* SignOn(GvReportRun* run) {
 }
 
 }  // namespace
-
-// The governor's limits from the settings "report_governor_*" of section "gridvale": all
-// zero unless the IDE works with a governor (option bits 0x2 or 0x4).
-void pgvReportGovernorValues(SyIdeContext* ide, GvGovernorLimits* limits) {
-  *limits = GvGovernorLimits{};
-  if (!ide || !(ide->mode & 0x6)) return;
-  limits->rowLimitOn = static_cast<int16_t>(SyProfileGetInt(ide, L"gridvale", L"report_governor_rowlimit_on", 0) != 0);
-  limits->rowLimit = SyProfileGetInt(ide, L"gridvale", L"report_governor_rowlimit", 0);
-  limits->timeLimitOn =
-      static_cast<int16_t>(SyProfileGetInt(ide, L"gridvale", L"report_governor_timelimit_on", 0) != 0);
-  wchar_t time[40] = L"";
-  SyProfileGetString(ide, L"gridvale", L"report_governor_timelimit", L"", time, 40);
-  int hours = 0, minutes = 0, seconds = 0;
-  if (swscanf(time, L"%d:%d:%d", &hours, &minutes, &seconds) >= 2 && hours >= 0 && hours < 24 && minutes >= 0 &&
-      minutes < 60 && seconds >= 0 && seconds < 60) {
-    limits->timeLimit.hour = static_cast<uint8_t>(hours);
-    limits->timeLimit.minute = static_cast<uint8_t>(minutes);
-    limits->timeLimit.second = static_cast<uint8_t>(seconds);
-  }
-}
 
 std::wstring pgvtString(UINT id) {
   wchar_t text[200] = L"";
@@ -416,8 +397,8 @@ int pgvtRetrieve(GvReportRun* run, int kind) {
   GveSetTransObject(run->control, run->connection);
   pgvtStatusText(run, Format(kind == 5 ? kWebProgress : kProgress, L"0"));
   run->timer = 0;
-  if (run->limits.timeLimitOn) {
-    const KcDateTime& t = run->limits.timeLimit;
+  if (run->limits.timeFlag > 0) {
+    const KcDateTime t = pgvGovernorTime(run->limits);
     run->timeLimit = ((t.hour * 60 + t.minute) * 60 + t.second) * 1000;
     run->startTick = GetTickCount();
     run->timer = SetTimer(run->owner, 1, 1000, PGVT_TimerProc);
@@ -435,11 +416,11 @@ int pgvtRetrieve(GvReportRun* run, int kind) {
   // The rows retrieved are laid out for the control.
   GveReformat(run->control);
   if (run->rowLimitHit) {
-    pgvtMessage(run, kRowLimitReached, static_cast<long>(run->limits.rowLimit));
+    pgvtMessage(run, kRowLimitReached, static_cast<long>(run->limits.rowsLimit));
     return 0;
   }
   if (run->timeLimitHit) {
-    const KcDateTime& t = run->limits.timeLimit;
+    const KcDateTime t = pgvGovernorTime(run->limits);
     pgvtMessage(run, kTimeLimitReached, t.hour, t.minute, t.second);
   }
   if (run->control) SetFocus(run->control);
@@ -457,7 +438,7 @@ void pgvtRetrieveProgress(GvReportRun* run, int last, int kind) {
   // Only a report with nested reports has nested rows to count.
   const long nested = run->hasNestedReports ? static_cast<long>(Send(run, kNestedRows)) : 0;
   if (!last) ++run->rowsThisRetrieval;
-  if (!last && run->limits.rowLimitOn && run->limits.rowLimit > 0 && rows >= run->limits.rowLimit) {
+  if (!last && run->limits.rowsFlag > 0 && run->limits.rowsLimit > 0 && rows >= run->limits.rowsLimit) {
     run->rowLimitHit = 1;
     GveSetActionCode(run->control, 1, 0);
     last = 1;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gvengine/gve_object.h"
+#include "gvdesign/gvdesign_dialogs.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsystem.h"
@@ -36,15 +37,6 @@ typedef struct GvRetrieveArgs {
   GvRetrieveArg entries[1];
 } GvRetrieveArgs;
 static_assert(offsetof(GvRetrieveArgs, entries) == 4, "the engine's argument list");
-
-// The query governor's limits the run uses.
-typedef struct GvGovernorLimits {
-  int16_t values[5];  // tables, tables count, cross, outer join, distinct
-  int16_t rowLimitOn;
-  int16_t timeLimitOn;
-  int32_t rowLimit;
-  KcDateTime timeLimit;  // hour, minute and second count
-} GvGovernorLimits;
 
 // Find modes and directions.
 #define GV_FIND_ASK 1
@@ -102,7 +94,8 @@ typedef struct GvReportRun {
   GvRetrieveArgs* arguments;
   wchar_t* openedName;
   void* retained;
-  GvGovernorLimits limits;
+  // The query governor's limits (pgvReportGovernorValues).
+  GvGovernorRecord limits;
   int32_t rowsThisRetrieval;
   UINT_PTR timer;
   int32_t timeLimit;
@@ -126,12 +119,6 @@ typedef struct GvReportRun {
   // The report object this run loaded itself (destroyed with the run).
   GveObject* ownReport;
 } GvReportRun;
-
-// The governor's limits: all zero unless the IDE works with a governor (option bits 0x2 or
-// 0x4); else from the settings "report_governor_rowlimit_on", "report_governor_rowlimit",
-// "report_governor_timelimit_on" and "report_governor_timelimit" ("hh:mm:ss") of section
-// "gridvale".
-void pgvReportGovernorValues(SyIdeContext* ide, GvGovernorLimits* limits);
 
 // The control's id in its owner.
 #define GV_RUN_CONTROL_ID 5007

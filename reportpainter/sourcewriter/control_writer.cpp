@@ -430,7 +430,10 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   // The engine takes these as plain words and numbers: a value of other characters is quoted.
   for (const wchar_t* name : kSettings) {
     const wchar_t* value = pgvWriterField(w, r, name);
-    if (!value || !*value) continue;
+    // The engine reads an ink picture only with its background picture named: an empty one
+    // stands for none.
+    if ((!value || !*value) && wcscmp(name, L"backimage") == 0) value = L"";
+    else if (!value || !*value) continue;
     // A switch is written yes or no, however the record holds it.
     static const wchar_t* const kSwitches[] = {
         L"enabled",           L"inkpic.autoerase", L"inkpic.dynamicrendering", L"inkpic.highcontrastink",

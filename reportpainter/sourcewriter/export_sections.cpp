@@ -1,5 +1,6 @@
 #include "sourcewriter/export_sections.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <utility>
@@ -133,9 +134,15 @@ typedef std::vector<std::pair<std::wstring, std::wstring>> Managed;  // lower-ca
 // the managed order, else before the templates (the engine reads the settings first), so
 // that the next load keeps the same order; a managed attribute with an empty text is left
 // out.
-std::wstring Merge(const wchar_t* opening, const std::wstring& kept, const Managed& managed) {
+std::wstring Merge(const wchar_t* opening, const std::wstring& kept, const Managed& managed,
+                   const std::vector<std::wstring>* items = nullptr) {
   std::vector<bool> written(managed.size(), false);
   std::vector<RawAttribute> attributes = RawAttributes(kept);
+  // With the list's templates given, they replace the kept ones, after the settings.
+  if (items)
+    attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
+                                    [](const RawAttribute& attribute) { return attribute.name == L"template"; }),
+                     attributes.end());
   // The managed attributes the kept section lacks go before its first template.
   size_t templates = attributes.size();
   for (size_t i = 0; i < attributes.size() && templates == attributes.size(); ++i)
@@ -165,7 +172,47 @@ std::wstring Merge(const wchar_t* opening, const std::wstring& kept, const Manag
     if (!written[found] && !managed[found].second.empty()) out += managed[found].second + L" ";
     written[found] = true;
   }
+  if (items)
+    for (const std::wstring& item : *items) out += item + L" ";
   return out + L")";
+}
+
+// One template as the engine writes it: template=(comment="..." ... ), each field that is
+// set, XML templates with their encoding, ids, subset and options.
+std::wstring TemplateItem(IGV_DataTemplateEntry* entry, bool xhtml) {
+  std::wstring out = L"template=(";
+  const auto field = [&out](const wchar_t* key, IKcString* value) {
+    const wchar_t* text = TextOf(value);
+    if (text) out += std::wstring(key) + L"=\"" + Escaped(text) + L"\" ";
+  };
+  field(L"comment", entry->GetComment());
+  if (xhtml) {
+    field(L"name", entry->GetName());
+    field(L"xhtml", entry->GetText());
+  } else {
+    field(L"encoding", entry->GetEncoding());
+    field(L"internalsubset", entry->GetInternalSubset());
+    field(L"name", entry->GetName());
+    field(L"publicid", entry->GetPublicId());
+    field(L"systemid", entry->GetSystemId());
+    field(L"xml", entry->GetText());
+    field(L"options", entry->GetOptions());
+  }
+  if (out.back() == L' ') out.pop_back();
+  return out + L")";
+}
+
+// The list's templates in chain order (at most 100,000).
+std::vector<std::wstring> TemplateItems(IGV_DataTemplateList* list, bool xhtml) {
+  std::vector<std::wstring> out;
+  auto* at = static_cast<IGV_DataTemplateEntry*>(list->GetFirstTemplate());
+  for (int guard = 0; at && guard < 100000; ++guard) {
+    out.push_back(TemplateItem(at, xhtml));
+    IGV_DataTemplateEntry* next = nullptr;
+    if (FAILED(at->GetNext(&next))) break;
+    at = next;
+  }
+  return out;
 }
 
 GveTemplateSet* SetOf(GvSourceWriter* writer, bool exportSet) {
@@ -186,6 +233,7 @@ std::wstring pgvExportSection(GvSourceWriter* writer, const wchar_t* opening) {
   if (!list) return kept;
   Managed managed;
   bool changed = false;
+  std::vector<std::wstring> templates;
   try {
     if (kind == GVE_LIST_PDF) {
       auto* pdf = static_cast<IGV_ExportDataPDFProperties*>(list->GetExtension());
@@ -211,6 +259,8 @@ std::wstring pgvExportSection(GvSourceWriter* writer, const wchar_t* opening) {
       managed.emplace_back(L"usetemplate",
                            TextAttribute(L"useTemplate", list->GetUseTemplate(), list->GetUseTemplateExpression()));
       changed = list->GetUseTemplate() || list->GetUseTemplateExpression();
+      templates = TemplateItems(list, kind == GVE_LIST_XHTML);
+      changed = changed || !templates.empty();
       if (kind == GVE_LIST_XML) {
         if (auto* xml = static_cast<IGV_ExportDataXMLTemplateListProp*>(list->GetExtension())) {
           managed.emplace_back(L"headgroups",
@@ -231,7 +281,7 @@ std::wstring pgvExportSection(GvSourceWriter* writer, const wchar_t* opening) {
   }
   list->Release();
   if (kept.empty() && !changed) return std::wstring();
-  return Merge(opening, kept, managed);
+  return Merge(opening, kept, managed, kind == GVE_LIST_PDF ? nullptr : &templates);
 }
 
 std::wstring pgvImportUseTemplate(GvSourceWriter* writer) {

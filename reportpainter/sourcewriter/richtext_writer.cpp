@@ -49,9 +49,13 @@ wchar_t* pgvRichTextBandText(GvSourceWriter* w, int index) {
   const GvRichTextSettings* rich = records ? records->richText : nullptr;
   if (!rich || index < 0 || index > 2) return nullptr;
   static const wchar_t* const kPaths[] = {L"detail.text", L"header.text", L"footer.text"};
-  // The band's editor when the rich-text view has made it, else the text as loaded.
-  HWND editor = index < 2 ? rich->windows[index] : nullptr;
-  if (!editor || !IsWindow(editor)) return pgvKeptValue(w, kPaths[index]);
+  // The band's control when the rich-text host has made it, else the text the host keeps
+  // for the band (a header and footer switched off), else the text as loaded.
+  HWND editor = rich->windows[index];
+  if (!editor || !IsWindow(editor)) {
+    if (const wchar_t* kept = rich->bandTexts[index]) return KcPoolStrDup(w->pool, kept, w->subPool);
+    return pgvKeptValue(w, kPaths[index]);
+  }
   const LRESULT length = SendMessageW(editor, 3049, 0, 0);
   auto* text = static_cast<wchar_t*>(
       KcPoolAlloc(w->pool, (static_cast<size_t>(length > 0 ? length : 0) + 1) * sizeof(wchar_t), w->subPool));

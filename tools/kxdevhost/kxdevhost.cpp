@@ -66,7 +66,17 @@
 #include "debug_remote.h"
 #include "assist_ops.h"
 #include "expression_ops.h"
+#include "edit_style_ops.h"
+#include "named_style_ops.h"
 #include "format_ops.h"
+#include "governor_ops.h"
+#include "preview_entry_ops.h"
+#include "select_ops.h"
+#include "richtext_ops.h"
+#include "template_ops.h"
+#include "wizard_ops.h"
+#include "options_ops.h"
+#include "report_pages_ops.h"
 
 namespace {
 
@@ -967,7 +977,11 @@ void Usage() {
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
            L"--assist-sheet com|ocl CLASS | --assist-hold com|ocl|ws CLASS | --assist-held MAX\n"
            L"display formats: --dlg format KIND TEXT|- | --shformat load KIND | --shformat get TYPE\n"
+           L"query governor: --governor | --dlg governor\n"
+           L"preview entry: --preview-object LIB ENTRY [FLAGS] | --object-catalogue LIB ENTRY\n"
+           L"select merge: --merge-select TEXT\n"
            L"expressions: --dlg expr KIND TEXT|- [CAPTION] | --dlg toolfunc\n"
+           L"report pages: --dlg group-report [TITLE] | --dlg group-sort N | --dlg print-spec | --dlg nup ROWS\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -1228,6 +1242,77 @@ int wmain(int argc, wchar_t** argv) {
     // The Modify Expression and Function for Toolbar dialogs (expression_ops.cpp).
     if (kxdevhost::IsExpressionOperation(name, cmd.args, cmd.next)) {
       kxdevhost::ExpressionOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The painter's options sheet (options_ops.cpp).
+    if (kxdevhost::IsOptionsOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::OptionsOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The report-level pages and sheets of the painter (report_pages_ops.cpp).
+    if (kxdevhost::IsReportPagesOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::ReportPagesOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // New reports: the default clauses of a style (wizard_ops.cpp).
+    if (kxdevhost::IsWizardOperation(name)) {
+      kxdevhost::WizardOperation(cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The export-template documents of the painter (template_ops.cpp).
+    if (kxdevhost::IsTemplateOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::TemplateOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The rich-text host of a rich-text report (richtext_ops.cpp).
+    if (kxdevhost::IsRichTextOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::RichTextOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // A compiled report previewed from outside the painter, its attribute catalogue
+    // (preview_entry_ops.cpp).
+    if (kxdevhost::IsPreviewEntryOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::PreviewEntryOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // A new SELECT verified and merged into the painter's report (select_ops.cpp).
+    if (kxdevhost::IsSelectOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::SelectOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The query governor's record and dialog (governor_ops.cpp).
+    if (kxdevhost::IsGovernorOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::GovernorOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The edit style dialog in catalogue mode (named_style_ops.cpp).
+    if (kxdevhost::IsNamedStyleOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::NamedStyleOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // A column's edit style record and the edit style dialog (edit_style_ops.cpp).
+    if (kxdevhost::IsEditStyleOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::EditStyleOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

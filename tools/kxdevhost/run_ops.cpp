@@ -222,6 +222,8 @@ void OpDescribe(const std::vector<std::wstring>& args, size_t& next) {
 
 }  // namespace
 
+void AdoptRunSheet(HWND sheet) { g_runSheet = sheet; }
+
 bool IsRunOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
   if (name == L"--run" || name == L"--activate" || name == L"--run-panes" || name == L"--run-grab") return true;
   if (name != L"--send" && name != L"--describe") return false;

@@ -2,6 +2,8 @@
 // window, and --send / --describe aimed at a report control by a target word.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -12,5 +14,8 @@ namespace kxdevhost {
 // the group knows.
 bool IsRunOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next);
 void RunOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
+// The run window that the group's operations (--send run, --run-panes...) then act on: a
+// sheet that another group opened.
+void AdoptRunSheet(HWND sheet);
 
 }  // namespace kxdevhost

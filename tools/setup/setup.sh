@@ -20,6 +20,7 @@ packages=(
   nodejs chromium
   libxml2-utils xsltproc w3c-sgml-lib clang-format
   python3-xlrd python3-dbfread
+  unrtf
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
   git

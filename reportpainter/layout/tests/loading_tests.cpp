@@ -2145,16 +2145,44 @@ TEST_F(Layout, ColumnGroupColourAndFont) {
 
 // A web-service data source keeps every field its source names (quoted texts with their
 // escapes) and, with an assembly, the column list built from it for the generator.
-// The suppression list of repeating values comes from the report's sparse section.
-TEST_F(Layout, RepeatingValueSuppressionListIsLoaded) {
-  const std::wstring source = L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
-                              L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b "
-                              L"dbname=\"b\") retrieve=\"select a, b from t\")\r\n"
-                              L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"50\" name=a)\r\n"
-                              L"sparse(names=\"a\")\r\n";
+// A group's own sort comes with its level: each key's expression (blanks and parentheses
+// of its own kept) and order; a group without one has none.
+TEST_F(Layout, GroupSortIsLoaded) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+      L"column=(type=number name=c dbname=\"c\") retrieve=\"select a, b, c from t\")\r\n"
+      L"group(level=1 header.height=10 trailer.height=10 by=(\"a\") sort=\"sum(c for group 1) D b A\")\r\n"
+      L"group(level=2 header.height=10 trailer.height=10 by=(\"b\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"50\" name=a)\r\n";
   ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
-  ASSERT_NE(context_.layout->sparse, nullptr);
-  EXPECT_STREQ(context_.layout->sparse, L"a");
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_EQ(data->levelCount, 2);
+  const GvSortList* sort = data->levels[0].sort;
+  ASSERT_NE(sort, nullptr);
+  ASSERT_EQ(sort->count2, 2);
+  EXPECT_STREQ(sort->keys[0].column, L"sum(c for group 1)");
+  EXPECT_EQ(sort->keys[0].direction, 1);
+  EXPECT_STREQ(sort->keys[1].column, L"b");
+  EXPECT_EQ(sort->keys[1].direction, 0);
+  EXPECT_EQ(data->levels[1].sort, nullptr);
+}
+
+// The suppression list of repeating values comes from the report's sparse section, every
+// tab-separated name of it.
+TEST_F(Layout, RepeatingValueSuppressionListIsLoaded) {
+  for (const wchar_t* names : {L"a", L"a\tb", L"b\t1\tnone"}) {
+    const std::wstring source = L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+                                L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b "
+                                L"dbname=\"b\") retrieve=\"select a, b from t\")\r\n"
+                                L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"50\" name=a)\r\n"
+                                L"sparse(names=\"" +
+                                std::wstring(names) + L"\")\r\n";
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0) << names;
+    ASSERT_NE(context_.layout->sparse, nullptr) << names;
+    EXPECT_STREQ(context_.layout->sparse, names);
+  }
 }
 
 TEST_F(Layout, WebServiceSourceFields) {

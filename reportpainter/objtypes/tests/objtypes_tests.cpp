@@ -85,6 +85,11 @@ TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
       {L"vs_codetbl", L"gvobjtypes.dll", {L"display", L"data"}, L"1", L"20"},
       {L"vs_retrieval_args", L"gvobjtypes.dll", {L"name", L"type"}, L"1", L"20"},
       {L"vs_nest_args", L"gvobjtypes.dll", {L"name", L"type", L"expression"}, L"1", L"20"},
+      {L"report_governor",
+       L"gvobjtypes.dll",
+       {L"tables", L"tablescount", L"rows", L"rows_limit", L"time", L"time_limit", L"cross", L"outerjoin", L"distinct"},
+       L"1",
+       L"20"},
       {L"crosstab", L"kxruntime.dll", {L"item"}, L"2", L"166"},
       {L"sort_expr", L"kxruntime.dll", {L"item", L"ascending"}, L"2", L"166"},
   };

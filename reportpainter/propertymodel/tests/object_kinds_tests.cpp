@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
 #include "layout/tests/dialog_answers.h"
 #include "layout/control_kinds.h"
 #include "kxruntime/rt_ole.h"
@@ -554,6 +559,113 @@ TEST_F(SingleRowObjects, RowInDetailHiddenForOneRow) {
 }
 
 // Owned entries first by name, then the others by owner and name.
+// A managed control's type over a record of its kind (placed on a blob's canvas object):
+// its rows, values, expressions, and the Table and Column rows with the grid's X row off.
+TEST_F(Objects, ManagedControlRowsValuesAndTableRows) {
+  KXDrawGob* gob = Named(L"doc_img");
+  ASSERT_NE(gob, nullptr);
+  auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context_.pool, sizeof(GvControlRecord), context_.subPool));
+  ASSERT_NE(record, nullptr);
+  memset(record, 0, sizeof(GvControlRecord));
+  record->kind = GV_KIND_WPF;
+  record->name = KcPoolStrDup(context_.pool, L"managed", context_.subPool);
+  gvchoice::StoreText(&context_, pgvKindFieldSlot(record, L"table"), L"emp");
+  record->source = KcPoolStrDup(context_.pool, L"photo", context_.subPool);
+  IMT_TypeQuery* type = nullptr;
+  ASSERT_EQ(pgvCreatePropertyType(&context_, record, gob, &type), S_OK);
+  ASSERT_NE(type, nullptr);
+  types_.push_back(type);
+  EXPECT_STREQ(pgvPropertyTypeClass(record), L"CMT_GV_TYPE_wpfGob");
+  EXPECT_EQ(SystemId(type), 355);
+  const std::vector<std::wstring> names = Names(type);
+  const std::vector<std::wstring> own{L"AccessibleName", L"AccessibleDescription", L"AccessibleRole", L"Enabled",
+                                      L"XAML",           L"ContentProperty",       L"ItemsProperty",  L"KeyClause"};
+  ASSERT_GE(names.size(), own.size());
+  EXPECT_EQ(std::vector<std::wstring>(names.end() - static_cast<long>(own.size()), names.end()), own);
+  // Values by id.
+  const struct {
+    int32_t id;
+    const wchar_t* value;
+    const wchar_t* field;
+  } texts[] = {{2, L"<Button Content=\"Go\"/>", L"xaml"},
+               {3, L"Content", L"contentproperty"},
+               {4, L"Items", L"items"},
+               {1, L"emp_id = :emp_id", L"keyclause"}};
+  for (const auto& t : texts) {
+    EXPECT_EQ(Get(type, t.id), L"") << t.id;
+    context_.modified = 0;
+    EXPECT_EQ(Put(type, t.id, t.value), S_OK);
+    EXPECT_EQ(Get(type, t.id), t.value) << t.id;
+    EXPECT_STREQ(pgvKindField(record, t.field), t.value);
+    EXPECT_EQ(context_.modified, 1) << t.id;
+  }
+  EXPECT_EQ(Get(type, 0), L"no");
+  Put(type, 0, L"yes");
+  EXPECT_EQ(Get(type, 0), L"yes");
+  EXPECT_NE(record->flagByte & 0x40, 0);
+  Put(type, 0, L"Yes");
+  EXPECT_EQ(Get(type, 0), L"no");
+  Put(type, 267, L"Shows the order");
+  EXPECT_EQ(Get(type, 267), L"Shows the order");
+  Put(type, 268, L"43");
+  EXPECT_EQ(Get(type, 268), L"43");
+  // Expressions: Enabled and the accessible texts take one; the texts do not.
+  EXPECT_EQ(GetExpr(type, 0), L"(denied)");
+  EXPECT_EQ(PutExpr(type, 0, L"if(emp_id > 1, 1, 0)"), S_OK);
+  EXPECT_EQ(GetExpr(type, 0), L"if(emp_id > 1, 1, 0)");
+  EXPECT_EQ(PutExpr(type, 266, L"'n' + title"), S_OK);
+  EXPECT_EQ(GetExpr(type, 266), L"'n' + title");
+  for (int32_t id : {1, 2, 3, 4}) {
+    EXPECT_EQ(GetExpr(type, id), L"(denied)") << id;
+    EXPECT_EQ(PutExpr(type, id, L"1"), E_ACCESSDENIED) << id;
+  }
+  // The Table and Column rows show the stored names without a connection; a grid's X row
+  // is off.
+  context_.style = 1;
+  IKX_PropertyList* list = Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ItemValue(list, L"blobtable"), L"emp");
+  EXPECT_EQ(ItemValue(list, L"blobcolumn"), L"photo");
+  EXPECT_EQ(ItemShown(list, L"X", true), 0);
+  EXPECT_EQ(ItemShown(list, L"Width", true), 1);
+  list->Release();
+  // Over a connected database: its tables are the choices; choosing another table refills
+  // the columns and keeps the stored column name.
+  const std::wstring path = kxsupport::FreshTempPath(L"gvwpf", L"tables.db");
+  KcDbTransaction* db = nullptr;
+  KcDbTransInit(context_.pool, L"ODBC", L"", L"", L"",
+                (L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path) + L"'").c_str(),
+                0, &db);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(KcDbConnect(db, L"", L"", L"", 0), 1);
+  KcDbExecImmediate(db, L"create table emp (emp_id integer, photo blob)");
+  KcDbExecImmediate(db, L"create table dept (dept_id integer, logo blob)");
+  KcDbCommit(db);
+  SySetCurrentTransaction(context_.ide, db);
+  list = Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ItemValue(list, L"blobtable"), L"emp");
+  Text key(L"blobtable");
+  IKX_Property* item = nullptr;
+  ASSERT_EQ(list->FindProperty(key.object, &item), S_OK);
+  Text value(L"dept");
+  item->SetValueAsString(value.object);
+  type->OnPropertyChanged(list, item, 0);
+  item->Release();
+  EXPECT_STREQ(pgvKindField(record, L"table"), L"dept");
+  EXPECT_STREQ(record->source, L"photo");
+  list->Release();
+  SySetCurrentTransaction(context_.ide, nullptr);
+  KcDbRelease(db);
+  DeleteFileW(path.c_str());
+  context_.style = 4;
+  list = Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ItemShown(list, L"X", true), 0);
+  EXPECT_EQ(ItemShown(list, L"Width", true), 0);
+  list->Release();
+}
+
 TEST(TableEntries, OrderAndChoiceTexts) {
   std::vector<GvTableEntry> entries(5);
   const struct {

@@ -255,8 +255,8 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     const struct {
       int kind;
       int32_t id;
-    } ownIds[] = {{2, 311},  {4, 352},  {5, 321},  {7, 315},  {8, 316},  {9, 351}, {10, 353},
-                  {18, 317}, {20, 314}, {21, 313}, {13, 318}, {19, 320}, {22, 319}};
+    } ownIds[] = {{2, 311},  {4, 352},  {5, 321},  {7, 315},  {8, 316},  {9, 351},  {10, 353},
+                  {18, 317}, {20, 314}, {21, 313}, {13, 318}, {19, 320}, {22, 319}, {24, 355}};
     int32_t ownId = 310;
     for (const auto& own : ownIds)
       if (own.kind == c.kind) ownId = own.id;

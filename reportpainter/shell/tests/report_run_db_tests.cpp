@@ -208,10 +208,10 @@ TEST_F(RunDbTest, GovernorLimitsStopTheRetrieval) {
       {L"1", L"10", L"0", 0x0, 16, {L"0", L"5", L"10", L"15", L"16"}, {}},
   };
   for (const Case& c : cases) {
-    Setting(L"gridvale", L"report_governor_rowlimit_on", c.rowOn);
-    Setting(L"gridvale", L"report_governor_rowlimit", c.rows);
-    Setting(L"gridvale", L"report_governor_timelimit_on", c.timeOn);
-    Setting(L"gridvale", L"report_governor_timelimit", L"00:10:00");
+    Setting(L"gridvale", L"report_governor_rows", c.rowOn);
+    Setting(L"gridvale", L"report_governor_rows_limit", c.rows);
+    Setting(L"gridvale", L"report_governor_time", c.timeOn);
+    Setting(L"gridvale", L"report_governor_time_limit", L"00:10:00");
     ide_->mode = (ide_->mode & ~0x6u) | c.mode;
     // Frame message 1026 reads the limits again.
     SendMessageW(run_->owner, 1026, 0, 0);
@@ -238,9 +238,9 @@ TEST_F(RunDbTest, TheTimeLimitStopsTheRetrievalWithItsMessage) {
       {L"00:10:00", 16, {L"0", L"5", L"10", L"15", L"16"}, {}},
   };
   for (const Case& c : cases) {
-    Setting(L"gridvale", L"report_governor_rowlimit_on", L"0");
-    Setting(L"gridvale", L"report_governor_timelimit_on", L"1");
-    Setting(L"gridvale", L"report_governor_timelimit", c.limit);
+    Setting(L"gridvale", L"report_governor_rows", L"0");
+    Setting(L"gridvale", L"report_governor_time", L"1");
+    Setting(L"gridvale", L"report_governor_time_limit", c.limit);
     ide_->mode = (ide_->mode & ~0x6u) | 0x2;
     SendMessageW(run_->owner, 1026, 0, 0);
     run_ = PGVT_RunOfWindow(sheet_);
@@ -251,7 +251,7 @@ TEST_F(RunDbTest, TheTimeLimitStopsTheRetrievalWithItsMessage) {
     EXPECT_EQ(run_->timer, 0u) << c.limit;
     EXPECT_EQ(run_->retrieving, 0) << c.limit;
     // A retrieval after the stop starts afresh.
-    Setting(L"gridvale", L"report_governor_timelimit_on", L"0");
+    Setting(L"gridvale", L"report_governor_time", L"0");
     SendMessageW(run_->owner, 1026, 0, 0);
     run_ = PGVT_RunOfWindow(sheet_);
     Retrieve();

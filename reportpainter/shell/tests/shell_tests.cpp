@@ -1174,10 +1174,14 @@ TEST(LayoutView, RequestKindsOneAndFive) {
   Close(frame);
 }
 
-// The wizard's request is kept with the view as a copy whose texts are the pool's own.
+// The wizard's request is kept with the view as a copy whose texts are the pool's own; the
+// column list, the parsed column list and the web-service description come along.
 TEST(LayoutView, WizardRequest) {
   wchar_t name[] = L"new_report", columns[] = L"a\tb", title[] = L"Title";
+  int parsed = 0, service = 0;
   GvNewReportRequest request{};
+  request.columnRequest = &parsed;
+  request.dataSource = &service;
   request.name = name;
   request.reportKind = 1;
   request.texts[2] = title;
@@ -1201,6 +1205,10 @@ TEST(LayoutView, WizardRequest) {
   EXPECT_EQ(copy->reportKind, 1);
   EXPECT_EQ(copy->values[1], 77);
   EXPECT_EQ(copy->value62, 5);
+  EXPECT_STREQ(copy->columnList, L"a\tb");
+  EXPECT_NE(copy->columnList, columns);
+  EXPECT_EQ(copy->columnRequest, &parsed);
+  EXPECT_EQ(copy->dataSource, &service);
   HWND view = context->viewWindow;
   Close(frame);
   EXPECT_FALSE(IsWindow(view));

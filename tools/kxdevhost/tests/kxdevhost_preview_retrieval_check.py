@@ -72,9 +72,9 @@ with temp_dir() as tmp:
         ini = os.path.join(tmp, "kx.ini")
         with open(ini, "w") as f:
             f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n" % database)
-            f.write("[gridvale]\nreport_governor_rowlimit_on=%d\nreport_governor_rowlimit=%d\n" % (on, limit))
+            f.write("[gridvale]\nreport_governor_rows=%d\nreport_governor_rows_limit=%d\n" % (on, limit))
             if time is not None:
-                f.write("report_governor_timelimit_on=1\nreport_governor_timelimit=%s\n" % time)
+                f.write("report_governor_time=1\nreport_governor_time_limit=%s\n" % time)
         _, out = run("kxdevhost", "--reg-root", root, "--mode", str(mode), "--ini", ini, "--status-lines",
                      "--painter", "report", report, "--frame-command", "3158", "--send", "preview", "1320",
                      "--frame-command", "1994", "--send", "preview", "1320",

@@ -1,0 +1,238 @@
+// The "Select Report" dialog over the report entries of the session's libraries.
+#include "dialogs/nested_report_dialog.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "dialogs/dialog_property.h"
+#include "gvdesign/gvdesign_dialogs.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxruntime/rt_session.h"
+#include "layout/data_definition.h"
+#include "layout/nested_reports.h"
+#include "layout/painter_utils.h"
+#include "layout/registered_services.h"
+
+namespace {
+
+const wchar_t kProperty[] = L"PREPORTDLG";
+constexpr int kList = 110;
+constexpr int kHelp = 112;
+constexpr int kGrowth = 256;
+
+void CopyName(wchar_t* out, size_t size, const wchar_t* text) {
+  if (!out || !size) return;
+  wcsncpy(out, text ? text : L"", size - 1);
+  out[size - 1] = L'\0';
+}
+
+// The report name of the painter's entry text "library(entry)": the text between the last
+// "(" and the last ")", when both stand in that order.
+std::wstring OwnEntry(const GvPainterContext* painter) {
+  if (!painter) return L"";
+  // The entry text, or the display name of a report opened from its library entry.
+  const std::wstring text = painter->entryName ? painter->entryName : painter->displayName;
+  const size_t open = text.rfind(L'('), close = text.rfind(L')');
+  if (open == std::wstring::npos || close == std::wstring::npos || close < open) return L"";
+  return text.substr(open + 1, close - open - 1);
+}
+
+bool IsStyleLibrary(const wchar_t* path) {
+  const wchar_t* slash = wcsrchr(path, L'\\');
+  std::wstring file = slash ? slash + 1 : path;
+  for (wchar_t& c : file) c = static_cast<wchar_t>(towlower(c));
+  return file.rfind(L"vlstyleclassic.kxl", 0) == 0 || file.rfind(L"vlstylemodern.kxl", 0) == 0;
+}
+
+void Fill(HWND dialog, GvReportSelection* selection) {
+  GvReportEntryList* list = pgvListReportEntries(selection);
+  HWND box = GetDlgItem(dialog, kList);
+  for (int i = 0; list && i < list->count; ++i)
+    SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(list->names[i]));
+  pgvFreeReportEntries(list);
+  // The name offered is selected when it is listed.
+  if (selection->name[0]) {
+    const LRESULT at =
+        SendMessageW(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(selection->name));
+    if (at != LB_ERR) SendMessageW(box, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+}
+
+// OK: 1 when the selection was taken.
+int Apply(GvReportSelection* selection, HWND dialog) {
+  HWND box = GetDlgItem(dialog, kList);
+  const LRESULT at = SendMessageW(box, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) return 0;
+  const LRESULT length = SendMessageW(box, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  if (length <= 0) return 0;
+  std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
+  name.resize(wcslen(name.c_str()));
+  if (selection->control && !pgvCheckNestedReport(selection->painter, dialog, name.c_str())) return 0;
+  CopyName(selection->name, 256, name.c_str());
+  return 1;
+}
+
+int Run(GvReportSelection* selection, HWND owner) {
+  return pgvDialogRun(3453, owner, &PGV_ReportProc, selection) == 1 ? 1 : 0;
+}
+
+int SelectReport(GvPainterContext* painter, wchar_t* name, int size);
+const int kRegistered = (pgvSetSelectReportRunner(&SelectReport), 1);
+
+}  // namespace
+
+GvReportEntryList* pgvListReportEntries(GvReportSelection* selection) {
+  if (!selection || !selection->ide || !selection->pool) return nullptr;
+  RtSession* session = selection->ide->session;
+  int count = 0;
+  wchar_t** libraries = session ? RtGetLibraryList(session, &count) : nullptr;
+  if (!libraries || count <= 0) {
+    if (libraries) RtSessionFree(session, libraries);
+    return nullptr;
+  }
+  auto* list =
+      static_cast<GvReportEntryList*>(KcPoolAlloc(selection->pool, sizeof(GvReportEntryList), selection->subPool));
+  if (list) {
+    memset(list, 0, sizeof(GvReportEntryList));
+    list->pool = selection->pool;
+    list->subPool = selection->subPool;
+    list->capacity = kGrowth;
+    list->names = static_cast<wchar_t**>(
+        KcPoolAlloc(selection->pool, sizeof(wchar_t*) * static_cast<size_t>(kGrowth), selection->subPool));
+    if (selection->painter) CopyName(list->excluded, 256, OwnEntry(selection->painter).c_str());
+    for (int i = 0; list->names && i < count; ++i) {
+      if (!libraries[i] || IsStyleLibrary(libraries[i])) continue;
+      KCLIB library = KcLibOpen(selection->pool, libraries[i], KC_LIB_READ, 0x4000);
+      if (!library) continue;
+      KcLibEnumEntries(library, L"\\.gvo$", &PGV_GetGVEntry, list);
+      KcLibClose(library);
+    }
+  }
+  RtSessionFree(session, libraries);
+  return list;
+}
+
+void pgvFreeReportEntries(GvReportEntryList* list) {
+  if (!list) return;
+  for (int i = 0; list->names && i < list->count; ++i) KcPoolFree(list->pool, list->names[i]);
+  if (list->names) KcPoolFree(list->pool, list->names);
+  KcPoolFree(list->pool, list);
+}
+
+int pgvCheckNestedReport(GvPainterContext* painter, HWND dialog, const wchar_t* name) {
+  if (!painter || !name) return 0;
+  GveObject* report = nullptr;
+  HWND control = pgvCreateNestedReportControl(painter, name, &report);
+  UINT message = 0;
+  if (!control) {
+    message = 3947;
+  } else {
+    const int style = pgvGetReportStyle(report);
+    if (style == 7) {
+      message = 3946;
+    } else if (style == 4 && painter->style != 5) {
+      if (GvArgumentList* arguments = pgvCopyNestedArguments(painter, report)) {
+        pgvFreeArgumentList(painter, arguments);
+        message = 3945;
+      }
+    }
+  }
+  if (control) DestroyWindow(control);
+  if (report) GveDestroyObject(report);
+  if (!message) return 1;
+  pgvMessageBox(painter, dialog, MB_ICONSTOP, message, name);
+  return 0;
+}
+
+int pgvSelectReportName(GvPainterContext* painter, wchar_t* name, int size) {
+  (void)kRegistered;
+  if (!painter || !name || size < 1) return 0;
+  GvReportSelection selection{};
+  selection.painter = painter;
+  selection.ide = painter->ide;
+  selection.pool = painter->pool;
+  selection.subPool = painter->subPool;
+  CopyName(selection.name, 256, name);
+  const int result = Run(&selection, painter->viewWindow);
+  CopyName(name, static_cast<size_t>(size), selection.name);
+  return result;
+}
+
+extern "C" {
+
+int __cdecl PGV_GetGVEntry(KcLibEntryRecord* entry, void* data) {
+  auto* list = static_cast<GvReportEntryList*>(data);
+  if (!entry || !entry->name || !list || !list->names) return 0;
+  if (list->count >= list->capacity) {
+    const size_t bytes = sizeof(wchar_t*) * static_cast<size_t>(list->capacity + kGrowth);
+    auto** grown = static_cast<wchar_t**>(KcPoolRealloc(list->pool, list->names, bytes, list->subPool));
+    if (!grown) return 0;
+    list->names = grown;
+    list->capacity += kGrowth;
+  }
+  if (wcschr(entry->name, L'@')) return 0;
+  std::wstring name = entry->name;
+  const size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  if (list->excluded[0] && name == list->excluded) return 0;
+  if (wchar_t* copy = KcPoolStrDup(list->pool, name.c_str(), list->subPool)) list->names[list->count++] = copy;
+  return 0;
+}
+
+INT_PTR CALLBACK PGV_ReportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      auto* selection = reinterpret_cast<GvReportSelection*>(lparam);
+      if (!pgvDialogPropertyOpen(dialog, kProperty, selection)) return TRUE;
+      Fill(dialog, selection);
+      KcDlgCenter(dialog);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      auto* selection = static_cast<GvReportSelection*>(pgvDialogPropertyGet(dialog, kProperty));
+      if (!selection) return FALSE;
+      const int id = LOWORD(wparam);
+      if (id == IDOK || (id == kList && HIWORD(wparam) == LBN_DBLCLK)) {
+        if (Apply(selection, dialog)) EndDialog(dialog, 1);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dialog, 0);
+        return TRUE;
+      }
+      if (id == kHelp) {
+        SyShowHelp(selection->ide, 204);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      pgvDialogPropertyRemove(dialog, kProperty);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+int32_t __stdcall PGV_DDGVList(HWND owner, KCPOOL pool, KCSUBPOOL subPool, SyIdeContext* ide, wchar_t* name,
+                               int32_t size) {
+  if (!ide || !pool || !name || size < 1) return 0;
+  GvReportSelection selection{};
+  selection.ide = ide;
+  selection.pool = pool;
+  selection.subPool = subPool;
+  CopyName(selection.name, 256, name);
+  const int result = Run(&selection, owner);
+  CopyName(name, static_cast<size_t>(size), selection.name);
+  return result;
+}
+
+}  // extern "C"
+
+namespace {
+int SelectReport(GvPainterContext* painter, wchar_t* name, int size) {
+  return pgvSelectReportName(painter, name, size);
+}
+}  // namespace

@@ -1,0 +1,438 @@
+// A new SELECT verified against the database and merged into the report's columns.
+#include "shell/select_merge.h"
+
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+#include "gvdesign/gvdesign.h"
+#include "gvdesign/gvdesign_dialogs.h"
+#include "kxsystem.h"
+#include "layout/column_insert.h"
+#include "layout/data_definition.h"
+#include "layout/painter_utils.h"
+#include "shell/column_changes.h"
+#include "shell/painter.h"
+
+namespace {
+
+constexpr UINT kDatabaseError = 3611;
+constexpr UINT kNoColumns = 3612;
+constexpr UINT kUnsupportedType = 3614;
+constexpr UINT kUndefinedArgument = 3617;
+constexpr UINT kUnusedArgument = 3618;
+constexpr UINT kUpdateChanged = 3623;
+constexpr UINT kColumnLimit = 3780;
+constexpr int kMaxColumns = 1000;
+
+bool Computed(const GvColumnEntry& column) { return column.compute && column.compute[0]; }
+
+bool NamePart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%'; }
+
+wchar_t* Dup(GvPainterContext* context, const std::wstring& text) {
+  return KcPoolStrDup(context->pool, text.c_str(), context->subPool);
+}
+
+void FreeText(GvPainterContext* context, wchar_t*& text) {
+  if (text) KcPoolFree(context->pool, text);
+  text = nullptr;
+}
+
+// The database type class of a described column: binary by its SQL type.
+int TypeClass(const GVSelectColumn* column) {
+  return column->sqlType >= -4 && column->sqlType <= -2 ? 14 : column->type;
+}
+
+bool Supported(int type) {
+  return type == 1 || type == 2 || type == 14 || (type >= 3 && type <= 9) || type == 11 || (type >= 16 && type <= 23) ||
+         type == 25;
+}
+
+// The report column type of a database type class.
+int16_t ColumnType(int type) {
+  switch (type) {
+    case 3:
+    case 16:
+      return GV_COLUMN_NUMBER;
+    case 4:
+    case 17:
+    case 23:
+    case 25:
+      return GV_COLUMN_DECIMAL;
+    case 5:
+    case 6:
+    case 11:
+    case 22:
+      return GV_COLUMN_LONG;
+    case 7:
+      return GV_COLUMN_DATE;
+    case 8:
+      return GV_COLUMN_TIME;
+    case 9:
+      return GV_COLUMN_DATETIME;
+    case 18:
+      return GV_COLUMN_TIMESTAMP;
+    case 19:
+    case 20:
+      return GV_COLUMN_ULONG;
+    case 21:
+      return GV_COLUMN_REAL;
+    default:
+      return GV_COLUMN_CHAR;
+  }
+}
+
+std::wstring Qualifier(const std::wstring& name) {
+  const size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos ? std::wstring() : name.substr(0, dot);
+}
+
+KcDbTransaction* Connection(GvPainterContext* context, HWND owner) {
+  SyIdeContext* ide = context->ide;
+  if (!ide) return nullptr;
+  if (!ide->transaction) pgvSignon(context, ide, context->painterName, owner, 0);
+  return static_cast<KcDbTransaction*>(ide->transaction);
+}
+
+struct Described {
+  KcDbTransaction* t = nullptr;
+  KCLIST list = nullptr;
+  std::vector<GVSelectColumn*> columns;
+  ~Described() {
+    if (list) KcDbFreeSelectColumns(t, list);
+  }
+};
+
+// Verifies and describes: the code, the described columns in `described` when accepted.
+int Verify(GvPainterContext* context, HWND owner, const wchar_t* statement, Described* described) {
+  GvDataDefinition* data = context && context->layout ? context->layout->data : nullptr;
+  if (!data || !statement) return GV_SELECT_ERROR;
+  KcDbTransaction* t = Connection(context, owner);
+  if (!t) return GV_SELECT_ERROR;
+  const std::wstring text = pgvSelectOneLine(statement);
+  std::vector<const wchar_t*> names;
+  for (int i = 0; data->arguments && i < data->arguments->count; ++i)
+    if (data->arguments->entries[i].name) names.push_back(data->arguments->entries[i].name);
+  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  described->t = t;
+  const int answer =
+      KcDbDescribeSelect(t, text.c_str(), names.data(), static_cast<int32_t>(names.size()), &described->list);
+  SetCursor(was);
+  if (answer == -1) {
+    KcDbResetError(t);
+    pgvMessageBox(context, owner, MB_OK | MB_ICONERROR, kUndefinedArgument);
+    return GV_SELECT_ERROR;
+  }
+  if (answer != 1 || !described->list) {
+    const std::wstring message = t->message;
+    KcDbErrorDone(t);
+    KcDbResetError(t);
+    pgvMessageBox(context, owner, MB_OK | MB_ICONERROR, kDatabaseError, message.c_str());
+    return GV_SELECT_ERROR;
+  }
+  KcDbErrorDone(t);
+  for (const wchar_t* name : names)
+    if (!pgvSelectNamesArgument(text, name))
+      pgvMessageBox(context, owner, MB_OK | MB_ICONWARNING, kUnusedArgument, name);
+  for (auto* column = static_cast<GVSelectColumn*>(KcListFirst(described->list)); column;
+       column = static_cast<GVSelectColumn*>(KcListNext(described->list)))
+    described->columns.push_back(column);
+  // A statement without result columns (one that would change rows, say) is no SELECT.
+  if (described->columns.empty()) {
+    pgvMessageBox(context, owner, MB_OK | MB_ICONERROR, kNoColumns);
+    return GV_SELECT_ERROR;
+  }
+  int computedCount = 0;
+  for (int i = 0; data->columns && i < data->columnCount; ++i)
+    if (Computed(data->columns[i])) ++computedCount;
+  if (computedCount + static_cast<int>(described->columns.size()) > kMaxColumns) {
+    pgvMessageBox(context, owner, MB_OK | MB_ICONERROR, kColumnLimit, kMaxColumns);
+    return GV_SELECT_TOO_MANY_COLUMNS;
+  }
+  for (const GVSelectColumn* column : described->columns) {
+    if (!Supported(TypeClass(column))) {
+      pgvMessageBox(context, owner, MB_OK | MB_ICONERROR, kUnsupportedType);
+      return GV_SELECT_ERROR;
+    }
+  }
+  return GV_SELECT_ACCEPTED;
+}
+
+// The update settings of the new columns: on for a statement over one table without
+// computed columns whose key columns are all in the result (none for a table without key).
+void DeriveUpdateTable(GvPainterContext* context, KcDbTransaction* t, const std::wstring& text,
+                       const std::vector<GVSelectColumn*>& described, GvDataDefinition* data) {
+  data->updateAllowed = 0;
+  data->updateTable = nullptr;
+  for (int i = 0; i < data->columnCount; ++i) data->columns[i].key = 0;
+  for (const GVSelectColumn* column : described)
+    if (column->computed && !column->computedOverride) return;
+  KcDbStatementDesc* statement = nullptr;
+  if (KcDbParseSelect(t, text.c_str(), &statement, 0) != 1 || !statement) {
+    KcDbResetError(t);
+    return;
+  }
+  const bool single = statement->tableCount == 1 && statement->tables;
+  const std::wstring table = single ? statement->tables[0].name : L"";
+  const std::wstring owner = single ? statement->tables[0].owner : L"";
+  KcDbFreeStatement(t, statement);
+  if (table.empty()) return;
+  wchar_t** keys = nullptr;
+  if (KcDbPrimaryKeyColumns(t, table.c_str(), owner.empty() ? nullptr : owner.c_str(), &keys) != 1 || !keys) {
+    KcDbResetError(t);
+    return;
+  }
+  bool allowed = true;
+  for (wchar_t** key = keys; allowed && *key && (*key)[0]; ++key) {
+    int found = -1;
+    for (size_t i = 0; i < described.size() && found < 0; ++i) {
+      const GVSelectColumn* column = described[i];
+      if (column->tableName && _wcsicmp(column->tableName, table.c_str()) == 0 && column->name &&
+          _wcsicmp(pgvSelectShortName(column->name).c_str(), *key) == 0)
+        found = static_cast<int>(i);
+    }
+    if (found < 0 || TypeClass(described[static_cast<size_t>(found)]) == 18) {
+      allowed = false;
+      break;
+    }
+    data->columns[found].key = 1;
+  }
+  KcDbFreeList(t, keys);
+  if (!allowed) {
+    for (int i = 0; i < data->columnCount; ++i) data->columns[i].key = 0;
+    return;
+  }
+  const bool ownerDiffers = !owner.empty() && !(t->userName && wcscmp(owner.c_str(), t->userName) == 0);
+  data->updateAllowed = 1;
+  data->updateTable = Dup(context, ownerDiffers ? owner + L"." + table : table);
+}
+
+// What the update check needs of the old column list, taken before the merge moves it.
+struct OldUpdate {
+  bool allowed = false;
+  std::wstring table;
+  bool hasTable = false;
+  std::vector<int> keys;  // per old column: its key flag, -1 for a computed column
+};
+
+// 1 when the update settings changed (the user is warned).
+int CheckUpdateChange(GvPainterContext* context, HWND owner, const OldUpdate& old, const GvDataDefinition* data,
+                      const std::vector<int>& map) {
+  if (!old.allowed && !data->updateAllowed) return 0;
+  bool same = old.allowed && data->updateAllowed && old.hasTable && data->updateTable &&
+              wcscmp(old.table.c_str(), data->updateTable) == 0;
+  for (size_t i = 0; same && i < old.keys.size(); ++i) {
+    if (old.keys[i] < 0) continue;
+    same = map[i] >= 0 && old.keys[i] == (data->columns[map[i]].key != 0 ? 1 : 0);
+  }
+  if (same) return 0;
+  pgvMessageBox(context, owner, MB_OK | MB_ICONWARNING, kUpdateChanged);
+  return 1;
+}
+
+}  // namespace
+
+std::wstring pgvSelectOneLine(const wchar_t* text) {
+  std::wstring line = text ? text : L"";
+  for (wchar_t& c : line)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  return line;
+}
+
+bool pgvSelectNamesArgument(const std::wstring& text, const wchar_t* name) {
+  if (!name || !name[0]) return false;
+  const size_t length = wcslen(name);
+  wchar_t quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == L'\'' || c == L'"') {
+      quote = c;
+      continue;
+    }
+    if (c != L':' || i + 1 + length > text.size()) continue;
+    if (_wcsnicmp(text.c_str() + i + 1, name, length) != 0) continue;
+    if (i + 1 + length == text.size() || !NamePart(text[i + 1 + length])) return true;
+  }
+  return false;
+}
+
+std::wstring pgvSelectShortName(const wchar_t* written) {
+  const std::wstring name = written ? written : L"";
+  const size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos ? name : name.substr(dot + 1);
+}
+
+bool pgvSelectSameColumn(const wchar_t* oldName, const wchar_t* newName, bool exact) {
+  if (!oldName || !newName) return false;
+  if (exact) return wcscmp(oldName, newName) == 0;
+  const std::wstring a = oldName, b = newName;
+  if (_wcsicmp(pgvSelectShortName(oldName).c_str(), pgvSelectShortName(newName).c_str()) != 0) return false;
+  const std::wstring qa = Qualifier(a), qb = Qualifier(b);
+  return qa.empty() || qb.empty() || _wcsicmp(qa.c_str(), qb.c_str()) == 0;
+}
+
+int pgvVerifySelectText(GvPainterContext* context, HWND owner, const wchar_t* text) {
+  Described described;
+  return Verify(context, owner, text, &described);
+}
+
+int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
+  GvDataDefinition* old = context && context->layout ? context->layout->data : nullptr;
+  if (!old || !text || !text[0]) return 0;
+  if (old->sourceKind != GV_SOURCE_SELECT) return 0;
+  Described described;
+  if (Verify(context, owner, text, &described) != GV_SELECT_ACCEPTED) return 0;
+  const std::wstring statement = pgvSelectOneLine(text);
+  const int n = static_cast<int>(described.columns.size());
+  std::vector<int> computedOld;
+  for (int i = 0; old->columns && i < old->columnCount; ++i)
+    if (Computed(old->columns[i])) computedOld.push_back(i);
+  const int count = n + static_cast<int>(computedOld.size());
+
+  auto* data = static_cast<GvDataDefinition*>(KcPoolAlloc(context->pool, sizeof(GvDataDefinition), context->subPool));
+  if (!data) return 0;
+  memcpy(data, old, sizeof(GvDataDefinition));
+  const size_t bytes = sizeof(GvColumnEntry) * static_cast<size_t>(count > 0 ? count : 1);
+  data->columns = static_cast<GvColumnEntry*>(KcPoolAlloc(context->pool, bytes, context->subPool));
+  if (!data->columns) {
+    KcPoolFree(context->pool, data);
+    return 0;
+  }
+  memset(data->columns, 0, bytes);
+  data->columnCount = static_cast<int16_t>(count);
+  data->computedColumns = static_cast<int16_t>(computedOld.size());
+  // The stored rows follow the old columns: they go.
+  data->trailing = nullptr;
+  data->rowsChanged = old->trailing != nullptr || old->rowsChanged;
+
+  OldUpdate previous;
+  previous.allowed = old->updateAllowed != 0;
+  previous.hasTable = old->updateTable != nullptr;
+  if (old->updateTable) previous.table = old->updateTable;
+  for (int i = 0; old->columns && i < old->columnCount; ++i)
+    previous.keys.push_back(Computed(old->columns[i]) ? -1 : (old->columns[i].key ? 1 : 0));
+  std::vector<int> map(static_cast<size_t>(old->columnCount > 0 ? old->columnCount : 0), -1);
+  for (int i = 0; i < n; ++i) {
+    const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
+    const std::wstring shortName = pgvSelectShortName(column->name);
+    wchar_t numbered[32];
+    swprintf(numbered, 32, L"compute_%4.4d", i + 1);
+    const bool expression = column->computed && !column->computedOverride;
+    std::wstring dbName, dbAlias;
+    if (expression) {
+      dbName = numbered;
+    } else if (column->tableName && column->tableName[0]) {
+      dbName = std::wstring(column->tableName) + L"." + shortName;
+    } else {
+      dbName = shortName.empty() ? std::wstring(numbered) : shortName;
+    }
+    // The first old result column not taken yet: the same database name, else the same
+    // short name by the qualifier rule.
+    int match = -1;
+    for (int pass = 0; pass < 2 && match < 0; ++pass)
+      for (int j = 0; j < old->columnCount && match < 0; ++j)
+        if (!Computed(old->columns[j]) && map[static_cast<size_t>(j)] < 0 &&
+            pgvSelectSameColumn(old->columns[j].dbName, dbName.c_str(), pass == 0))
+          match = j;
+    GvColumnEntry& made = data->columns[i];
+    if (match >= 0) {
+      made = old->columns[match];
+      old->columns[match] = GvColumnEntry{};
+      map[static_cast<size_t>(match)] = i;
+      if (made.name && iswdigit(made.name[0])) FreeText(context, made.name);
+      FreeText(context, made.dbName);
+      FreeText(context, made.dbAlias);
+      made.newColumn = 0;
+    } else {
+      made.newColumn = 1;
+      made.update = 0;
+      if (column->initialValue && column->initialValue[0]) made.initial = Dup(context, column->initialValue);
+    }
+    const int type = TypeClass(column);
+    made.type = ColumnType(type);
+    if (made.type == GV_COLUMN_DECIMAL) made.decimals = static_cast<int16_t>(column->decimals);
+    made.charLength = made.type == GV_COLUMN_CHAR ? (column->length > 1 ? column->length - 1 : 0) : 0;
+    made.updateWhereClause = type != 14;
+    made.binaryHex = column->sqlType == -2 || column->sqlType == -3;
+    made.dbName = Dup(context, dbName);
+    if (!made.name) {
+      // A new column is named after its short name when that is a name not yet in use.
+      bool taken = !pgvIsValidControlName(context, shortName.c_str(), 1);
+      for (int k = 0; !taken && k < i; ++k)
+        taken = data->columns[k].name && _wcsicmp(data->columns[k].name, shortName.c_str()) == 0;
+      for (int j = 0; !taken && j < old->columnCount; ++j)
+        taken = old->columns[j].name && _wcsicmp(old->columns[j].name, shortName.c_str()) == 0;
+      if (!taken && !expression) made.name = Dup(context, shortName);
+    }
+  }
+  // The computed columns follow, unchanged.
+  for (size_t k = 0; k < computedOld.size(); ++k) {
+    const int j = computedOld[k];
+    data->columns[n + static_cast<int>(k)] = old->columns[j];
+    old->columns[j] = GvColumnEntry{};
+    map[static_cast<size_t>(j)] = n + static_cast<int>(k);
+  }
+  // Unnamed columns get "%d=%s".
+  for (int i = 0; i < count; ++i) {
+    GvColumnEntry& column = data->columns[i];
+    if (column.name && iswalpha(column.name[0])) continue;
+    wchar_t name[600];
+    pgvColumnDefaultName(i + 1, column.compute, column.dbName, nullptr, name, 600);
+    FreeText(context, column.name);
+    column.name = Dup(context, name);
+  }
+  data->source = Dup(context, statement);
+  DeriveUpdateTable(context, described.t, statement, described.columns, data);
+
+  // What the old record still owns goes: the texts of the dropped columns, its statement,
+  // its update table and stored rows.
+  const int oldCount = old->columnCount;
+  for (int j = 0; j < old->columnCount; ++j) {
+    GvColumnEntry& gone = old->columns[j];
+    for (wchar_t** field : {&gone.name, &gone.dbName, &gone.dbAlias, &gone.validation, &gone.validationMessage,
+                            &gone.values, &gone.compute, &gone.initial})
+      FreeText(context, *field);
+  }
+  FreeText(context, old->source);
+  FreeText(context, old->trailing);
+  FreeText(context, old->updateTable);
+  context->layout->data = data;
+  CheckUpdateChange(context, owner, previous, data, map);
+  if (old->columns) KcPoolFree(context->pool, old->columns);
+  KcPoolFree(context->pool, old);
+
+  pgvApplyColumnSpecification(context, 0, map.data(), oldCount);
+  for (int i = 0; i < n; ++i) {
+    if (!data->columns[i].newColumn) continue;
+    if (context->style != 4) {
+      GvInsertColumnRequest request{};
+      request.index = i;
+      request.textColor = -1;
+      pgvInsertColumnEx(context, &request);
+    }
+    data->columns[i].newColumn = 0;
+  }
+  context->modified = 1;
+  return 1;
+}
+
+extern "C" int32_t __stdcall pgvMergeSelectText(HWND frame, const wchar_t* text) {
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  GvPainterContext* context = painter ? painter->context() : nullptr;
+  if (!context) return 0;
+  const int merged = pgvMergeSelect(context, context->viewWindow ? context->viewWindow : frame, text);
+  // The design changed: the preview's run request goes and the painter's views hear of it.
+  if (merged) {
+    context->runRequest = nullptr;
+    PGV_PainterPublish(frame, 35017, nullptr);
+  }
+  return merged;
+}
