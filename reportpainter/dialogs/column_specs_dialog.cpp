@@ -11,6 +11,7 @@
 
 #include "canvas/canvas_module.h"
 #include "dialogs/dialog_property.h"
+#include "dialogs/property_page.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
@@ -269,14 +270,9 @@ extern "C" INT_PTR CALLBACK PGV_IVDlgProc(HWND dialog, UINT message, WPARAM wpar
         case IDOK:
           if (Store(dialog, record)) EndDialog(dialog, 1);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        case kHelp:
-          SyShowHelp(record->painter->ide, record->readOnly ? 102 : 103);
-          return TRUE;
         default:
-          return FALSE;
+          return pgvDialogCancelOrHelp(dialog, LOWORD(wparam), kHelp, record->painter->ide,
+                                       record->readOnly ? 102 : 103);
       }
     }
     case WM_DESTROY:

@@ -216,17 +216,8 @@ extern "C" INT_PTR CALLBACK PGV_QFXgrpDlgProc(HWND page, UINT message, WPARAM wp
       if (!data->wizard) KcDlgCommand(page, message, wparam, lparam);
       const int id = LOWORD(wparam);
       const int code = HIWORD(wparam);
-      if ((id == GV_LIST_TARGET || id == GV_LIST_SOURCE) && code == GV_NOTIFY_ENTER) {
-        GveSetActionCode(GetDlgItem(page, id), 1, 0);
-        PostMessageW(GetParent(page), WM_COMMAND, IDOK, 0);
-        handled = TRUE;
-      } else if ((id == GV_LIST_TARGET || id == GV_LIST_SOURCE) && code == GV_NOTIFY_CLICKED) {
-        pgvDragBegin(&data->lists, id);
-        handled = TRUE;
-      } else if (id == GV_LIST_TARGET && (code == GV_NOTIFY_ITEM_CHANGED || code == GV_NOTIFY_EDIT_CHANGED)) {
-        // An edit in the list, which the sheet does not see.
-        pgvPageChanged(page, 1);
-      } else if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
+      if (pgvDragListCommand(page, &data->lists, id, code, &handled)) break;
+      if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
         if (!data->wizard) {
           pgvEditClickedRow(page, data->group.painter, data->check, 0, true);
           pgvPageChanged(page, 1);
@@ -237,12 +228,9 @@ extern "C" INT_PTR CALLBACK PGV_QFXgrpDlgProc(HWND page, UINT message, WPARAM wp
       }
       break;
     }
-    case WM_NOTIFY: {
-      int known = 0;
-      const INT_PTR answer = pgvPageNotify(page, reinterpret_cast<const NMHDR*>(lparam), &kDefinitionHandlers, &known);
-      if (known) handled = answer;
+    case WM_NOTIFY:
+      handled = pgvPageNotifyAnswer(page, reinterpret_cast<const NMHDR*>(lparam), &kDefinitionHandlers, handled);
       break;
-    }
     default:
       break;
   }

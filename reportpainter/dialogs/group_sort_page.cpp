@@ -153,17 +153,8 @@ extern "C" INT_PTR CALLBACK PGV_QFXsortgDlgProc(HWND page, UINT message, WPARAM 
       if (!data) break;
       const int id = LOWORD(wparam);
       const int code = HIWORD(wparam);
-      if ((id == GV_LIST_TARGET || id == GV_LIST_SOURCE) && code == GV_NOTIFY_ENTER) {
-        GveSetActionCode(GetDlgItem(page, id), 1, 0);
-        PostMessageW(GetParent(page), WM_COMMAND, IDOK, 0);
-        handled = TRUE;
-      } else if ((id == GV_LIST_TARGET || id == GV_LIST_SOURCE) && code == GV_NOTIFY_CLICKED) {
-        pgvDragBegin(&data->lists, id);
-        handled = TRUE;
-      } else if (id == GV_LIST_TARGET && (code == GV_NOTIFY_ITEM_CHANGED || code == GV_NOTIFY_EDIT_CHANGED)) {
-        // An edit in the list, which the sheet does not see.
-        pgvPageChanged(page, 1);
-      } else if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
+      if (pgvDragListCommand(page, &data->lists, id, code, &handled)) break;
+      if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
         HWND target = GetDlgItem(page, GV_LIST_TARGET);
         const std::vector<std::wstring> before = Column1(target);
         pgvEditClickedRow(page, data->painter, data->check, data->group, false);
@@ -172,12 +163,9 @@ extern "C" INT_PTR CALLBACK PGV_QFXsortgDlgProc(HWND page, UINT message, WPARAM 
       }
       break;
     }
-    case WM_NOTIFY: {
-      int known = 0;
-      const INT_PTR answer = pgvPageNotify(page, reinterpret_cast<const NMHDR*>(lparam), &kHandlers, &known);
-      if (known) handled = answer;
+    case WM_NOTIFY:
+      handled = pgvPageNotifyAnswer(page, reinterpret_cast<const NMHDR*>(lparam), &kHandlers, handled);
       break;
-    }
     default:
       break;
   }

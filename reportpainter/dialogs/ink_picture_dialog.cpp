@@ -9,6 +9,7 @@
 
 #include "canvas/kxdraw.h"
 #include "dialogs/dialog_property.h"
+#include "dialogs/property_page.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
@@ -258,14 +259,8 @@ INT_PTR CALLBACK pgvInkPictureDlgProc(HWND dialog, UINT message, WPARAM wparam, 
         case IDOK:
           if (Apply(ink, dialog)) EndDialog(dialog, 1);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        case kHelp:
-          SyShowHelp(ink->painter->ide, 95);
-          return TRUE;
         default:
-          return FALSE;
+          return pgvDialogCancelOrHelp(dialog, LOWORD(wparam), kHelp, ink->painter->ide, 95);
       }
     }
     case WM_DESTROY:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/dialog_property.h"
+#include "dialogs/property_page.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxruntime/rt_session.h"
@@ -198,15 +199,7 @@ INT_PTR CALLBACK PGV_ReportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
         if (Apply(selection, dialog)) EndDialog(dialog, 1);
         return TRUE;
       }
-      if (id == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      if (id == kHelp) {
-        SyShowHelp(selection->ide, 204);
-        return TRUE;
-      }
-      return FALSE;
+      return pgvDialogCancelOrHelp(dialog, id, kHelp, selection->ide, 204);
     }
     case WM_DESTROY:
       pgvDialogPropertyRemove(dialog, kProperty);

@@ -447,12 +447,9 @@ extern "C" INT_PTR CALLBACK PGV_QFXgridDlgProc(HWND page, UINT message, WPARAM w
     case WM_COMMAND:
       if (GridOf(page)) KcDlgCommand(page, message, wparam, lparam);
       break;
-    case WM_NOTIFY: {
-      int known = 0;
-      const INT_PTR answer = pgvPageNotify(page, reinterpret_cast<const NMHDR*>(lparam), &kGridHandlers, &known);
-      if (known) handled = answer;
+    case WM_NOTIFY:
+      handled = pgvPageNotifyAnswer(page, reinterpret_cast<const NMHDR*>(lparam), &kGridHandlers, handled);
       break;
-    }
     default:
       break;
   }
@@ -539,12 +536,9 @@ extern "C" INT_PTR CALLBACK PGV_QFXstylesDlgProc(HWND page, UINT message, WPARAM
       handled = TRUE;
       break;
     }
-    case WM_NOTIFY: {
-      int known = 0;
-      const INT_PTR answer = pgvPageNotify(page, reinterpret_cast<const NMHDR*>(lparam), &kStylesHandlers, &known);
-      if (known) handled = answer;
+    case WM_NOTIFY:
+      handled = pgvPageNotifyAnswer(page, reinterpret_cast<const NMHDR*>(lparam), &kStylesHandlers, handled);
       break;
-    }
     default:
       break;
   }

@@ -243,9 +243,7 @@ extern "C" INT_PTR CALLBACK PGV_QFXpspecDlgProc(HWND page, UINT message, WPARAM 
         handled = TRUE;
         break;
       }
-      int known = 0;
-      const INT_PTR answer = pgvPageNotify(page, notice, &kHandlers, &known);
-      if (known) handled = answer;
+      handled = pgvPageNotifyAnswer(page, notice, &kHandlers, handled);
       break;
     }
     default:

@@ -6,6 +6,9 @@
 #include <cwchar>
 
 #include "canvas/canvas_module.h"
+#include "dialogs/drag_lists.h"
+#include "gvengine/gve_control.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxsystem.h"
 
@@ -99,4 +102,42 @@ INT_PTR pgvPageNotify(HWND page, const NMHDR* notice, const GvPageHandlers* hand
     default:
       return FALSE;
   }
+}
+
+INT_PTR pgvPageNotifyAnswer(HWND page, const NMHDR* notice, const GvPageHandlers* handlers, INT_PTR otherwise) {
+  int known = 0;
+  const INT_PTR answer = pgvPageNotify(page, notice, handlers, &known);
+  return known ? answer : otherwise;
+}
+
+int pgvDragListCommand(HWND page, GvDragLists* lists, int id, int code, INT_PTR* handled) {
+  const bool either = id == GV_LIST_TARGET || id == GV_LIST_SOURCE;
+  if (either && code == GV_NOTIFY_ENTER) {
+    GveSetActionCode(GetDlgItem(page, id), 1, 0);
+    PostMessageW(GetParent(page), WM_COMMAND, IDOK, 0);
+    *handled = TRUE;
+    return 1;
+  }
+  if (either && code == GV_NOTIFY_CLICKED) {
+    pgvDragBegin(lists, id);
+    *handled = TRUE;
+    return 1;
+  }
+  if (id == GV_LIST_TARGET && (code == GV_NOTIFY_ITEM_CHANGED || code == GV_NOTIFY_EDIT_CHANGED)) {
+    pgvPageChanged(page, 1);
+    return 1;
+  }
+  return 0;
+}
+
+INT_PTR pgvDialogCancelOrHelp(HWND dialog, int id, int helpId, SyIdeContext* ide, int topic) {
+  if (id == IDCANCEL) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  if (id == helpId) {
+    SyShowHelp(ide, static_cast<UINT>(topic));
+    return TRUE;
+  }
+  return FALSE;
 }

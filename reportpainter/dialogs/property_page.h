@@ -91,3 +91,17 @@ void pgvPageChanged(HWND page, int changed);
 // PSN_SETACTIVE as the protocol gives them (DWLP_MSGRESULT 0 accept, 1 refuse). Returns the
 // dialog procedure's answer; `handled` (may be null) is set when the code was one of these.
 INT_PTR pgvPageNotify(HWND page, const NMHDR* notice, const GvPageHandlers* handlers, int* handled);
+// pgvPageNotify as a procedure's answer: the protocol's answer when the code was one of its
+// own, otherwise `otherwise` (the answer so far).
+INT_PTR pgvPageNotifyAnswer(HWND page, const NMHDR* notice, const GvPageHandlers* handlers, INT_PTR otherwise);
+
+typedef struct GvDragLists GvDragLists;
+// The commands of a page's source and target drag lists: Enter in either list presses the
+// sheet's OK and a click in either begins a drag (both set `handled`); an edit in the target
+// list, which the sheet does not see, marks the page changed. Nonzero when the command was one
+// of these.
+int pgvDragListCommand(HWND page, GvDragLists* lists, int id, int code, INT_PTR* handled);
+
+// A modal dialog's Cancel (the dialog ends with 0) and its help button `helpId` (shows help
+// topic `topic`): TRUE when command `id` was one of these, FALSE otherwise.
+INT_PTR pgvDialogCancelOrHelp(HWND dialog, int id, int helpId, SyIdeContext* ide, int topic);

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "dialogs/dialog_property.h"
+#include "dialogs/property_page.h"
 #include "dialogs/richtext_host.h"
 #include "kxcommon/kc_colorcombo.h"
 #include "kxcommon/kc_dialogs.h"
@@ -115,14 +116,8 @@ INT_PTR CALLBACK PGV_RTE_DlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
           definition->backColor = SelectedColour(dialog, kColours, definition->backColor);
           EndDialog(dialog, 1);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, 0);
-          return TRUE;
-        case kHelp:
-          SyShowHelp(definition->ide, 244);
-          return TRUE;
         default:
-          return FALSE;
+          return pgvDialogCancelOrHelp(dialog, LOWORD(wparam), kHelp, definition->ide, 244);
       }
     }
     case WM_DESTROY:

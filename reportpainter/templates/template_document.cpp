@@ -67,6 +67,23 @@ std::wstring Value(IKcXmlNode* node) {
 
 bool Empty(const wchar_t* text) { return !text || !text[0]; }
 
+// The first item of `kind` from `from` on, its siblings after it and their children
+// searched in document order.
+TemplateItem* FindKindFrom(const std::vector<std::unique_ptr<TemplateItem>>& top, TemplateItem* from,
+                           TemplateNodeKind kind) {
+  if (!from) return nullptr;
+  const std::vector<std::unique_ptr<TemplateItem>>& siblings = from->parent ? from->parent->children : top;
+  size_t at = 0;
+  while (at < siblings.size() && siblings[at].get() != from) ++at;
+  for (; at < siblings.size(); ++at) {
+    TemplateItem* item = siblings[at].get();
+    if (item->kind == kind) return item;
+    if (!item->children.empty())
+      if (TemplateItem* found = FindKindFrom(top, item->children.front().get(), kind)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 IKcString* pgvTemplateString(const wchar_t* text) {
@@ -530,11 +547,25 @@ HRESULT GvTemplateDocument::SetRootElement(TemplateItem** out, const wchar_t* na
   return S_OK;
 }
 
-HRESULT GvTemplateDocument::AddElement(TemplateItem** out, const wchar_t* name, TemplateItem* parent,
-                                       TemplateItem* before) {
+void GvTemplateDocument::BeginAdd(TemplateItem** out, TemplateItem* parent, TemplateItem* before) {
   if (out) *out = nullptr;
   if (parent) insertParent = parent;
   if (before) insertBefore = before;
+}
+
+HRESULT GvTemplateDocument::PlaceNew(IKcXmlNode* node, TemplateNodeKind kind, const wchar_t* message,
+                                     TemplateItem** out) {
+  const HRESULT status = Place(node, message);
+  if (FAILED(status)) return status;
+  TemplateItem* item = PlaceItem(kind, node);
+  Label(item);
+  if (out) *out = item;
+  return S_OK;
+}
+
+HRESULT GvTemplateDocument::AddElement(TemplateItem** out, const wchar_t* name, TemplateItem* parent,
+                                       TemplateItem* before) {
+  BeginAdd(out, parent, before);
   const wchar_t* message = pgvTemplateMessage(GV_TEMPLATE_ERROR_ELEMENT);
   if (!document_ || (!editItem && !insertParent)) return Fail(nullptr, message);
   StringRef tag(pgvTemplateString(name ? name : L""));
@@ -557,9 +588,7 @@ HRESULT GvTemplateDocument::AddElement(TemplateItem** out, const wchar_t* name, 
 
 HRESULT GvTemplateDocument::AddText(TemplateItem** out, const wchar_t* text, TemplateItem* parent,
                                     TemplateItem* before) {
-  if (out) *out = nullptr;
-  if (parent) insertParent = parent;
-  if (before) insertBefore = before;
+  BeginAdd(out, parent, before);
   const wchar_t* message = pgvTemplateMessage(GV_TEMPLATE_ERROR_TEXT);
   if (!document_ || (!editItem && !insertParent)) return Fail(nullptr, message);
   StringRef value(pgvTemplateString(text ? text : L""));
@@ -580,47 +609,31 @@ HRESULT GvTemplateDocument::AddText(TemplateItem** out, const wchar_t* text, Tem
 
 HRESULT GvTemplateDocument::AddCDataSection(TemplateItem** out, const wchar_t* text, TemplateItem* parent,
                                             TemplateItem* before) {
-  if (out) *out = nullptr;
-  if (parent) insertParent = parent;
-  if (before) insertBefore = before;
+  BeginAdd(out, parent, before);
   const wchar_t* message = pgvTemplateMessage(GV_TEMPLATE_ERROR_CDATA);
   if (!document_ || (!editItem && !insertParent)) return Fail(nullptr, message);
   StringRef value(pgvTemplateString(text ? text : L""));
   NodeRef node;
   HRESULT status = document_->CreateCDATASection(value.get(), &node);
   if (FAILED(status) || !node) return Fail(document_, message, status);
-  status = Place(node.get(), message);
-  if (FAILED(status)) return status;
-  TemplateItem* item = PlaceItem(CDataSection, node.get());
-  Label(item);
-  if (out) *out = item;
-  return S_OK;
+  return PlaceNew(node.get(), CDataSection, message, out);
 }
 
 HRESULT GvTemplateDocument::AddComment(TemplateItem** out, const wchar_t* text, TemplateItem* parent,
                                        TemplateItem* before) {
-  if (out) *out = nullptr;
-  if (parent) insertParent = parent;
-  if (before) insertBefore = before;
+  BeginAdd(out, parent, before);
   const wchar_t* message = pgvTemplateMessage(GV_TEMPLATE_ERROR_COMMENT);
   if (!document_) return Fail(nullptr, message);
   StringRef value(pgvTemplateString(text ? text : L""));
   NodeRef node;
   HRESULT status = document_->CreateComment(value.get(), &node);
   if (FAILED(status) || !node) return Fail(document_, message, status);
-  status = Place(node.get(), message);
-  if (FAILED(status)) return status;
-  TemplateItem* item = PlaceItem(Comment, node.get());
-  Label(item);
-  if (out) *out = item;
-  return S_OK;
+  return PlaceNew(node.get(), Comment, message, out);
 }
 
 HRESULT GvTemplateDocument::AddProcessingInstruction(TemplateItem** out, const wchar_t* target, const wchar_t* data,
                                                      TemplateItem* parent, TemplateItem* before) {
-  if (out) *out = nullptr;
-  if (parent) insertParent = parent;
-  if (before) insertBefore = before;
+  BeginAdd(out, parent, before);
   const wchar_t* message = pgvTemplateMessage(GV_TEMPLATE_ERROR_PI);
   if (!document_ || Empty(target) || (wcslen(target) == 3 && _wcsicmp(target, L"xml") == 0))
     return Fail(nullptr, message);
@@ -628,40 +641,15 @@ HRESULT GvTemplateDocument::AddProcessingInstruction(TemplateItem** out, const w
   NodeRef node;
   HRESULT status = document_->CreateProcessingInstruction(t.get(), d.get(), &node);
   if (FAILED(status) || !node) return Fail(document_, message, status);
-  status = Place(node.get(), message);
-  if (FAILED(status)) return status;
-  TemplateItem* item = PlaceItem(ProcessingInstruction, node.get());
-  Label(item);
-  if (out) *out = item;
-  return S_OK;
+  return PlaceNew(node.get(), ProcessingInstruction, message, out);
 }
 
 TemplateItem* GvTemplateDocument::FindDetailStart(TemplateItem* from) const {
-  if (!from) return nullptr;
-  const std::vector<std::unique_ptr<TemplateItem>>& siblings = from->parent ? from->parent->children : top_;
-  size_t at = 0;
-  while (at < siblings.size() && siblings[at].get() != from) ++at;
-  for (; at < siblings.size(); ++at) {
-    TemplateItem* item = siblings[at].get();
-    if (item->kind == DetailStartElement) return item;
-    if (!item->children.empty())
-      if (TemplateItem* found = FindDetailStart(item->children.front().get())) return found;
-  }
-  return nullptr;
+  return FindKindFrom(top_, from, DetailStartElement);
 }
 
 TemplateItem* GvTemplateDocument::FindGroupHeaderStart(TemplateItem* from) const {
-  if (!from) return nullptr;
-  const std::vector<std::unique_ptr<TemplateItem>>& siblings = from->parent ? from->parent->children : top_;
-  size_t at = 0;
-  while (at < siblings.size() && siblings[at].get() != from) ++at;
-  for (; at < siblings.size(); ++at) {
-    TemplateItem* item = siblings[at].get();
-    if (item->kind == GroupHeaderStartElement) return item;
-    if (!item->children.empty())
-      if (TemplateItem* found = FindGroupHeaderStart(item->children.front().get())) return found;
-  }
-  return nullptr;
+  return FindKindFrom(top_, from, GroupHeaderStartElement);
 }
 
 HRESULT GvTemplateDocument::SetDetailStart(TemplateItem* item) {

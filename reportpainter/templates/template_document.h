@@ -140,6 +140,10 @@ class GvTemplateDocument {
   void Label(TemplateItem* item);
   TemplateNodeKind Classify(const wchar_t* text, KXDrawGob** gob) const;
   HRESULT ElementItem(IKcXmlNode* element, TemplateItem** out);
+  // Clears *out and takes the parent and the item to insert before an Add call names.
+  void BeginAdd(TemplateItem** out, TemplateItem* parent, TemplateItem* before);
+  // Places a node an Add call made and gives its labelled item in *out.
+  HRESULT PlaceNew(IKcXmlNode* node, TemplateNodeKind kind, const wchar_t* message, TemplateItem** out);
   HRESULT MoveChildrenAndReplace(IKcXmlNode* made, IKcXmlNode* old);
   HRESULT CopyAttributes(IKcXmlNode* made, IKcXmlNode* old);
   void DropItem(TemplateItem* item);

@@ -6,44 +6,14 @@ set the canvas and write the grid, ruler, outline and preview keys, "preview_ret
 always "1"; Cancel with no change answers 0 and writes nothing. The painter's command 1322
 opens the sheet. Start page 2 opens on the Prefixes page, and applying only that page
 answers 1."""
-import configparser
 import os
 
 from kxcheck import Checks, run, temp_dir, windows_path
+from options_sheet_files import REPORT, keys, sheet_under, start
 
 checks = Checks()
 root = "Software\\KxdevhostOptionsSheet\\%d" % os.getpid()
-
-REPORT = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
-          "header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-          "table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
-          "column(band=detail id=1 x=\"10\" y=\"1\" height=\"16\" width=\"40\" name=a)\r\n")
-
-
-def keys(path):
-    with open(path, "rb") as f:
-        raw = f.read()
-    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8", "replace")
-    parser = configparser.ConfigParser(interpolation=None)
-    parser.optionxform = str
-    parser.read_string(text)
-    return dict(parser["Gridvale"]) if parser.has_section("Gridvale") else {}
-
-
-def start(ini, text):
-    with open(ini, "w", encoding="ascii", newline="\r\n") as f:
-        f.write("[Gridvale]\n" + text)
-
-
-def sheet(ini, source, script, *options):
-    """The watcher's lines, the sheet's result and the canvas line."""
-    _, out = run("kxdevhost", "--ini", windows_path(ini), "--reg-root", root, "--painter", "report", source,
-                 "--dialog", script, "--dlg", "options", *options)
-    lines = [line for line in out.splitlines() if line.strip()]
-    at = next((i for i, line in enumerate(lines) if line.startswith("canvas ")), len(lines))
-    shown = [line for line in lines[:at] if ": " in line and not line.startswith("DIALOG")]
-    result = lines[at - 1] if at > 0 else None
-    return shown, result, lines[at] if at < len(lines) else None
+sheet = sheet_under(root)
 
 
 with temp_dir() as tmp:
