@@ -80,7 +80,9 @@ const wchar_t* g_caption = nullptr;
 std::function<void(HWND)> g_act;
 void CALLBACK Poll(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = kxsupport::FindProcessDialog(g_caption);
-  if (!dialog) return;
+  // A modal dialog shows when its loop first finds no message: a timer that comes first
+  // finds it made but hidden.
+  if (!dialog || !IsWindowVisible(dialog)) return;
   KillTimer(nullptr, id);
   auto act = std::move(g_act);
   g_act = nullptr;
