@@ -13,8 +13,15 @@ WINE_RUN = os.path.join(SOURCE, "tools", "wine-run")
 def run(program, *args, check=True, timeout=300):
     """Runs BIN/program.exe with args under Wine; returns (returncode, stdout text)."""
     exe = os.path.join(BIN, program + ".exe")
-    proc = subprocess.run([WINE_RUN, exe, *args], stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=timeout)
+    try:
+        proc = subprocess.run([WINE_RUN, exe, *args], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired as hung:
+        # What the program printed before it stopped answering says where it stopped.
+        printed = (hung.stdout or b"").decode("utf-8", "replace")
+        errors = (hung.stderr or b"").decode("utf-8", "replace")
+        raise AssertionError(f"{program} {' '.join(args)} did not end within {timeout} s; it printed:\n"
+                             f"{printed}\n-- and on its error stream:\n{errors[-4000:]}") from None
     out = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     if check and proc.returncode != 0:
         sys.stderr.write(proc.stderr.decode("utf-8", "replace"))

@@ -20,7 +20,7 @@
 //              `?` when there is one) to the handler the host registers
 //              (SetReportStepHandler), run on the thread that made the watcher.
 // Each new dialog is recorded as `DIALOG: caption`. A dialog with no part left, or one
-// still open 5 s after its part ran, is cancelled.
+// still open 5 s after its part ran, is cancelled, and again each 5 s while it stays open.
 #pragma once
 
 #include <windows.h>
@@ -108,6 +108,14 @@ class DialogScript {
   // Dialogs served so far (a part run, or cancelled for want of one).
   int Served() const { return served_; }
 
+  // Sends a message to a window of the watched thread, giving up after 30 s (0): a thread
+  // that stops answering leaves the watcher free to go on and to end.
+  static LRESULT Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 30000, &result)) return 0;
+    return static_cast<LRESULT>(result);
+  }
+
   // The first descendant of `window` with control id `id` (direct children first).
   static HWND FindControl(HWND window, int id) {
     if (HWND direct = GetDlgItem(window, id)) return direct;
@@ -122,20 +130,21 @@ class DialogScript {
     GetClassNameW(control, kind, 32);
     if (_wcsicmp(kind, L"ListBox") == 0) {
       std::wstring all;
-      const LRESULT count = SendMessageW(control, LB_GETCOUNT, 0, 0);
+      const LRESULT count = Ask(control, LB_GETCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageW(control, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        const LRESULT length = Ask(control, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         std::wstring item(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
-        SendMessageW(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        Ask(control, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
         item.resize(wcslen(item.c_str()));
         if (i > 0) all += L'\t';
         all += item;
       }
       return all;
     }
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    const LRESULT length = Ask(control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    Ask(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
     return text;
   }
 
@@ -145,25 +154,24 @@ class DialogScript {
     const std::wstring kind = ClassOf(control);
     if (_wcsicmp(kind.c_str(), L"ListBox") == 0 || _wcsicmp(kind.c_str(), L"ComboBox") == 0) {
       const bool list = _wcsicmp(kind.c_str(), L"ListBox") == 0;
-      const LRESULT count = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+      const LRESULT count = Ask(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        const LRESULT length = Ask(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
         std::wstring item(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
         if (length > 0)
-          SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
-                       reinterpret_cast<LPARAM>(item.data()));
+          Ask(control, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
         item.resize(wcslen(item.c_str()));
         items.push_back(item);
       }
     } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
-      const LRESULT count = SendMessageW(control, LVM_GETITEMCOUNT, 0, 0);
+      const LRESULT count = Ask(control, LVM_GETITEMCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
         std::vector<wchar_t> text(1024, L'\0');
         LVITEMW item = {};
         item.iSubItem = 0;
         item.pszText = text.data();
         item.cchTextMax = static_cast<int>(text.size());
-        SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        Ask(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         items.push_back(text.data());
       }
     }
@@ -325,8 +333,11 @@ class DialogScript {
         if (!IsWindow(it->dialog)) {
           it = pending_.erase(it);
         } else if (static_cast<LONG>(now - it->cancelAt) >= 0 && IsWindowEnabled(it->dialog)) {
+          // Asked again while the dialog stays: a cancel it took in a loop of its own (a
+          // menu, a drag) is not lost.
           PostMessageW(it->dialog, WM_COMMAND, IDCANCEL, 0);
-          it = pending_.erase(it);
+          it->cancelAt = now + cancelAfter_;
+          ++it;
         } else {
           ++it;
         }
@@ -336,7 +347,7 @@ class DialogScript {
 
   void Serve(HWND dialog) {
     wchar_t caption[256] = {};
-    GetWindowTextW(dialog, caption, 256);
+    Ask(dialog, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption));
     output_(std::wstring(L"DIALOG: ") + caption);
     if (next_ < parts_.size()) RunPart(dialog, parts_[next_++]);
     ++served_;
@@ -408,16 +419,19 @@ class DialogScript {
       output_(idText + L": " + ControlText(control));
     } else if (mark == L'^') {
       const int code = _wtoi(body.c_str() + digits + 1);
-      SendMessageW(parent, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
+      Ask(parent, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
     } else if (mark == L'#') {
       const bool twice = digits + 1 < body.size() && body[digits + 1] == L'#';
       ChooseItem(control, parent, id, _wtoi(body.c_str() + digits + (twice ? 2 : 1)) - 1, twice);
     } else if (mark == L'=') {
       SetText(control, parent, id, body.substr(digits + 1));
     } else {
-      DWORD_PTR ignored = 0;
-      // A click may open a dialog of its own: the watcher does not wait for it to close.
-      SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_NORMAL, 1000, &ignored);
+      // A click may open a dialog of its own: the watcher does not wait for it to close. The
+      // click is handed over without a time limit (a send that times out before the thread
+      // takes it is dropped); a message sent after it returns once the click ran or a dialog
+      // it opened pumps messages, so the steps after it see what it did.
+      SendNotifyMessageW(control, BM_CLICK, 0, 0);
+      Ask(control, WM_NULL, 0, 0);
     }
   }
 
@@ -445,43 +459,41 @@ class DialogScript {
   // Selects item `index` (from 0) as a click would, and double-clicks it when asked.
   static void ChooseItem(HWND control, HWND parent, int id, int index, bool twice) {
     const std::wstring kind = ClassOf(control);
-    auto notify = [&](WORD code) {
-      SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-    };
+    auto notify = [&](WORD code) { Ask(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control)); };
     if (index < 0) return;
     if (_wcsicmp(kind.c_str(), L"ListBox") == 0) {
-      if (index >= SendMessageW(control, LB_GETCOUNT, 0, 0)) return;
+      if (index >= Ask(control, LB_GETCOUNT, 0, 0)) return;
       const LONG style = GetWindowLongW(control, GWL_STYLE);
       if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
-        SendMessageW(control, LB_SETSEL, FALSE, -1);
-        SendMessageW(control, LB_SETSEL, TRUE, index);
-        SendMessageW(control, LB_SETCARETINDEX, static_cast<WPARAM>(index), 0);
+        Ask(control, LB_SETSEL, FALSE, -1);
+        Ask(control, LB_SETSEL, TRUE, index);
+        Ask(control, LB_SETCARETINDEX, static_cast<WPARAM>(index), 0);
       } else {
-        SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        Ask(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       }
       notify(LBN_SELCHANGE);
       if (twice) notify(LBN_DBLCLK);
     } else if (_wcsicmp(kind.c_str(), L"ComboBox") == 0) {
-      if (index >= SendMessageW(control, CB_GETCOUNT, 0, 0)) return;
-      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      if (index >= Ask(control, CB_GETCOUNT, 0, 0)) return;
+      Ask(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
       notify(CBN_SELCHANGE);
       notify(CBN_SELENDOK);
       if (twice) notify(CBN_DBLCLK);
     } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
-      if (index >= SendMessageW(control, LVM_GETITEMCOUNT, 0, 0)) return;
+      if (index >= Ask(control, LVM_GETITEMCOUNT, 0, 0)) return;
       LVITEMW state = {};
       state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
       state.state = 0;
-      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+      Ask(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
       state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+      Ask(control, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
       if (twice) {
         NMITEMACTIVATE activate = {};
         activate.hdr.hwndFrom = control;
         activate.hdr.idFrom = static_cast<UINT_PTR>(id);
         activate.hdr.code = NM_DBLCLK;
         activate.iItem = index;
-        SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&activate));
+        Ask(parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&activate));
       }
     }
   }
@@ -507,29 +519,27 @@ class DialogScript {
   static void SetText(HWND control, HWND parent, int id, const std::wstring& text) {
     wchar_t kind[32] = {};
     GetClassNameW(control, kind, 32);
-    auto notify = [&](WORD code) {
-      SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-    };
+    auto notify = [&](WORD code) { Ask(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control)); };
     if (_wcsicmp(kind, L"ComboBox") == 0) {
       const LRESULT index =
-          SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+          Ask(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       if (index != CB_ERR) {
-        SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        Ask(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         // As a user's choice: the change, then its confirmation (the file dialogs act on it).
         notify(CBN_SELCHANGE);
         notify(CBN_SELENDOK);
       } else {
-        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         notify(CBN_EDITCHANGE);
       }
     } else if (_wcsicmp(kind, L"ListBox") == 0) {
       const LRESULT index =
-          SendMessageW(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+          Ask(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
       if (index == LB_ERR) return;
-      SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      Ask(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       notify(LBN_SELCHANGE);
     } else {
-      SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       if (_wcsicmp(kind, L"Edit") == 0) notify(EN_CHANGE);
     }
   }
