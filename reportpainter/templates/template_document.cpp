@@ -136,6 +136,8 @@ GvTemplateDocument::GvTemplateDocument(GvPainterContext* painter, int kind) : pa
 GvTemplateDocument::~GvTemplateDocument() {
   ClearTemplate();
   ReleaseCheck();
+  if (referenceDocument) referenceDocument->Release();
+  if (referenceExtra) referenceExtra->Release();
   if (service_) service_->Release();
 }
 

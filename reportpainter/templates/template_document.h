@@ -86,6 +86,13 @@ class GvTemplateDocument {
   std::wstring lastError;
   std::wstring templateName, templateComment;
   std::wstring reportName;
+  // The XHTML editor's reference: the engine's XHTML rendering of the report and the object
+  // that comes with it (held while the document is), and where "dataForm" stands in the
+  // name attribute of its document element and of the template shown (-1: nowhere).
+  IKcXmlDocument* referenceDocument = nullptr;
+  IUnknown* referenceExtra = nullptr;
+  int referencePrefixLength = -1;
+  int templatePrefixLength = -1;
   std::wstring schemaPrefix, schemaUri, schemaRootName;
 
   // Node operations (status codes); `out` receives the item made or relabelled. Texts may

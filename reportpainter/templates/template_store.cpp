@@ -1,13 +1,17 @@
 #include "templates/template_store.h"
 
 #include <cwchar>
+#include <cwctype>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_control.h"
+#include "gvengine/gve_object.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 #include "layout/report_records.h"
+#include "sourcewriter/source_sections.h"
 #include "templates/template_strings.h"
 
 const wchar_t* pgvTemplateMessage(int id) {
@@ -56,9 +60,21 @@ bool StartsAt(const std::wstring& text, size_t at, const wchar_t* what) {
 }
 
 // The written document without line breaks: inside text and attribute values they become
-// character references (so that they survive a load), elsewhere (between attributes, in
-// comments, CDATA sections, processing instructions and the document type) they go.
-std::wstring WithoutBreaks(const std::wstring& text) {
+// character references (so that they survive a load); a CDATA section is closed before a
+// break, the break written as a reference and the section opened again after it (a
+// script's line comment must still end at its line); elsewhere (between attributes, in
+// comments, processing instructions and the document type) they go. With `html` an empty
+// element other than HTML's void ones is written with its end tag: a browser reads "<div/>"
+// as a div left open.
+bool VoidHtmlElement(const std::wstring& name) {
+  static const wchar_t* const kVoid[] = {L"area",  L"base", L"br",   L"col",   L"embed",  L"hr",    L"img",
+                                         L"input", L"link", L"meta", L"param", L"source", L"track", L"wbr"};
+  for (const wchar_t* known : kVoid)
+    if (name == known) return true;
+  return false;
+}
+
+std::wstring WithoutBreaks(const std::wstring& text, bool html) {
   std::wstring out;
   out.reserve(text.size() + 2);
   size_t at = 0;
@@ -76,7 +92,13 @@ std::wstring WithoutBreaks(const std::wstring& text) {
       if (StartsAt(text, at, L"<!--")) {
         copyUntil(L"-->");
       } else if (StartsAt(text, at, L"<![CDATA[")) {
-        copyUntil(L"]]>");
+        const size_t found = text.find(L"]]>", at);
+        const size_t stop = found == std::wstring::npos ? size : found + 3;
+        for (; at < stop; ++at) {
+          if (text[at] == L'\r' || text[at] == L'\n')
+            out += text[at] == L'\r' ? L"]]>&#13;<![CDATA[" : L"]]>&#10;<![CDATA[";
+          else out += text[at];
+        }
       } else if (StartsAt(text, at, L"<?")) {
         copyUntil(L"?>");
       } else if (StartsAt(text, at, L"<!")) {
@@ -103,6 +125,9 @@ std::wstring WithoutBreaks(const std::wstring& text) {
         // A tag: breaks in quoted values are kept as references.
         if (StartsAt(text, at, L"</")) --depth;
         else depth += 1;
+        size_t nameEnd = at + 1;
+        while (nameEnd < size && !iswspace(text[nameEnd]) && text[nameEnd] != L'/' && text[nameEnd] != L'>') ++nameEnd;
+        const std::wstring name = text.substr(at + 1, nameEnd - at - 1);
         wchar_t quote = 0;
         for (; at < size; ++at) {
           const wchar_t d = text[at];
@@ -116,7 +141,13 @@ std::wstring WithoutBreaks(const std::wstring& text) {
           } else if (d == L'"' || d == L'\'') {
             quote = d;
           } else if (d == L'>') {
-            if (at > 0 && text[at - 1] == L'/') --depth;  // an empty element
+            if (at > 0 && text[at - 1] == L'/') {
+              --depth;  // an empty element
+              if (html && !VoidHtmlElement(name)) {
+                out.resize(out.size() - 2);
+                out += L"></" + name + L">";
+              }
+            }
             ++at;
             break;
           }
@@ -223,7 +254,7 @@ HRESULT pgvSerializeTemplate(GvTemplateDocument* document, std::wstring* text, s
     if (written) written->Release();
     return FAILED(status) ? status : E_FAIL;
   }
-  *text = L"\xFEFF" + WithoutBreaks(pgvTemplateText(written));
+  *text = L"\xFEFF" + WithoutBreaks(pgvTemplateText(written), document->Xhtml());
   written->Release();
   return S_OK;
 }
@@ -424,7 +455,193 @@ std::vector<std::wstring> GroupColumns(const wchar_t* columns) {
 
 }  // namespace
 
+namespace {
+
+std::wstring NodeName(IKcXmlNode* node) {
+  IKcString* name = nullptr;
+  node->GetNodeName(&name);
+  std::wstring text = pgvTemplateText(name);
+  if (name) name->Release();
+  return text;
+}
+
+// Where "dataForm" stands in the value of the document element's name attribute; -1 when
+// the element has no such attribute, an empty one or one without it.
+int DataFormPosition(IKcXmlDocument* dom) {
+  IKcXmlNode* root = nullptr;
+  if (!dom || dom->GetDocumentElement(&root) != S_OK || !root) return -1;
+  int position = -1;
+  IKcXmlElement* element = nullptr;
+  if (SUCCEEDED(root->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(&element))) && element) {
+    Str name(L"name");
+    IKcString* value = nullptr;
+    element->GetAttribute(name.get(), &value);
+    const std::wstring text = pgvTemplateText(value);
+    if (value) value->Release();
+    const size_t at = text.find(L"dataForm");
+    if (!text.empty() && at != std::wstring::npos) position = static_cast<int>(at);
+    element->Release();
+  }
+  root->Release();
+  return position;
+}
+
+// The attributes of the engine's rendering a default XHTML template keeps.
+bool KeptAttribute(const std::wstring& name, bool div) {
+  return name == L"name" || name == L"src" || name == L"type" || name == L"value" || name == GV_TEMPLATE_BAND_MARKER ||
+         (div && (name == L"class" || name == L"id"));
+}
+
+HRESULT StripChildren(IKcXmlNode* parent);
+
+HRESULT StripElement(IKcXmlNode* node) {
+  IKcXmlElement* element = nullptr;
+  if (FAILED(node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(&element))) || !element) return E_FAIL;
+  const bool div = NodeName(node) == L"div";
+  int count = 0;
+  node->GetAttributeCount(&count);
+  for (int i = 0; i < count; ++i) {
+    IKcXmlNode* attribute = nullptr;
+    if (FAILED(node->GetAttributeItem(i, &attribute)) || !attribute) continue;
+    if (!KeptAttribute(NodeName(attribute), div)) {
+      IKcXmlNode* removed = nullptr;
+      if (SUCCEEDED(element->RemoveAttributeNode(attribute, &removed))) {
+        --i;  // the next attribute took this one's place
+        --count;
+      }
+      if (removed) removed->Release();
+    }
+    attribute->Release();
+  }
+  element->Release();
+  return StripChildren(node);
+}
+
+// Walks the children: processing instructions, comments, the document type and the XML
+// declaration go; elements lose the attributes a template does not keep.
+HRESULT StripChildren(IKcXmlNode* parent) {
+  IKcXmlNode* child = nullptr;
+  parent->GetFirstChild(&child);
+  while (child) {
+    IKcXmlNode* next = nullptr;
+    child->GetNextSibling(&next);
+    int type = 0;
+    child->GetNodeType(&type);
+    HRESULT status = S_OK;
+    switch (type) {
+      case KC_XML_ELEMENT:
+        status = StripElement(child);
+        break;
+      case KC_XML_TEXT:
+      case KC_XML_CDATA:
+      case KC_XML_ENTITY_REFERENCE:
+      case KC_XML_ENTITY:
+        break;
+      case KC_XML_PROCESSING_INSTRUCTION:
+      case KC_XML_COMMENT:
+      case KC_XML_DOCUMENT_TYPE:
+      case KC_XML_DECLARATION: {
+        IKcXmlNode* removed = nullptr;
+        status = parent->RemoveChild(child, &removed);
+        if (removed) removed->Release();
+        break;
+      }
+      default:
+        status = E_FAIL;
+    }
+    child->Release();
+    if (FAILED(status)) {
+      if (next) next->Release();
+      return status;
+    }
+    child = next;
+  }
+  return S_OK;
+}
+
+// The report control the reference rendering is asked of: a hidden control over the report
+// compiled from the painter's current source.
+struct ReferenceControl {
+  GveObject* object = nullptr;
+  HWND control = nullptr;
+  ~ReferenceControl() {
+    if (control) DestroyWindow(control);
+    if (object) GveDestroyObject(object);
+  }
+};
+
+HRESULT BuildDefaultXhtml(GvTemplateDocument* document) {
+  HRESULT status = pgvLoadReferenceDocument(document);
+  if (FAILED(status)) return status;
+  status = document->NewDocument(true);
+  if (FAILED(status)) return status;
+  IKcXmlNode* element = nullptr;
+  if (document->referenceDocument->GetDocumentElement(&element) != S_OK || !element) return E_UNEXPECTED;
+  IKcXmlDocument* dom = document->Document();
+  IKcXmlNode* copy = nullptr;
+  status = dom->ImportNode(element, 1, &copy);
+  element->Release();
+  if (SUCCEEDED(status) && copy) {
+    IKcXmlNode* appended = nullptr;
+    status = dom->AppendChild(copy, &appended);
+    if (appended) appended->Release();
+  }
+  if (copy) copy->Release();
+  if (FAILED(status)) return status;
+  status = pgvStripReferenceCopy(dom);
+  if (FAILED(status)) return status;
+  document->templatePrefixLength = DataFormPosition(document->referenceDocument);
+  status = document->BuildItems(dom, nullptr, nullptr, nullptr);
+  document->modified = 0;
+  return status;
+}
+
+}  // namespace
+
+HRESULT pgvStripReferenceCopy(IKcXmlNode* node) {
+  if (!node) return E_POINTER;
+  int type = 0;
+  node->GetNodeType(&type);
+  if (type == KC_XML_DOCUMENT) return StripChildren(node);
+  if (type == KC_XML_ELEMENT) return StripElement(node);
+  return type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_ENTITY_REFERENCE || type == KC_XML_ENTITY
+             ? S_OK
+             : E_FAIL;
+}
+
+HRESULT pgvLoadReferenceDocument(GvTemplateDocument* document) {
+  GvPainterContext* painter = document->Painter();
+  if (!painter) return E_FAIL;
+  wchar_t* source = nullptr;
+  pgvPrepareSource(painter, &source);
+  if (!source) return E_FAIL;
+  ReferenceControl reference;
+  reference.object = GveCreateFromSyntax(source, nullptr, painter->ide ? painter->ide->session : nullptr, 0);
+  KcPoolFree(painter->pool, source);
+  if (!reference.object) return E_FAIL;
+  reference.control = GveCreateControl(GVE_CONTROL_CLASS, L"", 0, 0, 0, 0, 0, painter->canvas, 0,
+                                       GetModuleHandleW(nullptr), reference.object);
+  if (!reference.control) return E_FAIL;
+  IKcXmlDocument* rendered = nullptr;
+  IUnknown* extra = nullptr;
+  const int32_t answer = GveGetXhtmlDocument(reference.control, &rendered, &extra);
+  if (answer == -5) return E_NOTIMPL;
+  if (answer != 0 || !rendered) {
+    if (rendered) rendered->Release();
+    if (extra) extra->Release();
+    document->lastError = pgvTemplateMessage(GV_TEMPLATE_ERROR_SERVICE);
+    return E_FAIL;
+  }
+  if (document->referenceDocument) document->referenceDocument->Release();
+  if (document->referenceExtra) document->referenceExtra->Release();
+  document->referenceDocument = rendered;
+  document->referenceExtra = extra;
+  document->referencePrefixLength = DataFormPosition(rendered);
+  return S_OK;
+}
+
 HRESULT pgvBuildDefaultTemplate(GvTemplateDocument* document) {
+  if (document->Xhtml()) return BuildDefaultXhtml(document);
   HRESULT status = pgvNewTemplate(document);
   if (FAILED(status)) return status;
   GvPainterContext* painter = document->Painter();

@@ -1,7 +1,8 @@
 // The text form of an export template and its storage in the report's template sets: the
 // stored text (U+FEFF, the serialized document without line breaks, a zero), loading, saving
-// and deleting by name, the XML template's schema options, and the default XML template
-// built from the report's groups, columns and nested reports.
+// and deleting by name, the XML template's schema options, and the default templates: the
+// XML one built from the report's groups, columns and nested reports, the XHTML one from the
+// engine's XHTML rendering of the report.
 #pragma once
 
 #include <string>
@@ -29,7 +30,19 @@ void pgvApplySchemaOptions(GvTemplateDocument* document, const wchar_t* options)
 IGV_DataTemplateList* pgvTemplateList(GvTemplateDocument* document, bool import);
 
 HRESULT pgvNewTemplate(GvTemplateDocument* document);
+// The default template of the document's kind: the XML one from the report's groups,
+// columns and nested reports; the XHTML one a copy of the engine's XHTML rendering of the
+// report (pgvLoadReferenceDocument) without what pgvStripReferenceCopy takes out.
 HRESULT pgvBuildDefaultTemplate(GvTemplateDocument* document);
+// Asks the engine for the XHTML rendering of the report compiled from the painter's current
+// source and keeps it as the document's reference: E_NOTIMPL when the engine offers none
+// (the reference unchanged), E_FAIL without a painter or report, or when the rendering does
+// not parse (with the XML service's error text).
+HRESULT pgvLoadReferenceDocument(GvTemplateDocument* document);
+// Takes out of a copy of the rendering what a template does not carry: comments, processing
+// instructions, the document type and declaration, and every attribute but name, src, type,
+// value, the band marker and a div's class and id. E_FAIL on a node of another kind.
+HRESULT pgvStripReferenceCopy(IKcXmlNode* node);
 // Loads the named template (null: the list's "Use Template", else its first), or builds the
 // default one; "Template %s not found." and E_INVALIDARG for a missing named one.
 HRESULT pgvLoadTemplate(GvTemplateDocument* document, const wchar_t* name);

@@ -1,5 +1,7 @@
-// --template WHAT ...: the XML export-template document of the last painter opened (one
-// document a painter, made on first use and kept while the host runs):
+// --template WHAT ...: the export-template document of the last painter opened (one
+// document a painter and kind, made on first use and kept while the host runs):
+//   open xml|xhtml         the kind the operations after it work on (XML at first); prints
+//                          the status of loading the report's template of that kind
 //   new                    a new template: declaration, root and row element
 //   default                the default template of the report
 //   tree                   the items, one a line: two blanks a level, then KIND|LABEL
@@ -33,25 +35,30 @@ Fn Export(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(PainterExport(name)));
 }
 
-const wchar_t* const kOperations[] = {L"new",    L"default", L"tree",   L"text",   L"save",   L"load",
-                                      L"delete", L"list",    L"insert", L"rename", L"remove", L"options"};
+const wchar_t* const kOperations[] = {L"open",   L"new",  L"default", L"tree",   L"text",   L"save",   L"load",
+                                      L"delete", L"list", L"insert",  L"rename", L"remove", L"options"};
 
-// The document of each painter view.
-std::map<HWND, GvTemplateHandle*>& Documents() {
-  static std::map<HWND, GvTemplateHandle*> documents;
+// The document kind the operations work on: 0 XML, 2 XHTML.
+int g_kind = 0;
+// The status of loading the document when it was made.
+HRESULT g_loaded = S_OK;
+
+// The document of each painter view and kind.
+std::map<std::pair<HWND, int>, GvTemplateHandle*>& Documents() {
+  static std::map<std::pair<HWND, int>, GvTemplateHandle*> documents;
   return documents;
 }
 
 GvTemplateHandle* Document() {
   HWND view = PainterView();
   if (!view) return nullptr;
-  GvTemplateHandle*& handle = Documents()[view];
+  GvTemplateHandle*& handle = Documents()[{view, g_kind}];
   if (!handle) {
     GvPainterContext* painter = Export<decltype(&PGV_RTE_PainterOf)>("PGV_RTE_PainterOf")(view);
     if (!painter) return nullptr;
-    handle = Export<decltype(&pgvTemplateOpen)>("pgvTemplateOpen")(painter, 0);
-    if (handle && FAILED(Export<decltype(&pgvTemplateLoad)>("pgvTemplateLoad")(handle, nullptr)))
-      Export<decltype(&pgvTemplateNew)>("pgvTemplateNew")(handle, 1);
+    handle = Export<decltype(&pgvTemplateOpen)>("pgvTemplateOpen")(painter, g_kind);
+    g_loaded = handle ? Export<decltype(&pgvTemplateLoad)>("pgvTemplateLoad")(handle, nullptr) : E_FAIL;
+    if (handle && FAILED(g_loaded) && g_kind == 0) Export<decltype(&pgvTemplateNew)>("pgvTemplateNew")(handle, 1);
   }
   return handle;
 }
@@ -94,15 +101,24 @@ bool IsTemplateOperation(const std::wstring& name, const std::vector<std::wstrin
 void TemplateOperation(const std::wstring&, const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring what = TakeArgument(args, next, L"a template operation");
   std::vector<std::wstring> words;
-  const size_t needed =
-      what == L"save" || what == L"load" || what == L"delete" || what == L"remove" || what == L"options" ? 1
-      : what == L"rename"                                                                                ? 2
-      : what == L"insert"                                                                                ? 3
-                                                                                                         : 0;
+  const size_t needed = what == L"open" || what == L"save" || what == L"load" || what == L"delete" ||
+                                what == L"remove" || what == L"options"
+                            ? 1
+                        : what == L"rename" ? 2
+                        : what == L"insert" ? 3
+                                            : 0;
   for (size_t i = 0; i < needed; ++i) words.push_back(TakeArgument(args, next, L"a template argument"));
   std::wstring comment;
   const bool hasComment = what == L"save" && HasArgument(args, next);
   if (hasComment) comment = TakeArgument(args, next, L"a comment");
+  if (what == L"open") {
+    if (words[0] != L"xml" && words[0] != L"xhtml") return HostLine(L"! open xml or xhtml");
+    g_kind = words[0] == L"xhtml" ? 2 : 0;
+    const bool made = PainterView() && !Documents().count({PainterView(), g_kind});
+    GvTemplateHandle* opened = Document();
+    if (!opened) return HostLine(L"no painter");
+    return Status(opened, made ? g_loaded : S_OK);
+  }
   GvTemplateHandle* handle = Document();
   if (!handle) return HostLine(L"no painter");
   if (what == L"new" || what == L"default")

@@ -14,6 +14,8 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
+#include "kxcommon/kc_string.h"
+#include "kxcommon/kc_xml.h"
 
 namespace {
 
@@ -362,4 +364,45 @@ int32_t GveFillFunctionList(void*, HWND listBox, int32_t kind, int32_t* count, i
   if (added < 0) added = 0;
   if (count) *count = added;
   return added;
+}
+
+int32_t GveGetXhtmlDocument(HWND control, IKcXmlDocument** document, IUnknown** extra) {
+  if (document) *document = nullptr;
+  if (extra) *extra = nullptr;
+  GVInstance* instance = InstanceOf(control);
+  auto generate = Entry<GV_PFN_gvGenerateXHTMLText>(GV_ORDINAL_gvGenerateXHTMLText);
+  if (!document || !extra || !instance || !generate) return -5;
+  // Each rendering is made anew and may come out longer than the one measured: the page is
+  // asked for again in a larger buffer until it fits.
+  std::wstring page;
+  int32_t length = generate(instance, GV_XHTML_PAGE, nullptr, 0);
+  for (int attempt = 0; length > 0 && attempt < 4; ++attempt) {
+    page.assign(static_cast<size_t>(length) + length / 8 + 64, L'\0');
+    const int32_t written = generate(instance, GV_XHTML_PAGE, page.data(), static_cast<int32_t>(page.size()));
+    if (written > 0 && static_cast<size_t>(written) < page.size()) {
+      page.resize(static_cast<size_t>(written));
+      break;
+    }
+    page.clear();
+    length = written;
+  }
+  if (page.empty()) return -5;
+  IKcXmlService* service = nullptr;
+  if (FAILED(KcXmlServiceCreate(&service)) || !service) return -1;
+  IKcXmlDocument* made = nullptr;
+  IKcString* text = nullptr;
+  HRESULT status = service->CreateDocument(&made);
+  if (SUCCEEDED(status) && made) status = KcStringCreateN(page.c_str(), static_cast<int>(page.size()), &text);
+  if (SUCCEEDED(status) && text) status = made->ParseText(text);
+  if (text) text->Release();
+  int children = 0;
+  if (made && SUCCEEDED(status)) made->HasChildNodes(&children);
+  if (!made || FAILED(status) || !children) {
+    if (made) made->Release();
+    service->Release();
+    return -1;
+  }
+  *document = made;
+  *extra = service;
+  return 0;
 }

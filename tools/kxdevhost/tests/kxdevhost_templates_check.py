@@ -1,16 +1,19 @@
-"""The XML export templates of a painter's report through kxdevhost --template: the default
+"""The export templates of a painter's report through kxdevhost --template: the default XML
 template of a grouped report (group header and detail starts, column references), node
 operations by path, stored texts that xmllint reads, schema options holding & < " that
 parse back to the same values, line breaks inside text and attribute values kept through a
 store and a load as character references, a declaration's own encoding kept in its field
 while the text names the engine's, save, list, load and delete (a new template goes second),
 the saved report reopened and described by gvtool, the engine's XML export with the stored
-template validating against its XSD (xmllint --schema). Damaged texts are
-kxdevhost_templates_fuzz_check.py's."""
+template validating against its XSD (xmllint --schema); the default XHTML template made
+from the engine's rendering, stored and loaded again, read by ElementTree and html5lib.
+Damaged texts are kxdevhost_templates_fuzz_check.py's."""
 import os
 import re
 import subprocess
 import xml.etree.ElementTree as ET
+
+import html5lib
 
 from kxcheck import Checks, run, temp_dir, windows_path
 from template_reports import (COLUMNS, CONTROLS, DATA, DECLARATION, GROUP, HEAD, describe, host, parse,
@@ -132,5 +135,36 @@ with temp_dir() as tmp:
     checks.true("export validates: %s" % proc.stderr.decode()[-300:], proc.returncode == 0)
     exported = ET.parse(data).getroot()
     checks.equal("exported rows", [g.findtext("emp_name") for g in exported.iter("emp_group1")], ["ann", "bob", "cy"])
+
+    # The default XHTML template: the engine's rendering of the report without its styles,
+    # event handlers and comments; stored, listed apart from the XML templates and loaded
+    # again, its script's lines kept.
+    page_report = os.path.join(tmp, "page.srd")
+    lines = host(grouped, *template_ops(["open", "xhtml"], ["text"], ["save", "page", "a page"], ["list"],
+                                        ["load", "page"], ["text"], ["open", "xml"], ["list"]),
+                 "--write-source", windows_path(page_report))
+    checks.equal("xhtml default built", lines[0], "0x00000000")
+    page = lines[1]
+    checks.true("the rendering's root: %s" % page[:80], page.startswith('<div id="webGV_gridvale">'))
+    checks.equal("saved and listed", lines[2:4], ["0x00000000", "page|a page"])
+    checks.equal("loaded", lines[4], "0x00000000")
+    checks.equal("loaded text as stored", lines[5], page)
+    checks.true("XML templates listed apart: %r" % lines[6:], "page|a page" not in lines[6:])
+    stored_page = describe(page_report, "gridvale.export.xhtml.template[1].xhtml")
+    checks.true("stored page: U+FEFF, no line break",
+                stored_page.startswith("\ufeff<div") and "\r" not in stored_page and "\n" not in stored_page)
+    tree = ET.fromstring(stored_page[1:])
+    attributes = {name for element in tree.iter() for name in element.attrib}
+    checks.true("only the kept attributes: %r" % sorted(attributes),
+                attributes <= {"name", "src", "type", "value", "class", "id", "__kxband"} and "id" in attributes)
+    checks.true("ids and classes on divs only",
+                all(element.tag == "div" for element in tree.iter() if {"id", "class"} & set(element.attrib)))
+    checks.equal("field values shown", [e.text for e in tree.iter("div") if e.get("class") == "webGV2_emp_name_0"],
+                 ["ann"])
+    script = "".join(tree.find("script").itertext())
+    checks.true("the script keeps its lines", "\nvar GV_ITEMSTATUS_NOCHANGE = 0;" in script.replace("\r", ""))
+    parser = html5lib.HTMLParser(strict=True, namespaceHTMLElements=False)
+    document = parser.parseFragment(stored_page[1:])
+    checks.true("html5lib reads the template", document is not None and not parser.errors)
 
 checks.done()

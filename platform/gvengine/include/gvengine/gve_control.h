@@ -91,3 +91,9 @@ int32_t GveMoveOrCopyRows(HWND source, int32_t first, int32_t last, int32_t sour
 // the window is no list box or the engine cannot be loaded. `pool` and `reserved` are the
 // caller's and are not read.
 int32_t GveFillFunctionList(void* pool, HWND listBox, int32_t kind, int32_t* count, int32_t reserved);
+
+// The control's report as the engine renders it as an XHTML page, parsed into a new document
+// of kxcommon's XML service (`*document`, one reference) with the service it came from
+// (`*extra`, one reference, released after the document): 0; -5 when the engine offers no
+// rendering (no report control, nothing rendered), -1 when the rendering does not parse.
+int32_t GveGetXhtmlDocument(HWND control, struct IKcXmlDocument** document, IUnknown** extra);
