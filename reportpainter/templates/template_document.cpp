@@ -51,16 +51,32 @@ Ref<T> As(IKcXmlNode* node, const IID& iid) {
   return Ref<T>(typed);
 }
 
+// A node's name and value are read in place where the service allows it (no string object
+// is made for each): building the items of a large template reads thousands of them.
 std::wstring Name(IKcXmlNode* node) {
-  StringRef name;
   if (!node) return std::wstring();
-  node->GetNodeName(&name);
-  return pgvTemplateText(name.get());
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  if (SUCCEEDED(KcXmlGetNodeTexts(node, &name, &nameLength, &text, &length)) && name)
+    return std::wstring(name, static_cast<size_t>(nameLength));
+  StringRef made;
+  node->GetNodeName(&made);
+  return pgvTemplateText(made.get());
 }
 
 std::wstring Value(IKcXmlNode* node) {
-  StringRef value;
   if (!node) return std::wstring();
+  int type = 0;
+  node->GetNodeType(&type);
+  // For these kinds the node's own value is its text content.
+  if (type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_COMMENT || type == KC_XML_ATTRIBUTE ||
+      type == KC_XML_PROCESSING_INSTRUCTION) {
+    const wchar_t *name = nullptr, *text = nullptr;
+    int nameLength = 0, length = 0;
+    if (KcXmlGetNodeTexts(node, &name, &nameLength, &text, &length) == S_OK && text)
+      return std::wstring(text, static_cast<size_t>(length));
+  }
+  StringRef value;
   node->GetNodeValue(&value);
   return pgvTemplateText(value.get());
 }
@@ -96,6 +112,39 @@ std::wstring pgvTemplateText(IKcString* text) {
   const wchar_t* value = nullptr;
   if (!text || FAILED(text->GetText(&value)) || !value) return std::wstring();
   return value;
+}
+
+namespace {
+
+struct FreeItem {
+  FreeItem* next;
+};
+thread_local FreeItem* t_freeItems = nullptr;
+thread_local size_t t_freeCount = 0;
+constexpr size_t kKeptItems = 1 << 16;
+
+}  // namespace
+
+void* TemplateItem::operator new(size_t size) {
+  if (size == sizeof(TemplateItem) && t_freeItems) {
+    FreeItem* item = t_freeItems;
+    t_freeItems = item->next;
+    --t_freeCount;
+    return item;
+  }
+  return ::operator new(size);
+}
+
+void TemplateItem::operator delete(void* memory, size_t size) {
+  if (!memory) return;
+  if (size == sizeof(TemplateItem) && t_freeCount < kKeptItems) {
+    auto* item = static_cast<FreeItem*>(memory);
+    item->next = t_freeItems;
+    t_freeItems = item;
+    ++t_freeCount;
+    return;
+  }
+  ::operator delete(memory);
 }
 
 TemplateItem::~TemplateItem() {
@@ -421,10 +470,12 @@ HRESULT GvTemplateDocument::ElementItem(IKcXmlNode* element, TemplateItem** out)
   Ref<IKcXmlElement> typed = attributes > 0 ? As<IKcXmlElement>(element, IID_IKcXmlElement) : Ref<IKcXmlElement>();
   bool detail = false, group = false;
   if (typed) {
-    StringRef marker(pgvTemplateString(GV_TEMPLATE_BAND_MARKER)), value;
-    if (typed->GetAttribute(marker.get(), &value) == S_OK) {
-      const std::wstring text = pgvTemplateText(value.get());
+    const wchar_t* value = nullptr;
+    int length = 0;
+    if (KcXmlGetAttributeText(typed.get(), GV_TEMPLATE_BAND_MARKER, &value, &length) == S_OK && value) {
+      const std::wstring text(value, static_cast<size_t>(length));
       if (text == L"detail" || text == L"group") {
+        StringRef marker(pgvTemplateString(GV_TEMPLATE_BAND_MARKER));
         typed->RemoveAttribute(marker.get());
         (text == L"detail" ? detail : group) = true;
       }
@@ -811,11 +862,13 @@ HRESULT GvTemplateDocument::BuildItems(IKcXmlNode* node, TemplateItem** out, Tem
       break;
     case KC_XML_TEXT: {
       KXDrawGob* gob = nullptr;
-      const std::wstring text = Value(node);
+      std::wstring text = Value(node);
       const TemplateNodeKind kind = Classify(text.c_str(), &gob);
       item = PlaceItem(kind, node);
       item->gob = gob;
-      Label(item);
+      // A text's label is its value.
+      item->bold = item->kind >= ColumnReference && item->kind <= Expression;
+      item->label = std::move(text);
       break;
     }
     case KC_XML_CDATA:

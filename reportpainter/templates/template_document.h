@@ -44,6 +44,10 @@ struct TemplateItem {
   TemplateItem(const TemplateItem&) = delete;
   TemplateItem& operator=(const TemplateItem&) = delete;
   ~TemplateItem();
+  // Items come and go by the thousand when a large template is loaded: a freed item's
+  // memory is kept for the next one made on the thread.
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size);
 
   TemplateNodeKind kind = Text;
   IKcXmlNode* node = nullptr;  // one reference

@@ -55,8 +55,9 @@ std::wstring Escaped(const std::wstring& text) {
   return out;
 }
 
-bool StartsAt(const std::wstring& text, size_t at, const wchar_t* what) {
-  return text.compare(at, wcslen(what), what) == 0;
+template <size_t N>
+bool StartsAt(const std::wstring& text, size_t at, const wchar_t (&what)[N]) {
+  return text.compare(at, N - 1, what, N - 1) == 0;
 }
 
 // The written document without line breaks: inside text and attribute values they become
@@ -125,9 +126,7 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
         // A tag: breaks in quoted values are kept as references.
         if (StartsAt(text, at, L"</")) --depth;
         else depth += 1;
-        size_t nameEnd = at + 1;
-        while (nameEnd < size && !iswspace(text[nameEnd]) && text[nameEnd] != L'/' && text[nameEnd] != L'>') ++nameEnd;
-        const std::wstring name = text.substr(at + 1, nameEnd - at - 1);
+        const size_t tagStart = at;
         wchar_t quote = 0;
         for (; at < size; ++at) {
           const wchar_t d = text[at];
@@ -143,9 +142,15 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
           } else if (d == L'>') {
             if (at > 0 && text[at - 1] == L'/') {
               --depth;  // an empty element
-              if (html && !VoidHtmlElement(name)) {
-                out.resize(out.size() - 2);
-                out += L"></" + name + L">";
+              if (html) {
+                size_t nameEnd = tagStart + 1;
+                while (nameEnd < size && !iswspace(text[nameEnd]) && text[nameEnd] != L'/' && text[nameEnd] != L'>')
+                  ++nameEnd;
+                const std::wstring name = text.substr(tagStart + 1, nameEnd - tagStart - 1);
+                if (!VoidHtmlElement(name)) {
+                  out.resize(out.size() - 2);
+                  out += L"></" + name + L">";
+                }
               }
             }
             ++at;
@@ -155,13 +160,17 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
       }
       continue;
     }
-    // Character data: outside the root element a break is only layout.
+    // Character data: outside the root element a break is only layout. A run up to the next
+    // tag or break goes in one piece.
     if (c == L'\r' || c == L'\n') {
       if (depth > 0) out += c == L'\r' ? L"&#13;" : L"&#10;";
-    } else {
-      out += c;
+      ++at;
+      continue;
     }
-    ++at;
+    size_t run = at + 1;
+    while (run < size && text[run] != L'<' && text[run] != L'\r' && text[run] != L'\n') ++run;
+    out.append(text, at, run - at);
+    at = run;
   }
   return out;
 }
