@@ -13,6 +13,7 @@
 #include "gvengine/gve_ole.h"
 #include "gvengine/gve_storage.h"
 #include "gvnetengine/gvnetengine.h"
+#include "object_internal.h"
 
 struct GveObject {
   HMODULE engine;
@@ -212,6 +213,13 @@ HWND GveCreateControl(const wchar_t* className, const wchar_t* title, DWORD styl
   return CreateWindowExW(0, GVE_CONTROL_CLASS, title ? title : L"", style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, y,
                          width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(),
                          object->instance);
+}
+
+GveObject* GveAdoptInstance(GVInstance* instance) {
+  if (!instance) return nullptr;
+  GveObject* object = NewObject();
+  if (object) object->instance = instance;
+  return object;
 }
 
 GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void*, int) {

@@ -24,8 +24,9 @@ struct MaskState {
   int kind = KC_MASK_STRING;
   uint32_t options = 0;
   int32_t spinMinimum = 0, spinMaximum = 0, spinIncrement = 1;
-  wchar_t decimal = 0;    // a window-less formatter's point; 0: "." and no grouping
-  wchar_t thousands = 0;  // its group separator where the mask groups
+  std::wstring valueList;  // the code table's value list of the spin options
+  wchar_t decimal = 0;     // a window-less formatter's point; 0: "." and no grouping
+  wchar_t thousands = 0;   // its group separator where the mask groups
 };
 
 WNDPROC g_editProc = nullptr;
@@ -562,6 +563,105 @@ void KcEditMaskRefresh(HWND window) {
 
 void KcEditMaskSelectAll(HWND window) {
   if (StateOf(window)) CallEdit(window, EM_SETSEL, 0, -1);
+}
+
+namespace {
+
+// A number bound of a range text: its digits, sign and point, "," ignored.
+int32_t NumberBound(const std::wstring& text) {
+  std::wstring plain;
+  for (wchar_t c : text)
+    if (c != L',' && !iswspace(c)) plain += c;
+  const double value = wcstod(plain.c_str(), nullptr);
+  if (value > 2147483647.0) return 2147483647;
+  if (value < -2147483647.0) return -2147483647;
+  return static_cast<int32_t>(value);
+}
+
+int KindOfDates(int kind) {
+  return kind == KC_MASK_DATE ? KC_DT_KIND_DATE : kind == KC_MASK_TIME ? KC_DT_KIND_TIME : KC_DT_KIND_DATETIME;
+}
+
+// A bound's value as a comparable number; false when the text is none of the kind's.
+bool ValueOf(const MaskState& state, const wchar_t* text, double* value) {
+  if (!text) return false;
+  if (IsDateKind(state.kind)) {
+    KcDateTime parsed;
+    if (KcDateTimeParse(&parsed, text, KindOfDates(state.kind)) != KC_DT_OK) return false;
+    const double date =
+        parsed.year == KC_DT_NO_DATE ? 0.0 : (static_cast<double>(parsed.year) * 12 + parsed.month) * 31 + parsed.day;
+    const double time = parsed.hour == KC_DT_NO_TIME
+                            ? 0.0
+                            : ((parsed.hour * 60.0 + parsed.minute) * 60.0 + parsed.second) * 1e6 + parsed.microseconds;
+    *value = date * 1e11 + time;
+    return true;
+  }
+  if (state.kind == KC_MASK_NUMBER || state.kind == KC_MASK_DECIMAL) {
+    std::wstring plain;
+    for (const wchar_t* p = text; *p; ++p)
+      if (*p != L',') plain += *p;
+    wchar_t* end = nullptr;
+    *value = wcstod(plain.c_str(), &end);
+    while (end && iswspace(*end)) ++end;
+    return !plain.empty() && end && !*end && end != plain.c_str();
+  }
+  *value = 0;
+  return true;
+}
+
+int SetOption(HWND window, uint32_t on, uint32_t off) {
+  MaskState* state = StateOf(window);
+  if (!state) return 0;
+  state->options = (state->options & ~off) | on;
+  return 1;
+}
+
+}  // namespace
+
+int KcEditMaskSetOptions(HWND window, int increment, const wchar_t* range, const wchar_t* valueList,
+                         uint32_t styleFlags) {
+  MaskState* state = StateOf(window);
+  if (!state) return 0;
+  state->spinIncrement = increment ? increment : 1;
+  state->spinMinimum = state->spinMaximum = 0;
+  const std::wstring text = range ? range : L"";
+  const size_t tilde = text.find(L'~');
+  if (!text.empty() && (state->kind == KC_MASK_NUMBER || state->kind == KC_MASK_DECIMAL)) {
+    state->spinMinimum = NumberBound(text.substr(0, tilde));
+    if (tilde != std::wstring::npos) state->spinMaximum = NumberBound(text.substr(tilde + 1));
+  }
+  state->valueList = valueList ? valueList : L"";
+  state->options &= ~static_cast<uint32_t>(KC_MASK_READONLY | KC_MASK_CODETABLE);
+  if (styleFlags & 0x10000000u) state->options |= KC_MASK_READONLY;
+  if (styleFlags & 0x08000000u) state->options |= KC_MASK_CODETABLE;
+  return 1;
+}
+
+int KcEditMaskGetOptions(HWND window, int32_t* increment, int32_t* minimum, int32_t* maximum) {
+  const MaskState* state = StateOf(window);
+  if (!state) return -1;
+  if (increment) *increment = state->spinIncrement;
+  if (minimum) *minimum = state->spinMinimum;
+  if (maximum) *maximum = state->spinMaximum;
+  return static_cast<int>(state->options);
+}
+
+int KcEditMaskSpinOn(HWND window) { return SetOption(window, KC_MASK_SPIN, KC_MASK_CALENDAR); }
+int KcEditMaskSpinOff(HWND window) { return SetOption(window, 0, KC_MASK_SPIN); }
+int KcEditMaskCalendarOn(HWND window) { return SetOption(window, KC_MASK_CALENDAR, KC_MASK_SPIN); }
+int KcEditMaskCalendarOff(HWND window) { return SetOption(window, 0, KC_MASK_CALENDAR); }
+
+int KcEditMaskParseValue(HWND window, const wchar_t* text) {
+  const MaskState* state = StateOf(window);
+  double value = 0;
+  return state && ValueOf(*state, text, &value) ? 1 : 0;
+}
+
+int KcEditMaskCheckRange(HWND window, const wchar_t* minimum, const wchar_t* maximum) {
+  const MaskState* state = StateOf(window);
+  double low = 0, high = 0;
+  if (!state || !ValueOf(*state, minimum, &low) || !ValueOf(*state, maximum, &high)) return 0;
+  return high >= low ? 1 : 0;
 }
 
 // The calendar of a window with the calendar option is not built: nothing opens.

@@ -85,6 +85,28 @@ KCAPI void KcEditMaskSelectAll(HWND window);
 // Opens the drop-down calendar of a window with the calendar option: 1, 0 none.
 KCAPI int KcEditMaskDropDown(HWND window);
 
+// The spin and code-table options of a window: the spin increment (0 is 1), the range
+// "MIN~MAX" (a number mask's bounds read as numbers, "," ignored; null or empty: none), the
+// code table's value list (kept as given, null for none) and the edit style flags
+// 0x10000000 (read only) and 0x08000000 (use the code table): 1, 0 not a masked edit.
+KCAPI int KcEditMaskSetOptions(HWND window, int increment, const wchar_t* range, const wchar_t* valueList,
+                               uint32_t styleFlags);
+// The window's KC_MASK_* option flags, its spin increment and range into the non-null
+// outs: the flags, or -1 for a window that is no masked edit.
+KCAPI int KcEditMaskGetOptions(HWND window, int32_t* increment, int32_t* minimum, int32_t* maximum);
+// Turns the spin (Up and Down step the value) or the drop-down calendar on or off; the
+// calendar and the spin exclude each other: 1, 0 not a masked edit.
+KCAPI int KcEditMaskSpinOn(HWND window);
+KCAPI int KcEditMaskSpinOff(HWND window);
+KCAPI int KcEditMaskCalendarOn(HWND window);
+KCAPI int KcEditMaskCalendarOff(HWND window);
+// 1 when `text` is a value of the window's data kind (a date, time or date-time its kind
+// parses, a number read whole; any text for a string), 0 when not or no masked edit.
+KCAPI int KcEditMaskParseValue(HWND window, const wchar_t* text);
+// 1 when both bounds are values of the window's data kind and the maximum does not lie
+// before the minimum, else 0.
+KCAPI int KcEditMaskCheckRange(HWND window, const wchar_t* minimum, const wchar_t* maximum);
+
 // A window-less mask object (for data-only controls), or null.
 KCAPI void* KcEditMaskCreate(const KcEditMaskCreateInfo* info);
 KCAPI void KcEditMaskDestroy(void* mask);

@@ -144,3 +144,16 @@ RTAPI void RtFreeDescendants(RtSession* session, RtGroupList* list);
 // written without one of the two entries, 0 otherwise. `context` is reserved.
 RTAPI int RtDeleteClassFromLibrary(void* context, RtSession* session, const wchar_t* library, const wchar_t* name,
                                    uint32_t kind);
+
+// ---- Copying and moving a library object.
+
+// Copies the object of the compiled entry (`entry` "w_main.win", its kind by the extension)
+// from the source library into the destination library: its compiled entry and its source
+// entry ("w_main.srw"), each that the source holds, replacing those of the destination.
+// A move copies both first and deletes them from the source only after every copy was
+// written, so that a failure midway leaves the object whole in the source; a class the
+// session holds for it that a holder keeps (RtCheckClassRemovable) is not moved. 1 when the
+// object was copied (moved), 0 when the source holds neither entry, the libraries are one
+// file, or a library cannot be read or written.
+RTAPI int RtCopyClassEntry(RtSession* session, const wchar_t* entry, const wchar_t* source, const wchar_t* destination);
+RTAPI int RtMoveClassEntry(RtSession* session, const wchar_t* entry, const wchar_t* source, const wchar_t* destination);

@@ -97,7 +97,12 @@ class DialogScript {
   ~DialogScript() {
     stop_ = true;
     if (watcher_) {
-      WaitForSingleObject(watcher_, INFINITE);
+      // The watcher may be sending to a window of this thread (reading a control, a dialog's
+      // caption): such messages are answered while it is waited for, or neither would end.
+      while (MsgWaitForMultipleObjects(1, &watcher_, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      }
       CloseHandle(watcher_);
     }
     if (stepWindow_) DestroyWindow(stepWindow_);

@@ -1,0 +1,59 @@
+// The SQL painter: a child window in which the statement of a report's SELECT is written
+// anew. Its creator hands it the statement, the retrieval arguments and its caption in a
+// data record; when the user leaves it, the window hands the new statement (or none) back
+// to its parent and closes. A host without a user (a test host) answers the painter
+// through kxcommon's dialog answerer (kind "sql-painter", told as "CAPTION|STATEMENT"):
+// the answer is the statement handed back, a cancel hands back none.
+//
+// User-interface thread only. No exception leaves a function.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#ifdef KXSQLPAINTER_BUILD
+#define SQAPI extern "C" __declspec(dllexport)
+#else
+#define SQAPI extern "C" __declspec(dllimport)
+#endif
+
+#define SQ_CAPTION_UNITS 256
+
+#pragma pack(push, 1)
+// The data record the creator fills (a movable global block handed over by its handle,
+// unlocked; the window frees it). Texts and lists stay the creator's.
+typedef struct SqPainterData {
+  uint16_t flags;  // SQ_DATA_STATEMENT_TEXT set by the report painter
+  uint8_t unused[4];
+  uint32_t zero;
+  void* arguments;                    // the report's retrieval argument list, or null
+  const wchar_t* statement;           // the report's statement, or null
+  void* pool;                         // the creator's memory pool
+  void* subPool;                      // and its sub-pool
+  wchar_t caption[SQ_CAPTION_UNITS];  // zero-terminated, cut to its field
+  uint8_t reserved[60];
+} SqPainterData;
+#pragma pack(pop)
+static_assert(sizeof(SqPainterData) == 598, "the SQL painter data record is 598 bytes");
+static_assert(offsetof(SqPainterData, arguments) == 10 && offsetof(SqPainterData, statement) == 14 &&
+                  offsetof(SqPainterData, pool) == 18 && offsetof(SqPainterData, subPool) == 22 &&
+                  offsetof(SqPainterData, caption) == 26 && offsetof(SqPainterData, reserved) == 538,
+              "the SQL painter data record's fields stand at their offsets");
+
+#define SQ_DATA_STATEMENT_TEXT 0x2000
+
+// Sent to the window once its creator keeps it: wParam the creator's host window. The
+// window then asks the answerer (when one is set) for the statement.
+#define SQ_MSG_ATTACH 1061
+// Sent by the window to its parent when the user leaves it: wParam the new statement (a
+// zero-terminated text the window owns for the time of the call) or null for none, lParam
+// the retrieval argument list it was given. The window closes afterwards.
+#define SQ_MSG_HANDBACK (WM_APP + 0x4FA)
+
+// Makes the SQL painter window, a child of `parent` filling its client area, over the data
+// record `data` (which it takes over, also when it fails): the window, or null (no parent,
+// no record, or the window cannot be made). `id` is the child window's id; `mode` 1028 when
+// the creator edits a library entry, else 0; `ide` is not read.
+SQAPI HWND WINAPI SqCreatePainterWindow(HWND parent, int id, int mode, int reserved, void* ide, HGLOBAL data,
+                                        int reserved2);
