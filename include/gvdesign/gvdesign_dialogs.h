@@ -163,11 +163,26 @@ int __stdcall pgvEditStyleKindOf(const struct KcDbEditStyleBlock* record);
 
 // ---- Edit masks, named styles, column specifications, large objects ---------------------
 
+// "Edit Mask" (template 3437) over the request's edit style record: catalogue mode
+// (GV_ES_CATALOGUE, with GV_ES_NEW_STYLE for a new style) writes the named mask style as
+// catalogue rows, otherwise OK stores the style into the record. The request's name is
+// given (GV_ES_NAME_GIVEN): with `checkName` nonzero its field is open and `nameCheck`
+// (nonzero to accept) tests it. 1 OK, 0 cancelled.
+int32_t __stdcall pdoColEditMaskDialog(HWND owner, GvEditStyleRequest* request, GvEditStyleNameCheck nameCheck,
+                                       void* data, int32_t checkName);
+INT_PTR __stdcall PGV_ColEditMaskProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
 // "Column Specifications" (template 3440): the data source's columns with their initial
 // values, validation expressions and validation messages.
 INT_PTR CALLBACK PGV_IVDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // "Data Retained On Save" (template 3438): the rows the report stores with its source.
 INT_PTR CALLBACK PGV_DataDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// "Database Binary/Text Large Object": the dialog procedures of a new large-object control's
+// OLE form (template 3430) and file-type form (template 3491); lParam at WM_INITDIALOG is the
+// placing code's request for the control. The dialog ends with 1 when the control's record
+// took the binding, 0 after Cancel.
+INT_PTR __stdcall PGV_BlobProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR __stdcall PGV_BlobFileTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- SELECT, result set, update settings, methods, governor, criteria -------------------
 
@@ -224,6 +239,18 @@ typedef wchar_t*(__stdcall* pgvPreviewObjectsFn)(HWND, void*, void*, const wchar
 // merged into the report of the frame's painter. 1 merged, 0 not (a box tells why).
 int32_t __stdcall pgvMergeSelectText(HWND frame, const wchar_t* text);
 typedef int32_t(__stdcall* pgvMergeSelectTextFn)(HWND, const wchar_t*);
+// The "Modify SQL Select" dialog (template 3408) over the report of the frame's painter: the
+// statement typed as text, Verify telling the verdict, OK merging it as pgvMergeSelectText
+// does (a refusal keeps the dialog open). 1 merged, 0 cancelled.
+int32_t __stdcall pgvModifySelectDialog(HWND frame);
+typedef int32_t(__stdcall* pgvModifySelectDialogFn)(HWND);
+INT_PTR __stdcall PGV_ModifySelectDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The "Result Set Description" dialog of a new report (template 3416) over the frame's
+// painter: on OK 1 with its columns in `out` (cut to `size`), one line each: name, type code,
+// length and decimals separated by tabs; 0 when cancelled.
+int32_t __stdcall pgvNewResultSetDescription(HWND frame, wchar_t* out, int32_t size);
+typedef int32_t(__stdcall* pgvNewResultSetDescriptionFn)(HWND, wchar_t*, int32_t);
+INT_PTR __stdcall PGV_RsltDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The "Prompt For Criteria" dialog (template 3449) over a report control: the control's
 // columns (not the generated compute_NNNN ones), those it asks criteria for selected; OK
@@ -238,6 +265,14 @@ INT_PTR __stdcall PGV_RetrievalCriteriaDlgProc(HWND dialog, UINT message, WPARAM
 // The "Specify Update Properties" dialog procedure over the painter's report (lParam at
 // WM_INITDIALOG is the painter's record of the dialog).
 INT_PTR __stdcall PGV_UpdtDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The same dialog over a report control the caller owns (a window of the engine's report
+// control class), its settings read by describe and written back by modify; the database
+// asked is the IDE's transaction, and `caption` titles the dialog's messages. 0 at once
+// without a transaction; else 1 after OK, 0 after Cancel.
+int16_t __stdcall pgvUpdate(SyIdeContext* ide, HWND owner, HWND control, const wchar_t* caption);
+typedef int16_t(__stdcall* pgvUpdateFn)(SyIdeContext*, HWND, HWND, const wchar_t*);
+// Its dialog procedure (lParam at WM_INITDIALOG is pgvUpdate's record of the dialog).
+INT_PTR __stdcall PGV_UpdtDlgProc2(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Crosstab, options, group report, label, print, nested arguments, suppression, graph data
 
@@ -256,6 +291,24 @@ static_assert(sizeof(GvReportDescription) == 6, "a report description is a count
 
 // The page record of the group columns, group sort and group title pages (gvdesign's own).
 typedef struct GvGroupPage GvGroupPage;
+
+// The crosstab definition dialog (template 3439) over a crosstab record of the painter
+// (`required`: Cancel only once the three lists have rows): 1 when accepted (the painter's
+// crosstab then reloaded from the crosstab built by the new definition; a first
+// definition only stored), else 0. The wizard's form: 1 when accepted, nothing reloaded.
+// The retrieval of a static crosstab's rows into `control` under the Crosstab Retrieval
+// dialog (template 3447): 1 when rows came. Their dialog procedures. A null crosstab is the
+// painter's own.
+struct GvControlRecord;
+int16_t __stdcall pgvCrosstabDialog(GvPainterContext* painter, struct GvControlRecord* crosstab, int32_t required);
+int16_t __stdcall pgvCrosstabWizardDialog(GvPainterContext* painter, struct GvControlRecord* crosstab);
+int32_t __stdcall pgvCrosstabRetrieve(GvPainterContext* painter, HWND control, HWND owner);
+INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The painter's crosstab record as "columns=TEXT rows=TEXT values=TEXT sources=TEXT
+// flags=0x%x" (sources joined by ", ") into `buffer` (cut to `capacity` characters with
+// the zero): the text's whole length, -1 without a painter or crosstab.
+int32_t __stdcall pgvCrosstabRecordText(GvPainterContext* painter, wchar_t* buffer, int32_t capacity);
 
 // The repeating value suppression dialog's procedure.
 INT_PTR CALLBACK PGV_SparseDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
@@ -287,6 +340,34 @@ int32_t __stdcall pgvPrintSpecSheet(GvPainterContext* painter);
 // less): the rows chosen (2 to 32767), 0 after Cancel; its procedure.
 int32_t __stdcall pgvNupDialog(HWND owner, struct SyIdeContext* ide, int32_t rows);
 INT_PTR CALLBACK PGV_NupDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The label style's label dialog (template 3433) over `owner`: values 5 to 20 are the
+// addresses of the label's sixteen 32-bit values: sheet feed, left to right, units (2 or 3),
+// columns, column spacing, rows, row spacing, top, left, right and bottom margins, height,
+// width (lengths in thousandths of the units), shape (1 oval, 2 rectangle, 3 rounded
+// rectangle), corner width and height. With `useValues` it opens on the given name and
+// values, else on the labels file's first predefined label; after OK the name (cut to
+// `nameLength` characters with its terminator) and the values are written back: nonzero
+// after OK, 0 after Cancel. Its procedure, the label page (template 3421) with its update
+// (the page's label into the painter) and a sheet of the page over the painter's label
+// settings (1 when applied).
+typedef struct GvLabelPage GvLabelPage;
+int32_t __stdcall pgvLabelDialog(HWND owner, struct SyIdeContext* ide, wchar_t* name, int32_t nameLength,
+                                 int32_t* sheet, int32_t* leftToRight, int32_t* units, int32_t* columns,
+                                 int32_t* columnSpacing, int32_t* rows, int32_t* rowSpacing, int32_t* top,
+                                 int32_t* left, int32_t* right, int32_t* bottom, int32_t* height, int32_t* width,
+                                 int32_t* shape, int32_t* cornerWidth, int32_t* cornerHeight, int32_t useValues);
+INT_PTR CALLBACK PGV_LabelDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR CALLBACK PGV_QFXlabelDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+int32_t __stdcall pgvInvokeLabelUpdate(GvLabelPage* page);
+int32_t __stdcall pgvLabelSheet(GvPainterContext* painter);
+// The nested report arguments page (template 3454), its update (the page's expressions to
+// its nested report control: the control's record) and a sheet of the page over the nested
+// report control `object` of the painter of `window` (1 applied, 0 cancelled, -1 without
+// such a painter or control).
+typedef struct GvNestedArgumentsPage GvNestedArgumentsPage;
+INT_PTR CALLBACK PGV_QFXnargsDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+void* __stdcall pgvInvokeNargsUpdate(GvNestedArgumentsPage* page);
+int32_t __stdcall pgvNestedArgumentsSheet(HWND window, const wchar_t* object);
 // The painter's options sheet: its alignment grid page (template 3413), generation options
 // page (template 3441), their updates (the settings file's "Gridvale" keys; the grid also
 // on the canvas) and the sheet of the two and the Prefixes page, opened on page `start`
@@ -338,6 +419,14 @@ int32_t __stdcall PGV_RTE_FieldList(GvPainterContext* painter, int32_t computed,
 // The painter context of a painter's window (its frame, layout view or canvas), or null: what
 // a rich-text control hands back to the exports above.
 GvPainterContext* __stdcall PGV_RTE_PainterOf(HWND window);
+// The change announcement of a rich-text report: the painter is marked modified and its
+// views hear 35017 (the report changed). 1, 0 without a painter.
+int32_t __stdcall PGV_RTE_RedoView(GvPainterContext* painter);
+// The OLE data dialog (template 3490) and the run of it over the OLE object control named
+// `object` of the painter of `window`: kind 1 its group-by list, 2 its target-data list; 1 OK,
+// 0 Cancel, -1 no such control.
+INT_PTR CALLBACK PGV_OleProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+int32_t __stdcall PGV_OleDataDialog(HWND window, const wchar_t* object, int32_t kind);
 
 // The "RichText Definition" dialog's record (template 3435, PGV_RTE_DlgProc): its options,
 // the measure (1000 or 2540), the two colours, the initial file buffer and the IDE context.

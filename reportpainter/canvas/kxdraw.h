@@ -96,6 +96,8 @@ enum KXDrawNotification {
   KXDRAWN_KEY = 20,
   KXDRAWN_CHAR = 21,
   KXDRAWN_OLE_OUTSIDE = 22,
+  KXDRAWN_RTE_CLICK = 23,     // a click into a rich-text child (the "RTC" property names it)
+  KXDRAWN_RTE_ACTIVATE = 24,  // another rich-text child became the active one ("RTC")
   KXDRAWN_SNAP_X = 25
 };
 

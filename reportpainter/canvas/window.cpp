@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string.h>
+#include <wchar.h>
 
 #include "canvas/canvas_internal.h"
 #include "canvas/canvas_module.h"
@@ -167,6 +168,25 @@ void Paint(KXDrawCanvas* c) {
   EndPaint(c->window, &ps);
 }
 
+// The rich-text children's notifications (WM_COMMAND codes of the rich-text module): a click
+// (11) makes the child the active one ("RTC") and is told the owner once the child has taken
+// it; the focus coming to another child (16) makes it the active one and is told at once.
+constexpr UINT kRichTextClickPosted = WM_USER + 0x5A3;
+constexpr wchar_t kRichTextActive[] = L"RTC";
+
+void RichTextChildCommand(KXDrawCanvas* c, WPARAM wParam, HWND child) {
+  if (!child || GetParent(child) != c->window) return;
+  wchar_t name[16] = L"";
+  GetClassNameW(child, name, 16);
+  if (wcscmp(name, L"KXRICHTEXT") != 0) return;
+  const UINT code = HIWORD(wParam);
+  if (code != 11 && code != 16) return;
+  const bool changed = GetPropW(c->window, kRichTextActive) != child;
+  if (changed) SetPropW(c->window, kRichTextActive, child);
+  if (code == 11) PostMessageW(c->window, kRichTextClickPosted, 0, reinterpret_cast<LPARAM>(child));
+  if (changed) Notify(c, KXDRAWN_RTE_ACTIVATE);
+}
+
 }  // namespace
 
 KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -260,6 +280,15 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_RBUTTONDOWN:
       SetFocus(GetParent(window));
       if (editable && c->mode != 1) RightButtonDown(c, ClientPoint(lParam));
+      return 0;
+    case WM_COMMAND:
+      RichTextChildCommand(c, wParam, reinterpret_cast<HWND>(lParam));
+      return 0;
+    case kRichTextClickPosted:
+      // Posted so that the child has placed its caret for the click first.
+      if (IsWindow(reinterpret_cast<HWND>(lParam)) &&
+          GetPropW(window, kRichTextActive) == reinterpret_cast<HANDLE>(lParam))
+        Notify(c, KXDRAWN_RTE_CLICK);
       return 0;
     case WM_QUERYNEWPALETTE:
       return Palette(c, true);

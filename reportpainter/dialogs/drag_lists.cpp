@@ -140,10 +140,18 @@ int32_t pgvAppendListRow(HWND list, const std::wstring& text) {
   return static_cast<int32_t>(row);
 }
 
+void pgvHideDropMarker(HWND list) { HideMarker(list); }
+
 int pgvDragBegin(GvDragLists* lists, int id) {
   HWND list = GetDlgItem(lists->dialog, id);
   if (!list || (id != GV_LIST_TARGET && id != GV_LIST_SOURCE)) return 0;
   if (id == GV_LIST_TARGET && ClickedColumn(list, lists->pixelsPerInch) > 1) return 0;
+  return pgvDragBeginList(lists, id);
+}
+
+int pgvDragBeginList(GvDragLists* lists, int id) {
+  HWND list = GetDlgItem(lists->dialog, id);
+  if (!list) return 0;
   lists->from = static_cast<int16_t>(id);
   const LRESULT row = SendMessageW(list, GV_MSG_CLICKED_ROW, 0, 0);
   lists->row = row > 0 ? static_cast<int32_t>(row) : 0;
@@ -158,7 +166,10 @@ int pgvDragBegin(GvDragLists* lists, int id) {
 }
 
 int pgvDragTrack(GvDragLists* lists, int32_t* dropRow, int marker, const POINT* point) {
-  HWND target = Target(lists);
+  return pgvDragTrackList(lists, Target(lists), dropRow, marker, point);
+}
+
+int pgvDragTrackList(GvDragLists* lists, HWND target, int32_t* dropRow, int marker, const POINT* point) {
   *dropRow = 0;
   if (!target) return 0;
   POINT at{};

@@ -58,6 +58,13 @@ int32_t pgvAppendListRow(HWND list, const std::wstring& text);
 // Notification 1281 from list `id`: starts a drag of its current row (none from a target
 // click in another column than the first). Nonzero when a drag started.
 int pgvDragBegin(GvDragLists* lists, int id);
+// Starts a drag of the clicked row of list `id`, whichever list of the dialog it is (the
+// dialogs with several target lists): nonzero when a drag started.
+int pgvDragBeginList(GvDragLists* lists, int id);
+// As pgvDragTrack over the list `target`.
+int pgvDragTrackList(GvDragLists* lists, HWND target, int32_t* dropRow, int marker, const POINT* at = nullptr);
+// Hides a list's drop marker.
+void pgvHideDropMarker(HWND list);
 // The drop target at the screen point `at` (null: the cursor's): 1 over the target list
 // with its drop row, else 0; `marker` shows the drop marker there (or hides it elsewhere).
 int pgvDragTrack(GvDragLists* lists, int32_t* dropRow, int marker, const POINT* at = nullptr);

@@ -11,6 +11,8 @@
 
 #include "canvas/canvas_module.h"
 #include "dialogs/drag_lists.h"
+#include "dialogs/edit_style_dialog.h"
+#include "dialogs/expression_dialog.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
@@ -297,8 +299,209 @@ void pgvFillMaskList(HWND list, int typeIndex) {
   }
 }
 
+int pgvMaskTypeIndex(int16_t dataType) { return TypeIndex(dataType); }
+int16_t pgvMaskDataType(int typeIndex) { return DataTypeOfIndex(typeIndex); }
+const wchar_t* pgvDefaultMask(int typeIndex) {
+  return kTypes[typeIndex >= 0 && typeIndex < 5 ? typeIndex : 0].defaultMask;
+}
+
 std::wstring pgvPickedMaskText(const std::wstring& entry) {
   const size_t dash = entry.find(L'-');
   if (dash != std::wstring::npos && dash > 1 && entry[dash - 1] == L' ') return entry.substr(0, dash - 1);
   return entry;
+}
+
+namespace {
+
+// The type index of a page set's mask type code, -1 when it is none of the five.
+int IndexOfCode(uint8_t code) {
+  for (int i = 0; i < 5; ++i)
+    if (kTypes[i].code == code) return i;
+  return -1;
+}
+
+HWND CodeTableOf(HWND dialog) { return GetDlgItem(dialog, GV_ES_CODE_TABLE); }
+
+void ApplyOption(GvEditStylePages* pages, const wchar_t* attribute, const wchar_t* value) {
+  if (wchar_t* error = pgvModifyMaskTest(pages, attribute, value)) GveFreeString(error);
+}
+
+// Empties and disables (or enables) the code table and its buttons.
+void CodeTableState(HWND dialog, bool on) {
+  HWND table = CodeTableOf(dialog);
+  if (!on) SendMessageW(table, GV_MSG_RESET, 0, 0);
+  for (int id : {GV_ES_CODE_TABLE, GV_ES_CODE_ADD, GV_ES_CODE_INSERT}) EnableWindow(GetDlgItem(dialog, id), on);
+  EnableWindow(GetDlgItem(dialog, GV_ES_CODE_DELETE), on && pgvListRowCount(table) > 1);
+}
+
+void ToggleSpin(HWND dialog, GvEditStylePages* pages) {
+  HWND options = pages->maskOptions;
+  const bool on = pgvListCell(options, 1, 5, 16) != L"0";
+  if (!on) {
+    pages->flags &= static_cast<uint8_t>(~GV_ES_PAGES_PENDING_TEXT);
+    pgvPlaceCodeTable(dialog, CodeTableOf(dialog), SW_HIDE, 115, 2565, 3115, 948, 11, 227, 299, 89);
+    Option(options, 8, false);
+    Option(options, 7, false);
+    ApplyOption(pages, L"CodeTable", L"No");
+    ApplyOption(pages, L"ReadOnly", L"No");
+    CodeTableState(dialog, false);
+  } else {
+    pages->flags |= GV_ES_PAGES_PENDING_TEXT;
+  }
+  ApplyOption(pages, L"Spin", on ? L"YES" : L"NO");
+}
+
+void ToggleCodeTable(HWND dialog, GvEditStylePages* pages) {
+  HWND options = pages->maskOptions;
+  const bool on = pgvListCell(options, 1, 7, 16) != L"0";
+  pgvPlaceCodeTable(dialog, CodeTableOf(dialog), on ? SW_SHOW : SW_HIDE, 115, 2565, 3115, 948, 11, 227, 299, 89);
+  if (!on) {
+    Option(options, 8, false);
+    ApplyOption(pages, L"ReadOnly", L"No");
+    ApplyOption(pages, L"CodeTable", L"No");
+    CodeTableState(dialog, false);
+    return;
+  }
+  ApplyOption(pages, L"CodeTable", L"Yes");
+  HWND table = CodeTableOf(dialog);
+  if (pgvListRowCount(table) < 1) SendMessageW(table, GV_MSG_INSERT_ROW, 0, 0);
+  CodeTableState(dialog, true);
+}
+
+// Catalogue mode: another data type reloads the page with that type's default mask.
+void ChangeMaskType(GvEditStylePages* pages, GvEditStyleRequest* request, HWND dialog) {
+  const long index = wcstol(pgvListCell(pages->maskOptions, 1, 1, 6).c_str(), nullptr, 10);
+  const int at = index >= 0 && index < 5 ? static_cast<int>(index) : 0;
+  if (kTypes[at].code == pages->maskType) return;
+  KcDbEditStyleBlock fresh = {};
+  fresh.editStyle = kMaskBit;
+  fresh.kindShorts[2] = DataTypeOfIndex(at);
+  pgvShowEditStylePage(dialog, &fresh, request);
+}
+
+}  // namespace
+
+wchar_t* pgvModifyMaskTest(GvEditStylePages* pages, const wchar_t* attribute, const wchar_t* value) {
+  if (!pages || !pages->masks || !attribute || !value) return nullptr;
+  const int index = IndexOfCode(pages->maskType);
+  const int column = index < 0 ? 2 : kTypes[index].column;
+  const std::wstring text = L"#" + std::to_wstring(column) + L".EditMask." + attribute + L"=" + value;
+  wchar_t* answer = GveModifyWindow(pages->masks, text.c_str());
+  if (pages->flags & GV_ES_PAGES_CLEAR_TEST) pgvClearMaskTestValue(pages);
+  return answer;
+}
+
+void pgvMaskOptionChanged(GvEditStyleRequest* request, HWND dialog) {
+  GvEditStylePages* pages = request ? request->pages : nullptr;
+  if (!pages || !pages->maskOptions || !pages->masks) return;
+  HWND options = pages->maskOptions;
+  const LRESULT column = SendMessageW(options, GV_MSG_CURRENT_COLUMN, 0, 0);
+  const struct {
+    int column;
+    const wchar_t* attribute;
+  } named[] = {{3, L"FocusRectangle"}, {4, L"AutoSkip"},   {8, L"ReadOnly"},
+               {11, L"Required"},      {12, L"UseFormat"}, {13, L"DDCalendar"}};
+  for (const auto& n : named) {
+    if (n.column != column) continue;
+    const std::wstring cell = pgvListCell(options, 1, n.column, 8);
+    ApplyOption(pages, n.attribute, !cell.empty() && cell[0] == L'1' ? L"Yes" : L"No");
+    return;
+  }
+  if (column == 1 && (request->flags & GV_ES_CATALOGUE)) ChangeMaskType(pages, request, dialog);
+  else if (column == 5) ToggleSpin(dialog, pages);
+  else if (column == 7) ToggleCodeTable(dialog, pages);
+}
+
+void pgvApplyMaskText(GvEditStylePages* pages) {
+  if (!pages || !pages->masks) return;
+  if (SendMessageW(pages->masks, GV_MSG_CURRENT_COLUMN, 0, 0) != 1) {
+    pages->flags |= GV_ES_PAGES_CLEAR_TEST;
+    return;
+  }
+  wchar_t text[256] = {};
+  // The cell's editor holds the text being typed; without one the cell's own text.
+  const std::wstring mask =
+      GveGetEditText(pages->masks, text, 256) > 0 ? std::wstring(text) : pgvListCell(pages->masks, 1, 1, 255);
+  ApplyOption(pages, L"Mask", (L"'" + Escaped(mask) + L"'").c_str());
+  pages->flags |= GV_ES_PAGES_PENDING_TEXT;
+}
+
+void pgvNoteMaskEdit(GvEditStylePages* pages) {
+  if (!pages || !pages->maskOptions) return;
+  const LRESULT column = SendMessageW(pages->maskOptions, GV_MSG_CURRENT_COLUMN, 0, 0);
+  if (column == 6 || column == 9 || column == 10) pages->flags |= GV_ES_PAGES_PENDING_TEXT;
+}
+
+void pgvReadMaskSpin(GvEditStylePages* pages) {
+  if (!pages || !pages->maskOptions || !(pages->flags & GV_ES_PAGES_PENDING_TEXT)) return;
+  HWND options = pages->maskOptions;
+  SendMessageW(options, GV_MSG_ACCEPT_TEXT, 0, 0);
+  pages->flags &= static_cast<uint8_t>(~GV_ES_PAGES_PENDING_TEXT);
+  const std::wstring increment = pgvListCell(options, 1, 6, 16);
+  const long step = increment.empty() ? 1 : wcstol(increment.c_str(), nullptr, 10);
+  ApplyOption(pages, L"SpinIncr", std::to_wstring(step).c_str());
+  const std::wstring minimum = Escaped(pgvListCell(options, 1, 9, 64)),
+                     maximum = Escaped(pgvListCell(options, 1, 10, 64));
+  std::wstring range = L"''";
+  if (!minimum.empty() && !maximum.empty()) range = L"'" + minimum + L"~~" + maximum + L"'";
+  else if (!minimum.empty()) range = L"'" + minimum + L"'";
+  else if (!maximum.empty()) range = L"'~~" + maximum + L"'";
+  ApplyOption(pages, L"SpinRange", range.c_str());
+}
+
+void pgvClearMaskTestValue(GvEditStylePages* pages) {
+  if (!pages || !pages->masks) return;
+  pages->flags &= static_cast<uint8_t>(~GV_ES_PAGES_CLEAR_TEST);
+  const int index = IndexOfCode(pages->maskType);
+  if (index < 0) {
+    pages->flags |= GV_ES_PAGES_CLEAR_TEST;
+    return;
+  }
+  GveSetItemString(pages->masks, 1, kTypes[index].column, nullptr);
+}
+
+void pgvCommitMaskCodeTable(GvEditStylePages* pages, GvEditStyleRequest* request) {
+  if (!pages || !pages->masks || !request) return;
+  const int index = IndexOfCode(pages->maskType);
+  if (index < 0) return;
+  const std::wstring prefix = L"#" + std::to_wstring(kTypes[index].column) + L".EditMask.";
+  wchar_t* answer = GveDescribeWindow(pages->masks, (prefix + L"CodeTable").c_str());
+  const bool uses = answer && _wcsicmp(answer, L"yes") == 0;
+  if (answer) GveFreeString(answer);
+  if (uses) {
+    pages->flags &= static_cast<uint8_t>(~GV_ES_PAGES_CODES_CHANGED);
+    HWND table = GetParent(pages->masks) ? GetDlgItem(GetParent(pages->masks), GV_ES_CODE_TABLE) : nullptr;
+    SendMessageW(table, GV_MSG_ACCEPT_TEXT, 0, 0);
+    wchar_t* list = pgvBuildValueList(request->pool, request->subPool, table);
+    Apply(pages->masks, prefix + L"CodeTable=Yes #" + std::to_wstring(kTypes[index].column) + L".Values='" +
+                            Escaped(list ? list : L"") + L"'");
+    if (list) KcPoolFree(request->pool, list);
+    Apply(pages->masks, prefix + L"CodeTable=YES");
+  }
+  if (pages->flags & GV_ES_PAGES_CLEAR_TEST) pgvClearMaskTestValue(pages);
+}
+
+void pgvPickMask(HWND dialog, GvEditStylePages* pages) {
+  if (!dialog || !pages || !pages->masks) return;
+  HWND list = GetDlgItem(dialog, GV_ES_MASK_LIST);
+  const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  std::wstring entry(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(entry.data()));
+  entry.resize(wcslen(entry.c_str()));
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  // The mask cell's editor takes the text at its caret.
+  GveSetCurrentCell(pages->masks, 1, 1);
+  SetFocus(pages->masks);
+  HWND edit = reinterpret_cast<HWND>(SendMessageW(pages->masks, GV_MSG_EDIT_CONTROL_WINDOW, 0, 0));
+  const std::wstring picked = pgvPickedMaskText(entry);
+  if (!edit) {
+    // No editor open: the picked mask becomes the cell's mask.
+    pgvSetListCell(pages->masks, 1, 1, picked);
+    pgvApplyMaskText(pages);
+    return;
+  }
+  pages->maskEdit = edit;
+  pgvInsertAtSelection(edit, picked.c_str());
 }

@@ -11,6 +11,7 @@
 #include "canvas/canvas_module.h"
 #include "dialogs/dialog_property.h"
 #include "dialogs/display_format_page.h"
+#include "dialogs/edit_mask_page.h"
 #include "dialogs/drag_lists.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
@@ -595,6 +596,12 @@ void FillNameList(HWND dialog, GvEditStyleRequest* request) {
   for (int32_t i = 0, n = KcDbStoredEditStyleCount(t); i < n; ++i) {
     const KcDbStoredEditStyle* row = KcDbStoredEditStyleAt(t, i);
     if (!row || !row->name || row->sequence != 1) continue;
+    // A mask style is listed only when its mask type (the first digit of its second value)
+    // is the column's.
+    if (row->kindCode == KC_DB_STYLE_KIND_EDITMASK) {
+      const wchar_t digit = row->value2 && *row->value2 ? row->value2[0] : L'0';
+      if (digit != static_cast<wchar_t>(L'0' + pgvMaskTypeIndex(request->style->kindShorts[2]))) continue;
+    }
     if (SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(row->name)) < 0)
       SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row->name));
   }
@@ -767,8 +774,126 @@ void ChooseNamed(HWND dialog, GvEditStyleRequest* request) {
   request->flags |= GV_ES_NAMED_SHOWN;
 }
 
+// Focus to cell (1, COLUMN) of a page control; false when the control refused the cell.
+bool FocusCell(HWND control, int column) {
+  if (!control) return false;
+  const bool taken = GveSetCurrentCell(control, 1, column) >= 0;
+  SetFocus(control);
+  return taken;
+}
+
+// Focus to OK, or to the Style list on the property page (its template has no OK).
+void FocusOk(HWND dialog) {
+  HWND ok = GetDlgItem(dialog, IDOK);
+  SetFocus(ok ? ok : GetDlgItem(dialog, GV_ES_STYLE_LIST));
+}
+
+// Leaving the code table backward: the last option of the page shown.
+void BackIntoPage(GvEditStyleRequest* request) {
+  GvEditStylePages* pages = request->pages;
+  HWND page = pages->current;
+  int column = 1;
+  if (page && page == pages->edit) column = 16;
+  else if (page && page == pages->radioButtons) column = 4;
+  else if (page && page == pages->dropDownList) column = 11;
+  else if (page && page == pages->masks) {
+    if (pages->flags & GV_ES_PAGES_CODES_CHANGED) pgvCommitMaskCodeTable(pages, request);
+    FocusCell(pages->maskOptions, pages->maskType == 1 ? 8 : 10);
+    return;
+  }
+  FocusCell(page, column);
+}
+
+// The edit mask page's controls and the pages' tab-out notices; true when handled.
+bool PageNotice(HWND dialog, GvEditStyleRequest* request, int id, int code, bool modal) {
+  GvEditStylePages* pages = request->pages;
+  if (id >= GV_ES_PAGE_CHECKBOX && id <= GV_ES_PAGE_MASKS && code == 2305) {
+    SetFocus(GetDlgItem(dialog, GV_ES_STYLE_LIST));
+    return true;
+  }
+  switch (id) {
+    case GV_ES_PAGE_CHECKBOX:
+    case GV_ES_PAGE_DROPDOWNREPORT:
+      if (code != 2304) return false;
+      FocusOk(dialog);
+      return true;
+    case GV_ES_PAGE_EDIT:
+    case GV_ES_PAGE_RADIOBUTTONS:
+    case GV_ES_PAGE_DROPDOWNLIST:
+      if (code != 2304) return false;
+      if (!FocusCell(CodeTable(dialog), 1) && modal && id == GV_ES_PAGE_EDIT) FocusOk(dialog);
+      return true;
+    case GV_ES_PAGE_MASKS:
+      if (code == 2304) {
+        FocusCell(pages->maskOptions, 1);
+      } else if (code == 2316) {
+        if (SendMessageW(pages->masks, GV_MSG_CURRENT_COLUMN, 0, 0) == 1) Detach(dialog, request, modal);
+        pgvApplyMaskText(pages);
+      } else if (code == 2309 && (pages->flags & GV_ES_PAGES_PENDING_TEXT)) {
+        pages->flags &= static_cast<uint8_t>(~GV_ES_PAGES_PENDING_TEXT);
+        SendMessageW(pages->masks, GV_MSG_ACCEPT_TEXT, 0, 0);
+      }
+      return true;
+    case GV_ES_MASK_LIST:
+      if (code == LBN_SELCHANGE) {
+        Detach(dialog, request, modal);
+        pgvPickMask(dialog, pages);
+      }
+      return true;
+    case GV_ES_MASK_OPTIONS:
+      if (code == 256) {
+        Detach(dialog, request, modal);
+        pgvMaskOptionChanged(request, dialog);
+      } else if (code == 2304) {
+        if (!FocusCell(CodeTable(dialog), 1) && modal) FocusOk(dialog);
+      } else if (code == 2305) {
+        FocusCell(pages->masks, 2);
+      } else if (code == 2309) {
+        pgvReadMaskSpin(pages);
+      } else if (code == 2316) {
+        Detach(dialog, request, modal);
+        pgvNoteMaskEdit(pages);
+      }
+      return true;
+    case GV_ES_CODE_TABLE:
+      if (code == 2304) {
+        if (modal) {
+          if (pages->current == pages->masks && (pages->flags & GV_ES_PAGES_CODES_CHANGED))
+            pgvCommitMaskCodeTable(pages, request);
+          SetFocus(GetDlgItem(dialog, GV_ES_CODE_ADD));
+        } else {
+          BackIntoPage(request);
+        }
+        return true;
+      }
+      if (code == 2305) {
+        BackIntoPage(request);
+        return true;
+      }
+      if (code == 2309) {
+        if (pages->current == pages->masks && (pages->flags & GV_ES_PAGES_CODES_CHANGED))
+          pgvCommitMaskCodeTable(pages, request);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// Always Show List (column 5) and the arrow (8 of the list box page, 6 of the drop-down
+// report page): the one just cleared clears the other (both tests at once after every change
+// would clear an option as soon as it is set while the other is clear).
+void PairOptions(HWND page, int id) {
+  const int other = id == GV_ES_PAGE_DROPDOWNLIST ? 8 : 6;
+  const LRESULT column = SendMessageW(page, GV_MSG_CURRENT_COLUMN, 0, 0);
+  if (column == 5 && Cell(page, 5, 8) == L"0") SetCell(page, other, L"0");
+  if (column == other && Cell(page, other, 8) == L"0") SetCell(page, 5, L"0");
+}
+
 // The commands both forms share; true when handled.
 bool Command(HWND dialog, GvEditStyleRequest* request, int id, int code, bool modal) {
+  if (PageNotice(dialog, request, id, code, modal)) return true;
   switch (id) {
     case GV_ES_NAME_LIST:
       if (!modal && code == CBN_SELCHANGE) ChooseNamed(dialog, request);
@@ -796,9 +921,15 @@ bool Command(HWND dialog, GvEditStyleRequest* request, int id, int code, bool mo
       return true;
     case GV_ES_PAGE_CHECKBOX:
     case GV_ES_PAGE_RADIOBUTTONS:
+      if (code == 256 || code == 2316) Detach(dialog, request, modal);
+      return true;
     case GV_ES_PAGE_DROPDOWNLIST:
     case GV_ES_PAGE_DROPDOWNREPORT:
-      if (code == 256 || code == 2316) Detach(dialog, request, modal);
+      if (code == 256 || code == 2316) {
+        Detach(dialog, request, modal);
+        // The property page keeps the list and its arrow together: one cleared clears the other.
+        if (!modal && (id == GV_ES_PAGE_DROPDOWNLIST || code == 256)) PairOptions(GetDlgItem(dialog, id), id);
+      }
       return true;
     case GV_ES_CODE_TABLE:
       if (code == 2316) {

@@ -271,6 +271,13 @@ UINT pgvCheckEditStyleName(const wchar_t* name, int newStyle, KcDbTransaction* t
   return 0;
 }
 
+int pgvWriteNamedEditStyle(HWND dialog, GvEditStyleRequest* request, const wchar_t* name, int kindId, int newStyle,
+                           const KcDbEditStyleBlock* record) {
+  KcDbTransaction* transaction = Connection(request);
+  if (!transaction || !name || !record || !pgvCatalogueTypeOfKind(kindId)) return 0;
+  return Write(dialog, request, transaction, name, kindId, newStyle != 0, pgvEditStyleCatalogueRows(record, kindId));
+}
+
 int pgvSaveNamedEditStyle(HWND dialog, GvEditStyleRequest* request) {
   if (!dialog || !request || !request->style || !request->pages) return 0;
   KcDbTransaction* transaction = Connection(request);

@@ -33,3 +33,8 @@ UINT pgvCheckEditStyleName(const wchar_t* name, int newStyle, KcDbTransaction* t
 // name is then in the request's style name buffer), 0 when refused or the write failed
 // (its message shown with the database's text).
 int pgvSaveNamedEditStyle(HWND dialog, GvEditStyleRequest* request);
+// Writes the record as the catalogue rows of the named style `name` of the kind on the
+// request's connection: 1 written; 0 (no connection, or the write failed and rolled back,
+// its message shown with the database's text) otherwise.
+int pgvWriteNamedEditStyle(HWND dialog, GvEditStyleRequest* request, const wchar_t* name, int kindId, int newStyle,
+                           const KcDbEditStyleBlock* record);

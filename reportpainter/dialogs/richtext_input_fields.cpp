@@ -4,10 +4,14 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "dialogs/richtext_host.h"
 #include "gvdesign/gvdesign_dialogs.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsystem.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/expression_check.h"
@@ -91,6 +95,39 @@ const GvColumnEntry* Column(GvPainterContext* painter, const wchar_t* lower) {
   return nullptr;
 }
 
+// The display formats of the data source's result columns as the connected database
+// describes them (the catalogue's format, empty for none), in result order: false without a
+// connection or a description.
+bool DescribedFormats(GvPainterContext* painter, std::vector<std::wstring>* formats) {
+  KcDbTransaction* t = painter && painter->ide ? static_cast<KcDbTransaction*>(painter->ide->transaction) : nullptr;
+  const GvDataDefinition* data = painter && painter->layout ? painter->layout->data : nullptr;
+  if (!t || !data || !data->source || !*data->source) return false;
+  KCLIST list = nullptr;
+  const bool described = KcDbDescribeSelect(t, data->source, nullptr, 0, &list) == 1 && list;
+  for (auto* column = described ? static_cast<GVSelectColumn*>(KcListFirst(list)) : nullptr; column;
+       column = static_cast<GVSelectColumn*>(KcListNext(list)))
+    formats->push_back(column->format ? column->format : L"");
+  if (list) KcDbFreeSelectColumns(t, list);
+  KcDbErrorDone(t);
+  KcDbResetError(t);
+  return described;
+}
+
+// The format described at the position of the report column of that name, or empty.
+std::wstring ExtendedFormat(GvPainterContext* painter, const std::vector<std::wstring>& formats, const wchar_t* name) {
+  const GvDataDefinition* data = painter->layout ? painter->layout->data : nullptr;
+  for (int i = 0; data && data->columns && i < data->columnCount; ++i) {
+    if (static_cast<size_t>(i) >= formats.size()) break;
+    if (data->columns[i].name && name && _wcsicmp(data->columns[i].name, name) == 0) return formats[i];
+  }
+  return L"";
+}
+
+// Sets an input field with the format described for its column (none: "[time]" for a time
+// column, else "[general]").
+int SetInputField(GvPainterContext* painter, wchar_t* name, uint16_t attributes, int16_t width,
+                  const std::vector<std::wstring>* formats);
+
 bool Blank(const wchar_t* text) {
   for (; text && *text; ++text)
     if (*text != L' ' && *text != L'\t' && *text != L'\n' && *text != L'\r') return false;
@@ -109,12 +146,52 @@ GvInputField* pgvFindInputField(GvPainterContext* painter, const wchar_t* name) 
   return rich ? Find(rich->columnFields, name) : nullptr;
 }
 
+wchar_t* pgvColumnExtendedFormat(GvPainterContext* painter, const wchar_t* name) {
+  std::vector<std::wstring> formats;
+  if (!painter || !name || !DescribedFormats(painter, &formats)) return nullptr;
+  const std::wstring format = ExtendedFormat(painter, formats, name);
+  return format.empty() ? nullptr : Dup(painter, format.c_str());
+}
+
 int pgvSetRichTextInputField(GvPainterContext* painter, wchar_t* name, uint16_t attributes, int16_t width) {
+  std::vector<std::wstring> formats;
+  const bool described = pgvRichTextSettings(painter) && DescribedFormats(painter, &formats);
+  return SetInputField(painter, name, attributes, width, described ? &formats : nullptr);
+}
+
+int pgvSyncRichTextInputFields(GvPainterContext* painter) {
+  GvRichTextSettings* rich = pgvRichTextSettings(painter);
+  const GvDataDefinition* data = painter && painter->layout ? painter->layout->data : nullptr;
+  if (!rich || !data || !data->columns) return 0;
+  std::vector<std::wstring> formats;
+  const bool described = DescribedFormats(painter, &formats);
+  int changed = 0;
+  for (int i = 0; i < data->columnCount; ++i) {
+    if (!data->columns[i].name || !*data->columns[i].name) continue;
+    std::wstring copy = data->columns[i].name;
+    Lower(copy.data());
+    const GvInputField* field = Find(rich->columnFields, copy.c_str());
+    const std::wstring format = field && field->format ? field->format : L"";
+    const uint16_t attributes = field ? field->flags : 0;
+    const int16_t width = field ? field->width : 0;
+    if (!field) ++changed;
+    SetInputField(painter, copy.data(), attributes, width, described ? &formats : nullptr);
+    if (!format.empty()) pgvSetInputFieldFormat(painter, copy.data(), format.c_str());
+  }
+  // Only a field added changes the report: the fields kept keep what they had.
+  if (changed) painter->modified = 1;
+  return changed;
+}
+
+namespace {
+int SetInputField(GvPainterContext* painter, wchar_t* name, uint16_t attributes, int16_t width,
+                  const std::vector<std::wstring>* formats) {
   GvRichTextSettings* rich = pgvRichTextSettings(painter);
   if (!rich || !name || !*name) return 0;
   Lower(name);
   const GvColumnEntry* column = Column(painter, name);
-  const wchar_t* format = column && column->type == 5 ? L"[time]" : L"[general]";
+  const std::wstring extended = formats ? ExtendedFormat(painter, *formats, name) : L"";
+  const wchar_t* format = !extended.empty() ? extended.c_str() : column && column->type == 5 ? L"[time]" : L"[general]";
   if (GvInputField* field = Find(rich->columnFields, name)) {
     field->flags = attributes;
     field->width = width;
@@ -132,6 +209,8 @@ int pgvSetRichTextInputField(GvPainterContext* painter, wchar_t* name, uint16_t 
   rich->columnFields = field;
   return 1;
 }
+
+}  // namespace
 
 const wchar_t* pgvGetInputFieldFormat(GvPainterContext* painter, wchar_t* name) {
   Lower(name);

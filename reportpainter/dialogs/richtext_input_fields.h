@@ -18,8 +18,16 @@
 GvInputField* pgvFindComputeField(GvPainterContext* painter, const wchar_t* name);
 GvInputField* pgvFindInputField(GvPainterContext* painter, const wchar_t* name);
 // Adds or updates the input field of a report column: the attributes and width given, the
-// format "[time]" for a time column, else "[general]". 1 when set.
+// format the database describes for the column (pgvColumnExtendedFormat), else "[time]" for
+// a time column, else "[general]". 1 when set.
 int pgvSetRichTextInputField(GvPainterContext* painter, wchar_t* name, uint16_t attributes, int16_t width);
+// The display format the connected database describes for the report column of that name
+// (a pool copy), or null: no connection, no description, or no such column.
+wchar_t* pgvColumnExtendedFormat(GvPainterContext* painter, const wchar_t* name);
+// Every report column, in order, gets its input field: a new one the column's format, one
+// there keeps its attributes, width and format. Fields of names no longer columns stay. The
+// number of fields added (the painter is marked modified when there were).
+int pgvSyncRichTextInputFields(GvPainterContext* painter);
 // A field's format, or null; the setters give the first field of the name a pool copy.
 const wchar_t* pgvGetInputFieldFormat(GvPainterContext* painter, wchar_t* name);
 const wchar_t* pgvGetComputeFormat(GvPainterContext* painter, wchar_t* name);

@@ -1,18 +1,23 @@
 // The update properties of the painter's report, chosen against the database.
 #include "dialogs/update_properties_dialog.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cwchar>
+#include <new>
 #include <vector>
 
 #include "canvas/canvas_module.h"
 #include "dialogs/dialog_property.h"
 #include "gvdesign/gvdesign_dialogs.h"
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsystem.h"
 #include "layout/data_definition.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 
 namespace {
@@ -28,11 +33,28 @@ constexpr UINT kNone = 3803;
 constexpr UINT kColumnNotInTable = 3630;
 constexpr UINT kTableNotFound = 3631;
 
+// A column the dialog offers: its name, database name, type code and flags.
+struct UpdateColumn {
+  std::wstring name;
+  std::wstring dbName;
+  int16_t type;
+  int32_t update;
+  int32_t key;
+  int32_t identity;
+};
+
+// The dialog's record: the painter variant reads and writes the painter's data definition;
+// the control variant (`control` set) a report control's settings by describe and modify.
 struct UpdateDialog {
   GvPainterContext* painter;
   GvDataDefinition* data;
   int32_t allow;
   HWND dialog;
+  SyIdeContext* ide = nullptr;
+  HWND control = nullptr;
+  const wchar_t* caption = nullptr;
+  std::vector<UpdateColumn> columns;  // control variant: one per column of the control
+  int32_t anyUpdatable = 0;
 };
 
 // The part of a name after its last ".".
@@ -45,6 +67,37 @@ KcDbTransaction* Connection(GvPainterContext* painter) {
   return painter && painter->ide ? static_cast<KcDbTransaction*>(painter->ide->transaction) : nullptr;
 }
 
+KcDbTransaction* Connection(UpdateDialog* record) {
+  if (record->control) return record->ide ? static_cast<KcDbTransaction*>(record->ide->transaction) : nullptr;
+  return Connection(record->painter);
+}
+
+// The control variant's message: the painter module's text (at most 200 characters)
+// formatted into 1000 characters, shown over the dialog with the caller's caption.
+int ControlBox(UpdateDialog* record, HWND dialog, UINT style, UINT id, ...) {
+  wchar_t format[201] = L"";
+  LoadStringW(kxgvd::Module(), id, format, 201);
+  wchar_t text[1000] = L"";
+  va_list arguments;
+  va_start(arguments, id);
+  _vsnwprintf(text, 999, format, arguments);
+  text[999] = L'\0';
+  va_end(arguments);
+  return MessageBoxW(dialog, text, record->caption ? record->caption : L"", style);
+}
+
+// A control's describe answer (cut to 255 characters), empty when there is none.
+std::wstring Described(HWND control, const std::wstring& path, bool* answered = nullptr) {
+  wchar_t* answer = GveDescribeWindow(control, path.c_str());
+  std::wstring text = answer ? answer : L"";
+  GveFreeString(answer);
+  if (text.size() > 255) text.resize(255);
+  if (answered) *answered = answer != nullptr;
+  return text;
+}
+
+void ModifyControl(HWND control, const std::wstring& text) { GveFreeString(GveModifyWindow(control, text.c_str())); }
+
 std::wstring DefaultOwner(KcDbTransaction* t) { return t && t->userName ? t->userName : L""; }
 
 // The database columns: those before the first computed one.
@@ -52,6 +105,34 @@ int DatabaseColumns(const GvDataDefinition* data) {
   int n = 0;
   while (data->columns && n < data->columnCount && !(data->columns[n].compute && data->columns[n].compute[0])) ++n;
   return n;
+}
+
+// The columns the lists offer: the control's, or the painter's database columns.
+std::vector<UpdateColumn> Offered(const UpdateDialog* record) {
+  if (record->control) return record->columns;
+  std::vector<UpdateColumn> offered;
+  const GvDataDefinition* data = record->data;
+  const int count = DatabaseColumns(data);
+  for (int i = 0; i < count; ++i) {
+    const GvColumnEntry& column = data->columns[i];
+    if (!column.name) continue;
+    offered.push_back(
+        {column.name, column.dbName ? column.dbName : L"", column.type, column.update, column.key, column.identity});
+  }
+  return offered;
+}
+
+// The type code of a control column's type text: the first keyword it begins with (any
+// case), char without one.
+int16_t ControlColumnType(const std::wstring& text) {
+  static const struct {
+    const wchar_t* word;
+    int16_t type;
+  } kWords[] = {{L"char", 1},     {L"number", 2}, {L"decimal", 10},  {L"long", 12}, {L"ulong", 13}, {L"real", 11},
+                {L"datetime", 3}, {L"date", 4},   {L"timestamp", 6}, {L"time", 5},  {L"blob", 7}};
+  for (const auto& word : kWords)
+    if (_wcsnicmp(text.c_str(), word.word, wcslen(word.word)) == 0) return word.type;
+  return 1;
 }
 
 bool Selected(HWND list, const wchar_t* name) {
@@ -96,12 +177,11 @@ void ControlState(HWND dialog) {
 
 // The tables the report's statement names, as owner.table when the owner is not the
 // connection's own.
-void FillTables(HWND dialog, UpdateDialog* record, KcDbTransaction* t) {
-  const GvDataDefinition* data = record->data;
+void FillTables(HWND dialog, const wchar_t* select, const wchar_t* updateTable, KcDbTransaction* t) {
   HWND combo = GetDlgItem(dialog, kTable);
-  if (data->sourceKind != GV_SOURCE_SELECT || !data->source) return;
+  if (!select || !t) return;
   KcDbStatementDesc* statement = nullptr;
-  if (KcDbParseSelect(t, data->source, &statement, 0) != 1 || !statement) {
+  if (KcDbParseSelect(t, select, &statement, 0) != 1 || !statement) {
     KcDbResetError(t);
     return;
   }
@@ -111,66 +191,110 @@ void FillTables(HWND dialog, UpdateDialog* record, KcDbTransaction* t) {
     const std::wstring name =
         ref.owner[0] && _wcsicmp(ref.owner, own.c_str()) != 0 ? std::wstring(ref.owner) + L"." + ref.name : ref.name;
     const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    if (at >= 0 && data->updateTable && _wcsicmp(name.c_str(), data->updateTable) == 0)
-      SendMessageW(combo, CB_SETCURSEL, at, 0);
+    if (at >= 0 && updateTable && _wcsicmp(name.c_str(), updateTable) == 0) SendMessageW(combo, CB_SETCURSEL, at, 0);
   }
   KcDbFreeStatement(t, statement);
 }
 
 void FillColumns(HWND dialog, UpdateDialog* record, KcDbTransaction* t) {
-  const GvDataDefinition* data = record->data;
   HWND updatable = GetDlgItem(dialog, kUpdatable), keys = GetDlgItem(dialog, kKeys),
        identity = GetDlgItem(dialog, kIdentity);
   wchar_t none[64] = L"";
   LoadStringW(kxgvd::Module(), kNone, none, 64);
   const std::wstring noneEntry = L"(" + std::wstring(none) + L")";
-  SendMessageW(identity, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(noneEntry.c_str()));
-  // Date-times stay out of the key list when the database asks for it.
-  t->requestCode = KC_DB_REQ_OMIT_DATETIMES;
-  const bool omitDatetimes = KcDbRequest(t) && t->answer.value != 0;
-  KcDbResetError(t);
+  // The painter variant offers "(None)" first; date-times stay out of its key list when the
+  // database asks for it.
+  bool omitDatetimes = false;
+  if (!record->control) {
+    SendMessageW(identity, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(noneEntry.c_str()));
+    if (t) {
+      t->requestCode = KC_DB_REQ_OMIT_DATETIMES;
+      omitDatetimes = KcDbRequest(t) && t->answer.value != 0;
+      KcDbResetError(t);
+    }
+  }
   bool anyIdentity = false;
   HDC dc = GetDC(dialog);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
   LONG widest = 0;
   for (HWND list : {updatable, keys}) SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-  const int count = DatabaseColumns(data);
-  for (int i = 0; i < count; ++i) {
-    const GvColumnEntry& column = data->columns[i];
-    if (column.type == GV_COLUMN_TIMESTAMP || !column.name) continue;
-    LRESULT at = SendMessageW(updatable, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name));
+  for (const UpdateColumn& column : Offered(record)) {
+    if (column.type == GV_COLUMN_TIMESTAMP) continue;
+    LRESULT at = SendMessageW(updatable, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name.c_str()));
     if (at >= 0 && column.update) SendMessageW(updatable, LB_SETSEL, TRUE, at);
-    at = SendMessageW(identity, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name));
+    at = SendMessageW(identity, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name.c_str()));
     if (at >= 0 && column.identity && !anyIdentity) {
       SendMessageW(identity, CB_SETCURSEL, at, 0);
       anyIdentity = true;
     }
     if (!(omitDatetimes && column.type == GV_COLUMN_DATETIME && !column.key)) {
-      at = SendMessageW(keys, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name));
+      at = SendMessageW(keys, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(column.name.c_str()));
       if (at >= 0 && column.key) SendMessageW(keys, LB_SETSEL, TRUE, at);
     }
     SIZE size{};
-    if (GetTextExtentPoint32W(dc, column.name, static_cast<int>(wcslen(column.name)), &size) && size.cx > widest)
+    if (GetTextExtentPoint32W(dc, column.name.c_str(), static_cast<int>(column.name.size()), &size) && size.cx > widest)
       widest = size.cx;
   }
   SelectObject(dc, old);
   ReleaseDC(dialog, dc);
-  if (!anyIdentity) SendMessageW(identity, CB_SETCURSEL, 0, 0);
+  if (!anyIdentity && !record->control) SendMessageW(identity, CB_SETCURSEL, 0, 0);
   for (HWND list : {updatable, keys}) {
     SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+    if (record->control) SendMessageW(list, LB_SETTOPINDEX, 0, 0);
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
 }
 
+// The control variant's settings: the update table (none, or one beginning with "?", or one
+// without an updatable column leaves updates off), the key modification and the WHERE
+// option; the tables of the control's SELECT, described with the connection given to it.
+void InitControl(HWND dialog, UpdateDialog* record) {
+  KcDbTransaction* t = Connection(record);
+  bool answered = false;
+  const std::wstring table = Described(record->control, L"gridvale.table.updatetable", &answered);
+  record->allow = 0;
+  const bool named = answered && !table.empty() && table[0] != L'?' && table[0] != L'!';
+  if (named && record->anyUpdatable) {
+    record->allow = 1;
+    SetDlgItemTextW(dialog, kTable, table.c_str());
+  }
+  CheckDlgButton(dialog, kAllow, record->allow ? BST_CHECKED : BST_UNCHECKED);
+  const bool inPlace = _wcsicmp(Described(record->control, L"gridvale.table.updatekeyinplace").c_str(), L"yes") == 0;
+  CheckRadioButton(dialog, kKeyUpdate, kKeyDeleteInsert, inPlace ? kKeyUpdate : kKeyDeleteInsert);
+  const int where = _wtoi(Described(record->control, L"gridvale.table.updatewhere").c_str());
+  CheckRadioButton(dialog, kWhereKey, kWhereModified,
+                   where == 1   ? kWhereUpdatable
+                   : where == 2 ? kWhereModified
+                                : kWhereKey);
+  GveSetTransObjectWindow(record->control, t);
+  wchar_t* answer = GveDescribeWindow(record->control, L"gridvale.table.sqlselect");
+  GveSetTransObjectWindow(record->control, nullptr);
+  std::wstring select = answer ? answer : L"";
+  GveFreeString(answer);
+  if (!select.empty() && select[0] != L'?' && select[0] != L'!') {
+    select.erase(std::remove(select.begin(), select.end(), L'~'), select.end());
+    FillTables(dialog, select.c_str(), record->anyUpdatable && named ? table.c_str() : nullptr, t);
+    if (record->allow) SetDlgItemTextW(dialog, kTable, table.c_str());
+  }
+  FillColumns(dialog, record, t);
+}
+
 void Init(HWND dialog, UpdateDialog* record) {
   record->dialog = dialog;
+  SendDlgItemMessageW(dialog, kTable, CB_LIMITTEXT, kTableChars, 0);
+  if (record->control) {
+    InitControl(dialog, record);
+    OkState(dialog);
+    ControlState(dialog);
+    KcDlgCenter(dialog);
+    return;
+  }
   const GvDataDefinition* data = record->data;
   KcDbTransaction* t = Connection(record->painter);
   record->allow = data->updateAllowed ? 1 : 0;
   CheckDlgButton(dialog, kAllow, record->allow ? BST_CHECKED : BST_UNCHECKED);
-  SendDlgItemMessageW(dialog, kTable, CB_LIMITTEXT, kTableChars, 0);
-  FillTables(dialog, record, t);
+  FillTables(dialog, data->sourceKind == GV_SOURCE_SELECT ? data->source : nullptr, data->updateTable, t);
   if (data->updateTable) SetDlgItemTextW(dialog, kTable, data->updateTable);
   CheckRadioButton(dialog, kKeyUpdate, kKeyDeleteInsert, data->updateKeyInPlace ? kKeyUpdate : kKeyDeleteInsert);
   CheckRadioButton(dialog, kWhereKey, kWhereModified,
@@ -187,30 +311,29 @@ void PrimaryKey(HWND dialog, UpdateDialog* record) {
   HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   HWND keys = GetDlgItem(dialog, kKeys);
   SendMessageW(keys, LB_SETSEL, FALSE, -1);
-  KcDbTransaction* t = Connection(record->painter);
+  KcDbTransaction* t = Connection(record);
   const std::wstring text = TableText(dialog, false);
   std::wstring owner, table;
   pgvSplitUpdateTable(text, L"", &owner, &table);
   wchar_t** names = nullptr;
   if (t && !table.empty() &&
       KcDbPrimaryKeyColumns(t, table.c_str(), owner.empty() ? nullptr : owner.c_str(), &names) == 1 && names) {
-    const GvDataDefinition* data = record->data;
-    const int count = DatabaseColumns(data);
+    const std::vector<UpdateColumn> offered = Offered(record);
     for (wchar_t** key = names; *key && (*key)[0]; ++key) {
-      const GvColumnEntry* found = nullptr;
-      for (int i = 0; i < count && !found; ++i) {
-        const GvColumnEntry& column = data->columns[i];
-        if (column.type == GV_COLUMN_TIMESTAMP || !column.dbName || !column.name) continue;
-        const std::wstring db = column.dbName;
+      const UpdateColumn* found = nullptr;
+      for (const UpdateColumn& column : offered) {
+        if (found) break;
+        if (column.type == GV_COLUMN_TIMESTAMP || column.dbName.empty()) continue;
+        const std::wstring& db = column.dbName;
         const size_t dot = db.rfind(L'.');
         const std::wstring prefix = dot == std::wstring::npos ? L"" : db.substr(0, dot);
         const std::wstring part = dot == std::wstring::npos ? db : db.substr(dot + 1);
         if ((prefix.empty() || _wcsicmp(Tail(prefix).c_str(), table.c_str()) == 0) && _wcsicmp(part.c_str(), *key) == 0)
           found = &column;
       }
-      const LRESULT at =
-          found ? SendMessageW(keys, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(found->name))
-                : LB_ERR;
+      const LRESULT at = found ? SendMessageW(keys, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(found->name.c_str()))
+                               : LB_ERR;
       if (at < 0) {
         SendMessageW(keys, LB_SETSEL, FALSE, -1);
         break;
@@ -247,38 +370,89 @@ bool TableColumns(KcDbTransaction* t, const std::wstring& owner, const std::wstr
   return described;
 }
 
+// The control variant's settings written back as modify texts (their answers ignored):
+// with updates on, the update table and each column's update and key flags; off, every
+// column not updatable and no key, the update table kept; then each column's identity
+// flag, the key modification and the WHERE option.
+void ApplyControl(HWND dialog, UpdateDialog* record, bool allow, const std::wstring& text) {
+  HWND updatable = GetDlgItem(dialog, kUpdatable), keys = GetDlgItem(dialog, kKeys);
+  const LRESULT identity = SendDlgItemMessageW(dialog, kIdentity, CB_GETCURSEL, 0, 0);
+  wchar_t work[400] = L"";
+  if (allow) {
+    ModifyControl(record->control, L"gridvale.table.updatetable=" + pgvQuotedValue(text.c_str()));
+    for (size_t i = 0; i < record->columns.size(); ++i) {
+      const wchar_t* name = record->columns[i].name.c_str();
+      swprintf(work, 400, L"#%d.update=%ls", static_cast<int>(i + 1), Selected(updatable, name) ? L"yes" : L"no");
+      ModifyControl(record->control, work);
+      swprintf(work, 400, L"#%d.key=%ls", static_cast<int>(i + 1), Selected(keys, name) ? L"yes" : L"no");
+      ModifyControl(record->control, work);
+    }
+  } else {
+    for (size_t i = 0; i < record->columns.size(); ++i) {
+      swprintf(work, 400, L"#%d.update = no", static_cast<int>(i + 1));
+      ModifyControl(record->control, work);
+      swprintf(work, 400, L"#%d.key = no", static_cast<int>(i + 1));
+      ModifyControl(record->control, work);
+    }
+  }
+  int position = 0;  // the identity list's entry of each offered column
+  for (size_t i = 0; i < record->columns.size(); ++i) {
+    bool isIdentity = false;
+    if (record->columns[i].type != GV_COLUMN_TIMESTAMP) {
+      isIdentity = allow && identity == position;
+      ++position;
+    }
+    swprintf(work, 400, L"#%d.identity=%ls", static_cast<int>(i + 1), isIdentity ? L"yes" : L"no");
+    ModifyControl(record->control, work);
+  }
+  ModifyControl(record->control, std::wstring(L"gridvale.table.updatekeyinplace=") +
+                                     (IsDlgButtonChecked(dialog, kKeyUpdate) == BST_CHECKED ? L"yes" : L"no"));
+  const int where = IsDlgButtonChecked(dialog, kWhereUpdatable) == BST_CHECKED  ? 1
+                    : IsDlgButtonChecked(dialog, kWhereModified) == BST_CHECKED ? 2
+                                                                                : 0;
+  ModifyControl(record->control, L"gridvale.table.updatewhere=" + std::to_wstring(where));
+}
+
 // Validates and applies: true when the dialog may end.
 bool Apply(HWND dialog, UpdateDialog* record) {
   GvPainterContext* painter = record->painter;
-  GvDataDefinition* data = record->data;
-  KcDbTransaction* t = Connection(painter);
+  KcDbTransaction* t = Connection(record);
   const bool allow = IsDlgButtonChecked(dialog, kAllow) == BST_CHECKED;
   const std::wstring text = TableText(dialog, false);
   HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   HWND updatable = GetDlgItem(dialog, kUpdatable), keys = GetDlgItem(dialog, kKeys);
-  const int count = DatabaseColumns(data);
   if (allow && t) {
     std::wstring owner, table;
     pgvSplitUpdateTable(text, L"", &owner, &table);
     std::vector<std::wstring> columns;
     if (!TableColumns(t, owner, table, &columns)) {
       SetCursor(was);
-      if (pgvMessageBox(painter, dialog, 0x121, kTableNotFound, table.c_str()) != IDOK) return false;
+      const int answer = record->control ? ControlBox(record, dialog, 0x121, kTableNotFound, table.c_str())
+                                         : pgvMessageBox(painter, dialog, 0x121, kTableNotFound, table.c_str());
+      if (answer != IDOK) return false;
     } else {
-      for (int i = 0; i < count; ++i) {
-        const GvColumnEntry& column = data->columns[i];
-        if (!column.name || !Selected(updatable, column.name)) continue;
-        const std::wstring part = Tail(column.dbName ? column.dbName : column.name);
+      for (const UpdateColumn& column : Offered(record)) {
+        if (!Selected(updatable, column.name.c_str())) continue;
+        const std::wstring part = Tail(column.dbName.empty() ? column.name : column.dbName);
         bool found = false;
         for (const std::wstring& name : columns) found = found || _wcsicmp(Tail(name).c_str(), part.c_str()) == 0;
         if (!found) {
           SetCursor(was);
-          pgvMessageBox(painter, dialog, MB_OK | MB_ICONWARNING, kColumnNotInTable, part.c_str(), table.c_str());
+          if (record->control)
+            ControlBox(record, dialog, MB_OK | MB_ICONWARNING, kColumnNotInTable, part.c_str(), table.c_str());
+          else pgvMessageBox(painter, dialog, MB_OK | MB_ICONWARNING, kColumnNotInTable, part.c_str(), table.c_str());
           return false;
         }
       }
     }
   }
+  if (record->control) {
+    ApplyControl(dialog, record, allow, text);
+    SetCursor(was);
+    return true;
+  }
+  GvDataDefinition* data = record->data;
+  const int count = DatabaseColumns(data);
   data->updateAllowed = 0;
   if (data->updateTable) KcPoolFree(painter->pool, data->updateTable);
   data->updateTable = nullptr;
@@ -323,7 +497,30 @@ void pgvSplitUpdateTable(const std::wstring& text, const std::wstring& defaultOw
   }
 }
 
-extern "C" INT_PTR __stdcall PGV_UpdtDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The control variant's record: one entry per column of the control, in column order.
+void ReadControlColumns(UpdateDialog* record) {
+  const int count = _wtoi(Described(record->control, L"gridvale.column.count").c_str());
+  for (int n = 1; n <= count && n <= 32767; ++n) {
+    const std::wstring number = L"#" + std::to_wstring(n);
+    UpdateColumn column{};
+    column.name = Described(record->control, number + L".name");
+    column.dbName = Described(record->control, number + L".dbname");
+    for (std::wstring* text : {&column.name, &column.dbName})
+      if (*text == L"!" || *text == L"?") text->clear();
+    bool typed = false;
+    const std::wstring type = Described(record->control, number + L".coltype", &typed);
+    column.type = typed ? ControlColumnType(type) : 1;
+    column.update = _wcsicmp(Described(record->control, number + L".update").c_str(), L"yes") == 0;
+    column.key = _wcsicmp(Described(record->control, number + L".key").c_str(), L"yes") == 0;
+    column.identity = _wcsicmp(Described(record->control, number + L".identity").c_str(), L"yes") == 0;
+    if (column.update) record->anyUpdatable = 1;
+    record->columns.push_back(std::move(column));
+  }
+}
+
+INT_PTR UpdateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<UpdateDialog*>(lParam);
     if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return FALSE;
@@ -347,7 +544,7 @@ extern "C" INT_PTR __stdcall PGV_UpdtDlgProc(HWND dialog, UINT message, WPARAM w
       EndDialog(dialog, 0);
       return TRUE;
     case kHelp:
-      SyShowHelp(record->painter->ide, kHelpTopic);
+      SyShowHelp(record->control ? record->ide : record->painter->ide, kHelpTopic);
       return TRUE;
     case kAllow:
       ControlState(dialog);
@@ -367,6 +564,34 @@ extern "C" INT_PTR __stdcall PGV_UpdtDlgProc(HWND dialog, UINT message, WPARAM w
     default:
       return FALSE;
   }
+}
+
+}  // namespace
+
+extern "C" INT_PTR __stdcall PGV_UpdtDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return UpdateProc(dialog, message, wParam, lParam);
+}
+
+extern "C" INT_PTR __stdcall PGV_UpdtDlgProc2(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return UpdateProc(dialog, message, wParam, lParam);
+}
+
+extern "C" int16_t __stdcall pgvUpdate(SyIdeContext* ide, HWND owner, HWND control, const wchar_t* caption) {
+  if (!ide || !ide->transaction || !control || !IsWindow(control)) return 0;
+  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  auto* record = new (std::nothrow) UpdateDialog{nullptr, nullptr, 0, nullptr};
+  if (!record) {
+    SetCursor(was);
+    return 0;
+  }
+  record->ide = ide;
+  record->control = control;
+  record->caption = caption;
+  ReadControlColumns(record);
+  SetCursor(was);
+  const int ended = pgvDialogRun(kTemplate, owner, PGV_UpdtDlgProc2, record);
+  delete record;
+  return ended == 1 ? 1 : 0;
 }
 
 int16_t pgvUpdatePropertiesDialog(GvPainterContext* painter) {

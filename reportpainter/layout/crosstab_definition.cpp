@@ -47,4 +47,35 @@ GvControlRecord* pgvRebuildCrosstab(GvPainterContext* context, const GvControlRe
   return record;
 }
 
-int pgvCrosstabDialog(GvPainterContext*, GvControlRecord*, int) { return 0; }
+int16_t pgvDatabaseColumnType(int typeClass) {
+  switch (typeClass) {
+    case 3:
+    case 16:
+      return GV_COLUMN_NUMBER;
+    case 4:
+    case 17:
+    case 23:
+    case 25:
+      return GV_COLUMN_DECIMAL;
+    case 5:
+    case 6:
+    case 11:
+    case 22:
+      return GV_COLUMN_LONG;
+    case 7:
+      return GV_COLUMN_DATE;
+    case 8:
+      return GV_COLUMN_TIME;
+    case 9:
+      return GV_COLUMN_DATETIME;
+    case 18:
+      return GV_COLUMN_TIMESTAMP;
+    case 19:
+    case 20:
+      return GV_COLUMN_ULONG;
+    case 21:
+      return GV_COLUMN_REAL;
+    default:
+      return GV_COLUMN_CHAR;
+  }
+}

@@ -1,5 +1,5 @@
 // A crosstab report's definition after its data source changed: rebuilt over the data
-// definition's columns, and the Crosstab dialog over it.
+// definition's columns, and the column types of its source.
 #pragma once
 
 #include "layout/control_record.h"
@@ -11,6 +11,7 @@
 // writer writes those source names. The flag is not read. Null for a definition that is
 // no crosstab or when memory runs out; `definition` is left as it was.
 GvControlRecord* pgvRebuildCrosstab(GvPainterContext* context, const GvControlRecord* definition, int flag);
-// The Crosstab dialog over the definition: nonzero when the developer changed it. The
-// painter shows no such dialog: it answers Cancel (0) and the definition stays.
-int pgvCrosstabDialog(GvPainterContext* context, GvControlRecord* definition, int reserved);
+// The report column type (GvColumnType) of a database interface's type class: 1, 2 and 14
+// char; 3 and 16 number; 4, 17, 23 and 25 decimal; 5, 6, 11 and 22 long; 7 date; 8 time;
+// 9 datetime; 18 timestamp; 19 and 20 ulong; 21 real; any other char.
+int16_t pgvDatabaseColumnType(int typeClass);

@@ -10,6 +10,7 @@
 #include "gvengine/gve_object.h"
 #include "layout/column_insert.h"
 #include "layout/layout_writer.h"
+#include "layout/registered_services.h"
 #include "layout/report_loader.h"
 #include "layout/table_section.h"
 
@@ -45,6 +46,36 @@ int pgvReplaceRetrievalArguments(GvPainterContext* context, const GvRetrieveArgu
 int pgvApplyDataSourceStatement(GvPainterContext* context, const wchar_t* text,
                                 const GvRetrieveArgumentList* arguments) {
   if (!context || !context->layout || !context->layout->data || !text || !text[0]) return 0;
+  // A report reading a SELECT, with the IDE connected: the statement is verified on the
+  // connection and merged into the columns, the new arguments taken with it (the report's
+  // own stay when it is refused).
+  if (context->layout->data->sourceKind == GV_SOURCE_SELECT && context->ide && context->ide->transaction) {
+    GvDataDefinition* before = context->layout->data;
+    GvArgumentList* kept = before->arguments;
+    const int32_t changed = before->argumentsChanged;
+    if (arguments) {
+      before->arguments = pgvArgumentsFromBlock(context, arguments);
+      before->argumentsChanged = 1;
+    }
+    const int merged = pgvRunSelectMerger(context, context->viewWindow ? context->viewWindow : context->frame, text);
+    if (merged >= 0) {
+      if (arguments) {
+        if (merged) {
+          pgvFreeArgumentList(context, kept);
+        } else {
+          pgvFreeArgumentList(context, context->layout->data->arguments);
+          context->layout->data->arguments = kept;
+          context->layout->data->argumentsChanged = changed;
+        }
+      }
+      return merged;
+    }
+    if (arguments) {
+      pgvFreeArgumentList(context, before->arguments);
+      before->arguments = kept;
+      before->argumentsChanged = changed;
+    }
+  }
   // The new columns, by name: the reload makes the data definition anew.
   std::vector<std::wstring> fresh;
   const GvDataDefinition* data = context->layout->data;

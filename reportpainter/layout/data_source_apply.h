@@ -13,7 +13,9 @@
 // definition's new columns are written to the table; outside crosstab style each of them
 // then gets a column control (default placement) and its new-column flag is cleared.
 // Null texts, a context without a report, or a statement the engine refuses change
-// nothing (0).
+// nothing (0). A report reading a SELECT while the IDE is connected takes the statement
+// through the registered merger instead (verified on the connection, merged into the
+// columns, `arguments` with it): its answer, the report as it was when it refuses.
 int pgvApplyDataSourceStatement(GvPainterContext* context, const wchar_t* text,
                                 const GvRetrieveArgumentList* arguments);
 // Replaces the report's retrieval arguments by those of the block (none for a null block),

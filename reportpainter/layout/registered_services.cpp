@@ -116,6 +116,16 @@ int pgvRunSelectReport(GvPainterContext* context, wchar_t* name, int size) {
 }
 
 namespace {
+GvOleDataRunner gOleData = nullptr;
+}  // namespace
+
+void pgvSetOleDataRunner(GvOleDataRunner runner) { gOleData = runner; }
+
+int pgvRunOleData(GvPainterContext* context, void* control, int kind) {
+  return gOleData ? gOleData(context, control, kind) : -1;
+}
+
+namespace {
 GvWizardRequestBuilder gWizardRequest = nullptr;
 }  // namespace
 
@@ -123,4 +133,14 @@ void pgvSetWizardRequestBuilder(GvWizardRequestBuilder builder) { gWizardRequest
 
 int pgvRunWizardRequest(GvPainterContext* context, GvNewReportRequest* request) {
   return gWizardRequest && context && request ? gWizardRequest(context, request) : 0;
+}
+
+namespace {
+GvSelectMerger gSelectMerger = nullptr;
+}  // namespace
+
+void pgvSetSelectMerger(GvSelectMerger merger) { gSelectMerger = merger; }
+
+int pgvRunSelectMerger(GvPainterContext* context, HWND owner, const wchar_t* text) {
+  return gSelectMerger ? gSelectMerger(context, owner, text) : -1;
 }

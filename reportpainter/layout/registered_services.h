@@ -84,9 +84,23 @@ typedef int (*GvSelectReportRunner)(GvPainterContext* context, wchar_t* name, in
 void pgvSetSelectReportRunner(GvSelectReportRunner runner);
 int pgvRunSelectReport(GvPainterContext* context, wchar_t* name, int size);
 
+// The OLE data dialog over an OLE object control (a canvas object) for its group-by (kind 1)
+// or target-data (kind 2) list: 1 OK, 0 Cancel; -1 without a registered dialog.
+typedef int (*GvOleDataRunner)(GvPainterContext* context, void* control, int kind);
+void pgvSetOleDataRunner(GvOleDataRunner runner);
+int pgvRunOleData(GvPainterContext* context, void* control, int kind);
+
 // The new report of the wizard's request (the view's copy, command 3229) built into the
 // painter: 1 when built, 0 when not (or without a registered builder).
 struct GvNewReportRequest;
 typedef int (*GvWizardRequestBuilder)(GvPainterContext* context, GvNewReportRequest* request);
 void pgvSetWizardRequestBuilder(GvWizardRequestBuilder builder);
 int pgvRunWizardRequest(GvPainterContext* context, GvNewReportRequest* request);
+
+// Merges a new SELECT into the report's columns after verifying it on the IDE's connection
+// (the boxes over `owner`): 1 merged, 0 refused (the report as it was). The data source
+// painter's statement takes this road when the report reads a SELECT and the IDE is
+// connected; without a registered merger the answer is -1.
+typedef int (*GvSelectMerger)(GvPainterContext* context, HWND owner, const wchar_t* text);
+void pgvSetSelectMerger(GvSelectMerger merger);
+int pgvRunSelectMerger(GvPainterContext* context, HWND owner, const wchar_t* text);

@@ -17,6 +17,11 @@
 // "es_radio", "es_listbox" and "es_ddgv" are one row of the style's settings laid out as a
 // form; "es_codetbl" is their code table (1 display value, 2 data value).
 //
+// "modify_result_set" lists a result set's columns one row each: 1 name, 2 type (a report
+// type word from a drop-down list), 3 the column's index in the described table (-1 a new
+// row), 4 length, 5 decimals, 6 and 7 whether the type takes a length and decimals (1 or -1);
+// 3, 6 and 7 are not shown.
+//
 // The run time's list definitions, laid out in thousandths of an inch with rows 166 high
 // and no header, and three hidden rectangles r1 (the line), r2 and r3 (its end marks, 41
 // wide, 52 above and below it) that the drag lists place as their drop marker:
@@ -359,6 +364,46 @@ std::wstring EntryGrid(const std::vector<const wchar_t*>& names, const std::vect
   return s;
 }
 
+// The result-set description grid.
+std::wstring ResultSetGrid() {
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=16777215 processing=1 selected.mouse=no)\r\n"
+      L"header(height=20)\r\n"
+      L"detail(height=20)\r\n"
+      L"summary(height=0)\r\n"
+      L"footer(height=0)\r\n"
+      L"table(column=(type=char(389) name=name dbname=\"name\")"
+      L" column=(type=char(32) name=type initial=\"string\" dbname=\"type\" values=\"";
+  for (const wchar_t* word :
+       {L"string", L"number", L"decimal", L"long", L"ulong", L"real", L"date", L"time", L"datetime", L"timestamp"})
+    s += std::wstring(word) + L"~t" + word + L"/";
+  s += L"\")"
+       L" column=(type=long name=oldindex initial=\"-1\" dbname=\"oldindex\")"
+       L" column=(type=long name=length initial=\"10\" dbname=\"length\")"
+       L" column=(type=long name=decimals initial=\"2\" dbname=\"decimals\")"
+       L" column=(type=long name=haslength initial=\"-1\" dbname=\"haslength\")"
+       L" column=(type=long name=hasdecimals initial=\"-1\" dbname=\"hasdecimals\"))\r\n";
+  const struct {
+    int id;
+    const wchar_t* name;
+    const wchar_t* title;
+    int x, width;
+    const wchar_t* edit;
+  } cells[] = {{1, L"name", L"Name", 1, 150, L""},
+               {2, L"type", L"Type", 152, 90, L" ddlb.limit=0 ddlb.allowedit=no"},
+               {4, L"length", L"Length", 243, 60, L""},
+               {5, L"decimals", L"Decimals", 304, 60, L""}};
+  for (const auto& cell : cells) {
+    const std::wstring at = std::to_wstring(cell.x), width = std::to_wstring(cell.width);
+    s += L"text(band=header text=\"" + std::wstring(cell.title) + L"\" x=\"" + at +
+         L"\" y=\"1\" height=\"18\" width=\"" + width + L"\" name=" + cell.name + L"_t)\r\n";
+    s += L"column(band=detail id=" + std::to_wstring(cell.id) + L" x=\"" + at + L"\" y=\"1\" height=\"18\" width=\"" +
+         width + L"\" name=" + cell.name + L" tabsequence=" + std::to_wstring(cell.id * 10) + cell.edit + L")\r\n";
+  }
+  return s;
+}
+
 // A list definition of the run time: one text column, with `order` a one-letter order column.
 std::wstring DragList(bool order) {
   const std::wstring font = L" font.face=\"Tahoma\" font.height=\"-8\" font.weight=\"400\" background.mode=\"1\"";
@@ -426,6 +471,7 @@ bool WriteObjects(const std::wstring& library) {
           {L"vs_nest_args", EntryGrid({L"name", L"type", L"expression"}, {L"Argument", L"Type", L"Expression"},
                                       {120, 80, 200}, L"expression")},
           {L"report_governor", GovernorGrid()},
+          {L"modify_result_set", ResultSetGrid()},
           {L"es_checkbox", CheckBoxPage()},
           {L"es_edit", EditPage()},
           {L"es_radio", RadioPage()},

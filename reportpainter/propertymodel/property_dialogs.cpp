@@ -22,15 +22,6 @@ namespace {
 // The property that keeps a nested report control's report object.
 const wchar_t kReportProperty[] = L"kx.nested.report";
 
-// Tells the dialog to the host's answerer: true with the answer for OK.
-bool Ask(const wchar_t* kind, const wchar_t* request, std::wstring* answer) {
-  std::vector<wchar_t> text(8192, L'\0');
-  int ok = 0;
-  if (!KcDialogAsk(kind, request ? request : L"", text.data(), static_cast<int>(text.size()), &ok) || !ok) return false;
-  *answer = text.data();
-  return true;
-}
-
 // A value editor: the host's answer while it has one; else the editor's window, or a cancel
 // in a quiet host that watches no windows.
 int TextDialog(GvPainterContext* painter, const wchar_t* kind, int editor, const wchar_t* text, wchar_t** out) {
@@ -132,8 +123,16 @@ int pgvOleDataDialog(GvPainterContext* painter, KXDrawGob* gob, int mode) {
   if (index < 0 || index >= GV_KIND_FIELDS) return IDCANCEL;
   wchar_t*& field = record->kindValues[index];
   const std::wstring request = std::to_wstring(mode) + L"\t" + (field ? field : L"");
-  std::wstring answer;
-  if (!Ask(L"ole-data", request.c_str(), &answer)) return IDCANCEL;
+  // A host's queued answer answers first; else the dialog runs.
+  std::vector<wchar_t> text(8192, L'\0');
+  int ok = 0;
+  if (!KcDialogAsk(L"ole-data", request.c_str(), text.data(), static_cast<int>(text.size()), &ok)) {
+    const int shown = pgvRunOleData(painter, gob, mode);
+    if (shown >= 0) return shown == 1 ? IDOK : IDCANCEL;
+    return IDCANCEL;
+  }
+  if (!ok) return IDCANCEL;
+  const std::wstring answer = text.data();
   if (field) KcPoolFree(painter->pool, field);
   field = answer.empty() ? nullptr : KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
   painter->modified = 1;

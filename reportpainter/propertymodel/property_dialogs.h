@@ -36,7 +36,8 @@ HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name
 void pgvDestroyNestedReportControl(HWND control);
 
 // The OLE data dialog of an OLE object control: mode 1 edits its group-by data, mode 2 its
-// target data (the record's "groupby" or "target" text); the host's answerer is told
-// kind "ole-data" with "MODE\tCURRENT TEXT". IDOK with the answer stored (an empty answer
-// clears it, the report marked modified), else IDCANCEL and nothing changed.
+// target data (the record's "groupby" or "target" text). A host that queued an answer of
+// kind "ole-data" (told "MODE\tCURRENT TEXT") is answered first; else the dialog runs (the
+// registered OLE data dialog). IDOK with the list stored (an empty one clears it, the report
+// marked modified), else IDCANCEL and nothing changed.
 int pgvOleDataDialog(GvPainterContext* painter, struct KXDrawGob* gob, int mode);

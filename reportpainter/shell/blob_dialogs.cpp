@@ -1,156 +1,311 @@
-// The large-object dialogs of the insert tool: each edit shows the record's value, and OK
-// (refused with a beep while the table, the large column or the key clause is empty)
-// stores every answer in the record (the table blob's type lowercased): the large column as the record's source (the
-// blob column's database name), the others as the kind's own values.
+// The "Database Binary/Text Large Object" dialogs of a new large-object control: the OLE
+// form (3430: the report's client class and name, table, large column, key clause, file
+// template, OLE class, client name expression) and the file-type form (3491: table, large
+// column, key clause, and the type the column holds). The tables are the connection's, the
+// user's own first; a chosen table lists its columns with their types beside them; the OLE
+// classes are the registry's servers. OK stores the answers in the control's record.
 #include "shell/blob_dialogs.h"
 
+#include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "dialogs/dialog_property.h"
+#include "dialogs/property_page.h"
+#include "gvdesign/gvdesign_dialogs.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_file.h"
+#include "kxcommon/kc_list.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/expression_check.h"
+#include "layout/painter_utils.h"
+#include "propertymodel/objects/choice_lists.h"
 #include "shell/selection_editing.h"
 
 namespace {
 
-// A dialog edit and the record value it shows; a null field names the record's source.
-struct BlobField {
-  int control;
-  const wchar_t* field;
-  bool required;
-};
+const wchar_t kProperty[] = L"PBLOBDLG";
+constexpr int kTable = 110, kColumn = 111, kKey = 112, kTemplate = 114, kClientExpression = 115, kOleClass = 116,
+              kClientClass = 117, kClientName = 118, kBrowse = 119, kHelp = 120, kFileType = 121;
+constexpr UINT kNoTable = 3632, kNoColumn = 3633, kNoKey = 3634, kNoTemplateOrClass = 3635, kNoClientName = 3636,
+               kClientNotString = 3637, kUntitled = 3964, kFirstTypeText = 8539;
+constexpr int kHelpTopic = 97;
+constexpr int kOleLine = 300;
+// The file-type words of the record by the type list's line (1 rich text, 2 image, 3 XPS).
+const wchar_t* const kFileTypeWords[] = {L"rtf", L"img", L"xps"};
 
-const BlobField kOleBlob[] = {{110, L"table", true},     {111, nullptr, true},      {112, L"keyclause", true},
-                              {113, L"template", false}, {114, L"oleclass", false}, {115, L"clientname", false}};
-const BlobField kTableBlob[] = {
-    {110, L"table", true}, {111, nullptr, true}, {112, L"keyclause", true}, {113, L"filetype", false}};
-
-// The answers the report needs beyond the required ones, by position in the field table:
-// the control of the first answer missing or wrong, or 0.
-typedef int (*BlobCheck)(const std::vector<std::wstring>& answers);
-
-// An OLE database blob names its client and the client's OLE class or file template.
-int CheckOleBlob(const std::vector<std::wstring>& answers) {
-  if (answers[5].empty()) return 115;
-  return answers[3].empty() && answers[4].empty() ? 114 : 0;
-}
-
-// A table blob holds rich text, an image or an XPS document.
-int CheckTableBlob(const std::vector<std::wstring>& answers) {
-  for (const wchar_t* type : {L"rtf", L"img", L"xps"})
-    if (_wcsicmp(answers[3].c_str(), type) == 0) return 0;
-  return 113;
-}
-
-struct BlobDialog {
-  GvPainterContext* context;
+// The request of one dialog: the painter, the new control and its record, the tables listed
+// and the table line last chosen (-1 at start).
+struct BlobRequest {
+  GvPainterContext* painter;
+  KXDrawGob* control;
   GvControlRecord* record;
-  const BlobField* fields;
-  int count;
-  BlobCheck check;
+  KcDbTransaction* transaction;
+  GvTableChoices tables;
+  std::vector<int> lines;  // the entry of each line of the table list
+  int chosen;
 };
 
-wchar_t** Slot(GvControlRecord* record, const wchar_t* field) {
-  if (!field) return &record->source;
-  const int at = pgvKindFieldIndex(record->kind, field);
-  return at < 0 ? nullptr : &record->kindValues[at];
-}
-
-std::wstring Trimmed(const std::wstring& text) {
-  size_t start = 0, end = text.size();
-  while (start < end && iswspace(text[start])) ++start;
-  while (end > start && iswspace(text[end - 1])) --end;
-  return text.substr(start, end - start);
-}
-
-std::wstring ItemText(HWND dialog, int control) {
-  HWND edit = GetDlgItem(dialog, control);
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+std::wstring Text(HWND dialog, int id, size_t most = 1024) {
+  HWND item = GetDlgItem(dialog, id);
+  const int length = item ? GetWindowTextLengthW(item) : 0;
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  if (length > 0) GetWindowTextW(item, text.data(), length + 1);
   text.resize(wcslen(text.c_str()));
-  return Trimmed(text);
+  if (text.size() > most) text.resize(most);
+  return text;
 }
 
-// OK: every required answer given, then each stored (an empty optional one clears its value).
-bool Accept(HWND dialog, BlobDialog* state) {
-  std::vector<std::wstring> answers;
-  for (int i = 0; i < state->count; ++i) {
-    answers.push_back(ItemText(dialog, state->fields[i].control));
-    if (state->fields[i].required && answers.back().empty()) {
-      MessageBeep(0);
-      SetFocus(GetDlgItem(dialog, state->fields[i].control));
-      return false;
+std::wstring UpTo(const std::wstring& text, wchar_t stop) { return text.substr(0, text.find(stop)); }
+
+void Store(GvPainterContext* painter, wchar_t** slot, const std::wstring& text) {
+  if (!slot) return;
+  wchar_t* copy = text.empty() ? nullptr : KcPoolStrDup(painter->pool, text.c_str(), painter->subPool);
+  if (*slot) KcPoolFree(painter->pool, *slot);
+  *slot = copy;
+}
+
+wchar_t** Field(GvControlRecord* record, const wchar_t* name) { return pgvKindFieldSlot(record, name); }
+
+// The tables of the connection, the user's own by name first, then the others by owner and
+// name; a table line is the name, or "owner.name" for another owner's table.
+void ListTables(BlobRequest* request, HWND dialog) {
+  if (!request->transaction) return;
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  std::wstring error;
+  const bool listed = request->tables.Load(request->transaction, &error);
+  SetCursor(previous);
+  if (!listed) {
+    const size_t tab = error.find(L'\t');
+    pgvMessageBox(request->painter, dialog, MB_ICONSTOP, 3615, _wtoi(error.c_str()),
+                  tab == std::wstring::npos ? L"" : error.c_str() + tab + 1);
+    request->tables.Clear();
+    return;
+  }
+  HWND box = GetDlgItem(dialog, kTable);
+  SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(box, CB_RESETCONTENT, 0, 0);
+  request->lines.clear();
+  request->chosen = -1;
+  const std::vector<GvTableEntry>& entries = request->tables.entries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::wstring line = pgvTableChoiceText(entries[i]);
+    const LRESULT at = SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (at >= 0) request->lines.push_back(static_cast<int>(i));
+  }
+  SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(box, nullptr, TRUE);
+  SendMessageW(GetDlgItem(dialog, kColumn), CB_RESETCONTENT, 0, 0);
+}
+
+// A table line chosen: its columns, each name padded with blanks to the widest name and
+// two blanks more, then its type; the column text typed so far stays.
+void ChooseTable(BlobRequest* request, HWND dialog) {
+  HWND box = GetDlgItem(dialog, kTable);
+  const LRESULT line = SendMessageW(box, CB_GETCURSEL, 0, 0);
+  if (line == CB_ERR || static_cast<int>(line) == request->chosen) return;
+  if (line < 0 || static_cast<size_t>(line) >= request->lines.size()) return;
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  request->chosen = static_cast<int>(line);
+  const GvTableEntry& listed = request->tables.entries()[static_cast<size_t>(request->lines[line])];
+  GvTableEntry* entry = request->tables.Find(request->transaction, pgvTableChoiceText(listed).c_str());
+  HWND columns = GetDlgItem(dialog, kColumn);
+  const std::wstring kept = Text(dialog, kColumn, 200);
+  SendMessageW(columns, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(columns, CB_RESETCONTENT, 0, 0);
+  if (entry && !entry->columns.empty()) {
+    HDC dc = GetDC(columns);
+    HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(columns, WM_GETFONT, 0, 0)));
+    auto width = [dc](const std::wstring& text) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      return size.cx;
+    };
+    LONG widest = 0;
+    for (const GvTableColumn& column : entry->columns) widest = std::max(widest, width(column.name.substr(0, 510)));
+    const LONG blank = std::max<LONG>(1, width(L" "));
+    const LONG target = widest + 2 * blank;
+    for (const GvTableColumn& column : entry->columns) {
+      std::wstring text = column.name.substr(0, 510);
+      for (LONG now = width(text); now < target && text.size() < 1024; now = width(text))
+        text.append(static_cast<size_t>(std::max<LONG>(1, (target - now) / blank)), L' ');
+      text += column.typeText;
+      SendMessageW(columns, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    SelectObject(dc, font);
+    ReleaseDC(columns, dc);
   }
-  if (const int wrong = state->check(answers)) {
-    MessageBeep(0);
-    SetFocus(GetDlgItem(dialog, wrong));
-    return false;
+  SetWindowTextW(columns, kept.c_str());
+  SendMessageW(columns, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(columns, nullptr, TRUE);
+  SetCursor(previous);
+}
+
+// The registry's OLE servers, "CLASS: DESCRIPTION" a line.
+void ListOleClasses(HWND dialog) {
+  HWND box = GetDlgItem(dialog, kOleClass);
+  for (const std::wstring& choice : pgvOleServerChoices(HKEY_CLASSES_ROOT)) {
+    const std::wstring line = UpTo(choice, L'\t').substr(0, kOleLine);
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
-  GvPainterContext* context = state->context;
-  for (int i = 0; i < state->count; ++i) {
-    wchar_t** slot = Slot(state->record, state->fields[i].field);
-    if (!slot) continue;
-    std::wstring& answer = answers[i];
-    if (state->fields[i].field && wcscmp(state->fields[i].field, L"filetype") == 0)
-      for (wchar_t& c : answer) c = static_cast<wchar_t>(towlower(c));
-    if (*slot) KcPoolFree(context->pool, *slot);
-    *slot = answer.empty() ? nullptr : KcPoolStrDup(context->pool, answer.c_str(), context->subPool);
-  }
-  context->modified = 1;
+}
+
+bool Refuse(BlobRequest* request, HWND dialog, UINT message, int focus) {
+  pgvMessageBox(request->painter, dialog, MB_ICONSTOP | MB_OK, message);
+  SetFocus(GetDlgItem(dialog, focus));
+  return false;
+}
+
+// The table, the large column and the key clause, each required.
+bool RequiredGiven(BlobRequest* request, HWND dialog) {
+  if (Text(dialog, kTable).empty()) return Refuse(request, dialog, kNoTable, kTable);
+  if (Text(dialog, kColumn).empty()) return Refuse(request, dialog, kNoColumn, kColumn);
+  if (Text(dialog, kKey).empty()) return Refuse(request, dialog, kNoKey, kKey);
   return true;
 }
 
-INT_PTR CALLBACK BlobDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* state = reinterpret_cast<BlobDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+// The binding both forms store: the table as listed, the column up to its first blank (a
+// chosen line without its type), the key clause; the control joins the report's blobs.
+void StoreBinding(BlobRequest* request, HWND dialog) {
+  GvPainterContext* painter = request->painter;
+  Store(painter, Field(request->record, L"table"), Text(dialog, kTable));
+  Store(painter, &request->record->source, UpTo(Text(dialog, kColumn), L' '));
+  Store(painter, Field(request->record, L"keyclause"), Text(dialog, kKey));
+  painter->modified = 1;
+}
+
+bool AcceptOle(BlobRequest* request, HWND dialog) {
+  if (!RequiredGiven(request, dialog)) return false;
+  if (Text(dialog, kOleClass).empty() && Text(dialog, kTemplate).empty())
+    return Refuse(request, dialog, kNoTemplateOrClass, kOleClass);
+  const std::wstring expression = Text(dialog, kClientExpression);
+  if (expression.empty()) return Refuse(request, dialog, kNoClientName, kClientExpression);
+  // A text of blanks alone is no expression; any other must compile to a string.
+  if (expression.find_first_not_of(L' ') == std::wstring::npos ||
+      pgvIsExpressionValid(request->painter, expression.c_str()) != GV_EXPR_TYPE_STRING)
+    return Refuse(request, dialog, kClientNotString, kClientExpression);
+  GvPainterContext* painter = request->painter;
+  StoreBinding(request, dialog);
+  Store(painter, Field(request->record, L"clientname"), expression);
+  Store(painter, &painter->report.oleClientClass, Text(dialog, kClientClass));
+  Store(painter, &painter->report.oleClientName, Text(dialog, kClientName));
+  Store(painter, Field(request->record, L"template"), Text(dialog, kTemplate));
+  Store(painter, Field(request->record, L"oleclass"), UpTo(Text(dialog, kOleClass), L':'));
+  return true;
+}
+
+bool AcceptFileType(BlobRequest* request, HWND dialog) {
+  if (!RequiredGiven(request, dialog)) return false;
+  const LRESULT type = SendMessageW(GetDlgItem(dialog, kFileType), CB_GETCURSEL, 0, 0);
+  if (type < 0 || type > 2) {
+    SetFocus(GetDlgItem(dialog, kFileType));
+    return false;
+  }
+  StoreBinding(request, dialog);
+  Store(request->painter, Field(request->record, L"filetype"), kFileTypeWords[type]);
+  return true;
+}
+
+void StartOle(BlobRequest* request, HWND dialog) {
+  const GvReportSettings& report = request->painter->report;
+  SetDlgItemTextW(dialog, kClientClass, report.oleClientClass ? report.oleClientClass : L"Gridvale");
+  if (report.oleClientName) {
+    SetDlgItemTextW(dialog, kClientName, report.oleClientName);
+  } else {
+    wchar_t untitled[64] = L"";
+    LoadStringW(kxgvd::Module(), kUntitled, untitled, 64);
+    SetDlgItemTextW(dialog, kClientName, untitled);
+  }
+  ListOleClasses(dialog);
+  ListTables(request, dialog);
+}
+
+void StartFileType(BlobRequest* request, HWND dialog) {
+  ListTables(request, dialog);
+  HWND types = GetDlgItem(dialog, kFileType);
+  for (UINT id = kFirstTypeText; id < kFirstTypeText + 3; ++id) {
+    wchar_t text[64] = L"";
+    LoadStringW(kxgvd::Module(), id, text, 64);
+    SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+}
+
+void Browse(BlobRequest*, HWND dialog) {
+  wchar_t buffer[256] = L"";
+  GetDlgItemTextW(dialog, kTemplate, buffer, 256);
+  if (KcBrowseResourceDialog(dialog, 9, buffer, 255, 283)) SetDlgItemTextW(dialog, kTemplate, buffer);
+}
+
+typedef void (*StartFn)(BlobRequest*, HWND);
+typedef bool (*AcceptFn)(BlobRequest*, HWND);
+
+INT_PTR BlobProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, StartFn start, AcceptFn accept) {
   switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-      state = reinterpret_cast<BlobDialog*>(lparam);
-      for (int i = 0; i < state->count; ++i) {
-        wchar_t** slot = Slot(state->record, state->fields[i].field);
-        SetDlgItemTextW(dialog, state->fields[i].control, slot && *slot ? *slot : L"");
-      }
+    case WM_INITDIALOG: {
+      auto* request = reinterpret_cast<BlobRequest*>(lparam);
+      if (!pgvDialogPropertyOpen(dialog, kProperty, request)) return TRUE;
+      start(request, dialog);
+      KcDlgCenter(dialog);
       return TRUE;
-    case WM_COMMAND:
-      if (!state) return FALSE;
-      if (LOWORD(wparam) == IDOK) {
-        if (Accept(dialog, state)) EndDialog(dialog, IDOK);
-        return TRUE;
+    }
+    case WM_COMMAND: {
+      auto* request = static_cast<BlobRequest*>(pgvDialogPropertyGet(dialog, kProperty));
+      if (!request) return FALSE;
+      switch (LOWORD(wparam)) {
+        case kTable:
+          if (HIWORD(wparam) == CBN_SELCHANGE) ChooseTable(request, dialog);
+          return FALSE;
+        case kBrowse:
+          if (start == StartOle) Browse(request, dialog);
+          return TRUE;
+        case IDOK:
+          if (accept(request, dialog)) EndDialog(dialog, 1);
+          return TRUE;
+        default:
+          return pgvDialogCancelOrHelp(dialog, LOWORD(wparam), kHelp, request->painter->ide, kHelpTopic);
       }
-      if (LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
+    }
+    case WM_DESTROY:
+      pgvDialogPropertyRemove(dialog, kProperty);
       return FALSE;
     default:
       return FALSE;
   }
 }
 
-INT_PTR RunBlobDialog(GvPainterContext* context, KXDrawGob* gob, UINT dialog, const BlobField* fields, int count,
-                      BlobCheck check) {
+INT_PTR RunBlobDialog(GvPainterContext* context, KXDrawGob* gob, UINT resource, DLGPROC procedure) {
   GvControlRecord* record = context ? pgvRecordOf(context, gob) : nullptr;
   if (!record || record->kind != GV_KIND_TABLEBLOB) return 0;
-  BlobDialog state{context, record, fields, count, check};
+  BlobRequest request{
+      context, gob, record, context->ide ? static_cast<KcDbTransaction*>(context->ide->transaction) : nullptr,
+      {},      {},  -1};
   HWND owner = context->viewWindow ? context->viewWindow : context->frame;
-  const INT_PTR answer =
-      DialogBoxParamW(kxgvd::Module(), MAKEINTRESOURCEW(dialog), owner, BlobDlgProc, reinterpret_cast<LPARAM>(&state));
-  return answer == IDOK ? IDOK : IDCANCEL;
+  return pgvDialogRun(resource, owner, procedure, &request) == 1 ? IDOK : IDCANCEL;
 }
 
 }  // namespace
 
+extern "C" {
+
+INT_PTR __stdcall PGV_BlobProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return BlobProc(dialog, message, wParam, lParam, StartOle, AcceptOle);
+}
+
+INT_PTR __stdcall PGV_BlobFileTypeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return BlobProc(dialog, message, wParam, lParam, StartFileType, AcceptFileType);
+}
+
+}  // extern "C"
+
 INT_PTR pgvOleBlobDialog(GvPainterContext* context, KXDrawGob* gob) {
-  return RunBlobDialog(context, gob, 3430, kOleBlob, static_cast<int>(sizeof(kOleBlob) / sizeof(kOleBlob[0])),
-                       CheckOleBlob);
+  return RunBlobDialog(context, gob, 3430, &PGV_BlobProc);
 }
 
 INT_PTR pgvTableBlobDialog(GvPainterContext* context, KXDrawGob* gob) {
-  return RunBlobDialog(context, gob, 3491, kTableBlob, static_cast<int>(sizeof(kTableBlob) / sizeof(kTableBlob[0])),
-                       CheckTableBlob);
+  return RunBlobDialog(context, gob, 3491, &PGV_BlobFileTypeProc);
 }

@@ -1,6 +1,7 @@
-// The dialogs of a new large-object control: the OLE database blob's (table, large column,
-// key clause, file template, OLE class, client name) and the table blob's (table, large
-// column, key clause, file type). OK stores the answers in the control's record.
+// The "Database Binary/Text Large Object" dialogs of a new large-object control: the OLE
+// form (the report's client class and name, table, large column, key clause, file template,
+// OLE class, client name expression) and the file-type form (table, large column, key
+// clause, file type). OK stores the answers in the control's record.
 #pragma once
 
 #include <windows.h>

@@ -2,6 +2,7 @@
 #include "shell/layout_edit_commands.h"
 
 #include "canvas/kxdraw.h"
+#include "dialogs/richtext_commands.h"
 #include "kxdevcore/kxdevcore.h"
 #include "shell/control_clipboard.h"
 #include "shell/control_delete.h"
@@ -48,6 +49,8 @@ int DeleteCurrent(GvPainterContext* context, IKcServiceSite* site) {
 int pgvLayoutEditCommand(GvPainterContext* context, IKcServiceSite* site, UINT command, int* answer) {
   if (command != 1260 && command != 1262 && command != 1264 && command != 1266 && command != 20027) return 0;
   int result = 0;
+  // A rich-text report edits in its active rich-text control (no control is deleted).
+  if (context && context->style == 7 && command != 20027) pgvRichTextEdit(context, static_cast<int>(command));
   if (context && context->canvas && context->reportLoaded && context->style != 7) {
     auto* current = static_cast<KXDrawGob*>(context->currentControl);
     // With the focus in the frame's edit pane, Cut, Copy, Paste and Delete edit its text.

@@ -17,8 +17,10 @@
 #include "kxcommon/kc_file.h"
 #include "kxdevcore/kxdevcore_dragdrop.h"
 #include "kxruntime/rt_session.h"
+#include "kxsqlpainter/kxsqlpainter.h"
 #include "layout/column_insert.h"
 #include "layout/control_record.h"
+#include "dialogs/crosstab_dialog.h"
 #include "layout/crosstab_definition.h"
 #include "layout/editable_session.h"
 #include "layout/layout_context.h"
@@ -38,6 +40,7 @@
 #include "shell/layout_commands.h"
 #include "shell/layout_report_commands.h"
 #include "shell/layout_rulers.h"
+#include "shell/modify_select.h"
 #include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -298,6 +301,10 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_) pgvClearSelection(context_);
         break;
       case 35011:
+        if (context_ && data && context_->style == 7) {
+          const auto* chosen = static_cast<const KX_StyleFontNotify*>(data);
+          pgvRichTextFont(context_, chosen->face, chosen->size, chosen->apply);
+        }
         if (context_ && data && context_->style != 7) {
           const auto* chosen = static_cast<const KX_StyleFontNotify*>(data);
           wchar_t face[32];
@@ -310,6 +317,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 35012:
       case 35013:
         // Control 700 shows the selection's text (or pen) colour, 702 its background (or fill).
+        if (context_ && data && context_->style == 7) {
+          const uint32_t color = static_cast<const KX_StyleColorNotify*>(data)->color & ~0x80000000u;
+          if (code == 35012) pgvRichTextBackColor(context_, color);
+          else pgvRichTextTextColor(context_, color);
+        }
         if (context_ && data && context_->style != 7) {
           const uint32_t color = static_cast<const KX_StyleColorNotify*>(data)->color & ~0x80000000u;
           pgvColorSelection(context_, code == 35013 ? color | 0x80000000u : color);
@@ -379,6 +391,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             HWND rich = static_cast<HWND>(RemovePropW(context->canvas, L"RTC"));
             if (rich && IsWindow(rich)) DestroyWindow(rich);
           }
+          // A pending new SELECT goes with the view (the SQL painter window is its child).
+          pgvForgetSelectContext(context);
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }
@@ -434,6 +448,15 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case WM_PALETTECHANGED:
         if (context_ && context_->canvas) return SendMessageW(context_->canvas, message, wparam, lparam);
         break;
+      case SQ_MSG_HANDBACK: {
+        // The SQL painter handed its statement back: merged, the design changed.
+        const int merged = context_ ? pgvSqlPainterDone(context_, reinterpret_cast<const wchar_t*>(wparam),
+                                                        reinterpret_cast<void*>(lparam))
+                                    : 0;
+        if (merged) DesignChanged(PGVN_DESIGN_CHANGED);
+        if (context_ && context_->canvas) ::SetFocus(context_->canvas);
+        return merged;
+      }
       case PGV_MSG_TEST_DUMP:
         pgvDissolveSelectionGroup(context_);
         if (context_) pgvTestDump(context_, static_cast<int>(wparam));
@@ -507,6 +530,10 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   LRESULT CanvasNotify(UINT code) {
     HWND canvas = context_->canvas;
     switch (code) {
+      case KXDRAWN_RTE_CLICK:
+        return pgvRichTextClick(context_);
+      case KXDRAWN_RTE_ACTIVATE:
+        return pgvRichTextNotify(context_);
       case KXDRAWN_CLICK:
         return CanvasClick();
       case KXDRAWN_HIT: {

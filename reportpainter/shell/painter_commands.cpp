@@ -19,12 +19,14 @@
 #include "dialogs/governor_dialog.h"
 #include "dialogs/group_dialog.h"
 #include "dialogs/options_sheet.h"
+#include "dialogs/richtext_commands.h"
 #include "dialogs/sort_dialog.h"
 #include "dialogs/suppression_dialog.h"
 #include "dialogs/toolbar_aggregates.h"
 #include "dialogs/update_properties_dialog.h"
 #include "shell/file_commands.h"
 #include "shell/group_commands.h"
+#include "shell/modify_select.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
@@ -146,6 +148,8 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       if (undo_ && (!context_ || context_->style != 7)) {
         const HRESULT done = command == 1258 ? undo_->Undo() : undo_->Redo();
         if (done == E_FAIL) PostMessageW(frame_, 3234, 0, 0);
+      } else if (context_ && context_->style == 7 && command == 1258) {
+        pgvRichTextEdit(context_, 1258);
       }
       break;
     case 600:
@@ -250,6 +254,8 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
                              : command == 3091 ? -2
                                                : -1;
         pgvSelectControls(context_, selector);
+      } else if (context_) {
+        pgvRichTextSelect(context_, static_cast<int>(command));
       }
       selection = true;
       break;
@@ -294,14 +300,18 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
         context_->bar.alignment = static_cast<int32_t>(command);
         pgvUpdateAlignButtons(context_, static_cast<int>(command));
         pgvApplyAlignmentToSelection(context_);
+      } else if (context_) {
+        pgvRichTextAlign(context_, static_cast<int>(command));
       }
       selection = true;
       break;
     case 1274:
-      // The data source of a select or procedure report is shown in the column view.
-      if (context_ && context_->style != 4 &&
-          !(context_->layout && context_->layout->data && context_->layout->data->sourceKind == 2))
-        ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
+      // A select report gets a new SELECT in the SQL painter; the data source of a procedure
+      // report is shown in the column view.
+      if (context_ && context_->style != 4 && context_->layout && context_->layout->data &&
+          context_->layout->data->sourceKind == GV_SOURCE_SELECT)
+        pgvModifySelect(context_);
+      else if (context_ && context_->style != 4) ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
       break;
     case 3087:
     case 3088:

@@ -10,6 +10,7 @@
 #include "dialogs/toolbar_aggregates.h"
 #include "kxdevcore/kxdevcore_props.h"
 #include "layout/control_record.h"
+#include "dialogs/crosstab_dialog.h"
 #include "layout/crosstab_definition.h"
 #include "layout/data_source_apply.h"
 #include "layout/editable_session.h"

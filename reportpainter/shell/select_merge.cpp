@@ -4,19 +4,27 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <set>
 #include <vector>
 
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "gvdesign/gvdesign.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "kxsystem.h"
 #include "layout/column_insert.h"
+#include "layout/control_kinds.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
+#include "layout/report_loader.h"
+#include "propertymodel/columns/column_gob.h"
 #include "shell/column_changes.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
+#include "sourcewriter/source_sections.h"
 
 namespace {
 
@@ -234,6 +242,96 @@ int CheckUpdateChange(GvPainterContext* context, HWND owner, const OldUpdate& ol
   return 1;
 }
 
+// The catalogue's edit style `name` applied to a new column control: its settings in the
+// control's record and its code table in the column, the control made anew in its place.
+void ApplyColumnEditStyle(GvPainterContext* context, KcDbTransaction* t, KXDrawGob* gob, GvColumnEntry* column,
+                          const wchar_t* name) {
+  if (!t || !gob || !name || !name[0]) return;
+  if (!KcDbEditStylesLoaded(t) && !KcDbLoadEditStyles(t)) {
+    KcDbResetError(t);
+    return;
+  }
+  if (!KcDbFindStoredEditStyle(t, name)) return;
+  KcDbEditStyleRequest load = {};
+  load.owner = context->ide;
+  load.pool = context->pool;
+  load.subPool = context->subPool;
+  if (!KcDbLoadNamedEditStyle(t, &load, name) || !load.block) {
+    KcDbResetError(t);
+    return;
+  }
+  GvControlRecord* record = pgvRecordOf(context, gob);
+  pgvStoreColumnEditStyle(context, record, column, load.block);
+  KcDbFreeEditStyleBlock(context->pool, load.block, 1);
+  if (record) pgvRecreateColumnControl(context, gob, record, 0);
+}
+
+// The catalogue's display format of a column as its new control's format.
+void ApplyColumnFormat(GvPainterContext* context, KXDrawGob* gob, const wchar_t* format) {
+  GvControlRecord* record = format && format[0] ? pgvRecordOf(context, gob) : nullptr;
+  wchar_t** slot = record ? pgvKindFieldSlot(record, L"format") : nullptr;
+  if (!slot) return;
+  FreeText(context, *slot);
+  *slot = Dup(context, format);
+}
+
+// The crosstab's source names over the new columns: a kept column keeps its old name, a
+// new one is named after its column, with "_%d" and the next suffix when that name is
+// taken already (names compared without case).
+GvTextList* CrosstabSources(GvPainterContext* context, const GvTextList* old,
+                            const std::vector<GVSelectColumn*>& described, const std::vector<int>& matched) {
+  const int n = static_cast<int>(described.size());
+  const size_t bytes = sizeof(GvTextList) + sizeof(wchar_t*) * static_cast<size_t>(n > 1 ? n - 1 : 0);
+  auto* list = static_cast<GvTextList*>(KcPoolAlloc(context->pool, bytes, context->subPool));
+  if (!list) return nullptr;
+  memset(list, 0, bytes);
+  auto lower = [](std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+  };
+  std::set<std::wstring> taken;
+  std::vector<std::wstring> names(static_cast<size_t>(n));
+  std::vector<bool> kept(static_cast<size_t>(n), false);
+  for (int i = 0; i < n; ++i) {
+    const int j = matched[static_cast<size_t>(i)];
+    if (j >= 0 && old && j < old->count && old->texts[j]) {
+      names[static_cast<size_t>(i)] = old->texts[j];
+      kept[static_cast<size_t>(i)] = true;
+      taken.insert(lower(old->texts[j]));
+    }
+  }
+  int suffix = 1;
+  for (int i = 0; i < n; ++i) {
+    if (kept[static_cast<size_t>(i)]) continue;
+    const GVSelectColumn* column = described[static_cast<size_t>(i)];
+    std::wstring name = pgvSelectShortName(column->name);
+    if (name.empty() || (column->computed && !column->computedOverride)) {
+      wchar_t numbered[32];
+      swprintf(numbered, 32, L"compute_%4.4d", i + 1);
+      name = numbered;
+    }
+    const std::wstring base = name;
+    while (taken.count(lower(name))) {
+      wchar_t tail[16];
+      swprintf(tail, 16, L"_%d", suffix++);
+      name = base + tail;
+    }
+    taken.insert(lower(name));
+    names[static_cast<size_t>(i)] = name;
+  }
+  for (int i = 0; i < n; ++i) {
+    list->texts[i] = Dup(context, names[static_cast<size_t>(i)]);
+    if (list->texts[i]) ++list->count;
+  }
+  return list;
+}
+
+void FreeTextList(GvPainterContext* context, GvTextList* list) {
+  if (!list) return;
+  for (int i = 0; i < list->count; ++i) FreeText(context, list->texts[i]);
+  KcPoolFree(context->pool, list);
+}
+
 }  // namespace
 
 std::wstring pgvSelectOneLine(const wchar_t* text) {
@@ -279,6 +377,97 @@ bool pgvSelectSameColumn(const wchar_t* oldName, const wchar_t* newName, bool ex
   return qa.empty() || qb.empty() || _wcsicmp(qa.c_str(), qb.c_str()) == 0;
 }
 
+const wchar_t* pgvValidationReference(int type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 14:
+      return L" gettext() ";
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 11:
+    case 16:
+    case 17:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+      return L" real(gettext()) ";
+    case 7:
+      return L" date(gettext()) ";
+    case 8:
+      return L" time(gettext()) ";
+    case 9:
+      return L" datetime(gettext()) ";
+    default:
+      return nullptr;
+  }
+}
+
+std::wstring pgvConvertRuleText(const wchar_t* text, const wchar_t* reference) {
+  std::wstring out;
+  wchar_t quote = 0;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    const wchar_t c = *p;
+    if (quote) {
+      // A tilde before the quote keeps the quote from closing the text.
+      if (c == L'~' && p[1] == quote) {
+        out += c;
+        out += *++p;
+        continue;
+      }
+      out += c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == L'~' && (p[1] == L'\'' || p[1] == L'"')) {
+      out += c;
+      out += *++p;
+      continue;
+    }
+    if (c == L'\'' || c == L'"') {
+      quote = c;
+      out += c;
+      continue;
+    }
+    if (c == L'@' && iswalpha(p[1])) {
+      ++p;
+      while (iswalnum(p[1]) || p[1] == L'_' || p[1] == L'$') ++p;
+      out += reference ? reference : L"";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void pgvConvertValidationRule(GvPainterContext* context, wchar_t** validation, wchar_t** message, KcDbTransaction* t,
+                              const GVSelectColumn* column) {
+  if (!context || !validation || !message || !t || !t->validationRules || !column || !column->validationRule) return;
+  const auto* entry = static_cast<const KcDbValidationRule*>(
+      KcHashFind(static_cast<KCHASH>(t->validationRules), column->validationRule));
+  if (!entry) return;
+  const bool hasRule = entry->rule && entry->rule[0];
+  const bool hasMessage = entry->message && entry->message[0];
+  if (!hasRule && !hasMessage) return;
+  const wchar_t* reference = pgvValidationReference(TypeClass(column));
+  if (!reference) return;
+  const std::wstring rule = hasRule ? pgvConvertRuleText(entry->rule, reference) : std::wstring();
+  const std::wstring text = hasMessage ? pgvConvertRuleText(entry->message, L" gettext() ") : std::wstring();
+  if (!rule.empty()) {
+    FreeText(context, *validation);
+    *validation = Dup(context, rule);
+  }
+  if (!text.empty()) {
+    FreeText(context, *message);
+    *message = Dup(context, text);
+  }
+}
+
 int pgvVerifySelectText(GvPainterContext* context, HWND owner, const wchar_t* text) {
   Described described;
   return Verify(context, owner, text, &described);
@@ -320,6 +509,12 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
   for (int i = 0; old->columns && i < old->columnCount; ++i)
     previous.keys.push_back(Computed(old->columns[i]) ? -1 : (old->columns[i].key ? 1 : 0));
   std::vector<int> map(static_cast<size_t>(old->columnCount > 0 ? old->columnCount : 0), -1);
+  int nameSuffix = 1;
+  // The old column each new one took over, -1 for a new column.
+  std::vector<int> matched(static_cast<size_t>(n), -1);
+  GvControlRecord* crosstab = context->layout->crosstab && context->layout->crosstab->kind == GV_KIND_CROSSTAB
+                                  ? context->layout->crosstab
+                                  : nullptr;
   for (int i = 0; i < n; ++i) {
     const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
     const std::wstring shortName = pgvSelectShortName(column->name);
@@ -347,6 +542,7 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
       made = old->columns[match];
       old->columns[match] = GvColumnEntry{};
       map[static_cast<size_t>(match)] = i;
+      matched[static_cast<size_t>(i)] = match;
       if (made.name && iswdigit(made.name[0])) FreeText(context, made.name);
       FreeText(context, made.dbName);
       FreeText(context, made.dbAlias);
@@ -363,14 +559,24 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
     made.updateWhereClause = type != 14;
     made.binaryHex = column->sqlType == -2 || column->sqlType == -3;
     made.dbName = Dup(context, dbName);
-    if (!made.name) {
-      // A new column is named after its short name when that is a name not yet in use.
-      bool taken = !pgvIsValidControlName(context, shortName.c_str(), 1);
-      for (int k = 0; !taken && k < i; ++k)
-        taken = data->columns[k].name && _wcsicmp(data->columns[k].name, shortName.c_str()) == 0;
-      for (int j = 0; !taken && j < old->columnCount; ++j)
-        taken = old->columns[j].name && _wcsicmp(old->columns[j].name, shortName.c_str()) == 0;
-      if (!taken && !expression) made.name = Dup(context, shortName);
+    if (!made.name && !expression && !shortName.empty()) {
+      // A new column is named after its short name, with "_%d" and the next suffix while
+      // that name is in use.
+      auto taken = [&](const std::wstring& name) {
+        bool used = !pgvIsValidControlName(context, name.c_str(), 1);
+        for (int k = 0; !used && k < i; ++k)
+          used = data->columns[k].name && _wcsicmp(data->columns[k].name, name.c_str()) == 0;
+        for (int j = 0; !used && j < old->columnCount; ++j)
+          used = old->columns[j].name && _wcsicmp(old->columns[j].name, name.c_str()) == 0;
+        return used;
+      };
+      std::wstring name = shortName;
+      while (taken(name) && nameSuffix < 10000) {
+        wchar_t tail[16];
+        swprintf(tail, 16, L"_%d", nameSuffix++);
+        name = shortName + tail;
+      }
+      if (!taken(name)) made.name = Dup(context, name);
     }
   }
   // The computed columns follow, unchanged.
@@ -405,20 +611,49 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
   FreeText(context, old->trailing);
   FreeText(context, old->updateTable);
   context->layout->data = data;
-  CheckUpdateChange(context, owner, previous, data, map);
+  if (!crosstab) CheckUpdateChange(context, owner, previous, data, map);
   if (old->columns) KcPoolFree(context->pool, old->columns);
   KcPoolFree(context->pool, old);
 
-  pgvApplyColumnSpecification(context, 0, map.data(), oldCount);
+  if (!crosstab) pgvApplyColumnSpecification(context, 0, map.data(), oldCount);
+  // New columns get controls (none in a crosstab or with several rows in the detail),
+  // with the catalogue's validation rule, edit style and display format.
+  const bool controls = !crosstab && context->style != 4 && context->rowsPerDetail <= 1;
   for (int i = 0; i < n; ++i) {
-    if (!data->columns[i].newColumn) continue;
-    if (context->style != 4) {
+    GvColumnEntry& made = data->columns[i];
+    if (!made.newColumn) continue;
+    const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
+    if (controls) {
+      pgvConvertValidationRule(context, &made.validation, &made.validationMessage, described.t, column);
       GvInsertColumnRequest request{};
       request.index = i;
       request.textColor = -1;
-      pgvInsertColumnEx(context, &request);
+      if (KXDrawGob* gob = pgvInsertColumnEx(context, &request)) {
+        ApplyColumnEditStyle(context, described.t, gob, &data->columns[i], column->editStyle);
+        ApplyColumnFormat(context, gob, column->format);
+      }
     }
     data->columns[i].newColumn = 0;
+  }
+  if (crosstab) {
+    if (GvTextList* sources = CrosstabSources(context, crosstab->crosstabSources, described.columns, matched)) {
+      FreeTextList(context, crosstab->crosstabSources);
+      crosstab->crosstabSources = sources;
+      crosstab->crosstabRebuilt = 1;
+    }
+  }
+  // The canvas is read again from the report as it is now written, so that the layout's
+  // own writer (the preview's report, the next statement) starts from the new columns.
+  wchar_t* written = nullptr;
+  if (pgvPrepareSource(context, &written) > 0 && written) {
+    const std::wstring merged = written;
+    KcPoolFree(context->pool, written);
+    // The report keeps its name (an untitled one stays untitled).
+    const int32_t untitled = context->untitled;
+    pgvReloadReport(context, merged.c_str(), GV_RELOAD_SYNTAX);
+    context->untitled = untitled;
+  } else if (written) {
+    KcPoolFree(context->pool, written);
   }
   context->modified = 1;
   return 1;
@@ -436,3 +671,7 @@ extern "C" int32_t __stdcall pgvMergeSelectText(HWND frame, const wchar_t* text)
   }
   return merged;
 }
+
+namespace {
+const int kMergerRegistered = (pgvSetSelectMerger(&pgvMergeSelect), 1);
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "kxcommon/kc_db.h"
 #include "layout/painter_context.h"
 
 // Verification codes.
@@ -35,4 +36,22 @@ bool pgvSelectSameColumn(const wchar_t* oldName, const wchar_t* newName, bool ex
 // warned about and the statement still accepted.
 int pgvVerifySelectText(GvPainterContext* context, HWND owner, const wchar_t* text);
 // Verifies and merges `text` into the report: 1 merged (the report is modified), 0 not.
+// Each new column's control takes the catalogue's validation rule, edit style and display
+// format; a crosstab report's source names follow the new columns (no controls change).
+// The canvas is then read again from the report as it is written.
 int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text);
+
+// A stored validation rule's expression or message as a column's: every column reference
+// ("@" and a name) becomes `reference`; texts in single or double quotes are copied as
+// they are (a tilde before the quote keeps it from closing them), as is a tilde and a quote
+// outside them.
+std::wstring pgvConvertRuleText(const wchar_t* text, const wchar_t* reference);
+// The reference a rule's column references become for a database type class, or null for
+// a class no rule is converted for.
+const wchar_t* pgvValidationReference(int type);
+// The rule the connection's cache of stored validation rules holds for the described
+// column, converted into `*validation` and `*message` (pool texts of the context, each
+// replaced only by a text that is not empty). Nothing changes without such a rule, when
+// both its texts are empty, or for a type class no rule is converted for.
+void pgvConvertValidationRule(GvPainterContext* context, wchar_t** validation, wchar_t** message, KcDbTransaction* t,
+                              const GVSelectColumn* column);

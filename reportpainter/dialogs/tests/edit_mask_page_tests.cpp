@@ -2,7 +2,10 @@
 // The edit style dialog's edit mask page over report columns, driven as a user drives it:
 // a number mask with spin and a range of a tilde and 10 shows 0 and 10 and reads back as the
 // record; a string mask shows the increment 1; each type's Masks list with its
-// descriptions; a picked entry's inserted text; an emptied mask refused.
+// descriptions; a picked entry's inserted text; an emptied mask refused. The page's live
+// handlers: a mask typed, spin values typed and spin turned off reach the test field. The
+// edit mask dialog in painter mode: a spin increment over 16 bits refused, a picked mask's
+// placeholder selected, the spin section and calendar by data type, the number checks.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,10 +15,12 @@
 #include <vector>
 
 #include "dialogs/drag_lists.h"
+#include "dialogs/edit_mask_dialog.h"
 #include "dialogs/edit_mask_page.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxsupport/dialog_script.h"
 #include "layout/tests/painter_context_fixture.h"
@@ -221,6 +226,279 @@ TEST_F(MaskPage, AMaskCannotSetASecondAttributeOfTheTestField) {
   pdxColEditStyleDialog(parent_, &request);
   EXPECT_EQ(required, L"no");
   EXPECT_EQ(shown, mask);
+}
+
+std::wstring Described(HWND control, const wchar_t* path) {
+  wchar_t* answer = GveDescribeWindow(control, path);
+  std::wstring text = answer ? answer : L"";
+  GveFreeString(answer);
+  return text;
+}
+
+// The control's notice to its dialog, as the control sends it.
+void Notice(HWND control, int code) {
+  SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+               reinterpret_cast<LPARAM>(control));
+}
+
+// A cell of a page changed as the user's typing changes it, then the control's notice.
+void Type(HWND control, int32_t column, const wchar_t* text, int notice) {
+  GveSetCurrentCell(control, 1, column);
+  GveSetEditText(control, text);
+  SendMessageW(control, GV_MSG_ACCEPT_TEXT, 0, 0);
+  Notice(control, notice);
+}
+
+TEST_F(MaskPage, TypedMaskSpinValuesAndSpinOffReachTheTestField) {
+  std::wstring mask, range, increment, spin, codeTable, readOnly;
+  bool tableShown = true;
+  OnDialog([&](HWND dialog) {
+    HWND options = GetDlgItem(dialog, GV_ES_MASK_OPTIONS), page = GetDlgItem(dialog, GV_ES_PAGE_MASKS);
+    Type(page, 1, L"###.##", 2316);
+    mask = Described(page, L"tnumber.editmask.mask");
+    Type(options, 9, L"5", 2316);
+    Type(options, 10, L"90", 2316);
+    Type(options, 6, L"3", 2316);
+    GveSetCurrentCell(options, 1, 2);
+    Notice(options, 2309);
+    range = Described(page, L"tnumber.editmask.spinrange");
+    increment = Described(page, L"tnumber.editmask.spinincr");
+    Type(options, 5, L"0", 256);
+    spin = Described(page, L"tnumber.editmask.spin");
+    codeTable = pgvListCell(options, 1, 7);
+    readOnly = pgvListCell(options, 1, 8);
+    tableShown = IsWindowVisible(GetDlgItem(dialog, GV_ES_CODE_TABLE)) != 0;
+  });
+  KcDbEditStyleBlock block = {};
+  Run(L"m", &block);
+  EXPECT_EQ(mask, L"###.##");
+  EXPECT_EQ(range, L"5~~90");
+  EXPECT_EQ(increment, L"3");
+  EXPECT_EQ(spin, L"no");
+  EXPECT_EQ(codeTable, L"0");
+  EXPECT_EQ(readOnly, L"0");
+  EXPECT_FALSE(tableShown);
+}
+
+TEST_F(MaskPage, APickedMaskGoesIntoTheMaskCell) {
+  std::wstring mask, shown;
+  OnDialog([&](HWND dialog) {
+    HWND page = GetDlgItem(dialog, GV_ES_PAGE_MASKS), list = GetDlgItem(dialog, GV_ES_MASK_LIST);
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GV_ES_MASK_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    wchar_t text[64] = {};
+    mask = GveGetEditText(page, text, 64) > 0 ? std::wstring(text) : pgvListCell(page, 1, 1);
+    shown = Described(page, L"tnumber.editmask.mask");
+  });
+  KcDbEditStyleBlock block = {};
+  Run(L"m", &block);
+  EXPECT_EQ(mask, L"[currency(7)]");
+  EXPECT_EQ(shown, L"[currency(7)]");
+}
+
+// Tabbing out of the page's controls: forward from the masks to the options' first cell,
+// backward from the options to the masks' test cells (a number's is column 3: the control
+// skips the string's hidden one), backward from the code table to the options' last spin
+// cell of a number.
+TEST_F(MaskPage, LeavingThePageControlsMovesTheFocus) {
+  struct Step {
+    int from, code, to;
+    int32_t column;
+  };
+  const Step steps[] = {{GV_ES_PAGE_MASKS, 2304, GV_ES_MASK_OPTIONS, 1},
+                        {GV_ES_MASK_OPTIONS, 2305, GV_ES_PAGE_MASKS, 3},
+                        {GV_ES_CODE_TABLE, 2305, GV_ES_MASK_OPTIONS, 10}};
+  std::vector<std::pair<int, LRESULT>> seen;
+  OnDialog([&](HWND dialog) {
+    for (const Step& step : steps) {
+      Notice(GetDlgItem(dialog, step.from), step.code);
+      HWND focus = GetFocus();
+      seen.emplace_back(focus ? GetDlgCtrlID(focus) : 0,
+                        step.column ? SendMessageW(GetDlgItem(dialog, step.to), GV_MSG_CURRENT_COLUMN, 0, 0) : 0);
+    }
+  });
+  KcDbEditStyleBlock block = {};
+  Run(L"m", &block);
+  ASSERT_EQ(seen.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(seen[i].first, steps[i].to) << i;
+    EXPECT_EQ(seen[i].second, steps[i].column) << i;
+  }
+}
+
+// The edit mask dialog in painter mode over a caller's record.
+class MaskDialogTest : public MaskPage {
+ protected:
+  int32_t RunMask(KcDbEditStyleBlock* block) {
+    GvEditStyleRequest request = {};
+    request.context = context_.ide;
+    request.pool = context_.pool;
+    request.subPool = context_.subPool;
+    request.style = block;
+    request.caption = L"Mask Styles";
+    return pdoColEditMaskDialog(parent_, &request, nullptr, nullptr, 0);
+  }
+};
+
+std::wstring BoxText(HWND box) {
+  wchar_t text[256] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 256);
+  return text;
+}
+
+TEST_F(MaskDialogTest, AnIncrementOver16BitsIsRefusedAndTheSpinStyleStored) {
+  std::wstring minimum, maximum, increment, refusal;
+  bool stayed = false;
+  OnDialog(
+      [&](HWND dialog) {
+        minimum = std::wstring(64, L'\0');
+        minimum.resize(GetDlgItemTextW(dialog, GV_EM_MINIMUM, minimum.data(), 64));
+        maximum = std::wstring(64, L'\0');
+        maximum.resize(GetDlgItemTextW(dialog, GV_EM_MAXIMUM, maximum.data(), 64));
+        increment = std::wstring(64, L'\0');
+        increment.resize(GetDlgItemTextW(dialog, GV_EM_INCREMENT, increment.data(), 64));
+        SetDlgItemTextW(dialog, GV_EM_INCREMENT, L"40000");
+        OnDialog(
+            [&](HWND box) {
+              refusal = BoxText(box);
+              PostMessageW(box, WM_COMMAND, IDOK, 0);
+            },
+            L"Mask Styles");
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        stayed = IsWindow(dialog) != 0;
+        SetDlgItemTextW(dialog, GV_EM_INCREMENT, L"5");
+        SetDlgItemTextW(dialog, GV_EM_MASK, L"#,##0.0");
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+      },
+      L"Edit Mask");
+  std::wstring mask = L"##0", range = L"1~20";
+  KcDbEditStyleBlock block = {};
+  block.editStyle = static_cast<int32_t>(0x20u | 0x20000000u);
+  block.texts[0] = mask.data();
+  block.texts[2] = range.data();
+  block.kindShorts[2] = 2;
+  block.kindValue = 3;
+  EXPECT_EQ(RunMask(&block), 1);
+  EXPECT_EQ(minimum, L"1");
+  EXPECT_EQ(maximum, L"20");
+  EXPECT_EQ(increment, L"3");
+  EXPECT_EQ(refusal, L"Spin increment is invalid.");
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(static_cast<uint32_t>(block.editStyle), 0x20u | 0x20000000u);
+  ASSERT_NE(block.texts[0], nullptr);
+  EXPECT_STREQ(block.texts[0], L"#,##0.0");
+  ASSERT_NE(block.texts[2], nullptr);
+  EXPECT_STREQ(block.texts[2], L"1~20");
+  EXPECT_EQ(block.kindValue, 5);
+}
+
+TEST_F(MaskDialogTest, APickedMaskSelectsItsPlaceholder) {
+  std::wstring mask;
+  DWORD from = 0, to = 0;
+  OnDialog(
+      [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, GV_EM_MASK_LIST), edit = GetDlgItem(dialog, GV_EM_MASK);
+        SetWindowTextW(edit, L"");
+        SendMessageW(list, LB_SETCURSEL, 1, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GV_EM_MASK_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        wchar_t text[64] = {};
+        GetWindowTextW(edit, text, 64);
+        mask = text;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+      },
+      L"Edit Mask");
+  KcDbEditStyleBlock block = {};
+  block.editStyle = 0x20;
+  block.kindShorts[2] = 2;
+  EXPECT_EQ(RunMask(&block), 0);
+  EXPECT_EQ(mask, L"[currency(7)]");
+  EXPECT_EQ(from, 10u);
+  EXPECT_EQ(to, 11u);
+}
+
+// The spin section and the calendar by the column's data type: a string's Min and Max are
+// off and its code table forced on; the calendar only for dates and date-times.
+TEST_F(MaskDialogTest, TheSpinSectionAndCalendarFollowTheDataType) {
+  const struct {
+    int16_t type;
+    bool range, calendar;
+    const wchar_t* mask;
+  } cases[] = {{1, false, false, L"XXXXXXXXXXXXXXXXXXXX"},
+               {2, true, false, L"###,###.00"},
+               {4, true, true, L"mm/dd/yy"},
+               {5, true, false, L"hh:mm:ss:fff"},
+               {3, true, true, L"mm/dd/yy hh:mm:ss:fff"}};
+  for (const auto& c : cases) {
+    bool range = false, calendar = false, codes = false;
+    std::wstring mask;
+    OnDialog(
+        [&](HWND dialog) {
+          range =
+              IsWindowEnabled(GetDlgItem(dialog, GV_EM_MINIMUM)) && IsWindowEnabled(GetDlgItem(dialog, GV_EM_MAXIMUM));
+          calendar = IsWindowEnabled(GetDlgItem(dialog, GV_EM_CALENDAR)) != 0;
+          codes = IsDlgButtonChecked(dialog, GV_EM_USE_CODE_TABLE) == BST_CHECKED;
+          wchar_t text[64] = {};
+          GetDlgItemTextW(dialog, GV_EM_MASK, text, 64);
+          mask = text;
+        },
+        L"Edit Mask");
+    KcDbEditStyleBlock block = {};
+    block.editStyle = static_cast<int32_t>(0x20u | 0x20000000u);
+    block.kindShorts[2] = c.type;
+    RunMask(&block);
+    EXPECT_EQ(range, c.range) << c.type;
+    EXPECT_EQ(calendar, c.calendar) << c.type;
+    EXPECT_EQ(codes, c.type == 1) << c.type;
+    EXPECT_EQ(mask, c.mask) << c.type;
+  }
+}
+
+// Random records loaded into the dialog and OK pressed never break it: each is stored as a
+// mask style or refused with a message.
+TEST_F(MaskDialogTest, RandomRecordsLoadAndStoreOrAreRefused) {
+  uint32_t seed = 109;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+  const wchar_t* const pieces[] = {L"~",  L"#", L"0", L"9", L"-", L",",         L".", L"/", L"\t", L"[currency(7)]",
+                                   L"mm", L"x", L"",  L"'", L"[", L"2026-01-02"};
+  auto text = [&](size_t most) {
+    std::wstring out;
+    for (size_t i = 0, n = next() % most; i < n; ++i) out += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+    return out;
+  };
+  for (int round = 0; round < 10; ++round) {
+    std::wstring mask = text(6), range = text(5), codes = text(5);
+    KcDbEditStyleBlock block = {};
+    block.editStyle = static_cast<int32_t>(0x20u | ((next() & 1) ? 0x20000000u : 0) | ((next() & 1) ? 0x08000000u : 0));
+    block.texts[0] = mask.data();
+    block.texts[2] = range.data();
+    block.codeTable = codes.data();
+    block.kindValue = static_cast<int32_t>(next()) - 32768;
+    block.kindShorts[2] = static_cast<int16_t>(next() % 15);
+    bool shown = false;
+    OnDialog(
+        [&](HWND dialog) {
+          shown = true;
+          // Each refusal's box (or the code table's question) is answered as it shows.
+          OnDialog([](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); }, L"Mask Styles");
+          SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        },
+        L"Edit Mask");
+    const int32_t result = RunMask(&block);
+    EXPECT_TRUE(shown) << round;
+    if (result == 1) {
+      EXPECT_EQ(block.editStyle & 0xFF, 0x20) << round;
+    }
+  }
+}
+
+TEST(MaskSpinNumbers, TheCharacterCheckTakesTheSeparators) {
+  EXPECT_EQ(pgvSpinNumberText(L"1,000", L',', L'.'), 1);
+  EXPECT_EQ(pgvSpinNumberText(L"2.5", L',', L'.'), 1);
+  EXPECT_EQ(pgvSpinNumberText(L"-3", L',', L'.'), 1);
+  EXPECT_EQ(pgvSpinNumberText(L"1.000,5", L'.', L','), 1);
+  EXPECT_EQ(pgvSpinNumberText(L"abc", L',', L'.'), 0);
+  EXPECT_EQ(pgvSpinNumberText(L"1 000", L',', L'.'), 0);
+  EXPECT_EQ(pgvSpinNumberText(nullptr, L',', L'.'), 0);
 }
 
 TEST(MaskLists, EachTypesEntriesAndPickedTexts) {

@@ -15,6 +15,7 @@
 #include "canvas/canvas_module.h"
 #include "dialogs/drag_lists.h"
 #include "dialogs/edit_style_dialog.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_db.h"
 #include "layout/edit_style.h"
@@ -462,6 +463,27 @@ TEST_F(EditStyle, PropertyPageStoresAndApplies) {
   EXPECT_EQ(block.editStyle & 0xFF, GV_ES_BIT_RADIOBUTTONS);
   EXPECT_STREQ(block.codeTable, L"Yes\tY/No\tN/");
   EXPECT_EQ(Describe(L"e.edit.style"), L"radiobuttons");
+  // The drop-down list box page keeps Always Show List and the arrow together: the option
+  // cleared clears the other; setting one while the other is clear keeps it set.
+  for (LRESULT i = 0, n = SendMessageW(kinds, CB_GETCOUNT, 0, 0); i < n; ++i)
+    if (SendMessageW(kinds, CB_GETITEMDATA, i, 0) == GV_ES_KIND_DROPDOWNLIST) SendMessageW(kinds, CB_SETCURSEL, i, 0);
+  SendMessageW(shown, WM_COMMAND, MAKEWPARAM(GV_ES_STYLE_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+  HWND list = GetDlgItem(shown, GV_ES_PAGE_DROPDOWNLIST);
+  ASSERT_EQ(pages.current, list);
+  auto changed = [&](int column, const wchar_t* value) {
+    GveSetCurrentCell(list, 1, column);
+    pgvSetListCell(list, 1, column, value);
+    SendMessageW(shown, WM_COMMAND, MAKEWPARAM(GV_ES_PAGE_DROPDOWNLIST, 256), reinterpret_cast<LPARAM>(list));
+  };
+  changed(5, L"1");
+  EXPECT_EQ(pgvListCell(list, 1, 5), L"1");
+  changed(8, L"1");
+  EXPECT_EQ(pgvListCell(list, 1, 5) + pgvListCell(list, 1, 8), L"11");
+  changed(5, L"0");
+  EXPECT_EQ(pgvListCell(list, 1, 8), L"0");
+  changed(5, L"1");
+  changed(8, L"0");
+  EXPECT_EQ(pgvListCell(list, 1, 5), L"0");
   DestroyWindow(sheet);
 }
 

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "dialogs/named_edit_styles.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/dialog_script.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
@@ -243,6 +247,58 @@ TEST_F(NamedStyles, NamesAreCheckedCutToThirtyCharacters) {
   EXPECT_EQ(pgvCheckEditStyleName(other.c_str(), 0, db_, out), 0u);
   EXPECT_EQ(pgvCheckEditStyleName(L"fresh", 1, db_, out), 0u);
   EXPECT_EQ(pgvCheckEditStyleName(L"fresh", 1, nullptr, out), 0u);
+}
+
+std::function<void(HWND)> g_act;
+void CALLBACK PollStyleDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = kxsupport::FindProcessDialog(L"Edit Style");
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  auto act = std::move(g_act);
+  g_act = nullptr;
+  if (act) act(dialog);
+  if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The painter's Name list lists a stored mask style only for a column of its mask type.
+TEST_F(NamedStyles, TheNameListKeepsMaskStylesOfTheColumnsType) {
+  KcDbEditStyleBlock number = {}, date = {}, edit = {};
+  std::wstring numberMask = L"##0", dateMask = L"dd/mm/yy";
+  number.editStyle = 0x20;
+  number.texts[0] = numberMask.data();
+  number.kindShorts[2] = 2;
+  date.editStyle = 0x20;
+  date.texts[0] = dateMask.data();
+  date.kindShorts[2] = 4;
+  edit.editStyle = 0x01;
+  edit.kindValue = 10;
+  ASSERT_EQ(Write(L"num_mask", number, GV_ES_KIND_EDITMASK, 1), 1);
+  ASSERT_EQ(Write(L"day_mask", date, GV_ES_KIND_EDITMASK, 1), 1);
+  ASSERT_EQ(Write(L"plain_edit", edit, GV_ES_KIND_EDIT, 1), 1);
+  void* const kept = context_.ide->transaction;
+  context_.ide->transaction = db_;
+  const struct {
+    int16_t type;
+    std::vector<std::wstring> names;
+  } cases[] = {{2, {L"num_mask", L"plain_edit"}}, {4, {L"day_mask", L"plain_edit"}}, {1, {L"plain_edit"}}};
+  for (const auto& c : cases) {
+    KcDbEditStyleBlock block = {};
+    block.editStyle = 0x20;
+    block.kindShorts[2] = c.type;
+    GvEditStyleRequest request = {};
+    request.context = context_.ide;
+    request.pool = context_.pool;
+    request.subPool = context_.subPool;
+    request.style = &block;
+    request.caption = L"Named Styles";
+    std::vector<std::wstring> names;
+    g_act = [&](HWND dialog) { names = kxsupport::DialogScript::Items(GetDlgItem(dialog, GV_ES_NAME_LIST)); };
+    SetTimer(nullptr, 0, 20, PollStyleDialog);
+    pdxColEditStyleDialog(parent_, &request);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.type;
+  }
+  context_.ide->transaction = kept;
 }
 
 }  // namespace

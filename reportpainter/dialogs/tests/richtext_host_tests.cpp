@@ -16,6 +16,9 @@
 #include "dialogs/richtext_host.h"
 #include "dialogs/richtext_input_fields.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_db.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/report_records.h"
@@ -280,4 +283,52 @@ TEST_F(RichTextHost, SheetCallsReadAndWriteTheSettings) {
 
   EXPECT_STREQ(PGV_RTE_PtrUpdate(&context_, L"HyperLink!"), L"HyperLink!");
   EXPECT_STREQ(PGV_RTE_PtrGet(&context_), L"HyperLink!");
+}
+
+// The input fields follow the report's columns: a column without one gets one with its
+// format, a field there keeps its attributes, width and format; the described catalogue
+// format of the connected database is a new field's format.
+TEST_F(RichTextHost, InputFieldsFollowTheColumnsAndTheCatalogueFormats) {
+  Load(Report(L""));
+  wchar_t who[] = L"who";
+  ASSERT_EQ(pgvSetInputFieldFormat(&context_, who, L"@@@"), 1);
+  ASSERT_EQ(PGV_RTE_ModifyColumn(&context_, who, 0x120, 33), 1);
+  EXPECT_EQ(pgvColumnExtendedFormat(&context_, L"who"), nullptr);  // no connection
+  context_.modified = 0;
+  EXPECT_EQ(pgvSyncRichTextInputFields(&context_), 1);
+  EXPECT_EQ(context_.modified, 1);
+  wchar_t at[] = L"at";
+  EXPECT_STREQ(pgvGetInputFieldFormat(&context_, at), L"[time]");
+  EXPECT_STREQ(pgvGetInputFieldFormat(&context_, who), L"@@@");
+  EXPECT_EQ(PGV_RTE_GetColumnAttributes(&context_, who), 0x120);
+  EXPECT_EQ(PGV_RTE_GetColumnWidth(&context_, who), 33);
+  context_.modified = 0;
+  EXPECT_EQ(pgvSyncRichTextInputFields(&context_), 0);  // nothing new: nothing changed
+  EXPECT_EQ(context_.modified, 0);
+
+  // A database whose catalogue gives "at" a format: a field set anew takes it.
+  const std::wstring path = kxsupport::FreshTempPath(L"gvrichfmt", L"cat.db");
+  const std::wstring connect =
+      L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path) + L"'";
+  KcDbTransaction* t = nullptr;
+  KcDbTransInit(context_.pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &t);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(KcDbConnect(t, L"", L"", L"", 0), 1);
+  KcDbExecImmediate(t, L"create table t (who varchar(20), at time)");
+  KcDbExecImmediate(t,
+                    L"create table kx_catalog_columns (table_name varchar(40), column_name varchar(40), "
+                    L"label varchar(40), heading varchar(40), format varchar(40), edit_style varchar(40))");
+  KcDbExecImmediate(t, L"insert into kx_catalog_columns values ('t', 'at', null, null, 'hh:mm', null)");
+  KcDbCommit(t);
+  SySetCurrentTransaction(context_.ide, t);
+  wchar_t* format = pgvColumnExtendedFormat(&context_, L"AT");
+  EXPECT_STREQ(format ? format : L"(none)", L"hh:mm");
+  EXPECT_EQ(pgvColumnExtendedFormat(&context_, L"who"), nullptr);
+  EXPECT_EQ(pgvColumnExtendedFormat(&context_, L"nosuch"), nullptr);
+  EXPECT_EQ(pgvSetRichTextInputField(&context_, at, 0x20, 0), 1);
+  EXPECT_STREQ(pgvGetInputFieldFormat(&context_, at), L"hh:mm");
+  SySetCurrentTransaction(context_.ide, nullptr);
+  KcDbDisconnect(t, 0);
+  KcDbRelease(t);
+  DeleteFileW(path.c_str());
 }

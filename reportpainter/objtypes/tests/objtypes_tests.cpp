@@ -90,6 +90,11 @@ TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
        {L"tables", L"tablescount", L"rows", L"rows_limit", L"time", L"time_limit", L"cross", L"outerjoin", L"distinct"},
        L"1",
        L"20"},
+      {L"modify_result_set",
+       L"gvobjtypes.dll",
+       {L"name", L"type", L"oldindex", L"length", L"decimals", L"haslength", L"hasdecimals"},
+       L"1",
+       L"20"},
       {L"crosstab", L"kxruntime.dll", {L"item"}, L"2", L"166"},
       {L"sort_expr", L"kxruntime.dll", {L"item", L"ascending"}, L"2", L"166"},
   };

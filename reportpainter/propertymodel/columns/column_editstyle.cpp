@@ -7,6 +7,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "layout/column_controls.h"
+#include "layout/control_kinds.h"
 #include "layout/editable_session.h"
 #include "propertymodel/columns/column_gob.h"
 #include "propertymodel/property_dialogs.h"
@@ -245,24 +246,30 @@ void CMT_GV_TYPE_columnGob::OnEditStyleChosen(IKX_Property* item) {
 }
 
 void CMT_GV_TYPE_columnGob::ApplyEditStyle(const KcDbEditStyleRequest* request) {
-  GvPainterContext* painter = context();
-  GvControlRecord* object = record();
-  const KcDbEditStyleBlock* block = request ? request->block : nullptr;
+  pgvStoreColumnEditStyle(context(), record(), ColumnEntry(), request ? request->block : nullptr);
+}
+
+void pgvStoreColumnEditStyle(GvPainterContext* painter, GvControlRecord* object, GvColumnEntry* entry,
+                             const KcDbEditStyleBlock* block) {
   if (!painter || !object || !block) return;
-  if (GvColumnEntry* entry = ColumnEntry()) StoreCopy(painter, &entry->values, block->codeTable);
+  auto field = [&](const wchar_t* name) -> wchar_t** {
+    const int at = pgvKindFieldIndex(object->kind, name);
+    return at >= 0 && at < GV_KIND_FIELDS ? &object->kindValues[at] : nullptr;
+  };
+  if (entry) StoreCopy(painter, &entry->values, block->codeTable);
   // The block's texts: the edit format or mask, then the drop-down report's name, display
   // column and data column.
   static const wchar_t* const kTexts[] = {L"edit.format", L"dddw.name", L"dddw.displaycolumn", L"dddw.datacolumn"};
-  for (int i = 0; i < 4; ++i) StoreCopy(painter, Field(kTexts[i]), block->texts[i]);
+  for (int i = 0; i < 4; ++i) StoreCopy(painter, field(kTexts[i]), block->texts[i]);
   wchar_t name[34] = {};
   wmemcpy(name, block->name, 33);
-  StoreCopy(painter, Field(L"edit.name"), name[0] ? name : nullptr);
+  StoreCopy(painter, field(L"edit.name"), name[0] ? name : nullptr);
   const wchar_t accelerator[2] = {block->accelerator, L'\0'};
-  StoreCopy(painter, Field(L"accelerator"), block->accelerator ? accelerator : nullptr);
+  StoreCopy(painter, field(L"accelerator"), block->accelerator ? accelerator : nullptr);
   object->editStyle = static_cast<uint32_t>(block->editStyle);
-  StoreCopy(painter, Field(L"edit.limit"), std::to_wstring(static_cast<int16_t>(block->kindValue)).c_str());
-  StoreCopy(painter, Field(L"dddw.percentwidth"), std::to_wstring(block->kindShorts[0]).c_str());
-  StoreCopy(painter, Field(L"dddw.lines"), std::to_wstring(block->kindShorts[1]).c_str());
+  StoreCopy(painter, field(L"edit.limit"), std::to_wstring(static_cast<int16_t>(block->kindValue)).c_str());
+  StoreCopy(painter, field(L"dddw.percentwidth"), std::to_wstring(block->kindShorts[0]).c_str());
+  StoreCopy(painter, field(L"dddw.lines"), std::to_wstring(block->kindShorts[1]).c_str());
   if (object->editStyle & GV_EDIT_RADIOBUTTONS) object->columnsAcross = static_cast<int16_t>(block->kindValue);
   painter->modified = 1;
 }

@@ -247,16 +247,22 @@ void CMT_GV_TYPE_columnGob::ReadFont() {
 }
 
 KXDrawGob* CMT_GV_TYPE_columnGob::RecreateControl(int32_t positioning) {
-  KXDrawGob* shown = Shown();
-  if (!shown) return nullptr;
-  HWND canvas = context()->canvas;
+  return pgvRecreateColumnControl(context(), gob(), record(), positioning);
+}
+
+KXDrawGob* pgvRecreateColumnControl(GvPainterContext* painter, KXDrawGob* group, GvControlRecord* object,
+                                    int32_t positioning) {
+  if (!painter || !painter->canvas || !group) return nullptr;
+  KXDrawGob* last = kxDrawGetGroupLast(painter->canvas, group);
+  KXDrawGob* shown = last ? last : group;
+  HWND canvas = painter->canvas;
   RECT rect = {};
-  if (!pgvGetGroupRect(context(), gob(), &rect)) return nullptr;
+  if (!pgvGetGroupRect(painter, group, &rect)) return nullptr;
   GvColumnRequest request = {};
-  request.context = context();
-  request.band = kxDrawGetSection(canvas, gob());
-  request.group = gob();
-  request.record = record();
+  request.context = painter;
+  request.band = kxDrawGetSection(canvas, group);
+  request.group = group;
+  request.record = object;
   KXDrawAttribute* font = kxDrawGetTextFont(canvas, shown);
   request.font = font == reinterpret_cast<KXDrawAttribute*>(-1) ? nullptr : font;
   request.bk = kxDrawGetGobBk(canvas, shown);

@@ -25,6 +25,16 @@
 // 0x20 that is set (the order the source writers test them), 0x01 (edit) for none.
 uint32_t pgvColumnKindBit(uint32_t editStyle);
 
+// Stores an edit style's settings in a column control's record (and its code table in the
+// column's entry, when given), as the property list applies a chosen style; the painter is
+// marked modified.
+void pgvStoreColumnEditStyle(GvPainterContext* painter, GvControlRecord* record, GvColumnEntry* entry,
+                             const KcDbEditStyleBlock* block);
+// Makes a column control's group anew in its place from its record (its font, background
+// and text colour kept): the new group, or null.
+KXDrawGob* pgvRecreateColumnControl(GvPainterContext* painter, KXDrawGob* group, GvControlRecord* record,
+                                    int32_t positioning);
+
 class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
  public:
   // Painter form: reads the column's font from the canvas and registers the column's rows.

@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "kxcommon/kc_profile.h"
+
 namespace {
 
 // The file PGV_SetLabelIniFile chose (empty: beside the host). The painter runs on the IDE's
@@ -36,6 +38,16 @@ void pgvFindLabelIniFile(HWND, wchar_t* out, int capacity, int) {
   if (!out || capacity <= 0) return;
   out[0] = L'\0';
   std::wstring path = ChosenFile();
+  if (path.empty()) {
+    wchar_t folder[260] = L"";
+    KcGetPathSetting(L"InitPath", folder, 260);
+    if (folder[0]) {
+      std::wstring inFolder = folder;
+      if (inFolder.back() != L'\\') inFolder += L'\\';
+      inFolder += L"KXLABELS.INI";
+      if (GetFileAttributesW(inFolder.c_str()) != INVALID_FILE_ATTRIBUTES) path = inFolder;
+    }
+  }
   if (path.empty()) {
     std::wstring module(MAX_PATH, L'\0');
     for (;;) {
@@ -131,6 +143,7 @@ LabelSheet ReadLabelSheet(const wchar_t* file, const wchar_t* name) {
   wchar_t shape[101] = L"";
   GetPrivateProfileStringW(name, L"shape", L"", shape, 101, file);
   ParseLabelShape(shape, &sheet.shape, &sheet.first, &sheet.second);
+  sheet.units = GetPrivateProfileIntW(name, L"units", 2, file) == 3 ? 3 : 2;
   return sheet;
 }
 

@@ -13,7 +13,8 @@
 #include "gvdesign/gvdesign.h"
 
 // Writes the full path of the labels file into `out` (room for `capacity`, 260 by the
-// callers): the file set by PGV_SetLabelIniFile, else "KXLABELS.INI" beside the host
+// callers): the file set by PGV_SetLabelIniFile, else the "KXLABELS.INI" of the
+// installation's InitPath folder when there is one, else "KXLABELS.INI" beside the host
 // program. A path that does not fit leaves `out` empty.
 void pgvFindLabelIniFile(HWND window, wchar_t* out, int capacity, int reserved);
 
@@ -41,6 +42,7 @@ struct LabelSheet {
   int16_t shape = kShapeRoundRectangle;
   int16_t first = 0;  // the round rectangle's parameters
   int16_t second = 0;
+  int32_t units = 2;  // "units": 3 thousandths of a centimetre, any other value 2
 };
 
 // The label names of the file's section "labels" in file order, the whole list however long.

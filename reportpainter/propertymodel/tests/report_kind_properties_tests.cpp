@@ -17,6 +17,7 @@
 #include "layout/control_kinds.h"
 #include "layout/report_records.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_profile.h"
 #include "propertymodel/report/report_gv_type.h"
 #include "propertymodel/report/labels_file.h"
 #include "propertymodel/report/report_grid_props.h"
@@ -187,6 +188,40 @@ TEST(LabelsFile, FoundBesideTheHostOrWhereItWasSet) {
   PGV_SetLabelIniFile(nullptr);
   pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
   EXPECT_EQ(std::wstring(path), expected);
+}
+
+// The installation's InitPath folder answers when it holds the labels file, a file set by
+// the host first; without the file there the file beside the host answers.
+TEST(LabelsFile, FoundInTheInitPathFolder) {
+  wchar_t host[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, host, MAX_PATH);
+  std::wstring beside(host);
+  beside = beside.substr(0, beside.find_last_of(L"\\/") + 1) + L"KXLABELS.INI";
+  wchar_t temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"kx_labels_initpath";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring labels = folder + L"\\KXLABELS.INI";
+  DeleteFileW(labels.c_str());
+  TempFile settings(L"kx_labels_initpath.ini");
+  settings.Write("[Paths]\r\nInitPath=" + std::string(folder.begin(), folder.end()) + "\r\n");
+  ASSERT_EQ(KcProfileSetPath(settings.path.c_str()), 1);
+  wchar_t path[MAX_PATH] = L"?";
+  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
+  EXPECT_EQ(std::wstring(path), beside) << "no labels file in the folder";
+  FILE* out = _wfopen(labels.c_str(), L"wb");
+  ASSERT_NE(out, nullptr);
+  fputs("[labels]\r\nA=\r\n", out);
+  fclose(out);
+  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
+  EXPECT_EQ(std::wstring(path), labels);
+  PGV_SetLabelIniFile(L"C:\\labels\\mine.ini");
+  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
+  EXPECT_STREQ(path, L"C:\\labels\\mine.ini");
+  PGV_SetLabelIniFile(nullptr);
+  KcProfileSetPath(nullptr);
+  DeleteFileW(labels.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 TEST(LabelsFile, RandomFilesNeverOverrun) {

@@ -4,9 +4,13 @@
 // rule, letter case ignored). Random names never break the rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
+#include "kxcommon/kc_hash.h"
+#include "kxcommon/kc_pool.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "shell/select_merge.h"
 
 namespace {
@@ -68,6 +72,94 @@ TEST(SelectMerge, RandomNamesNeverBreakTheRules) {
     pgvSelectNamesArgument(a, b.c_str());
     EXPECT_EQ(pgvSelectOneLine(a.c_str()).size(), a.size());
   }
+}
+
+TEST(SelectMerge, ValidationRuleTexts) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* reference;
+    const wchar_t* converted;
+  } cases[] = {
+      {L"@amt > 0", L" real(gettext()) ", L" real(gettext())  > 0"},
+      {L"@a_1$ = @B", L" gettext() ", L" gettext()  =  gettext() "},
+      // Quoted texts are copied as they are, references in them included.
+      {L"@a = 'x @a'", L" gettext() ", L" gettext()  = 'x @a'"},
+      {L"@a = \"it's @a\" or @a", L" gettext() ", L" gettext()  = \"it's @a\" or  gettext() "},
+      // A tilde before the quote keeps the text open; outside quotes it is copied.
+      {L"'a~'@b' + @c", L" gettext() ", L"'a~'@b' +  gettext() "},
+      {L"~'@a", L" gettext() ", L"~' gettext() "},
+      // An at-sign not followed by a letter is no reference.
+      {L"@1 + @ + @", L" gettext() ", L"@1 + @ + @"},
+      {L"", L" gettext() ", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pgvConvertRuleText(c.text, c.reference), c.converted) << c.text;
+  EXPECT_STREQ(pgvValidationReference(7), L" date(gettext()) ");
+  EXPECT_STREQ(pgvValidationReference(8), L" time(gettext()) ");
+  EXPECT_STREQ(pgvValidationReference(9), L" datetime(gettext()) ");
+  EXPECT_STREQ(pgvValidationReference(23), L" real(gettext()) ");
+  EXPECT_STREQ(pgvValidationReference(14), L" gettext() ");
+  EXPECT_EQ(pgvValidationReference(18), nullptr);
+  EXPECT_EQ(pgvValidationReference(10), nullptr);
+}
+
+class SelectMergeRuleTest : public painter_tests::PainterContextTest {};
+
+// A stored rule of the connection's cache becomes the column's validation and message by
+// the column's type; a type no rule is converted for, an unknown name or a rule with both
+// texts empty leave the column as it was.
+TEST_F(SelectMergeRuleTest, StoredRulesBecomeTheColumnsValidation) {
+  GvPainterContext* context = &context_;
+  KcDbValidationRule rules[] = {
+      {const_cast<wchar_t*>(L"positive"), const_cast<wchar_t*>(L"@amt > 0 and @amt <> '@x'"),
+       const_cast<wchar_t*>(L"'Bad ' + @amt")},
+      {const_cast<wchar_t*>(L"empty"), const_cast<wchar_t*>(L""), const_cast<wchar_t*>(L"")},
+      {const_cast<wchar_t*>(L"told"), const_cast<wchar_t*>(L""), const_cast<wchar_t*>(L"Say @it")},
+  };
+  KCHASH table = KcHashCreate(
+      73, [](const void* entry) -> const wchar_t* { return static_cast<const KcDbValidationRule*>(entry)->name; },
+      KC_HASH_NOCASE, 0, context->pool, nullptr);
+  for (auto& rule : rules) KcHashInsert(table, &rule);
+  KcDbTransaction t;
+  memset(&t, 0, sizeof(t));
+  t.validationRules = table;
+  const struct {
+    const wchar_t* rule;
+    int type;
+    const wchar_t* validation;
+    const wchar_t* message;
+  } cases[] = {
+      {L"Positive", 4, L" real(gettext())  > 0 and  real(gettext())  <> '@x'", L"'Bad ' +  gettext() "},
+      {L"positive", 7, L" date(gettext())  > 0 and  date(gettext())  <> '@x'", L"'Bad ' +  gettext() "},
+      {L"positive", 1, L" gettext()  > 0 and  gettext()  <> '@x'", L"'Bad ' +  gettext() "},
+      {L"positive", 18, L"kept", L"kept"},
+      {L"unknown", 4, L"kept", L"kept"},
+      {L"empty", 4, L"kept", L"kept"},
+      {L"told", 4, L"kept", L"Say  gettext() "},
+  };
+  for (const auto& c : cases) {
+    GVSelectColumn column{};
+    column.type = c.type;
+    column.validationRule = const_cast<wchar_t*>(c.rule);
+    wchar_t* validation = KcPoolStrDup(context->pool, L"kept", nullptr);
+    wchar_t* message = KcPoolStrDup(context->pool, L"kept", nullptr);
+    pgvConvertValidationRule(context, &validation, &message, &t, &column);
+    EXPECT_STREQ(validation, c.validation) << c.rule << " " << c.type;
+    EXPECT_STREQ(message, c.message) << c.rule << " " << c.type;
+    KcPoolFree(context->pool, validation);
+    KcPoolFree(context->pool, message);
+  }
+  // No cache, no rule name: nothing changes.
+  GVSelectColumn bare{};
+  bare.type = 4;
+  wchar_t* validation = nullptr;
+  wchar_t* message = nullptr;
+  pgvConvertValidationRule(context, &validation, &message, &t, &bare);
+  t.validationRules = nullptr;
+  bare.validationRule = const_cast<wchar_t*>(L"positive");
+  pgvConvertValidationRule(context, &validation, &message, &t, &bare);
+  EXPECT_EQ(validation, nullptr);
+  EXPECT_EQ(message, nullptr);
+  KcHashDestroy(table);
 }
 
 }  // namespace

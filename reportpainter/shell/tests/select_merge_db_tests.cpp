@@ -1,0 +1,296 @@
+// kx_add_test: DATABASE FOCUS
+// A new SELECT merged into an open report on a real SQLite file: the data source painter's
+// statement (messages 1062 and 1063) is verified on the connection and merged, old columns
+// keeping their names and controls, new ones getting controls with the catalogue's display
+// format and edit style; a refused statement leaves the report and its arguments as they
+// were; new arguments come in with the statement that names them; a short name in use takes
+// a suffix. In a crosstab report the source names follow the new columns, a clash taking
+// "_%d". Each report as the layout writes it compiles.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
+#include "layout/column_controls.h"
+#include "layout/column_lists.h"
+#include "layout/control_kinds.h"
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/layout_writer.h"
+#include "layout/painter_services.h"
+#include "layout/tests/painter_context_fixture.h"
+#include "shell/painter.h"
+#include "shell/select_merge.h"
+#include "shell/selection_editing.h"
+
+namespace {
+
+std::vector<std::wstring> g_boxes;
+
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text2 ? text2 : L"");
+}
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    SyIdeContext* made = painter_tests::PainterIde();
+    KxsHostSetListener(Listen, nullptr);
+    return made;
+  }();
+  return ide;
+}
+
+const wchar_t kHead[] =
+    L"release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=40)\r\ndetail(height=40)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\n";
+
+std::wstring Head(int style) {
+  wchar_t text[512];
+  swprintf(text, 512, kHead, style);
+  return text;
+}
+
+std::wstring PlainReport() {
+  return Head(0) +
+         L"table(column=(type=char(20) update=yes updatewhereclause=yes name=a dbname=\"t.a\") "
+         L"column=(type=long key=yes updatewhereclause=yes name=n dbname=\"t.n\") "
+         L"retrieve=\"select t.a, t.n from t\" update=\"t\" updatewhere=0 updatekeyinplace=no)\r\n"
+         L"column(band=detail id=1 x=\"4\" y=\"4\" height=\"16\" width=\"100\" name=a)\r\n"
+         L"column(band=detail id=2 x=\"110\" y=\"4\" height=\"16\" width=\"60\" name=n)\r\n";
+}
+
+std::wstring CrosstabReport() {
+  return Head(4) +
+         L"table(column=(type=char(20) name=a dbname=\"t.a\") column=(type=long name=n dbname=\"t.n\") "
+         L"retrieve=\"select t.a, t.n from t\")\r\n"
+         L"crosstab(band=foreground crosstabonly=yes columns=\"a\" rows=\"a\" values=\"count(n for crosstab)\" "
+         L"sourcenames=\"a, n\")\r\n";
+}
+
+GvOpenRequest* FileRequest(const std::wstring& path) {
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+  memset(request, 0, sizeof(GvOpenRequest));
+  wcsncpy(request->path, path.c_str(), 259);
+  request->requestKind = GV_REQUEST_FILE;
+  request->recordKind = GV_RECORD_KIND;
+  return request;
+}
+
+class SelectMergeDbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SyIdeContext* ide = Ide();
+    database_ = kxsupport::FreshTempPath(L"gvmerge", L"merge.db");
+    ini_ = kxsupport::FreshTempPath(L"gvmerge", L"kx.ini");
+    const std::wstring connect =
+        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(database_) + L"'";
+    KCPOOL pool = KcPoolCreate(0);
+    KcDbTransaction* t = nullptr;
+    KcDbTransInit(pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &t);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(KcDbConnect(t, L"", L"", L"", 0), 1);
+    for (const wchar_t* statement : {
+             L"create table t (a varchar(20), n integer primary key, b real, d varchar(1))",
+             L"create table u (x integer, b varchar(10))",
+             L"create table kx_catalog_columns (table_name varchar(40), column_name varchar(40), label "
+             L"varchar(40), heading varchar(40), format varchar(40), edit_style varchar(40))",
+             L"insert into kx_catalog_columns values ('t', 'b', null, null, '#,##0.00', null)",
+             L"insert into kx_catalog_columns values ('t', 'd', null, null, null, 'yesno')",
+             L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text "
+             L"varchar(200), format varchar(40), limit_value integer)",
+             L"insert into kx_catalog_editstyles values ('yesno', 2, 'Yes\tY/No\tN/', null, 0)",
+         })
+      ASSERT_EQ(KcDbExecImmediate(t, statement), 1) << statement;
+    KcDbCommit(t);
+    KcDbRelease(t);
+    KcPoolDestroy(pool);
+    WritePrivateProfileStringW(L"Database", L"ConnectString", connect.c_str(), ini_.c_str());
+    WritePrivateProfileStringW(L"Database", L"StayConnected", L"0", ini_.c_str());
+    WritePrivateProfileStringW(L"gridvale", L"previewretrieve", L"1", ini_.c_str());
+    KxsHostSetSettingsFile(ini_.c_str());
+    ASSERT_NE(PDX_Signon(ide, L"", nullptr, 0), nullptr);
+  }
+  static void TearDownTestSuite() {
+    PDX_Signoff(Ide());
+    KxsHostSetSettingsFile(nullptr);
+    DeleteFileW(ini_.c_str());
+    DeleteFileW(database_.c_str());
+  }
+
+  void Open(const std::wstring& text, const wchar_t* name) {
+    path_ = kxsupport::FreshTempPath(L"gvmerge", name);
+    ASSERT_TRUE(pgvWriteSourceText(path_.c_str(), text.c_str()));
+    frame_ = PGV_Create(0, 0, 0, FileRequest(path_), Ide());
+    ASSERT_NE(frame_, nullptr);
+    context_ = gvd::PainterOfFrame(frame_)->context();
+    ASSERT_NE(context_, nullptr);
+    g_boxes.clear();
+  }
+  void TearDown() override {
+    if (context_) context_->modified = 0;
+    if (frame_ && IsWindow(frame_)) SendMessageW(GetParent(frame_), WM_CLOSE, 0, 0);
+    DeleteFileW(path_.c_str());
+  }
+
+  // The data source painter's result for the pending source: STATEMENT, with ARGUMENTS
+  // (name and type pairs; none: the arguments stay), then its return.
+  void Return(const wchar_t* statement, const std::vector<std::pair<std::wstring, int>>* arguments) {
+    std::vector<BYTE> block;
+    if (arguments) {
+      block.assign(4 + 460 * (arguments->size() + 1), 0);
+      auto* list = reinterpret_cast<GvRetrieveArgumentList*>(block.data());
+      list->count = list->countCopy = static_cast<int16_t>(arguments->size());
+      for (size_t i = 0; i < arguments->size(); ++i) {
+        wcsncpy(list->entries[i].name, (*arguments)[i].first.c_str(), 127);
+        list->entries[i].type = static_cast<uint8_t>((*arguments)[i].second);
+      }
+    }
+    HGLOBAL made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      made[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+      auto* bytes = static_cast<BYTE*>(GlobalLock(made[i]));
+      const uint16_t kind = 13, flags = 0x2000;
+      const void* second = arguments ? block.data() : nullptr;
+      memcpy(bytes, &flags, 2);
+      memcpy(bytes + 2, &kind, 2);
+      memcpy(bytes + 10, &second, 4);
+      memcpy(bytes + 14, &statement, 4);
+      GlobalUnlock(made[i]);
+    }
+    context_->pendingRequest = 5;
+    SendMessageW(frame_, 1062, 5, reinterpret_cast<LPARAM>(made[0]));
+    int edit = 0;
+    context_->dataSourceEdit = &edit;
+    context_->pendingRequest = 6;
+    SendMessageW(frame_, 1062, 6, reinterpret_cast<LPARAM>(made[1]));
+    context_->dataSourceEdit = nullptr;
+    g_boxes.clear();
+    SendMessageW(frame_, 1063, 0, 0);
+  }
+
+  // The report as the painter writes it, compiled by the engine and asked for WHAT.
+  std::wstring Written(const wchar_t* what) {
+    wchar_t* source = pgvPrepareSource(context_);
+    wchar_t error[256] = L"";
+    GveObject* report = source ? GveCreateFromSyntax(source, error, nullptr, 0) : nullptr;
+    const std::wstring text = source ? source : L"";
+    KcPoolFree(context_->pool, source);
+    wchar_t* answer = report ? GveDescribe(report, what) : nullptr;
+    std::wstring out = answer ? answer : (report ? L"(none)" : L"(no report) " + std::wstring(error) + L"\n" + text);
+    GveFreeString(answer);
+    GveDestroyObject(report);
+    return out;
+  }
+
+  // The control record of the column named NAME, or null.
+  GvControlRecord* Control(const wchar_t* name) {
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context_->canvas); gob; gob = kxDrawGetGobNext(context_->canvas, gob))
+      if (GvControlRecord* record = pgvRecordOf(context_, gob))
+        if (record->kind == GV_KIND_COLUMN && record->name && wcscmp(record->name, name) == 0) return record;
+    return nullptr;
+  }
+
+  std::vector<std::wstring> ColumnNames() {
+    std::vector<std::wstring> names;
+    const GvDataDefinition* data = context_->layout->data;
+    for (int i = 0; i < data->columnCount; ++i) names.push_back(data->columns[i].name ? data->columns[i].name : L"");
+    return names;
+  }
+
+  static std::wstring database_, ini_;
+  std::wstring path_;
+  HWND frame_ = nullptr;
+  GvPainterContext* context_ = nullptr;
+};
+
+std::wstring SelectMergeDbTest::database_;
+std::wstring SelectMergeDbTest::ini_;
+
+TEST_F(SelectMergeDbTest, TheDataSourceStatementIsMergedWithTheCataloguesSettings) {
+  Open(PlainReport(), L"plain.srd");
+  ASSERT_NE(Ide()->transaction, nullptr);
+  Return(L"select t.n, t.a, t.b, t.d\r\nfrom t", nullptr);
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{});
+  EXPECT_STREQ(context_->layout->data->source, L"select t.n, t.a, t.b, t.d  from t");
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"n", L"a", L"b", L"d"}));
+  EXPECT_EQ(context_->modified, 1);
+  // The report read again from its merged source keeps its name.
+  EXPECT_EQ(context_->untitled, 0);
+  // The old controls kept, new ones made: b with the catalogue's format, d with its style.
+  ASSERT_NE(Control(L"a"), nullptr);
+  ASSERT_NE(Control(L"n"), nullptr);
+  GvControlRecord* b = Control(L"b");
+  GvControlRecord* d = Control(L"d");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(pgvKindField(b, L"format"), L"#,##0.00");
+  EXPECT_TRUE(d->editStyle & GV_EDIT_DDLB) << d->editStyle;
+  EXPECT_STREQ(context_->layout->data->columns[3].values, L"Yes\tY/No\tN/");
+  EXPECT_EQ(Written(L"a.id"), L"2");
+  EXPECT_EQ(Written(L"n.id"), L"1");
+  EXPECT_EQ(Written(L"b.format"), L"#,##0.00");
+  EXPECT_EQ(Written(L"#4.values"), L"Yes\tY/No\tN/");
+  EXPECT_EQ(Written(L"gridvale.table.update"), L"t");
+}
+
+// Two new columns of one short name: the second is named with the suffix, gets its
+// control, and the report as the layout writes it (the preview's report) still compiles.
+TEST_F(SelectMergeDbTest, AShortNameInUseTakesASuffix) {
+  Open(PlainReport(), L"clash.srd");
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select t.a, t.n, t.b, u.b from t, u"), 1);
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{L"SELECT change has forced update specification change."});
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"a", L"n", L"b", L"b_1"}));
+  EXPECT_NE(Control(L"b_1"), nullptr);
+  EXPECT_EQ(Written(L"b_1.id"), L"4");
+  EXPECT_EQ(Written(L"#4.dbname"), L"u.b");
+  EXPECT_EQ(Written(L"gridvale.table.update"), L"?");
+}
+
+TEST_F(SelectMergeDbTest, ARefusedStatementKeepsTheReportAndItsArguments) {
+  Open(PlainReport(), L"refused.srd");
+  const std::vector<std::pair<std::wstring, int>> lim = {{L"lim", 1}};
+  Return(L"select zzz from t", &lim);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].rfind(L"Database error:", 0), 0u) << g_boxes[0];
+  EXPECT_STREQ(context_->layout->data->source, L"select t.a, t.n from t");
+  EXPECT_EQ(context_->layout->data->arguments, nullptr);
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"a", L"n"}));
+  EXPECT_EQ(Written(L"gridvale.table.select"), L"select t.a, t.n from t");
+
+  // The arguments come in with the statement that names them.
+  Return(L"select t.a, t.n from t where t.n < :lim", &lim);
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{});
+  ASSERT_NE(context_->layout->data->arguments, nullptr);
+  ASSERT_EQ(context_->layout->data->arguments->count, 1);
+  EXPECT_STREQ(context_->layout->data->arguments->entries[0].name, L"lim");
+  EXPECT_EQ(Written(L"gridvale.table.select"), L"select t.a, t.n from t where t.n < :lim");
+  EXPECT_EQ(Written(L"gridvale.table.update"), L"t");
+}
+
+TEST_F(SelectMergeDbTest, CrosstabSourceNamesFollowTheNewColumns) {
+  Open(CrosstabReport(), L"crosstab.srd");
+  ASSERT_EQ(context_->style, 4);
+  ASSERT_NE(context_->layout->crosstab, nullptr);
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select t.a, t.b, u.b from t, u"), 1);
+  // No update warning in a crosstab report.
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{});
+  const GvTextList* sources = context_->layout->crosstab->crosstabSources;
+  ASSERT_NE(sources, nullptr);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < sources->count; ++i) names.push_back(sources->texts[i]);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"a", L"b", L"b_1"}));
+  EXPECT_NE(Written(L"gridvale.table.select"), L"(no report)");
+}
+
+}  // namespace
