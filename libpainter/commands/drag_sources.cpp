@@ -335,3 +335,13 @@ extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar
   if (list) list->Release();
   return result;
 }
+
+HRESULT PL_CreateFileDataObject(IKcEnumUnknown* items, IDataObject** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!items) return E_INVALIDARG;
+  auto* source = new (std::nothrow) CPL_OleFileDropSource(items);
+  if (!source) return E_OUTOFMEMORY;
+  *object = static_cast<IDataObject*>(source);
+  return S_OK;
+}

@@ -40,6 +40,10 @@ typedef HRESULT(CALLBACK* PL_DragRunner)(void* data, IDataObject* object, IDropS
 // E_OUTOFMEMORY.
 HRESULT PL_DragItems(IKcEnumUnknown* items, CPL_View* view);
 
+// A data object (one reference) that offers CF_HDROP of the items' "path"s, as a file drag
+// of PL_DragItems does; the items must outlive it.
+HRESULT PL_CreateFileDataObject(IKcEnumUnknown* items, IDataObject** object);
+
 // Drags the items of the URL texts (made by the provider manager of the services) as
 // PL_DragItems does, through the runner when one is given: its result, or the first
 // failure to make an item.

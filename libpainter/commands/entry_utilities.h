@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gitsvn/library_view.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsystem.h"
 #include "painter/library_painter_service.h"
 
@@ -81,5 +82,10 @@ extern "C" int WINAPI PL_DlgFileProp(PL_PainterContext* painter, HWND window, co
                                      const wchar_t* name, int image);
 extern "C" int WINAPI PL_DlgDirProp(PL_PainterContext* painter, HWND window, const wchar_t* folder, const wchar_t* name,
                                     int image);
+// The modification time of the open library's entry as "[SHORTDATE] [TIME]" (at most 63
+// characters, 1999-12-31 23:59:59 when the time cannot be converted) in a new 128-byte block
+// of the IDE context's pool, which the caller frees; an empty static text for a null name
+// or when the pool gives no block.
+wchar_t* PL_FormatEntryModTime(KCLIB library, const wchar_t* name);
 // Regenerates a report entry from its stored source: the compiler's answer, 1 on success.
 int PL_DlgRegenGV(void* unused, RtSession* session, const wchar_t* library, const wchar_t* entry);

@@ -7,6 +7,7 @@
 
 #include "browser/provider_item.h"
 #include "entry_utilities.h"
+#include "export_import.h"
 #include "gitsvn/front_end.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_file.h"
@@ -121,6 +122,7 @@ void DeleteEntryItem(CPL_View& view, IUnknown* item, int* cancelAll, int* mode) 
   PL_EntryRecord* entry = PL_NewEntryRecord(record->pool);
   if (!entry) return;
   if (view.RefreshEntryChain(item, entry) && view.DeleteEntry(entry, cancelAll, mode, 1) && !*cancelAll) {
+    PL_DeleteObjectFile(view.IdeContext(), PL_RecordLibrary(entry).c_str(), entry->name);
     view.MakeOwningTargetCurrent(item);
     // The views drop the entry's item.
     view.Publish(nullptr, PL_NOTIFY_ITEM_REMOVED, item);

@@ -33,5 +33,9 @@ void PL_RemoveFileOrTargetItem(CPL_View& view, IUnknown* item);
 // Deletes the library file at the path after a Yes (caption "Delete Library"; a failure is
 // named in a box). 1 when the file is gone.
 int PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path);
+// The Git and SVN module (the IDE context's) exports the library's entry into its working
+// folder, or deletes it there; nothing without the module or the function.
+void PL_ExportObjectFile(SyIdeContext* context, const wchar_t* library, const wchar_t* entry);
+void PL_DeleteObjectFile(SyIdeContext* context, const wchar_t* library, const wchar_t* entry);
 // Tells the IDE (or, without its notifier, the view's publisher) that the contents changed.
 void PL_AnnounceContentsChanged(CPL_View& view);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "browser/browser.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "kxlibrary/kxsourcecontrol.h"
 #include "library_view.h"
@@ -486,7 +487,7 @@ UINT CPL_LibraryPainter::ChooseDropEffect(uint32_t keys) {
     SetMenuDefaultItem(popup, (keys & 4) ? 20086 : 20087, FALSE);
     POINT at{};
     GetCursorPos(&at);
-    chosen = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr));
+    chosen = KcMenuTrackPopup(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, window);
   }
   DestroyMenu(menu);
   return chosen;

@@ -100,6 +100,8 @@ LRESULT CPL_View::OnCreate(CREATESTRUCTW*) {
 void CPL_View::OnDestroy() {
   if (m_publisher) m_publisher->Unsubscribe(static_cast<IKX_Subscriber*>(this));
   if (m_painter) m_painter->RevokeDropTarget(window);
+  // The docking host lets go of the window that goes (IVS_View slot 11).
+  if (m_viewSite) m_viewSite->Remove();
 }
 
 // ---- COM

@@ -257,6 +257,35 @@ class CPL_View : public KXWnd,
   // becomes current.
   void OnScriptProperties();
 
+  // Copies and moves of library entries (the commands folder's entry_copy_move.cpp); the
+  // command decides: 1262 copies, any other moves.
+  // Copies or moves the entry item with its stored forms into the destination library: a
+  // Gridvale object's own, source and binary entries, a query's, pipeline's or project's
+  // source, any other object's class through the run-time session (RtCopyClassEntry). Every
+  // form is copied before a move deletes any. In the development environment an entry under
+  // source control is not moved, nor copied into a library of its own folder (30613, 30614:
+  // Yes goes on with the next item, No sets `stop`); outside it a window takes its attached
+  // report objects ("@1", ...). A destination entry is replaced only after the developer's
+  // Yes (ConfirmReplaceEntry). After a success `changed` is set and the Git and SVN module
+  // exports the entry for the destination (and, for a move, deletes it for the source);
+  // with `report` a failure asks whether to go on (30251, 30252, 30262), No setting `stop`.
+  void CopyMoveEntry(PL_PainterContext* painter, HWND owner, const wchar_t* destination, UINT command, IUnknown* item,
+                     int* stop, int* changed, int report);
+  // One attached report object of a window: 1 when its entries were copied or moved.
+  int CopyMoveAttachedObject(PL_PainterContext* painter, HWND owner, const wchar_t* destination, UINT command,
+                             PL_EntryRecord* record, int* stop, int* changed, int report);
+  // 0 when the destination library holds the entry and the developer refused to replace it
+  // (30345, with both modification times), else 1.
+  static int ConfirmReplaceEntry(KCPOOL pool, HWND owner, const wchar_t* source, const wchar_t* destination,
+                                 const wchar_t* entry, int copy);
+  // Every selected entry item copied or moved (CopyMoveEntry) until `stop`; 0x70000057 after
+  // a change.
+  void CopyMoveSelection(PL_PainterContext* painter, HWND owner, const wchar_t* destination, UINT command);
+  // A dropped entry item moved (1618) or copied (1262) into the library of the destination
+  // item's URL "path": the changed flag.
+  int DropMoveEntry(IUnknown* destination, IUnknown* dropped);
+  int DropCopyEntry(IUnknown* destination, IUnknown* dropped);
+
   // Entry records.
   // Fills the record from the item and its parents in the browser; a library or folder that
   // is expanded in the browser has its state lowered.

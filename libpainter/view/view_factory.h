@@ -31,6 +31,18 @@ class CPL_BrowserView : public CPL_View {
   STDMETHODIMP GetState(IKcString** state) override;
   STDMETHODIMP SetState(IKcString* state) override;
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
+  // IKX_DropTarget (the commands folder's view_drops.cpp). An IDE drag (kind
+  // KX_DRAG_GRIDVALE_OBJECT, data its PL_ObjectDragRecord) of library entries onto a library
+  // (the item under the cursor; in the list also its root when the cursor is on no row)
+  // copies them, or moves them with shift; a right drag asks (Move Here, Copy Here) once for
+  // all. Nothing goes to or from a runtime library (".kxd"). Another item is linked: the tree
+  // selects it, the list browses it. A file drag (an OLE drag of CF_HDROP) onto a folder or
+  // a web target copies, or with shift moves, the files into its folder. After a change the
+  // views are told (0x70000057) and the first dropped item is selected.
+  STDMETHODIMP DragOver(uint32_t kind, void* data, uint32_t keys, int32_t x, int32_t y, uint32_t allowed,
+                        uint32_t* effect) override;
+  STDMETHODIMP Drop(uint32_t kind, void* data, uint32_t keys, int32_t x, int32_t y, uint32_t allowed,
+                    uint32_t* effect) override;
 
   // The list's "ColumnLayout" and "ColumnWidths" from the working record's settings.
   void BuildColumns();

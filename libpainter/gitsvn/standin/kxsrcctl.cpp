@@ -302,6 +302,16 @@ long __stdcall RequestHandle(void* selection, void* host, unsigned command) {
   Log("RequestHandle", Pointer(selection) + "|" + Pointer(host) + "|" + std::to_string(command));
   return Result("RequestHandle", 0);
 }
+// The painter's copy, move and delete of a library entry keep the version-control folders
+// in step: the entry exported for a library, deleted for one.
+long __stdcall ExportObjectFile(wchar_t* library, wchar_t* entry, bool unicode) {
+  Log("ExportObjectFile", Utf8(library) + "|" + Utf8(entry) + "|" + (unicode ? "1" : "0"));
+  return Result("ExportObjectFile", 0);
+}
+long __stdcall DeleteObjectFile(wchar_t* library, wchar_t* entry) {
+  Log("DeleteObjectFile", Utf8(library) + "|" + Utf8(entry));
+  return Result("DeleteObjectFile", 0);
+}
 
 // The migration's call, 1 before a rebuild and 0 after it, is recorded on the standard
 // output as "srcctl SetSourceControlParam N" too (written whole, so that it stands between
