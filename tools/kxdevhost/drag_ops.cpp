@@ -208,9 +208,104 @@ void DragView(GitSvnHost& host) {
   host.line(begun ? L"dragged" : L"no item");
 }
 
+// The screen point of the row or node whose text is the label (the list's background below
+// its rows for "-"); false when there is none.
+bool PointOfLabel(HWND control, bool list, const std::wstring& label, POINT* at) {
+  RECT box{};
+  if (list) {
+    if (label == L"-") {
+      RECT client{};
+      GetClientRect(control, &client);
+      const int count = ListView_GetItemCount(control);
+      RECT last{};
+      if (count > 0 && ListView_GetItemRect(control, count - 1, &last, LVIR_BOUNDS) && last.bottom + 4 >= client.bottom)
+        return false;
+      *at = {client.right / 2, client.bottom - 2};
+      return ClientToScreen(control, at) != FALSE;
+    }
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING;
+    find.psz = label.c_str();
+    const int row = static_cast<int>(
+        SendMessageW(control, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    if (row < 0 || !ListView_GetItemRect(control, row, &box, LVIR_LABEL)) return false;
+  } else {
+    HTREEITEM found = nullptr;
+    for (HTREEITEM node = TreeView_GetRoot(control); node && !found; node = TreeView_GetNextVisible(control, node)) {
+      wchar_t text[261] = {};
+      TVITEMW item{};
+      item.mask = TVIF_TEXT | TVIF_HANDLE;
+      item.hItem = node;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      if (TreeView_GetItem(control, &item) && label == text) found = node;
+    }
+    if (!found || !TreeView_GetItemRect(control, found, &box, TRUE)) return false;
+  }
+  *at = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  return ClientToScreen(control, at) != FALSE;
+}
+
+// A drop on a painter view's row or node: the items of the URLs as an IDE drag (or, with
+// "files", their paths as a file drag) with the key state and the allowed effects; the
+// effects the view answered to the drag over it and to the drop.
+void DropView(GitSvnHost& host) {
+  const std::wstring which = host.take(L"tree|list");
+  if (which != L"tree" && which != L"list") kxdevhost::Fail(L"--libpainter drop-view takes tree or list");
+  const bool list = which == L"list";
+  const std::wstring label = host.take(L"LABEL");
+  const uint32_t keys = static_cast<uint32_t>(wcstoul(host.take(L"KEYS").c_str(), nullptr, 0));
+  const uint32_t allowed = static_cast<uint32_t>(wcstoul(host.take(L"ALLOWED").c_str(), nullptr, 0));
+  bool files = false;
+  std::vector<std::wstring> urls;
+  while (host.moreArguments()) {
+    const std::wstring argument = host.takePath(L"URL");
+    if (argument == L"files") files = true;
+    else urls.push_back(argument);
+  }
+  if (urls.empty()) kxdevhost::Fail(L"--libpainter drop-view takes tree|list LABEL KEYS ALLOWED [files] URL...");
+  OleInitialize(nullptr);
+  HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll");
+  using UseViewFn = HRESULT(WINAPI*)(HWND, int, IUB_Browser**, HWND*);
+  using DropFn = HRESULT(WINAPI*)(HWND, int, int, int, const wchar_t* const*, uint32_t, int32_t, int32_t, uint32_t,
+                                  uint32_t*, uint32_t*);
+  auto use = library
+                 ? reinterpret_cast<UseViewFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_PainterUseView")))
+                 : nullptr;
+  auto drop = library ? reinterpret_cast<DropFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_PainterViewDrop")))
+                      : nullptr;
+  if (!use || !drop) kxdevhost::Fail(L"kxlibrary.dll lacks PL_PainterUseView or PL_PainterViewDrop");
+  IUB_Browser* browser = nullptr;
+  HWND view = nullptr;
+  HWND control = nullptr;
+  if (!LibPainterWindow() || FAILED(use(LibPainterWindow(), list ? 1 : 0, &browser, &view)) || !browser ||
+      FAILED(browser->GetControl(&control)) || !control) {
+    if (browser) browser->Release();
+    host.line(L"no view");
+    return;
+  }
+  browser->Release();
+  POINT at{};
+  if (!PointOfLabel(control, list, label, &at)) {
+    host.line(L"no item " + label);
+    return;
+  }
+  std::vector<const wchar_t*> texts;
+  for (const std::wstring& url : urls) texts.push_back(url.c_str());
+  uint32_t over = 0, dropped = 0;
+  const HRESULT result = drop(LibPainterWindow(), list ? 1 : 0, files ? 1 : 0, static_cast<int>(texts.size()),
+                              texts.data(), keys, at.x, at.y, allowed, &over, &dropped);
+  if (FAILED(result)) host.line(kxdevhost::HexCode(static_cast<uint32_t>(result)));
+  else host.line(L"over " + std::to_wstring(over) + L" drop " + std::to_wstring(dropped));
+}
+
 }  // namespace
 
 bool DragOperation(const std::wstring& verb, GitSvnHost& host) {
+  if (verb == L"drop-view") {
+    DropView(host);
+    return true;
+  }
   if (verb == L"drag-view") {
     DragView(host);
     return true;

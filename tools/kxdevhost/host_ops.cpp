@@ -106,11 +106,11 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
   // Before any answer was queued every dialog shows, as without an answerer, untold.
   if (!g_queued) return -1;
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  // The library, expression, zoom, text-entry and resource-browser dialogs take only their
-  // own answers.
+  // The library, expression, zoom, text-entry and resource-browser dialogs and the SQL
+  // painter take only their own answers.
   const std::wstring queue = QueueOfKind(kind);
   const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom" ||
-                   queue == L"text" || queue == L"resource-browser";
+                   queue == L"text" || queue == L"resource-browser" || queue == L"sql-painter";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers

@@ -68,15 +68,20 @@
 #include "expression_ops.h"
 #include "edit_style_ops.h"
 #include "named_style_ops.h"
+#include "update_control_ops.h"
 #include "format_ops.h"
 #include "governor_ops.h"
 #include "preview_entry_ops.h"
 #include "select_ops.h"
+#include "modify_select_ops.h"
 #include "richtext_ops.h"
 #include "template_ops.h"
 #include "wizard_ops.h"
 #include "options_ops.h"
 #include "report_pages_ops.h"
+#include "crosstab_ops.h"
+#include "label_ops.h"
+#include "nested_arguments_ops.h"
 
 namespace {
 
@@ -929,7 +934,7 @@ void Usage() {
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --editor-busy N --painter-window NAME LIB --dialog SCRIPT --hklm KEY --workspace FILE "
            L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
-           L"--text-answer TEXT|-\n"
+           L"--text-answer TEXT|- --sql-answer TEXT|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
@@ -979,9 +984,10 @@ void Usage() {
            L"display formats: --dlg format KIND TEXT|- | --shformat load KIND | --shformat get TYPE\n"
            L"query governor: --governor | --dlg governor\n"
            L"preview entry: --preview-object LIB ENTRY [FLAGS] | --object-catalogue LIB ENTRY\n"
-           L"select merge: --merge-select TEXT\n"
+           L"select merge: --merge-select TEXT | --dlg modify-select | --dlg newresult\n"
            L"expressions: --dlg expr KIND TEXT|- [CAPTION] | --dlg toolfunc\n"
            L"report pages: --dlg group-report [TITLE] | --dlg group-sort N | --dlg print-spec | --dlg nup ROWS\n"
+           L"crosstab: --dlg crosstab [required] | --dlg crosstab-wizard | --crosstab-record\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -1087,6 +1093,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--menu-answer", [](Command& c) { kxdevhost::QueueMenuAnswer(c.Take(L"ID|-")); }},
       {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
       {L"--text-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"text", c.Take(L"TEXT|-")); }},
+      {L"--sql-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"sql-painter", c.Take(L"TEXT|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
@@ -1253,6 +1260,27 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
+    // The nested report arguments page of the painter (nested_arguments_ops.cpp).
+    if (kxdevhost::IsNestedArgumentsOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::NestedArgumentsOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The label dialog and page of the painter (label_ops.cpp).
+    if (kxdevhost::IsLabelOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::LabelOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The crosstab definition dialogs of the painter (crosstab_ops.cpp).
+    if (kxdevhost::IsCrosstabOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::CrosstabOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     // The report-level pages and sheets of the painter (report_pages_ops.cpp).
     if (kxdevhost::IsReportPagesOperation(name, cmd.args, cmd.next)) {
       kxdevhost::ReportPagesOperation(name, cmd.args, cmd.next);
@@ -1296,6 +1324,13 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
+    // The Modify SQL Select dialog (modify_select_ops.cpp).
+    if (kxdevhost::IsModifySelectOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::ModifySelectOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     // The query governor's record and dialog (governor_ops.cpp).
     if (kxdevhost::IsGovernorOperation(name, cmd.args, cmd.next)) {
       kxdevhost::GovernorOperation(name, cmd.args, cmd.next);
@@ -1304,6 +1339,12 @@ int wmain(int argc, wchar_t** argv) {
       continue;
     }
     // The edit style dialog in catalogue mode (named_style_ops.cpp).
+    if (kxdevhost::IsUpdateControlOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::UpdateControlOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     if (kxdevhost::IsNamedStyleOperation(name, cmd.args, cmd.next)) {
       kxdevhost::NamedStyleOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();

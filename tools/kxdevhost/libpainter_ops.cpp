@@ -165,5 +165,6 @@ void LibPainterOperation(GitSvnHost& host) {
   else if (!LookupOperation(verb, host) && !DragOperation(verb, host) && !TargetOperation(verb, host) &&
            !ViewStateOperation(verb, host))
     kxdevhost::Fail(
-        L"--libpainter takes open, view, layout, record, owners, status, drag, drag-view, choose, caption, refresh");
+        L"--libpainter takes open, view, layout, record, owners, status, drag, drag-view, drop-view, choose, caption, "
+        L"refresh");
 }

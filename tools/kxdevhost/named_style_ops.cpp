@@ -2,6 +2,8 @@
 // style of the Style list's KIND 130-135, or the stored style NAME) on the current
 // connection (--db-add, --db-current): its result, then `name STYLE` (the request's style
 // name after the dialog; `name -` for none), or `no connection`.
+// --mask-catalogue new | edit NAME: the edit mask dialog in catalogue mode (a new mask
+// style, or the stored mask style NAME) on the current connection, answered the same way.
 #include "named_style_ops.h"
 
 #include <windows.h>
@@ -19,6 +21,7 @@ namespace kxdevhost {
 namespace {
 
 using DialogFn = int16_t(__stdcall*)(HWND, GvEditStyleRequest*);
+using MaskDialogFn = int32_t(__stdcall*)(HWND, GvEditStyleRequest*, GvEditStyleNameCheck, void*, int32_t);
 
 // The record's kind bit of a Style list kind.
 int32_t KindBit(long kind) {
@@ -41,12 +44,14 @@ int32_t KindBit(long kind) {
 }  // namespace
 
 bool IsNamedStyleOperation(const std::wstring& name, const std::vector<std::wstring>&, size_t) {
-  return name == L"--style-catalogue";
+  return name == L"--style-catalogue" || name == L"--mask-catalogue";
 }
 
-void NamedStyleOperation(const std::wstring&, const std::vector<std::wstring>& args, size_t& next) {
+void NamedStyleOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
+  const bool masks = name == L"--mask-catalogue";
   const std::wstring mode = TakeArgument(args, next, L"new|edit");
-  const std::wstring what = TakeArgument(args, next, mode == L"new" ? L"KIND" : L"NAME");
+  const std::wstring what =
+      masks && mode == L"new" ? std::wstring(L"134") : TakeArgument(args, next, mode == L"new" ? L"KIND" : L"NAME");
   SyIdeContext* ide = SyGetIdeContext();
   auto* transaction = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
   if (!transaction) {
@@ -76,8 +81,15 @@ void NamedStyleOperation(const std::wstring&, const std::vector<std::wstring>& a
   wcsncpy(request.styleName, what.c_str(), 30);
   if (mode == L"new") request.styleName[0] = L'\0';
   request.style = &block;
-  auto run = reinterpret_cast<DialogFn>(reinterpret_cast<void*>(PainterExport("pdxColEditStyleDialog")));
-  const int16_t result = run(nullptr, &request);
+  int32_t result = 0;
+  if (masks) {
+    if (mode == L"new") block.kindShorts[2] = 1;
+    auto run = reinterpret_cast<MaskDialogFn>(reinterpret_cast<void*>(PainterExport("pdoColEditMaskDialog")));
+    result = run(nullptr, &request, nullptr, nullptr, 0);
+  } else {
+    auto run = reinterpret_cast<DialogFn>(reinterpret_cast<void*>(PainterExport("pdxColEditStyleDialog")));
+    result = run(nullptr, &request);
+  }
   HostLine(std::to_wstring(result));
   HostLine(L"name " + std::wstring(request.styleName[0] ? request.styleName : L"-"));
   KcSubPoolClose(ide->pool, sub);

@@ -10,12 +10,22 @@
 //                         boxes go to the dialog watcher)
 //   insert-file PATH      the detail control's answer to inserting the file (1 inserted, -1 not;
 //                         the format from the extension: .rtf rich text, any other plain text)
+//   click X Y [header|footer]  a left click at (X, Y) of the detail (or the header or footer)
+//                         control's editor (its client pixels), the painter's insert tool acting on it (notices 23,
+//                         24): 0
+//   selection             the active control's `start END align=N bold=0|1 color=N`
+//   option N              the detail control's option N (3071)
+//   color text|back RGB   the frame's colour tools choose RGB (35013, 35012): 1
+//   font APPLY SIZE FACE  the frame's font tools choose (35011): 1
 // Each prints its result in decimal; without a rich-text painter "-1".
 // --dlg nested [NAME]: the "Select Report" dialog (PGV_ReportProc over template 3453) of the
 // last painter opened, over its IDE context's library list, NAME offered: the result (1 OK,
 // 0 Cancel), then `name NAME` with the chosen name (`name -` for none).
 // --dlg ink OBJECT: the "Ink Picture Database Setup" dialog of the ink picture OBJECT of the
 // last painter opened: the result (1 OK, 0 Cancel, -1 no such control).
+// --dlg ole-data OBJECT 1|2: the OLE data dialog (PGV_OleProc over template 3490) of the OLE
+// object OBJECT of the last painter opened, for its group-by (1) or target-data (2) list:
+// the result (1 OK, 0 Cancel, -1 no such control).
 // --dlg richtext-def [FIELD=VALUE,...]: the "RichText Definition" dialog (PGV_RTE_DlgProc over
 // template 3435) over a record preset as a new rich-text report's (header and footer, pop-up
 // menu and input fields visible on, measure 1000, both colours white), then the FIELD=VALUE
@@ -23,6 +33,7 @@
 #include "richtext_ops.h"
 
 #include <windows.h>
+#include <richedit.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +41,7 @@
 #include <string>
 
 #include "gvdesign/gvdesign_dialogs.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "host_ops.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
@@ -157,7 +169,8 @@ void RichTextDefinition(const std::vector<std::wstring>& args, size_t& next) {
 
 bool IsRichTextOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
   return name == L"--rte" || (name == L"--dlg" && next < args.size() &&
-                              (args[next] == L"nested" || args[next] == L"richtext-def" || args[next] == L"ink"));
+                              (args[next] == L"nested" || args[next] == L"richtext-def" || args[next] == L"ink" ||
+                               args[next] == L"ole-data"));
 }
 
 void RichTextOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
@@ -166,6 +179,14 @@ void RichTextOperation(const std::wstring& name, const std::vector<std::wstring>
     const std::wstring object = Take(args, next, L"OBJECT");
     auto dialog = Export<decltype(&PGV_InkPictureDialog)>("PGV_InkPictureDialog");
     HostLine(std::to_wstring(dialog(PainterView(), object.c_str())));
+    return;
+  }
+  if (name == L"--dlg" && args[next] == L"ole-data") {
+    ++next;
+    const std::wstring object = Take(args, next, L"OBJECT");
+    const std::wstring kind = Take(args, next, L"1|2");
+    auto dialog = Export<decltype(&PGV_OleDataDialog)>("PGV_OleDataDialog");
+    HostLine(std::to_wstring(dialog(PainterView(), object.c_str(), kind == L"2" ? 2 : 1)));
     return;
   }
   if (name == L"--dlg" && args[next] == L"richtext-def") {
@@ -290,9 +311,66 @@ void RichTextOperation(const std::wstring& name, const std::vector<std::wstring>
     if (answer == 1) Export<decltype(&PGV_RTE_SetNeedSave)>("PGV_RTE_SetNeedSave")(painter);
     return HostLine(std::to_wstring(answer));
   }
+  if (what == L"click") {
+    const int x = _wtoi(Take(args, next, L"X").c_str()), y = _wtoi(Take(args, next, L"Y").c_str());
+    int band = 0;
+    if (next < args.size() && (args[next] == L"header" || args[next] == L"footer"))
+      band = args[next++] == L"header" ? 1 : 2;
+    const Controls controls = BandControls();
+    if (!painter || band >= controls.count) return HostLine(L"-1");
+    HWND editor = GetWindow(controls.band[band], GW_CHILD);
+    if (!editor) return HostLine(L"-1");
+    PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(editor, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    const DWORD until = GetTickCount() + 300;
+    MSG message;
+    while (GetTickCount() < until) {
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(10);
+    }
+    return HostLine(L"0");
+  }
+  if (what == L"selection" || what == L"option") {
+    const UINT option = what == L"option" ? static_cast<UINT>(_wtoi(Take(args, next, L"N").c_str())) : 0;
+    const Controls controls = BandControls();
+    if (!painter || !controls.count) return HostLine(L"-1");
+    if (option) return HostLine(std::to_wstring(SendMessageW(controls.band[0], 3071, option, 0)));
+    HWND active = static_cast<HWND>(GetPropW(PainterCanvas(), L"RTC"));
+    if (!active) active = controls.band[0];
+    CHARRANGE range{};
+    SendMessageW(GetWindow(active, GW_CHILD), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return HostLine(std::to_wstring(range.cpMin) + L" " + std::to_wstring(range.cpMax) + L" align=" +
+                    std::to_wstring(SendMessageW(active, 3071, 3153, 0)) + L" bold=" +
+                    std::to_wstring(SendMessageW(active, 3071, 3145, 0)) + L" color=" +
+                    std::to_wstring(SendMessageW(active, 3071, 3151, 0)));
+  }
+  if (what == L"color" || what == L"font") {
+    auto publish = Export<int32_t(__stdcall*)(HWND, uint32_t, void*)>("PGV_PainterPublish");
+    if (!painter) {
+      next += what == L"color" ? 2 : 3;
+      return HostLine(L"-1");
+    }
+    if (what == L"color") {
+      const std::wstring which = Take(args, next, L"text|back");
+      KX_StyleColorNotify notify{};
+      notify.color = static_cast<uint32_t>(wcstoul(Take(args, next, L"RGB").c_str(), nullptr, 0));
+      publish(PainterFrame(), which == L"text" ? 35013 : 35012, &notify);
+      return HostLine(L"1");
+    }
+    KX_StyleFontNotify notify{};
+    notify.apply = static_cast<uint32_t>(wcstoul(Take(args, next, L"APPLY").c_str(), nullptr, 0));
+    notify.given = notify.apply;
+    notify.size = static_cast<int16_t>(_wtoi(Take(args, next, L"SIZE").c_str()));
+    wcsncpy(notify.face, Take(args, next, L"FACE").c_str(), 31);
+    publish(PainterFrame(), 35011, &notify);
+    return HostLine(L"1");
+  }
   fwprintf(stderr,
            L"kxdevhost: --rte state|part|hf|add-compute|delete-compute|verify-name|verify-expr|"
-           L"insert-file, not %ls\n",
+           L"insert-file|click|selection|option|color|font, not %ls\n",
            what.c_str());
   exit(2);
 }

@@ -4,7 +4,8 @@ menu's source-control items per selection and per file status (under source cont
 checked out by the developer, checked out by another, not controlled), a library, an
 unrelated library and folder, the open workspace and its target; the context-menu actions of
 the open workspace; the whole menu grey while a status refresh runs; and the
-refresh's status texts (the progress every 2 seconds, then the idle text)."""
+refresh's status texts (the progress every 2 seconds, then the idle text); Copy and Move of
+entries under source control refused (30613, 30614) where they would split or double them."""
 # kx_add_test: FOCUS
 import os
 import subprocess
@@ -167,6 +168,31 @@ with temp_dir() as folder:
         results = [line for line in lines
                    if not line.startswith(("output ", "status ", "broadcast ", "main ", "notify ", "bnotify "))]
         checks.equal("idle again after the refresh", results[-1:], ["1 0"])
+
+        # Copy and Move respect source control: a controlled entry is not moved (No stops the
+        # walk) nor copied into a library of its own folder (Yes skips it); it is copied into
+        # another folder's library, and an entry not controlled is moved.
+        os.environ["KX_SCCFAKE_SCRIPT"] = ";".join("status.%s.srw=%s" % item for item in STATUSES.items())
+        away = os.path.join(folder, "away.kxl")
+        run("kxlibtool", "create", windows_path(away), "--unicode")
+        args = base + at(in_lib, "w_ctrl") + [
+            "--answer", "7", "--resource-answer", windows_path(other), "--frame-command", "1618",
+            "--answer", "6", "--resource-answer", windows_path(other), "--frame-command", "1262",
+            "--resource-answer", windows_path(away), "--frame-command", "1262",
+            "--lbrowser", "select", "w_none", "--resource-answer", windows_path(other), "--frame-command", "1618"]
+        lines = run("kxdevhost", *args)[1].splitlines()
+        checks.equal("the refusals", [line.split("|", 1)[1] for line in lines if line.startswith("box ")],
+                     ["w_ctrl in source library is under source control. It cannot be moved. \\nDo you want to "
+                      "continue?", "w_ctrl is under source control. It cannot be copied to a KXL in the same "
+                      "directory as the source KXL. \\nDo you want to continue? "])
+
+        def listed(path):
+            return sorted(line.split("\t")[0] for line in run("kxlibtool", "list", windows_path(path))[1].splitlines()
+                          if line)
+        checks.equal("the library of another folder got the controlled entry", listed(away), ["w_ctrl.win"])
+        checks.equal("the library beside got only the entry not controlled", listed(other), ["w_free.win", "w_none.win"])
+        checks.true("the controlled entry stays, the moved one is gone: %r" % listed(lib),
+                    "w_ctrl.win" in listed(lib) and "w_none.win" not in listed(lib))
     finally:
         unregister()
 
