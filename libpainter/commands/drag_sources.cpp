@@ -301,9 +301,9 @@ extern "C" void WINAPI PL_SetDragRunner(PL_DragRunner runner, void* data) {
   g_runnerData = runner ? data : nullptr;
 }
 
-extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar_t* const* urls, PL_DragRunner runner,
-                                      void* data) {
-  if (count < 1 || !urls) return E_INVALIDARG;
+HRESULT PL_ListOfURLs(IUnknown* services, int count, const wchar_t* const* urls, IKcObjectList** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
   IKcObjectList* list = nullptr;
   IUB_ProviderManager* manager = nullptr;
   HRESULT result = KcObjectListCreate(&list);
@@ -312,7 +312,7 @@ extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar
   for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
     IKX_PropertySet* url = nullptr;
     IUB_ProviderItem* item = nullptr;
-    result = urls[i] ? UB_UrlFromText(urls[i], &url) : E_INVALIDARG;
+    result = urls && urls[i] ? UB_UrlFromText(urls[i], &url) : E_INVALIDARG;
     if (SUCCEEDED(result)) result = manager->CreateItem(url, &item);
     if (SUCCEEDED(result) && item) result = list->Append(item);
     else if (SUCCEEDED(result)) result = E_FAIL;
@@ -320,6 +320,16 @@ extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar
     if (url) url->Release();
   }
   if (manager) manager->Release();
+  if (SUCCEEDED(result)) *out = list;
+  else if (list) list->Release();
+  return result;
+}
+
+extern "C" HRESULT WINAPI PL_DragURLs(IUnknown* services, int count, const wchar_t* const* urls, PL_DragRunner runner,
+                                      void* data) {
+  if (count < 1 || !urls) return E_INVALIDARG;
+  IKcObjectList* list = nullptr;
+  HRESULT result = PL_ListOfURLs(services, count, urls, &list);
   IKcEnumUnknown* items = nullptr;
   if (SUCCEEDED(result)) result = list->GetEnumerator(&items);
   if (SUCCEEDED(result) && items) {

@@ -44,6 +44,11 @@ HRESULT PL_DragItems(IKcEnumUnknown* items, CPL_View* view);
 // of PL_DragItems does; the items must outlive it.
 HRESULT PL_CreateFileDataObject(IKcEnumUnknown* items, IDataObject** object);
 
+// A list (one reference) of the items of the URL texts, in order, made by the provider
+// manager of the services: S_OK, or the first failure to make one (E_INVALIDARG for a null
+// text, E_FAIL without an item), with no list.
+HRESULT PL_ListOfURLs(IUnknown* services, int count, const wchar_t* const* urls, IKcObjectList** list);
+
 // Drags the items of the URL texts (made by the provider manager of the services) as
 // PL_DragItems does, through the runner when one is given: its result, or the first
 // failure to make an item.

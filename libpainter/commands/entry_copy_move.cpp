@@ -30,16 +30,8 @@ constexpr UINT kCopy = 1262;
 // A result that failed before any library was touched.
 constexpr int kRefused = -3;
 
-bool Same(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
-
-std::wstring FullPath(const std::wstring& path) {
-  wchar_t full[MAX_PATH + 1] = {};
-  const DWORD length = path.empty() ? 0 : GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
-  return length && length <= MAX_PATH ? std::wstring(full, length) : path;
-}
-
 std::wstring FolderOf(const std::wstring& path) {
-  const std::wstring full = FullPath(path);
+  const std::wstring full = PL_FullPath(path);
   const size_t cut = full.find_last_of(L"\\/");
   return cut == std::wstring::npos ? std::wstring() : full.substr(0, cut);
 }
@@ -88,7 +80,7 @@ void TransferForms(KCPOOL pool, const std::vector<std::wstring>& forms, size_t d
                    const std::wstring& destination, bool move, int* results) {
   for (size_t i = 0; i < decide; ++i) results[i] = 0;
   // Into its own library an entry has nowhere to go (and a move would delete it).
-  if (Same(FullPath(source), FullPath(destination))) {
+  if (PL_SameText(PL_FullPath(source), PL_FullPath(destination))) {
     for (size_t i = 0; i < decide; ++i) results[i] = KC_LIB_E_BAD_NAME;
     return;
   }
@@ -130,14 +122,6 @@ void TransferGridvale(KCPOOL pool, const std::wstring& entry, const std::wstring
   *sourceForm = results[1];
 }
 
-bool IsCurrentApplication(SyIdeContext* context, const std::wstring& name, const std::wstring& library) {
-  const auto* application = context ? static_cast<const KxAppInfo*>(context->application) : nullptr;
-  if (!application) return false;
-  const std::wstring current(application->name, wcsnlen(application->name, 256));
-  const std::wstring currentLibrary(application->library, wcsnlen(application->library, 260));
-  return !name.empty() && Same(name, current) && !library.empty() && Same(FullPath(library), FullPath(currentLibrary));
-}
-
 // The Git and SVN module's export for the destination and, for a move, its delete for the
 // source.
 void TellSourceControlModule(SyIdeContext* context, const std::wstring& destination, const std::wstring& source,
@@ -174,7 +158,8 @@ int CheckSourceControl(CPL_View& view, SyIdeContext* context, IUnknown* item, co
   engine->Release();
   if (status == -1 || status == 0 || (status & 0x40)) return 1;
   if (move) return MainWindowBox(context, FormatText(30613, stem.c_str()));
-  if (Same(FolderOf(source), FolderOf(destination))) return MainWindowBox(context, FormatText(30614, stem.c_str()));
+  if (PL_SameText(FolderOf(source), FolderOf(destination)))
+    return MainWindowBox(context, FormatText(30614, stem.c_str()));
   return 1;
 }
 
@@ -316,7 +301,7 @@ void CPL_View::CopyMoveEntry(PL_PainterContext* painter, HWND owner, const wchar
   int own = 0, sourceForm = 0;
   UINT failure = copy ? 30251 : 30252;
   bool silent = false;
-  if (!copy && letter == L'a' && IsCurrentApplication(context, stem, source)) {
+  if (!copy && letter == L'a' && PL_IsCurrentApplication(context, stem, source)) {
     own = sourceForm = kRefused;
     failure = 30262;
   } else if (letter == L'd') {

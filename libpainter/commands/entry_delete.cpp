@@ -19,14 +19,6 @@
 
 namespace {
 
-bool Same(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
-
-std::wstring FullPath(const std::wstring& path) {
-  wchar_t full[MAX_PATH + 1] = {};
-  const DWORD length = path.empty() ? 0 : GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
-  return length && length <= MAX_PATH ? std::wstring(full, length) : path;
-}
-
 // The run time's kind code of a record kind, for deleting the class.
 uint32_t RuntimeKindOf(int32_t type) {
   switch (type) {
@@ -45,15 +37,6 @@ uint32_t RuntimeKindOf(int32_t type) {
     default:
       return RT_SYS_WINDOW;
   }
-}
-
-// True when the object is the context's current application (its name and library).
-bool IsCurrentApplication(SyIdeContext* context, const std::wstring& name, const std::wstring& library) {
-  const auto* application = context ? static_cast<const KxAppInfo*>(context->application) : nullptr;
-  if (!application) return false;
-  const std::wstring current(application->name, wcsnlen(application->name, 256));
-  const std::wstring currentLibrary(application->library, wcsnlen(application->library, 260));
-  return !name.empty() && Same(name, current) && !library.empty() && Same(FullPath(library), FullPath(currentLibrary));
 }
 
 // Removes the library's entries of a source-kept object (letters d, j, p, q): the entry
@@ -143,7 +126,7 @@ int CPL_View::DeleteEntry(PL_EntryRecord* record, int* cancel, int* mode, int re
   const wchar_t letter = source.empty() ? L'\0' : static_cast<wchar_t>(towlower(source.back()));
   const std::wstring library = PL_RecordLibrary(record);
 
-  if (letter == L'a' && IsCurrentApplication(context, stem, library)) {
+  if (letter == L'a' && PL_IsCurrentApplication(context, stem, library)) {
     PL_MessageBox(owner, 30261, MB_YESNO | MB_ICONQUESTION);
     if (cancel) *cancel = 1;
     return 0;

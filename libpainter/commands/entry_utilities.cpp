@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "gitsvn/front_end.h"
+#include "kxdevcore/kxdevcore.h"
 
 namespace {
 
@@ -149,4 +150,21 @@ int PL_DlgRegenGV(void*, RtSession* session, const wchar_t* library, const wchar
                    ? reinterpret_cast<RegenFn>(reinterpret_cast<void*>(GetProcAddress(compiler, "cm_regen_gridvale")))
                    : nullptr;
   return regen ? regen(session, library, entry) : 0;
+}
+
+bool PL_SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+
+std::wstring PL_FullPath(const std::wstring& path) {
+  wchar_t full[MAX_PATH + 1] = {};
+  const DWORD length = path.empty() ? 0 : GetFullPathNameW(path.c_str(), MAX_PATH + 1, full, nullptr);
+  return length && length <= MAX_PATH ? std::wstring(full, length) : path;
+}
+
+bool PL_IsCurrentApplication(SyIdeContext* context, const std::wstring& name, const std::wstring& library) {
+  const auto* application = context ? static_cast<const KxAppInfo*>(context->application) : nullptr;
+  if (!application) return false;
+  const std::wstring current(application->name, wcsnlen(application->name, 256));
+  const std::wstring currentLibrary(application->library, wcsnlen(application->library, 260));
+  return !name.empty() && PL_SameText(name, current) && !library.empty() &&
+         PL_SameText(PL_FullPath(library), PL_FullPath(currentLibrary));
 }

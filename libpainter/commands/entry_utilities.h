@@ -89,3 +89,10 @@ extern "C" int WINAPI PL_DlgDirProp(PL_PainterContext* painter, HWND window, con
 wchar_t* PL_FormatEntryModTime(KCLIB library, const wchar_t* name);
 // Regenerates a report entry from its stored source: the compiler's answer, 1 on success.
 int PL_DlgRegenGV(void* unused, RtSession* session, const wchar_t* library, const wchar_t* entry);
+
+// Whether two names or paths are the same, letter case aside.
+bool PL_SameText(const std::wstring& a, const std::wstring& b);
+// The full form of a path (the path as it is when it has none).
+std::wstring PL_FullPath(const std::wstring& path);
+// True when the object is the context's current application (its name and library).
+bool PL_IsCurrentApplication(SyIdeContext* context, const std::wstring& name, const std::wstring& library);

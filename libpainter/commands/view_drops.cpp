@@ -368,21 +368,7 @@ extern "C" HRESULT WINAPI PL_PainterViewDrop(HWND window, int which, int files, 
     if (!view || count < 1 || !texts) return E_FAIL;
     uint32_t first = 0, second = 0;
     IKcObjectList* list = nullptr;
-    IUB_ProviderManager* manager = nullptr;
-    HRESULT result = KcObjectListCreate(&list);
-    if (SUCCEEDED(result))
-      result = PL_CreateProviderManager(view->Services(), IID_IUB_ProviderManager, reinterpret_cast<void**>(&manager));
-    for (int i = 0; SUCCEEDED(result) && i < count; ++i) {
-      IKX_PropertySet* url = nullptr;
-      IUB_ProviderItem* item = nullptr;
-      result = texts[i] ? UB_UrlFromText(texts[i], &url) : E_INVALIDARG;
-      if (SUCCEEDED(result)) result = manager->CreateItem(url, &item);
-      if (SUCCEEDED(result) && item) result = list->Append(item);
-      else if (SUCCEEDED(result)) result = E_FAIL;
-      if (item) item->Release();
-      if (url) url->Release();
-    }
-    if (manager) manager->Release();
+    HRESULT result = PL_ListOfURLs(view->Services(), count, texts, &list);
     IKcEnumUnknown* items = nullptr;
     if (SUCCEEDED(result)) result = list->GetEnumerator(&items);
     if (SUCCEEDED(result) && items) {

@@ -150,6 +150,24 @@ HRESULT CALLBACK Record(void* data, IDataObject* object, IDropSource* source, ui
 
 namespace {
 
+using UseViewFn = HRESULT(WINAPI*)(HWND, int, IUB_Browser**, HWND*);
+
+// The browser control of the painter's tree view (list false) or list view, through
+// PL_PainterUseView; null, after the line "no view", without one.
+HWND ViewControl(GitSvnHost& host, UseViewFn use, bool list) {
+  IUB_Browser* browser = nullptr;
+  HWND view = nullptr;
+  HWND control = nullptr;
+  if (!LibPainterWindow() || FAILED(use(LibPainterWindow(), list ? 1 : 0, &browser, &view)) || !browser ||
+      FAILED(browser->GetControl(&control)) || !control) {
+    if (browser) browser->Release();
+    host.line(L"no view");
+    return nullptr;
+  }
+  browser->Release();
+  return control;
+}
+
 // A painter view's browser control told that a drag begins on its selection (the tree's
 // selected node, the list's first selected row), as a mouse drag tells it.
 void DragView(GitSvnHost& host) {
@@ -160,7 +178,6 @@ void DragView(GitSvnHost& host) {
   if (host.moreArguments()) clip = host.take(L"clip") == L"clip";
   OleInitialize(nullptr);
   HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll");
-  using UseViewFn = HRESULT(WINAPI*)(HWND, int, IUB_Browser**, HWND*);
   using RunnerFn = void(WINAPI*)(void*, void*);
   auto use = library
                  ? reinterpret_cast<UseViewFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_PainterUseView")))
@@ -169,16 +186,8 @@ void DragView(GitSvnHost& host) {
                     ? reinterpret_cast<RunnerFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_SetDragRunner")))
                     : nullptr;
   if (!use || !runner) kxdevhost::Fail(L"kxlibrary.dll lacks PL_PainterUseView or PL_SetDragRunner");
-  IUB_Browser* browser = nullptr;
-  HWND view = nullptr;
-  HWND control = nullptr;
-  if (!LibPainterWindow() || FAILED(use(LibPainterWindow(), list ? 1 : 0, &browser, &view)) || !browser ||
-      FAILED(browser->GetControl(&control)) || !control) {
-    if (browser) browser->Release();
-    host.line(L"no view");
-    return;
-  }
-  browser->Release();
+  const HWND control = ViewControl(host, use, list);
+  if (!control) return;
   const UINT_PTR id = static_cast<UINT_PTR>(GetDlgCtrlID(control));
   Recording recording{&host, clip, true};
   bool begun = false;
@@ -266,7 +275,6 @@ void DropView(GitSvnHost& host) {
   if (urls.empty()) kxdevhost::Fail(L"--libpainter drop-view takes tree|list LABEL KEYS ALLOWED [files] URL...");
   OleInitialize(nullptr);
   HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll");
-  using UseViewFn = HRESULT(WINAPI*)(HWND, int, IUB_Browser**, HWND*);
   using DropFn = HRESULT(WINAPI*)(HWND, int, int, int, const wchar_t* const*, uint32_t, int32_t, int32_t, uint32_t,
                                   uint32_t*, uint32_t*);
   auto use = library
@@ -275,16 +283,8 @@ void DropView(GitSvnHost& host) {
   auto drop = library ? reinterpret_cast<DropFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_PainterViewDrop")))
                       : nullptr;
   if (!use || !drop) kxdevhost::Fail(L"kxlibrary.dll lacks PL_PainterUseView or PL_PainterViewDrop");
-  IUB_Browser* browser = nullptr;
-  HWND view = nullptr;
-  HWND control = nullptr;
-  if (!LibPainterWindow() || FAILED(use(LibPainterWindow(), list ? 1 : 0, &browser, &view)) || !browser ||
-      FAILED(browser->GetControl(&control)) || !control) {
-    if (browser) browser->Release();
-    host.line(L"no view");
-    return;
-  }
-  browser->Release();
+  const HWND control = ViewControl(host, use, list);
+  if (!control) return;
   POINT at{};
   if (!PointOfLabel(control, list, label, &at)) {
     host.line(L"no item " + label);

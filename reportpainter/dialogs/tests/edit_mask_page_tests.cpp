@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/drag_lists.h"
@@ -63,6 +64,36 @@ std::vector<std::wstring> ListItems(HWND list) {
   }
   return items;
 }
+
+// Random mask records of a seed: texts of pieces joined at random, and mask style records
+// (with random flags, kind value and increment) over them.
+class RandomMasks {
+ public:
+  RandomMasks(uint32_t seed, std::vector<const wchar_t*> pieces) : seed_(seed), pieces_(std::move(pieces)) {}
+  uint32_t Next() { return seed_ = seed_ * 1103515245u + 12345u, (seed_ >> 8) & 0xffff; }
+  // Up to `most` - 1 pieces.
+  std::wstring Text(size_t most) {
+    std::wstring out;
+    const size_t count = Next() % most;
+    for (size_t i = 0; i < count; ++i) out += pieces_[Next() % pieces_.size()];
+    return out;
+  }
+  // A mask style record over the texts, which must outlive it.
+  KcDbEditStyleBlock Record(std::wstring& mask, std::wstring& range, std::wstring& codes) {
+    KcDbEditStyleBlock block = {};
+    block.editStyle = static_cast<int32_t>(0x20u | ((Next() & 1) ? 0x20000000u : 0) | ((Next() & 1) ? 0x08000000u : 0));
+    block.texts[0] = mask.data();
+    block.texts[2] = range.data();
+    block.codeTable = codes.data();
+    block.kindValue = static_cast<int32_t>(Next()) - 32768;
+    block.kindShorts[2] = static_cast<int16_t>(Next() % 15);
+    return block;
+  }
+
+ private:
+  uint32_t seed_;
+  std::vector<const wchar_t*> pieces_;
+};
 
 class MaskPage : public painter_tests::PainterContextTest {
  protected:
@@ -153,27 +184,12 @@ TEST_F(MaskPage, AStringMaskShowsIncrementOneAndAnEmptyMaskIsRefused) {
 // Random masks, spin ranges, increments, data types and code tables loaded into the page and
 // read back never break it: each comes back as a mask style or is refused.
 TEST_F(MaskPage, RandomRecordsLoadAndReadBack) {
-  uint32_t seed = 86;
-  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
-  const wchar_t* const pieces[] = {
-      L"~",  L"~~", L"'", L"\"", L"#", L"0", L"9", L"-", L",", L".", L"/", L"\t", L"[currency(7)]",
-      L"mm", L"x",  L"",  L"%s", L"\\"};
-  auto text = [&](size_t most) {
-    std::wstring out;
-    const size_t count = next() % most;
-    for (size_t i = 0; i < count; ++i) out += pieces[next() % (sizeof pieces / sizeof pieces[0])];
-    return out;
-  };
+  RandomMasks random(86, {L"~", L"~~", L"'", L"\"", L"#", L"0", L"9", L"-", L",", L".", L"/", L"\t", L"[currency(7)]",
+                          L"mm", L"x", L"", L"%s", L"\\"});
   for (int round = 0; round < 12; ++round) {
-    std::wstring mask = text(8), range = text(6), codes = text(6);
-    KcDbEditStyleBlock block = {};
-    block.editStyle = static_cast<int32_t>(0x20u | ((next() & 1) ? 0x20000000u : 0) | ((next() & 1) ? 0x08000000u : 0));
-    block.texts[0] = mask.data();
-    block.texts[2] = range.data();
-    block.codeTable = codes.data();
-    block.kindValue = static_cast<int32_t>(next()) - 32768;
-    block.kindShorts[2] = static_cast<int16_t>(next() % 15);
-    block.accelerator = static_cast<wchar_t>(next() % 3 ? L'a' + next() % 26 : 0);
+    std::wstring mask = random.Text(8), range = random.Text(6), codes = random.Text(6);
+    KcDbEditStyleBlock block = random.Record(mask, range, codes);
+    block.accelerator = static_cast<wchar_t>(random.Next() % 3 ? L'a' + random.Next() % 26 : 0);
     GvEditStyleRequest request = {};
     request.context = context_.ide;
     request.pool = context_.pool;
@@ -456,24 +472,11 @@ TEST_F(MaskDialogTest, TheSpinSectionAndCalendarFollowTheDataType) {
 // Random records loaded into the dialog and OK pressed never break it: each is stored as a
 // mask style or refused with a message.
 TEST_F(MaskDialogTest, RandomRecordsLoadAndStoreOrAreRefused) {
-  uint32_t seed = 109;
-  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
-  const wchar_t* const pieces[] = {L"~",  L"#", L"0", L"9", L"-", L",",         L".", L"/", L"\t", L"[currency(7)]",
-                                   L"mm", L"x", L"",  L"'", L"[", L"2026-01-02"};
-  auto text = [&](size_t most) {
-    std::wstring out;
-    for (size_t i = 0, n = next() % most; i < n; ++i) out += pieces[next() % (sizeof pieces / sizeof pieces[0])];
-    return out;
-  };
+  RandomMasks random(109, {L"~", L"#", L"0", L"9", L"-", L",", L".", L"/", L"\t", L"[currency(7)]", L"mm", L"x", L"",
+                           L"'", L"[", L"2026-01-02"});
   for (int round = 0; round < 10; ++round) {
-    std::wstring mask = text(6), range = text(5), codes = text(5);
-    KcDbEditStyleBlock block = {};
-    block.editStyle = static_cast<int32_t>(0x20u | ((next() & 1) ? 0x20000000u : 0) | ((next() & 1) ? 0x08000000u : 0));
-    block.texts[0] = mask.data();
-    block.texts[2] = range.data();
-    block.codeTable = codes.data();
-    block.kindValue = static_cast<int32_t>(next()) - 32768;
-    block.kindShorts[2] = static_cast<int16_t>(next() % 15);
+    std::wstring mask = random.Text(6), range = random.Text(5), codes = random.Text(5);
+    KcDbEditStyleBlock block = random.Record(mask, range, codes);
     bool shown = false;
     OnDialog(
         [&](HWND dialog) {

@@ -15,6 +15,7 @@ tree, from and to a runtime library (refused), and a file dropped on a folder.""
 import os
 
 from kxcheck import BIN, Checks, put_entry, run, run_share, temp_dir, windows_path
+from library_lists import boxes, in_list, library
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibraryCopyMove\\%d" % os.getpid()
@@ -28,26 +29,6 @@ def host(*args):
 
 def names(lib):
     return sorted(line.split("\t")[0] for line in run("kxlibtool", "list", windows_path(lib))[1].splitlines() if line)
-
-
-def library(folder, name, *entries):
-    lib = os.path.join(folder, name)
-    run("kxlibtool", "create", windows_path(lib), "--unicode")
-    if entries:
-        body = os.path.join(folder, "body")
-        with open(body, "wb") as f:
-            f.write(b"x")
-        run("kxlibtool", "put-all", windows_path(lib), windows_path(body), *entries)
-    return lib
-
-
-def in_list(lib, *rows):
-    return ["--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
-            "--lbrowser", "select", *rows]
-
-
-def boxes(lines):
-    return [line for line in lines if line.startswith("box ")]
 
 
 def entry_url(lib, name, kind):

@@ -19,6 +19,7 @@ library."""
 import os
 
 from kxcheck import Checks, fixture, library_entry, put_entry, run, run_share, temp_dir, windows_path
+from library_lists import boxes, in_list, library
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibraryDelete\\%d" % os.getpid()
@@ -44,25 +45,6 @@ def workspace(folder, *targets):
     with open(path, "w") as f:
         f.write("Save Format v3.0\r\n@begin Targets\r\n%s@end;\r\n" % "".join(' "%s";\r\n' % t for t in targets))
     return path
-
-
-def library(folder, name, *entries):
-    lib = os.path.join(folder, name)
-    run("kxlibtool", "create", windows_path(lib), "--unicode")
-    body = os.path.join(folder, "body")
-    with open(body, "wb") as f:
-        f.write(b"x")
-    run("kxlibtool", "put-all", windows_path(lib), windows_path(body), *entries)
-    return lib
-
-
-def in_list(lib, *rows):
-    return ["--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
-            "--lbrowser", "select", *rows]
-
-
-def boxes(lines):
-    return [line for line in lines if line.startswith("box ")]
 
 
 def entries():

@@ -6,30 +6,16 @@ table; each refusal (a stored name 3839, no name 3840, an unreadable mask 3891, 
 that is no number 3648, a negative increment 3649) writing nothing; a stored mask shown and
 changed under its name."""
 import os
-import subprocess
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import Checks, temp_dir
+from style_catalogue import boxes, catalogue_lines, rows
 
 checks = Checks()
 root = "Software\\KxdevhostMaskCatalogue\\%d" % os.getpid()
 
 
 def catalogue(db, script, *operation):
-    connect = "DRIVER=SQLite3;Timeout=5000;Database=" + db
-    _, out = run("kxdevhost", "--reg-root", root, "--db-add", "main", connect, "--db-current", "main",
-                 "--dialog", script, "--mask-catalogue", *operation)
-    return [line.rstrip() for line in out.splitlines() if line.strip()]
-
-
-def rows(db, name):
-    out = subprocess.run(["sqlite3", db, "select seq, kind, value1, value2, is_new, flags from "
-                          "kx_catalog_editstyle_rows where name = '%s' order by seq" % name],
-                         capture_output=True, text=True, check=True).stdout
-    return [line for line in out.splitlines() if line]
-
-
-def boxes(lines):
-    return [line[len("65535: "):] for line in lines if line.startswith("65535: ")]
+    return catalogue_lines(root, db, script, "--mask-catalogue", *operation)
 
 
 SPIN = 0x20 | 0x20000000

@@ -15,9 +15,8 @@ import random
 import sqlite3
 
 import kxcheck
+from sqlite_reports import HEAD, connect_ini, write
 
-HEAD = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
-        "header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n")
 REPORT = (HEAD + 'table(column=(type=char(20) update=yes updatewhereclause=yes name=a dbname="t.a") '
           'column=(type=long key=yes updatewhereclause=yes name=n dbname="t.n") '
           'retrieve="select t.a, t.n from t" update="t" updatewhere=0 updatekeyinplace=no%s)\r\n'
@@ -28,23 +27,13 @@ c = kxcheck.Checks()
 root = "Software\\KxdevhostMergeSelect\\%d" % os.getpid()
 
 
-def write(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "wb") as f:
-        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
-    return path
-
-
 with kxcheck.temp_dir() as folder:
     database = os.path.join(folder, "merge.db")
     with sqlite3.connect(database) as db:
         db.execute("CREATE TABLE t (a VARCHAR(20), n INTEGER PRIMARY KEY, b REAL, d DATE)")
         db.execute("CREATE TABLE u (x INTEGER, y VARCHAR(10))")
         db.execute("INSERT INTO t VALUES ('one', 1, 1.5, '2024-01-02')")
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w") as f:
-        f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nStayConnected=1\n"
-                % os.path.abspath(database))
+    ini = connect_ini(folder, database)
     plain = write(folder, "plain.srd", REPORT % "")
     argued = write(folder, "argued.srd", REPORT % ' arguments=(("lim", number))')
     saved = os.path.join(folder, "saved.srd")

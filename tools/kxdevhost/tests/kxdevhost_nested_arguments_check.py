@@ -11,36 +11,14 @@ import os
 import re
 
 from kxcheck import Checks, run, temp_dir, windows_path
+from nested_reports import stored_nested
 
 checks = Checks()
 root = "Software\\KxdevhostNestedArguments\\%d" % os.getpid()
 
-NESTED = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-          "summary(height=0)\r\nfooter(height=0)\r\n"
-          "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\" "
-          "arguments=((\"a\", number),(\"b\", string)))\r\n"
-          "column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n")
-HOST = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=200)\r\n"
-        "summary(height=0)\r\nfooter(height=0)\r\n"
-        "table(column=(type=char(10) name=city dbname=\"city\") column=(type=long name=n dbname=\"n\") "
-        "retrieve=\"select city, n from t\")\r\n"
-        "report(band=detail x=\"8\" y=\"4\" height=\"80\" width=\"300\" name=r_n dataobject=\"d_kid\" "
-        "nest_arguments=((\"1\"),(\"city\")))\r\n")
-
-
-def write(path, text):
-    with open(path, "wb") as f:
-        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
-
 
 with temp_dir() as tmp:
-    library = windows_path(os.path.join(tmp, "nested.kxl"))
-    run("kxlibtool", "create", library, "--unicode")
-    nested, host = os.path.join(tmp, "kid.srd"), os.path.join(tmp, "host.srd")
-    write(nested, NESTED)
-    write(host, HOST)
-    _, out = run("gvtool", windows_path(nested), "--save-library", library, "d_kid")
-    checks.equal("the nested report stored", out.strip(), "1")
+    library, host = stored_nested(checks, tmp)
     written = os.path.join(tmp, "written.srd")
 
     def edit(script):

@@ -16,6 +16,7 @@ import sqlite3
 import subprocess
 
 from kxcheck import WINE_RUN, Checks, run, temp_dir, windows_path
+from sqlite_reports import connect_ini
 
 checks = Checks()
 root = "Software\\KxdevhostPainterBlob\\%d" % os.getpid()
@@ -64,10 +65,7 @@ with temp_dir() as tmp:
         db.execute("CREATE TABLE zeta (z INTEGER)")
         db.execute("CREATE TABLE docs (id INTEGER PRIMARY KEY, body TEXT, picture BLOB)")
         db.execute("CREATE TABLE alpha (title VARCHAR(40), stamp DATETIME)")
-    INI = os.path.join(tmp, "kx.ini")
-    with open(INI, "w") as f:
-        f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nStayConnected=1\n"
-                % os.path.abspath(database))
+    INI = connect_ini(tmp, database)
 
     # The table blob: the tables by name, the chosen table's columns with their types; OK
     # without a type keeps the dialog open until "Rich Text" is chosen. A chosen column line

@@ -13,28 +13,13 @@ import os
 import sqlite3
 
 from kxcheck import Checks, run, temp_dir, windows_path
+from sqlite_reports import UPDATE_PLAIN as PLAIN, UPDATE_UPDATING as UPDATING, write
 
 checks = Checks()
 root = "Software\\KxdevhostUpdateControl\\%d" % os.getpid()
 
-HEAD = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
-        "header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n")
-COLUMNS = ('column=(type=char(20) name=a dbname="t.a"%s) column=(type=long name=n dbname="t.n"%s) '
-           'column=(type=number name=b dbname="t.b") column=(type=timestamp name=ts dbname="t.ts") '
-           'retrieve="select t.a, t.n, t.b, t.ts from t"')
-BODY = 'column(band=detail id=1 x="4" y="4" height="16" width="100" name=a)\r\n'
-PLAIN = HEAD + "table(" + COLUMNS % ("", "") + ")\r\n" + BODY
-UPDATING = HEAD + "table(" + COLUMNS % (" update=yes", " key=yes") + \
-    ' update="t" updatewhere=1 updatekeyinplace=yes)\r\n' + BODY
 SETTINGS = ("gridvale.table.updatetable", "#1.update", "#2.key", "#2.update", "#1.identity",
             "gridvale.table.updatewhere", "gridvale.table.updatekeyinplace")
-
-
-def write(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "wb") as f:
-        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
-    return path
 
 
 with temp_dir() as tmp:

@@ -11,27 +11,10 @@ import re
 import sqlite3
 
 from kxcheck import Checks, run, temp_dir, windows_path
+from sqlite_reports import UPDATE_PLAIN as PLAIN, UPDATE_UPDATING as UPDATING, connect_ini, write
 
 checks = Checks()
 root = "Software\\KxdevhostUpdateProperties\\%d" % os.getpid()
-
-HEAD = ("release 17;\r\ngridvale(units=1 processing=0)\r\n"
-        "header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n")
-COLUMNS = ('column=(type=char(20) name=a dbname="t.a"%s) column=(type=long name=n dbname="t.n"%s) '
-           'column=(type=number name=b dbname="t.b") column=(type=timestamp name=ts dbname="t.ts") '
-           'retrieve="select t.a, t.n, t.b, t.ts from t"')
-PLAIN = HEAD + "table(" + COLUMNS % ("", "") + ")\r\n" + \
-    'column(band=detail id=1 x="4" y="4" height="16" width="100" name=a)\r\n'
-UPDATING = HEAD + "table(" + COLUMNS % (" update=yes", " key=yes") + \
-    ' update="t" updatewhere=1 updatekeyinplace=yes)\r\n' + \
-    'column(band=detail id=1 x="4" y="4" height="16" width="100" name=a)\r\n'
-
-
-def write(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "wb") as f:
-        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
-    return path
 
 
 with temp_dir() as tmp:
@@ -39,10 +22,7 @@ with temp_dir() as tmp:
     with sqlite3.connect(database) as db:
         db.execute("CREATE TABLE t (a VARCHAR(20), n INTEGER PRIMARY KEY, b REAL, ts TIMESTAMP)")
         db.execute("CREATE TABLE u (x INTEGER)")
-    ini = os.path.join(tmp, "kx.ini")
-    with open(ini, "w") as f:
-        f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nStayConnected=1\n"
-                % os.path.abspath(database))
+    ini = connect_ini(tmp, database)
     plain = write(tmp, "plain.srd", PLAIN)
     updating = write(tmp, "updating.srd", UPDATING)
     saved = os.path.join(tmp, "saved.srd")
