@@ -10,7 +10,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
-#include "dialogs/column_specifications_dialog.h"
+#include "dialogs/column_settings_dialog.h"
 #include "dialogs/retained_data_dialog.h"
 #include "dialogs/richtext_commands.h"
 #include "gvengine/gve_object.h"

@@ -1,5 +1,5 @@
 // The print specifications page.
-#include "dialogs/print_specifications_page.h"
+#include "dialogs/print_settings_page.h"
 
 #include <prsht.h>
 

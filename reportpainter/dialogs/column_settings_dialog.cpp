@@ -2,7 +2,7 @@
 // source with its name, type and database name, and its initial value, validation
 // expression and validation message to edit; OK checks every expression and message before
 // any column changes.
-#include "dialogs/column_specifications_dialog.h"
+#include "dialogs/column_settings_dialog.h"
 
 #include <algorithm>
 #include <cwctype>

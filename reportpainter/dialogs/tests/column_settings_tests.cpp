@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
-#include "dialogs/column_specifications_dialog.h"
+#include "dialogs/column_settings_dialog.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
