@@ -468,6 +468,24 @@ int GveGraphSetValuesDataType(void* graph, int32_t type) { return GveGraphSetNum
 
 int GveGraphSetHasSeriesExpression(void* graph, int32_t) { return graph ? 0 : -1; }
 
+void* GveGraphCopy(void* graph) {
+  typedef void*(__stdcall * Copy)(void*);
+  auto f = Find<Copy>("CopyGraph");
+  return graph && f ? f(graph) : nullptr;
+}
+
+void GveGraphDestroy(void* graph) {
+  auto f = Find<GetNumber>("DestroyGraph");
+  if (graph && f) f(graph);
+}
+
+int GveGraphPaint(void* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height) {
+  typedef int32_t(__stdcall * Paint)(void*, HDC, int32_t, int32_t, int32_t, int32_t);
+  auto f = Find<Paint>("Paint");
+  if (!graph || !dc || !f || width <= 0 || height <= 0) return -1;
+  return f(graph, dc, x, y, width, height) == 0 ? 0 : -1;
+}
+
 int GveGraphPartAtPoint(void* graph, int32_t x, int32_t y) {
   typedef int32_t(__stdcall * AtPoint)(void*, POINT, int32_t*, int32_t*, int32_t*);
   auto f = Find<AtPoint>("ObjectAtPoint");

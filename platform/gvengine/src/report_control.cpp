@@ -294,6 +294,46 @@ int32_t GveSetItemDate(HWND control, int32_t row, int32_t column, const void* va
   return SetValue(instance, row, column, type, value);
 }
 
+int32_t GveClearValues(HWND control, int32_t column) {
+  auto clear = Entry<GV_PFN_gvWndClearColumnValues>(GV_ORDINAL_gvWndClearColumnValues);
+  return clear && InstanceOf(control) ? clear(control, column) : GV_ERR_NOT_REPORT;
+}
+
+int32_t GveSetValue(HWND control, int32_t column, const wchar_t* text, int32_t index) {
+  auto set = Entry<GV_PFN_gvWndSetValueListItem>(GV_ORDINAL_gvWndSetValueListItem);
+  return set && InstanceOf(control) ? set(control, column, text ? text : L"", index) : GV_ERR_NOT_REPORT;
+}
+
+int32_t GveGetObjectAtPointer(HWND control, wchar_t* text, int32_t capacity) {
+  if (text && capacity > 0) text[0] = L'\0';
+  auto get = Entry<GV_PFN_gvWndGetObjectAtPointer>(GV_ORDINAL_gvWndGetObjectAtPointer);
+  if (!get || !InstanceOf(control)) return GV_ERR_NOT_REPORT;
+  // The engine answers "KIND<TAB>NAME<TAB>COLUMN<TAB>ROW" (a rich-text report "NAME<TAB>ROW").
+  wchar_t answer[512] = {};
+  const int32_t result = get(control, answer);
+  if (result < 0) return result;
+  std::vector<std::wstring> fields;
+  std::wstring field;
+  for (const wchar_t* at = answer; *at; ++at) {
+    if (*at == L'\t') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += *at;
+    }
+  }
+  fields.push_back(field);
+  std::wstring out;
+  if (fields.size() >= 4) out = fields[1] + L"\t" + fields[3];
+  else if (fields.size() == 2 && !fields[0].empty()) out = fields[0] + L"\t" + fields[1];
+  if (text && capacity > 0) {
+    const size_t n = out.size() < static_cast<size_t>(capacity - 1) ? out.size() : static_cast<size_t>(capacity - 1);
+    out.copy(text, n);
+    text[n] = L'\0';
+  }
+  return 1;
+}
+
 int32_t GveGetEditText(HWND control, wchar_t* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = L'\0';
   auto length = Entry<GV_PFN_gvWndGetEditTextLength>(GV_ORDINAL_gvWndGetEditTextLength);

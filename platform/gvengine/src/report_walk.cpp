@@ -133,6 +133,9 @@ struct Item {
   // answer, null for none.
   std::vector<unsigned char> asked;
   std::vector<const wchar_t*> answers;
+  // By group number (see GveWalk::groupNumbers): whether its line names nothing of the group
+  // (0 not yet known, 1 it names it, 2 it names nothing).
+  std::vector<unsigned char> leftToDefault;
 };
 
 // One request of a batch: not known (asked alone), none, or a text.
@@ -185,7 +188,17 @@ bool BatchedAttribute(const std::wstring& attribute) {
       // a column's edit style and its options
       L"edit.style", L"edit.name", L"edit.limit", L"edit.format", L"dddw.name", L"dddw.displaycolumn",
       L"dddw.datacolumn", L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", L"edit.case", L"ddlb.case",
-      L"dddw.case", L"inkedit.case", L"radiobuttons.columns"};
+      L"dddw.case", L"inkedit.case", L"radiobuttons.columns",
+      // a column's picture display, width autosize and edit style details (flags, numbers,
+      // colours, a value or an escaped text)
+      L"bitmapname", L"width.autosize", L"edit.focusrectangle", L"editmask.mask", L"editmask.spinrange",
+      L"editmask.spinincr", L"editmask.ddcal_alignright", L"editmask.ddcal_backcolor", L"editmask.ddcal_textcolor",
+      L"editmask.ddcal_titlebackcolor", L"editmask.ddcal_titletextcolor", L"editmask.ddcal_trailingtextcolor",
+      L"inkedit.editbar", L"inkedit.factoid", L"inkedit.inkmode", L"inkedit.insertastext", L"inkedit.recognitiontimer",
+      L"inkedit.usemouseforinput", L"inkedit.zoomfactor",
+      // a column's ink drawing attributes
+      L"ink.antialiased", L"ink.fittocurve", L"ink.ignorepressure", L"ink.color", L"ink.height", L"ink.width",
+      L"ink.pentip", L"ink.transparency"};
   static const wchar_t* const kOptionStyles[] = {L"edit.", L"ddlb.",     L"checkbox.", L"radiobuttons.",
                                                  L"dddw.", L"editmask.", L"richedit.", L"inkedit."};
   static const std::set<std::wstring> options = {
@@ -501,21 +514,34 @@ struct GveWalk {
     if (id >= groupKnown.size()) {
       groupKnown.resize(attributeNames.size(), 0);
       groupWords.resize(attributeNames.size());
+      groupNumbers.resize(attributeNames.size(), 0);
     }
     if (!groupKnown[id]) {
       groupKnown[id] = 1;
       const std::wstring& attribute = *attributeNames[id];
-      if (SharesDefault(attribute)) groupWords[id] = GroupOf(attribute);
+      if (SharesDefault(attribute)) {
+        groupWords[id] = GroupOf(attribute);
+        groupNumbers[id] = groupsByWord.emplace(groupWords[id], groupsByWord.size()).first->second;
+      }
     }
     return groupWords[id];
   }
-  // Whether the item's line leaves the attribute to its kind's default.
-  bool LeftToDefault(const Item& item, size_t id) {
+  // By attribute number: the number of its group word, the same for every attribute of one
+  // group (made with the word).
+  std::vector<size_t> groupNumbers;
+  std::map<std::wstring, size_t> groupsByWord;
+  // Whether the item's line leaves the attribute to its kind's default: the line is searched
+  // once for each group.
+  bool LeftToDefault(Item& item, size_t id) {
     if (item.line.empty()) return false;
     const std::wstring& word = GroupWord(id);
-    return !word.empty() && !LineNames(item.line, word);
+    if (word.empty()) return false;
+    const size_t group = groupNumbers[id];
+    if (group >= item.leftToDefault.size()) item.leftToDefault.resize(groupsByWord.size(), 0);
+    if (!item.leftToDefault[group]) item.leftToDefault[group] = LineNames(item.line, word) ? 1 : 2;
+    return item.leftToDefault[group] == 2;
   }
-  bool Default(const Item& item, size_t id, const wchar_t** value) {
+  bool Default(Item& item, size_t id, const wchar_t** value) {
     if (!LeftToDefault(item, id)) return false;
     auto kind = defaults.find(item.kind);
     if (kind == defaults.end()) return false;
@@ -524,7 +550,7 @@ struct GveWalk {
     *value = found->second;
     return true;
   }
-  void NoteDefault(const Item& item, size_t id, const wchar_t* value) {
+  void NoteDefault(Item& item, size_t id, const wchar_t* value) {
     if (!LeftToDefault(item, id)) return;
     defaults[item.kind].emplace(id, value);
   }

@@ -41,3 +41,35 @@ wchar_t* GveGenerateSyntax(const GVSyntaxDescription* description, const wchar_t
   FreeLibrary(engine);
   return copy;
 }
+
+wchar_t* GveBuildSyntax(void* transaction, const wchar_t* select, const GV_SqlArgumentList* arguments,
+                        const wchar_t* presentation, wchar_t* error) {
+  if (error) error[0] = L'\0';
+  if (!transaction || !select) return nullptr;
+  HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  if (!engine) return nullptr;
+  auto create = reinterpret_cast<GV_PFN_CreateExternalFunctions>(
+      reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateExternalFunctions))));
+  IKX_GV_ExternalFunctions* table = create ? create() : nullptr;
+  wchar_t* copy = nullptr;
+  KCPOOL pool = table ? KcPoolCreate(0) : nullptr;
+  if (pool) {
+    wchar_t message[GV_SYNTAX_ERROR_CHARS] = {};
+    wchar_t* text = nullptr;
+    if (table->lpVtbl->SyntaxFromSQL(table, pool, nullptr, transaction, select, arguments,
+                                     presentation ? presentation : L"", message, &text) &&
+        text) {
+      const size_t length = wcslen(text);
+      copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+      if (copy) wmemcpy(copy, text, length + 1);
+      table->lpVtbl->PoolFreeIn(table, pool, text);
+    } else if (error) {
+      wcsncpy(error, message, GV_SYNTAX_ERROR_CHARS - 1);
+      error[GV_SYNTAX_ERROR_CHARS - 1] = L'\0';
+    }
+    KcPoolDestroy(pool);
+  }
+  if (table) table->lpVtbl->Release(table);
+  FreeLibrary(engine);
+  return copy;
+}

@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "db_internal.h"
+#include "kxcommon/kc_hash.h"
 
 namespace kxdb {
 
@@ -456,6 +457,8 @@ void FreeRecord(KcDbTransaction* t, bool /*release*/) {
   t->statementDesc = nullptr;
   KcPoolFree(t->pool, t->answerText);
   KcPoolFree(t->pool, t->userName);
+  if (t->validationRules != nullptr) KcHashDestroy(static_cast<KCHASH>(t->validationRules));
+  t->validationRules = nullptr;
   s->connection.reset();  // the last record on a connection closes it
   delete s;
   t->state = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db_internal.h"
+#include "kxcommon/kc_hash.h"
 
 namespace kxdb {
 
@@ -73,9 +74,6 @@ OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::v
   return stmt;
 }
 
-namespace {
-
-// The engine's type class of an ODBC SQL type (0 for one it has none for).
 int32_t TypeClass(SQLSMALLINT sqlType) {
   switch (sqlType) {
     case SQL_CHAR:
@@ -118,6 +116,8 @@ int32_t TypeClass(SQLSMALLINT sqlType) {
       return 0;
   }
 }
+
+namespace {
 
 // Longest char(n) a generated column declares; longer texts are still read whole.
 constexpr int32_t kMaxTextLength = 32767;
@@ -193,19 +193,55 @@ GVSelectColumn* NewSelectColumn(KcDbTransaction* t, KCLIST list) {
   return c;
 }
 
-// Label, heading, format and edit style of each column from kx_catalog_columns.
+const wchar_t* ValidationKey(const void* entry) { return static_cast<const KcDbValidationRule*>(entry)->name; }
+
+// The stored validation rules of kx_catalog_validation as the record's table of rules, read
+// once per record; a database without the table gives an empty one.
+void LoadValidationRules(KcDbTransaction* t, State& s) {
+  if (t->validationRules != nullptr) return;
+  auto catalog = std::make_unique<ValidationCatalog>();
+  KCHASH table = KcHashCreate(31, ValidationKey, KC_HASH_NOCASE, 0, t->pool, t->subPool);
+  if (table == nullptr) throw std::bad_alloc();
+  if (HasCatalogTable(t, s, L"kx_catalog_validation")) {
+    std::vector<std::wstring> values;
+    std::vector<SQLLEN> indicators;
+    OdbcHandle stmt = CatalogQuery(t, s, L"SELECT name, rule, message FROM kx_catalog_validation", values, indicators);
+    auto h = static_cast<SQLHSTMT>(stmt.get());
+    while (stmt && OdbcSucceeded(SQLFetch(h))) {
+      std::wstring name = ColumnText(h, 1);
+      if (name.empty()) continue;
+      KcDbValidationRule& rule = catalog->rules.emplace_back();
+      auto keep = [&](std::wstring text) { return catalog->texts.emplace_back(std::move(text)).data(); };
+      rule.name = keep(std::move(name));
+      rule.rule = keep(ColumnText(h, 2));
+      rule.message = keep(ColumnText(h, 3));
+      // The first row of a name is its rule.
+      if (KcHashInsert(table, &rule) == 0) throw std::bad_alloc();
+    }
+  }
+  s.validation = std::move(catalog);
+  t->validationRules = table;
+}
+
+// Label, heading, format and edit style of each column from kx_catalog_columns, with its
+// initial value and validation rule name when the table keeps them; a column naming a rule
+// has the stored rules read.
 void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list, const std::vector<std::wstring>& baseColumns) {
   if (!HasCatalogTable(t, s, L"kx_catalog_columns")) return;
+  const bool initial = HasColumn(t, s, L"kx_catalog_columns", L"initial_value");
+  const bool validation = HasColumn(t, s, L"kx_catalog_columns", L"validation_rule");
+  const std::wstring sql = std::wstring(L"SELECT label, heading, format, edit_style, ") +
+                           (initial ? L"initial_value, " : L"NULL, ") + (validation ? L"validation_rule" : L"NULL") +
+                           L" FROM kx_catalog_columns WHERE lower(table_name) = lower(?) AND lower(column_name) = "
+                           L"lower(?)";
+  bool rules = false;
   size_t index = 0;
   for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list), ++index) {
     auto* c = static_cast<GVSelectColumn*>(item);
     if (c->tableName == nullptr || index >= baseColumns.size()) continue;
     std::vector<std::wstring> values{c->tableName, baseColumns[index]};
     std::vector<SQLLEN> indicators;
-    OdbcHandle stmt = CatalogQuery(t, s,
-                                   L"SELECT label, heading, format, edit_style FROM kx_catalog_columns "
-                                   L"WHERE lower(table_name) = lower(?) AND lower(column_name) = lower(?)",
-                                   values, indicators);
+    OdbcHandle stmt = CatalogQuery(t, s, sql.c_str(), values, indicators);
     if (!stmt) continue;
     auto h = static_cast<SQLHSTMT>(stmt.get());
     if (!OdbcSucceeded(SQLFetch(h))) continue;
@@ -213,7 +249,11 @@ void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list, const std::vector<s
     c->heading = TextOrNull(t, ColumnText(h, 2));
     c->format = TextOrNull(t, ColumnText(h, 3));
     c->editStyle = TextOrNull(t, ColumnText(h, 4));
+    c->initialValue = TextOrNull(t, ColumnText(h, 5));
+    c->validationRule = TextOrNull(t, ColumnText(h, 6));
+    rules = rules || c->validationRule != nullptr;
   }
+  if (rules) LoadValidationRules(t, s);
 }
 
 // The result of a prepared statement, column by column, without executing it.

@@ -98,6 +98,13 @@ struct FormatObject {
 
 struct StoredCatalog;
 
+// The stored validation rules (kx_catalog_validation), read once per record: the entries
+// the record's hash (validationRules) points at, with their texts.
+struct ValidationCatalog {
+  std::deque<std::wstring> texts;
+  std::deque<KcDbValidationRule> rules;
+};
+
 constexpr uint32_t kStateMagic = 0x4B584442;  // "KXDB"
 
 class State {
@@ -131,6 +138,9 @@ class State {
   // Whether kx_catalog_editstyle_rows is known to exist (a write found or made it; a
   // failed write forgets it).
   bool styleRowsTable = false;
+  std::unique_ptr<ValidationCatalog> validation;
+  // The answer of request 252, made once (db_type_list.cpp).
+  std::vector<uint8_t> typeList;
 
   ~State() { magic = 0; }
 };
@@ -244,6 +254,12 @@ std::wstring ColumnText(SQLHSTMT stmt, SQLUSMALLINT column);
 int32_t ColumnNumber(SQLHSTMT stmt, SQLUSMALLINT column);
 // Whether the connected database holds one of our catalogue tables.
 bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table);
+// The engine's type class of an ODBC SQL type (0 for one it has none for).
+int32_t TypeClass(SQLSMALLINT sqlType);
+// Request 252: the database's types as the driver lists them (db_type_list.cpp).
+bool AnswerTypeList(KcDbTransaction* t, State& s);
+// Whether `table` has a column of that name (the driver's column catalogue).
+bool HasColumn(KcDbTransaction* t, State& s, const wchar_t* table, const wchar_t* column);
 // Runs one of our catalogue queries with text parameters; the statement handle with its
 // result, or an empty handle.
 OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,

@@ -184,6 +184,9 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
       case KC_DB_REQ_CLOSE:
         CloseStatement(*s);
         return 1;
+      case KC_DB_REQ_TYPE_LIST:
+        if (ConnectedState(t) == nullptr) return 0;
+        return AnswerTypeList(t, *s) ? 1 : 0;
       default:
         SetError(t, KC_DB_ERROR, Message(L"The request %d is not served by the ODBC interface.", code));
         return 0;

@@ -27,11 +27,6 @@ struct StoredCatalog {
   }
 };
 
-namespace {
-
-bool LessNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a ? a : L"", b ? b : L"") < 0; }
-
-// Whether `table` has a column of that name (the driver's column catalogue).
 bool HasColumn(KcDbTransaction* t, State& s, const wchar_t* table, const wchar_t* column) {
   OdbcHandle stmt = TemporaryStatement(t, s);
   if (!stmt) return false;
@@ -47,6 +42,10 @@ bool HasColumn(KcDbTransaction* t, State& s, const wchar_t* table, const wchar_t
   }
   return found;
 }
+
+namespace {
+
+bool LessNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a ? a : L"", b ? b : L"") < 0; }
 
 // Runs `sql` and hands each row to `row`; false with the error on the record.
 template <typename F>

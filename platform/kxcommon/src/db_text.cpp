@@ -480,6 +480,45 @@ bool DateTimeLiteral(const KcDateTime& value, std::wstring& out) {
   return true;
 }
 
+// The arguments of a call split at the commas outside quotes and parentheses, each
+// "NAME = VALUE" binding (NAME an identifier, "@" allowed first) given as its VALUE: the
+// bindings a procedure picker writes name the parameters in their order.
+std::wstring PositionalArguments(const std::wstring& args) {
+  std::vector<std::wstring> parts(1);
+  wchar_t quote = 0;
+  int depth = 0;
+  for (wchar_t c : args) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == L'\'' || c == L'"') {
+      quote = c;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')') {
+      --depth;
+    } else if (c == L',' && depth == 0) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  std::wstring out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::wstring part = Trim(parts[i]);
+    size_t at = part.size() > 0 && part[0] == L'@' ? 1 : 0;
+    const size_t start = at;
+    while (at < part.size() && IsIdentifierPart(part[at])) ++at;
+    size_t eq = at;
+    while (eq < part.size() && iswspace(part[eq])) ++eq;
+    if (at > start && IsIdentifierStart(part[start]) && eq < part.size() && part[eq] == L'=' &&
+        (eq + 1 >= part.size() || (part[eq + 1] != L'=' && part[eq + 1] != L'>')))
+      part = Trim(std::wstring_view(part).substr(eq + 1));
+    if (i) out += L", ";
+    out += part;
+  }
+  return out;
+}
+
 std::optional<std::wstring> ProcedureCallText(std::wstring_view text) {
   std::wstring rest = Trim(text);
   size_t skip = 0;
@@ -500,7 +539,16 @@ std::optional<std::wstring> ProcedureCallText(std::wstring_view text) {
     if (!(IsIdentifierPart(c) || c == L'.' || c == L'"' || c == L'#' || c == L';')) return std::nullopt;
   std::wstring args = Trim(std::wstring_view(rest).substr(end));
   if (args.size() >= 2 && args.front() == L'(' && args.back() == L')') args = Trim(args.substr(1, args.size() - 2));
-  return args.empty() ? L"{call " + name + L"}" : L"{call " + name + L"(" + args + L")}";
+  // A group number after the name (";1") is no part of a call.
+  std::wstring called = name;
+  if (const size_t semi = called.find(L';'); semi != std::wstring::npos && semi > 0) {
+    bool digits = semi + 1 < called.size();
+    for (size_t i = semi + 1; i < called.size(); ++i) digits = digits && iswdigit(called[i]);
+    if (!digits) return std::nullopt;
+    called.resize(semi);
+  }
+  if (!args.empty()) args = PositionalArguments(args);
+  return args.empty() ? L"{call " + called + L"}" : L"{call " + called + L"(" + args + L")}";
 }
 
 }  // namespace kxdb

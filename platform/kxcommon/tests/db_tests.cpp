@@ -19,6 +19,7 @@
 
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_hash.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
@@ -230,8 +231,9 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   }
 
   void DropTables() {
-    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders",
-                      L"kx_catalog_formats", L"kx_catalog_editstyles", L"kx_catalog_editstyle_rows"}) {
+    for (auto name :
+         {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders", L"kx_catalog_formats",
+          L"kx_catalog_editstyles", L"kx_catalog_editstyle_rows", L"kx_catalog_columns", L"kx_catalog_validation"}) {
       KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
       KcDbCommit(t_);
     }
@@ -1306,6 +1308,113 @@ TEST_P(DbTest, BoundDateTimesCompareWithStoredOnes) {
 
 std::wstring OrEmpty(const wchar_t* text) { return text != nullptr ? text : L"(null)"; }
 
+// Request 252: the database's types in the driver's order, each with its type class and
+// whether a declaration takes a length and decimals; the same list every time.
+TEST_P(DbTest, TheTypeListNamesEachTypeWithItsClassAndDeclaration) {
+  t_->requestCode = KC_DB_REQ_TYPE_LIST;
+  ASSERT_EQ(KcDbRequest(t_), 1) << Msg(t_);
+  const auto* list = static_cast<const KcDbTypeList*>(t_->answer.pointer);
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->count, 3);
+  auto find = [&](const wchar_t* name) -> const KcDbTypeEntry* {
+    for (int i = 0; i < list->count; ++i)
+      if (_wcsicmp(list->entries[i].name, name) == 0) return &list->entries[i];
+    return nullptr;
+  };
+  const struct {
+    const wchar_t* name;
+    int32_t typeClass, length, decimals;
+  } cases[] = {{L"varchar", 1, 1, 0},
+               {pg() ? L"int4" : L"integer", 5, 0, 0},
+               {pg() ? L"numeric" : L"double", pg() ? 4 : 3, pg() ? 1 : 0, pg() ? 1 : 0},
+               {pg() ? L"bytea" : L"varbinary", 14, 0, 0}};
+  for (const auto& c : cases) {
+    const KcDbTypeEntry* entry = find(c.name);
+    ASSERT_NE(entry, nullptr) << Narrow(c.name);
+    EXPECT_EQ(entry->typeClass, c.typeClass) << Narrow(c.name);
+    EXPECT_EQ(entry->takesLength, c.length) << Narrow(c.name);
+    EXPECT_EQ(entry->takesDecimals, c.decimals) << Narrow(c.name);
+    EXPECT_NE(entry->typeId, 0) << Narrow(c.name);
+  }
+  t_->requestCode = KC_DB_REQ_TYPE_LIST;
+  ASSERT_EQ(KcDbRequest(t_), 1);
+  EXPECT_EQ(t_->answer.pointer, list);
+  // A record that is not connected has none.
+  KcDbTransaction* idle = nullptr;
+  KcDbTransInit(pool_, L"ODBC", L"", L"", L"", Params(L"").c_str(), 0, &idle);
+  ASSERT_NE(idle, nullptr);
+  idle->requestCode = KC_DB_REQ_TYPE_LIST;
+  EXPECT_EQ(KcDbRequest(idle), 0);
+  EXPECT_EQ(idle->answer.pointer, nullptr);
+  KcDbTransFree(idle);
+}
+
+// A described column takes the initial value and validation rule name kx_catalog_columns
+// keeps for it, and the stored rules are read into the record's table (names without
+// case) the first time a column names one; a catalogue without those columns, or without
+// the rules' table, gives none.
+TEST_P(DbTest, DescribedColumnsTakeTheCataloguesInitialValuesAndRules) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (id integer primary key, item varchar(20), qty integer)"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_catalog_columns (table_name varchar(40), column_name varchar(40), "
+                   L"label varchar(40), heading varchar(40), format varchar(40), edit_style varchar(40))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_columns values ('kx_orders', 'qty', 'Quantity', null, '0', null)"));
+  auto describe = [&](KcDbTransaction* t, std::vector<std::wstring>* initials, std::vector<std::wstring>* rules) {
+    KCLIST list = nullptr;
+    ASSERT_EQ(KcDbDescribeSelect(t, L"select id, item, qty from kx_orders", nullptr, 0, &list), 1) << Msg(t);
+    initials->clear();
+    rules->clear();
+    for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list)) {
+      const auto* c = static_cast<const GVSelectColumn*>(item);
+      initials->push_back(c->initialValue ? c->initialValue : L"-");
+      rules->push_back(c->validationRule ? c->validationRule : L"-");
+    }
+    KcDbFreeSelectColumns(t, list);
+    KcDbCommit(t);
+  };
+  std::vector<std::wstring> initials, rules;
+  describe(t_, &initials, &rules);
+  EXPECT_EQ(initials, (std::vector<std::wstring>{L"-", L"-", L"-"}));
+  EXPECT_EQ(rules, (std::vector<std::wstring>{L"-", L"-", L"-"}));
+  EXPECT_EQ(t_->validationRules, nullptr);
+
+  ASSERT_TRUE(Exec(t_, L"alter table kx_catalog_columns add column initial_value varchar(40)"));
+  ASSERT_TRUE(Exec(t_, L"alter table kx_catalog_columns add column validation_rule varchar(40)"));
+  ASSERT_TRUE(Exec(t_, L"update kx_catalog_columns set initial_value = '1', validation_rule = 'Positive'"));
+  ASSERT_TRUE(Exec(t_,
+                   L"insert into kx_catalog_columns values ('KX_ORDERS', 'ITEM', null, null, null, null, "
+                   L"'none', 'o''brien')"));
+  describe(t_, &initials, &rules);
+  EXPECT_EQ(initials, (std::vector<std::wstring>{L"-", L"none", L"1"}));
+  EXPECT_EQ(rules, (std::vector<std::wstring>{L"-", L"o'brien", L"Positive"}));
+  // No rules table: an empty table of rules, read once.
+  ASSERT_NE(t_->validationRules, nullptr);
+  EXPECT_EQ(KcHashCount(static_cast<KCHASH>(t_->validationRules)), 0u);
+
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_catalog_validation (name varchar(40), rule varchar(200), message "
+                   L"varchar(200))"));
+  ASSERT_TRUE(Exec(t_,
+                   L"insert into kx_catalog_validation values ('positive', '@qty > 0', '''Above 0'''), "
+                   L"('O''Brien', 'len(@item) < 9', null), ('positive', 'second', 'second')"));
+  KcDbTransaction* fresh = Connect(L"");
+  ASSERT_NE(fresh, nullptr);
+  describe(fresh, &initials, &rules);
+  ASSERT_NE(fresh->validationRules, nullptr);
+  auto* table = static_cast<KCHASH>(fresh->validationRules);
+  EXPECT_EQ(KcHashCount(table), 2u);
+  const auto* positive = static_cast<const KcDbValidationRule*>(KcHashFind(table, L"POSITIVE"));
+  ASSERT_NE(positive, nullptr);
+  EXPECT_STREQ(positive->rule, L"@qty > 0");
+  EXPECT_STREQ(positive->message, L"'Above 0'");
+  const auto* brien = static_cast<const KcDbValidationRule*>(KcHashFind(table, L"o'brien"));
+  ASSERT_NE(brien, nullptr);
+  EXPECT_STREQ(brien->rule, L"len(@item) < 9");
+  EXPECT_STREQ(brien->message, L"");
+  KcDbCommit(fresh);
+  KcDbRelease(fresh);
+}
+
 TEST_P(DbTest, StoredDisplayFormatsAreReadOnceAndWalkedByName) {
   ASSERT_TRUE(Exec(t_, L"create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(80))"));
   ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Short', 82, '[SHORTDATE]')"));
@@ -1716,6 +1825,179 @@ TEST_P(DbTest, AnyRowsInTheCatalogueAreReadWithoutHarm) {
       if (style.format) KcPoolFree(t_->pool, style.format);
     }
   }
+  KcDbCommit(t_);
+}
+
+// Rule rows written by anything (nulls, empty and long names, quotes, repeats) are read into
+// the table of rules without harm: every named row's first entry is found under its name.
+TEST_P(DbTest, AnyValidationRowsAreReadWithoutHarm) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_orders (id integer primary key, item varchar(20))"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_catalog_columns (table_name varchar(40), column_name varchar(40), "
+                   L"label varchar(40), heading varchar(40), format varchar(40), edit_style varchar(40), "
+                   L"initial_value varchar(40), validation_rule varchar(2000))"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kx_catalog_validation (name varchar(2000), rule varchar(2000), message "
+                   L"varchar(2000))"));
+  uint32_t seed = 141;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
+  const std::wstring longText(1500, L'x');
+  const std::wstring texts[] = {
+      L"null", L"''", L"'r1'", L"'R1'", L"'o''q'", L"'~'", L"'@'", L"'@a @b'", L"'" + longText + L"'"};
+  for (int i = 0; i < 40; ++i) {
+    const std::wstring sql = L"insert into kx_catalog_validation values (" + texts[next() % 9] + L", " +
+                             texts[next() % 9] + L", " + texts[next() % 9] + L")";
+    ASSERT_TRUE(Exec(t_, sql));
+  }
+  ASSERT_TRUE(Exec(t_,
+                   L"insert into kx_catalog_columns (table_name, column_name, validation_rule) values "
+                   L"('kx_orders', 'item', '" +
+                       longText + L"')"));
+  KCLIST list = nullptr;
+  ASSERT_EQ(KcDbDescribeSelect(t_, L"select id, item from kx_orders", nullptr, 0, &list), 1) << Msg(t_);
+  KcDbFreeSelectColumns(t_, list);
+  ASSERT_NE(t_->validationRules, nullptr);
+  auto* table = static_cast<KCHASH>(t_->validationRules);
+  for (const wchar_t* name : {L"r1", L"o'q", L"~", L"@", L"@a @b", longText.c_str()}) {
+    const auto* rule = static_cast<const KcDbValidationRule*>(KcHashFind(table, name));
+    if (!rule) continue;
+    EXPECT_EQ(_wcsicmp(rule->name, name), 0);
+    EXPECT_NE(rule->rule, nullptr);
+    EXPECT_NE(rule->message, nullptr);
+  }
+  EXPECT_EQ(KcHashFind(table, L""), nullptr);
+  KcDbCommit(t_);
+}
+
+// The procedures a listing holds as "owner.name;number" (system ones marked "!").
+std::vector<std::wstring> ProcedureLines(KCLIST list, const std::wstring& prefix) {
+  std::vector<std::wstring> lines;
+  for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list)) {
+    const auto* p = static_cast<const KcDbProcedure*>(item);
+    const std::wstring name = p->name ? p->name : L"";
+    if (name.rfind(prefix, 0) != 0) continue;
+    lines.push_back(std::wstring(p->system ? L"!" : L"") + (p->owner ? p->owner : L"") + L"." + name + L";" +
+                    std::to_wstring(p->number));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST_P(DbTest, ProceduresTheirParametersAndTextsAreListed) {
+  // The names the procedure picker shows: the database system and the connected user.
+  wchar_t dbms[64], database[64], user[64], cut[3];
+  ASSERT_EQ(KcDbConnectionNames(t_, dbms, database, user, 64), 1) << Msg(t_);
+  EXPECT_EQ(std::wstring(dbms), pg() ? L"PostgreSQL" : L"SQLite");
+  if (pg()) {
+    EXPECT_EQ(std::wstring(user), user_);
+  }
+  ASSERT_EQ(KcDbConnectionNames(t_, cut, nullptr, nullptr, 3), 1);
+  EXPECT_EQ(std::wstring(cut), std::wstring(dbms).substr(0, 2));
+  if (!pg()) {
+    // SQLite has none: an empty listing, no text.
+    KCLIST list = nullptr;
+    ASSERT_EQ(KcDbListProcedures(t_, KC_DB_PROC_ALL, &list), 1) << Msg(t_);
+    EXPECT_EQ(KcListCount(list), 0u);
+    KcDbFreeProcedures(t_, list);
+    KcDbProcedure none{const_cast<wchar_t*>(L"kx_none"), nullptr, 1, 0};
+    wchar_t* text = nullptr;
+    EXPECT_EQ(KcDbGetProcedureText(t_, &none, &text), 0);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_LT(t_->errorCode, 0);
+    return;
+  }
+  ASSERT_TRUE(Exec(t_,
+                   L"create or replace function kx_proc_emps(p_dept integer, p_name varchar) returns "
+                   L"table(id integer, name varchar) as $$ select 1, p_name where p_dept > 0 $$ language sql"));
+  ASSERT_TRUE(Exec(t_, L"create or replace function kx_proc_none() returns integer as $$ select 7 $$ language sql"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create or replace function kx_proc_dirs(in a integer, inout b numeric(9,2), out c date) as $$ "
+                   L"begin b := b * 2; c := current_date; end $$ language plpgsql"));
+  KCLIST list = nullptr;
+  ASSERT_EQ(KcDbListProcedures(t_, KC_DB_PROC_ALL, &list), 1) << Msg(t_);
+  EXPECT_EQ(ProcedureLines(list, L"kx_proc_"),
+            (std::vector<std::wstring>{L"public.kx_proc_dirs;1", L"public.kx_proc_emps;1", L"public.kx_proc_none;1"}));
+  // The database's own functions are listed as system procedures.
+  bool systemListed = false;
+  const KcDbProcedure* emps = nullptr;
+  const KcDbProcedure* dirs = nullptr;
+  const KcDbProcedure* none = nullptr;
+  for (void* item = KcListFirst(list); item != nullptr; item = KcListNext(list)) {
+    const auto* p = static_cast<const KcDbProcedure*>(item);
+    if (p->owner && std::wstring(p->owner) == L"pg_catalog") systemListed = systemListed || p->system == 1;
+    if (std::wstring(p->name) == L"kx_proc_emps") emps = p;
+    if (std::wstring(p->name) == L"kx_proc_dirs") dirs = p;
+    if (std::wstring(p->name) == L"kx_proc_none") none = p;
+  }
+  EXPECT_TRUE(systemListed);
+  ASSERT_TRUE(emps && dirs && none);
+
+  // Parameters in order with their directions and host types; result columns left out.
+  struct Case {
+    const KcDbProcedure* procedure;
+    std::vector<std::wstring> expected;  // "name direction hostType"
+  } cases[] = {
+      {emps, {L"p_dept 1 5", L"p_name 1 2"}},
+      {dirs, {L"a 1 5", L"b 3 4", L"c 2 7"}},
+      {none, {}},
+  };
+  for (const Case& c : cases) {
+    KCLIST args = nullptr;
+    ASSERT_EQ(KcDbListProcedureArgs(t_, c.procedure, &args), 1) << Msg(t_);
+    std::vector<std::wstring> got;
+    for (void* item = KcListFirst(args); item != nullptr; item = KcListNext(args)) {
+      const auto* a = static_cast<const KcDbProcedureArg*>(item);
+      got.push_back(std::wstring(a->name) + L" " + std::to_wstring(a->direction) + L" " + std::to_wstring(a->hostType));
+    }
+    EXPECT_EQ(got, c.expected) << Narrow(c.procedure->name);
+    KcDbFreeProcedureArgs(t_, args);
+  }
+
+  // The text of a procedure; names reach the database only as parameters.
+  wchar_t* text = nullptr;
+  ASSERT_EQ(KcDbGetProcedureText(t_, emps, &text), 1) << Msg(t_);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(std::wstring(text).find(L"FUNCTION public.kx_proc_emps(p_dept integer"), std::wstring::npos)
+      << Narrow(text);
+  EXPECT_NE(std::wstring(text).find(L"where p_dept > 0"), std::wstring::npos) << Narrow(text);
+  KcDbFreeList(t_, text);
+  KcDbProcedure hostile{const_cast<wchar_t*>(L"x' or '1'='1"), const_cast<wchar_t*>(L"public' or '1'='1"), 1, 0};
+  text = nullptr;
+  EXPECT_EQ(KcDbGetProcedureText(t_, &hostile, &text), 0);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_NE(std::wstring(t_->message).find(L"was not found"), std::wstring::npos) << Msg(t_);
+  KCLIST args = nullptr;
+  ASSERT_EQ(KcDbListProcedureArgs(t_, &hostile, &args), 1) << Msg(t_);
+  EXPECT_EQ(KcListCount(args), 0u);
+  KcDbFreeProcedureArgs(t_, args);
+  KcDbFreeProcedures(t_, list);
+  KcDbCommit(t_);
+
+  // The picker's execute text runs as a call: the group number dropped, the bindings by
+  // name given in their order (a value holding commas and "=" kept whole).
+  ASSERT_EQ(KcDbExecProcedure(t_, L"execute public.kx_proc_emps;1 p_dept = 5, p_name = 'x y, = z'", 1), 1) << Msg(t_);
+  KCLIST columns = nullptr;
+  ASSERT_EQ(KcDbFetch(t_, 0, &columns), 1) << Msg(t_);
+  ASSERT_EQ(KcListCount(columns), 2u);
+  std::vector<std::vector<int32_t>> buffers;
+  for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns)) {
+    auto* c = static_cast<KcDbColumn*>(item);
+    auto& buffer = buffers.emplace_back(1 + (std::max<size_t>(2 * static_cast<size_t>(c->width), 80) + 3) / 4, 0);
+    c->buffer = buffer.data();
+    c->value = buffer.data() + 1;
+  }
+  ASSERT_EQ(KcDbFetchRow(t_, &columns), 1) << Msg(t_);
+  std::vector<std::wstring> row;
+  for (void* item = KcListFirst(columns); item != nullptr; item = KcListNext(columns))
+    row.push_back(Render(*static_cast<KcDbColumn*>(item)));
+  EXPECT_EQ(row, (std::vector<std::wstring>{L"1", L"x y, = z"}));
+  KcDbErrorDone(t_);
+  KcDbCommit(t_);
+  // A name with a semicolon followed by anything but a group number is refused.
+  EXPECT_EQ(KcDbDeclareProcedure(t_, L"execute public.kx_proc_emps;drop 1", 1), 0);
+  for (auto drop : {L"drop function kx_proc_emps(integer, varchar)", L"drop function kx_proc_none()",
+                    L"drop function kx_proc_dirs(integer, numeric)"})
+    KcDbExecImmediate(t_, drop);
   KcDbCommit(t_);
 }
 

@@ -155,6 +155,7 @@ void RichControl::Destroy() {
   if (IsWindow(window_) && GetPropW(window_, KXRTC_STATE_PROPERTY) == property_)
     RemovePropW(window_, KXRTC_STATE_PROPERTY);
   GlobalFree(property_);
+  ForgetPictures(editor_);
   delete this;
 }
 
@@ -278,22 +279,27 @@ bool RichControl::SetDocument(const wchar_t* text) {
 
 int RichControl::LoadText(const wchar_t* text) { return SetDocument(text) ? KXRTC_OK : KXRTC_ERROR; }
 
-bool ReadTextFile(const wchar_t* path, std::wstring* text) {
-  if (!path || !*path || !text) return false;
+bool ReadFileBytes(const wchar_t* path, std::string* bytes, size_t limit) {
+  if (!path || !*path || !bytes) return false;
   HANDLE file =
       CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
-  std::string bytes;
-  bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxFileBytes;
+  bool read = GetFileSizeEx(file, &size) && static_cast<ULONGLONG>(size.QuadPart) <= limit;
   if (read) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+    bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    read = bytes.empty() ||
-           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    read = bytes->empty() ||
+           (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
   }
   CloseHandle(file);
-  if (!read) return false;
+  return read;
+}
+
+bool ReadTextFile(const wchar_t* path, std::wstring* text) {
+  if (!text) return false;
+  std::string bytes;
+  if (!ReadFileBytes(path, &bytes, static_cast<size_t>(kMaxFileBytes))) return false;
   *text = widenFile(bytes);
   // A UTF-8 file's byte-order mark is no character of its text.
   if (!text->empty() && (*text)[0] == 0xFEFF) text->erase(0, 1);
@@ -313,6 +319,12 @@ int RichControl::InsertFile(WPARAM format, const wchar_t* path) {
   const bool rtf = format == KXRTC_FILE_RTF;
   if (rtf && !IsRtf(text.c_str())) return KXRTC_ERROR;
   return InsertEditorText(editor_, text, rtf) ? KXRTC_OK : KXRTC_ERROR;
+}
+
+int RichControl::InsertPicture(const wchar_t* path) {
+  std::wstring group;
+  if (!PictureFileGroup(path, &group)) return KXRTC_ERROR;
+  return InsertEditorText(editor_, L"{\\rtf1 " + group + L"}", true) ? KXRTC_OK : KXRTC_ERROR;
 }
 
 int RichControl::LoadDocument(const KXRTC_DOCUMENT* document) {
@@ -458,6 +470,52 @@ int RichControl::DefineField(WPARAM size, LPARAM pointer) {
   }
   fields_.push_back(field);
   return static_cast<int>(fields_.size());
+}
+
+int RichControl::RemoveField(const wchar_t* name) {
+  if (!name || !*name) return 0;
+  const std::wstring field = L"<<" + std::wstring(name) + L">>";
+  const int length = static_cast<int>(field.size());
+  auto at = [&](const std::wstring& text, size_t from) {
+    for (size_t i = from; i + field.size() <= text.size(); ++i)
+      if (CompareStringOrdinal(text.c_str() + i, length, field.c_str(), length, TRUE) == CSTR_EQUAL) return i;
+    return std::wstring::npos;
+  };
+  int removed = 0;
+  for (int part = 0; part < kParts; ++part) {
+    if (part == currentPart_) continue;
+    std::wstring& text = parts_[part];
+    for (size_t i = at(text, 0); i != std::wstring::npos; i = at(text, i)) {
+      text.erase(i, field.size());
+      ++removed;
+    }
+  }
+  // The edited part: each field selected and replaced by nothing, from the last one back, so
+  // that the positions found first stay right.
+  const std::wstring text = EditorPositionText(editor_);
+  std::vector<size_t> found;
+  for (size_t i = at(text, 0); i != std::wstring::npos; i = at(text, i + field.size())) found.push_back(i);
+  if (!found.empty()) {
+    CHARRANGE kept = {};
+    SendMessageW(editor_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    ++quiet_;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      CHARRANGE range = {static_cast<LONG>(*it), static_cast<LONG>(*it + field.size())};
+      SendMessageW(editor_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+      SendMessageW(editor_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+      ++removed;
+    }
+    --quiet_;
+    const LONG end = static_cast<LONG>(SendMessageW(editor_, WM_GETTEXTLENGTH, 0, 0));
+    kept.cpMin = kept.cpMin < end ? kept.cpMin : end;
+    kept.cpMax = kept.cpMax < end ? kept.cpMax : end;
+    SendMessageW(editor_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+  }
+  for (auto it = fields_.begin(); it != fields_.end();) {
+    if (CompareStringOrdinal(it->name.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL) it = fields_.erase(it);
+    else ++it;
+  }
+  return removed;
 }
 
 LRESULT RichControl::CopyTo(const std::wstring& text, WPARAM size, LPARAM pointer) const {
@@ -621,6 +679,15 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return SendMessageW(editor_, EM_CANPASTE, 0, 0) ? 0 : 1;
     case KXRTC_MSG_INSERT_FILE:
       return InsertFile(wParam, reinterpret_cast<const wchar_t*>(lParam));
+    case KXRTC_MSG_INSERT_PICTURE:
+      return InsertPicture(reinterpret_cast<const wchar_t*>(lParam));
+    case KXRTC_MSG_FIELD_DIALOG:
+      return FieldDialog();
+    case KXRTC_MSG_SET_FIELD_HOST: {
+      const auto* host = sizedRecord<KXRTC_FIELD_HOST>(wParam, lParam);
+      fieldHost_ = host ? *host : KXRTC_FIELD_HOST{};
+      return host ? KXRTC_OK : KXRTC_ERROR;
+    }
     case KXRTC_MSG_SET_OPTION:
       if (SetSelectionFormat(static_cast<UINT>(wParam), lParam)) return KXRTC_OK;
       if (wParam == KXRTC_OPT_APPLY) {
@@ -636,6 +703,8 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case KXRTC_MSG_DEFINE_FIELD:
       return DefineField(wParam, lParam);
+    case KXRTC_MSG_REMOVE_FIELD:
+      return RemoveField(reinterpret_cast<const wchar_t*>(lParam));
     case KXRTC_MSG_PAGE_ROW:
       return 0;
     case KXRTC_MSG_OWNS_WINDOW: {

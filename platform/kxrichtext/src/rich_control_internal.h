@@ -74,8 +74,14 @@ class RichControl {
   int EditHeaderFooter(WPARAM on, LPARAM header);
   // 3000: a file of a KXRTC_FILE_* format inserted at the caret.
   int InsertFile(WPARAM format, const wchar_t* path);
+  // 3009: the picture file's picture inserted at the caret of the part edited, as an edit.
+  int InsertPicture(const wchar_t* path);
+  // 3060: the "Computed Field" dialog (field_dialog.cpp); 1 when a field went in.
+  int FieldDialog();
   int SetPartText(int part, const wchar_t* text);
   int DefineField(WPARAM size, LPARAM definition);
+  // 3115: every <<name>> of the three parts removed, with a computed definition of the name.
+  int RemoveField(const wchar_t* name);
   // The bound report (report_document.cpp).
   int LoadReport(WPARAM size, LPARAM report);
   int FillFromRows(int32_t rows);
@@ -112,6 +118,7 @@ class RichControl {
   HWND editor_;
   HGLOBAL property_;
   std::map<UINT, LPARAM> options_;
+  KXRTC_FIELD_HOST fieldHost_ = {};
   std::vector<Field> fields_;
   Report report_;
   bool bound_ = false;
@@ -149,6 +156,25 @@ std::wstring EditorRtf(HWND editor);
 std::wstring EditorPlainText(HWND editor);
 // The text with one CR per paragraph mark, as character positions count it.
 std::wstring EditorPositionText(HWND editor);
+
+// Pictures (pictures.cpp). The rich-edit window writes a picture back only as an enhanced
+// metafile and one of another form not at all: the module keeps every picture group as it
+// came and puts it back where the window writes the picture's object.
+// The RTF with each picture group ({\pict...}, or {\*\shppict...} with a {\nonshppict...}
+// after it) cut out into `groups` and a mark left in its place.
+std::wstring CutPictures(const std::wstring& rtf, std::vector<std::wstring>* groups);
+// Each mark of the editor's text between `from` and `to` (-1: the end), in order, becomes an
+// object drawing the next group and remembering it.
+void PlacePictures(HWND editor, const std::vector<std::wstring>& groups, LONG from, LONG to);
+// The editor's written RTF with each picture object's group as it came.
+std::wstring RestorePictures(HWND editor, const std::wstring& written);
+// The groups kept for the editor's objects go (a group kept again gets the same object mark).
+void ForgetPictures(HWND editor);
+// The picture group of a picture file (bitmap, PNG, JPEG, enhanced or placeable metafile,
+// told by its content); false for a file of another kind or one that cannot be read.
+bool PictureFileGroup(const wchar_t* path, std::wstring* group);
+// The file's bytes, at most `limit` of them; false when it cannot be read or is larger.
+bool ReadFileBytes(const wchar_t* path, std::string* bytes, size_t limit);
 
 // The document as HTML (html_writer.cpp).
 std::wstring WriteHtml(HWND editor, const RichControl& control);

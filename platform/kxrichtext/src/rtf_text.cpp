@@ -4,6 +4,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <vector>
 
 #include "rich_control_internal.h"
 
@@ -43,6 +44,36 @@ std::string rtfBytes(const wchar_t* text) {
     }
   }
   return bytes;
+}
+
+LONG textLength(HWND editor) {
+  GETTEXTLENGTHEX length = {GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, 1200};
+  const LRESULT n = SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  return static_cast<LONG>(n > 0 ? n : 0);
+}
+
+// RTF into the editor (the whole document, or the selection with SFF_SELECTION), its picture
+// groups kept and shown as objects in their places.
+bool streamRtf(HWND editor, const wchar_t* text, WPARAM flags) {
+  std::vector<std::wstring> pictures;
+  const std::wstring cut = CutPictures(text, &pictures);
+  CHARRANGE selection = {0, -1};
+  if (flags & SFF_SELECTION) SendMessageW(editor, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  const LONG before = textLength(editor);
+  const std::string bytes = rtfBytes(cut.c_str());
+  InStream in = {&bytes, 0};
+  EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
+  SendMessageW(editor, EM_STREAMIN, flags, reinterpret_cast<LPARAM>(&stream));
+  if (stream.dwError != 0) return false;
+  if (flags & SFF_SELECTION) {
+    const LONG kept = before - (selection.cpMax - selection.cpMin);
+    PlacePictures(editor, pictures, selection.cpMin, selection.cpMin + (textLength(editor) - kept));
+  } else {
+    // A new document: the pictures of the one before are gone (and cannot come back by undo).
+    ForgetPictures(editor);
+    PlacePictures(editor, pictures, 0, -1);
+  }
+  return true;
 }
 
 std::wstring editorText(HWND editor, DWORD lengthFlags, DWORD textFlags) {
@@ -93,11 +124,7 @@ bool SetEditorText(HWND editor, const wchar_t* text) {
   if (!text) text = L"";
   if (IsRtf(text)) {
     if (!RtfIsWellFormed(text)) return false;
-    const std::string bytes = rtfBytes(text);
-    InStream in = {&bytes, 0};
-    EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
-    SendMessageW(editor, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    if (stream.dwError != 0) return false;
+    if (!streamRtf(editor, text, SF_RTF)) return false;
   } else {
     SETTEXTEX set = {ST_DEFAULT, 1200};
     SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text));
@@ -115,11 +142,7 @@ bool AppendEditorText(HWND editor, const wchar_t* text) {
   SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
   if (IsRtf(text)) {
     if (!RtfIsWellFormed(text)) return false;
-    const std::string bytes = rtfBytes(text);
-    InStream in = {&bytes, 0};
-    EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
-    SendMessageW(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
-    if (stream.dwError != 0) return false;
+    if (!streamRtf(editor, text, SF_RTF | SFF_SELECTION)) return false;
   } else {
     SETTEXTEX set = {ST_SELECTION, 1200};
     SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text));
@@ -132,11 +155,7 @@ bool AppendEditorText(HWND editor, const wchar_t* text) {
 bool InsertEditorText(HWND editor, const std::wstring& text, bool rtf) {
   if (rtf) {
     if (!RtfIsWellFormed(text.c_str())) return false;
-    const std::string bytes = rtfBytes(text.c_str());
-    InStream in = {&bytes, 0};
-    EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
-    SendMessageW(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
-    return stream.dwError == 0;
+    return streamRtf(editor, text.c_str(), SF_RTF | SFF_SELECTION);
   }
   // The text may hold zero characters: it ends at the first.
   SETTEXTEX set = {ST_SELECTION | ST_KEEPUNDO, 1200};
@@ -152,7 +171,7 @@ std::wstring EditorRtf(HWND editor) {
   std::wstring text;
   text.reserve(bytes.size());
   for (const char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-  return text;
+  return RestorePictures(editor, text);
 }
 
 std::wstring EditorPlainText(HWND editor) { return editorText(editor, GTL_USECRLF, GT_USECRLF); }

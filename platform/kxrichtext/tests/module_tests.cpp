@@ -3,6 +3,7 @@
 #include <kxrichtext/kxrichtext.h>
 
 #include <kxcommon/kc_pool.h>
+#include <kxsupport/dialog_script.h>
 #include <kxsupport/dib.h>
 #include <kxsupport/temp.h>
 
@@ -454,6 +455,225 @@ TEST_F(RichTextModule, PartsKeepTheirOwnTexts) {
   EXPECT_EQ(std::wstring(rtf.data()).substr(0, 5), L"{\\rtf");
   ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
   EXPECT_EQ(Plain(), L"the d\u00e9tail \u20ac \u65e5");
+}
+
+// A column's input fields leave every part (names ignoring case, other fields and names
+// that only begin alike staying), with a computed field's definition of the name.
+TEST_F(RichTextModule, AnInputFieldIsTakenOutOfEveryPart) {
+  const KXRTC_FIELD_DEFINITION computed{L"amount", L"n * 2", 0, 0, nullptr};
+  ASSERT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(computed), &computed), 1);
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"{\\rtf1 Dear <<Name>>, <<name_2>> and <<amount>> of <<NAME>>.}"), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"{\\rtf1 head <<name>>}"), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 2, L"plain <<amount>> foot"), KXRTC_OK);
+  const struct {
+    const wchar_t* name;
+    LRESULT taken;
+    const wchar_t* detail;
+    const wchar_t* header;
+    const wchar_t* footer;
+  } cases[] = {
+      {L"name", 3, L"Dear , <<name_2>> and <<amount>> of .", L"head ", L"plain <<amount>> foot"},
+      {L"name", 0, L"Dear , <<name_2>> and <<amount>> of .", L"head ", L"plain <<amount>> foot"},
+      {L"", 0, L"Dear , <<name_2>> and <<amount>> of .", L"head ", L"plain <<amount>> foot"},
+      {L"AMOUNT", 2, L"Dear , <<name_2>> and  of .", L"head ", L"plain  foot"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send(KXRTC_MSG_REMOVE_FIELD, 0, c.name), c.taken) << c.name;
+    EXPECT_EQ(Plain(), c.detail) << c.name;
+    ASSERT_EQ(Send(KXRTC_MSG_SELECT_HEADER), KXRTC_OK);
+    EXPECT_EQ(Plain(), c.header) << c.name;
+    ASSERT_EQ(Send(KXRTC_MSG_SELECT_FOOTER), KXRTC_OK);
+    EXPECT_EQ(Plain(), c.footer) << c.name;
+    ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
+  }
+  EXPECT_EQ(Send(KXRTC_MSG_REMOVE_FIELD, 0, nullptr), 0);
+  // The computed field's definition went with it: defining it again makes it the only one.
+  EXPECT_EQ(Send(KXRTC_MSG_DEFINE_FIELD, sizeof(computed), &computed), 1);
+}
+
+// The hexadecimal digits of bytes, as a picture group holds them.
+std::wstring Hex(const std::string& bytes) {
+  static const wchar_t digits[] = L"0123456789abcdef";
+  std::wstring text;
+  for (const char c : bytes) {
+    text += digits[static_cast<unsigned char>(c) >> 4];
+    text += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return text;
+}
+
+// A 2x2 24-bit device-independent bitmap, and the same as a bitmap file.
+std::string SmallDib() {
+  BITMAPINFOHEADER info = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 16, 0, 0, 0, 0};
+  std::string bytes(reinterpret_cast<const char*>(&info), sizeof info);
+  bytes += std::string("\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\x00\x00\x00\x00", 16);
+  return bytes;
+}
+
+std::string SmallEmf() {
+  HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  Rectangle(dc, 0, 0, 40, 30);
+  HENHMETAFILE drawn = CloseEnhMetaFile(dc);
+  std::string bytes(GetEnhMetaFileBits(drawn, 0, nullptr), '\0');
+  GetEnhMetaFileBits(drawn, static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+  DeleteEnhMetaFile(drawn);
+  return bytes;
+}
+
+// A picture group of any form comes back from the document as it went in, also after the
+// written text is loaded again and after the part was left and taken up again; the text
+// around it stays (a bitmap used to end the written document at the picture).
+TEST_F(RichTextModule, PicturesAreWrittenBackAsTheyCame) {
+  const std::string dib = SmallDib(), emf = SmallEmf();
+  const struct {
+    const wchar_t* label;
+    std::wstring group;
+  } cases[] = {
+      {L"bitmap", L"{\\pict\\dibitmap0\\picw2\\pich2\\picwgoal300\\pichgoal300 " + Hex(dib) + L"}"},
+      {L"png", L"{\\pict\\pngblip\\picw2\\pich2 " + Hex(dib) + L"}"},
+      {L"emf", L"{\\pict\\emfblip\\picw1000\\pich800 " + Hex(emf) + L"}"},
+      {L"shape", L"{\\*\\shppict{\\pict\\pngblip\\picw2\\pich2 00ff}}{\\nonshppict{\\pict\\wmetafile8 0102}}"},
+      // Pictures that cannot be drawn stand as a frame and are kept all the same.
+      {L"broken bitmap", L"{\\pict\\dibitmap0\\picw2\\pich2 28000000ffffffff7fffffff}"},
+      {L"binary data", L"{\\pict\\jpegblip\\bin4 \x01{}\x02}"},
+      {L"no form", L"{\\pict 0102}"},
+  };
+  for (const auto& c : cases) {
+    const std::wstring rtf = L"{\\rtf1\\ansi before " + c.group + L" after {\\b bold}}";
+    ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, rtf.c_str()), KXRTC_OK) << c.label;
+    const std::wstring written = Saved(KXRTC_FORMAT_RTF);
+    EXPECT_NE(written.find(c.group), std::wstring::npos) << c.label << L": " << written;
+    const std::wstring plain = Plain();
+    EXPECT_EQ(plain.substr(0, 7), L"before ") << c.label;
+    EXPECT_EQ(plain.substr(plain.size() - 11), L" after bold") << c.label;
+    ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, written.c_str()), KXRTC_OK) << c.label;
+    EXPECT_EQ(Saved(KXRTC_FORMAT_RTF), written) << c.label;
+    ASSERT_EQ(Send(KXRTC_MSG_SELECT_HEADER), KXRTC_OK);
+    ASSERT_EQ(Send(KXRTC_MSG_SELECT_DETAIL), KXRTC_OK);
+    EXPECT_EQ(Saved(KXRTC_FORMAT_RTF), written) << c.label;
+  }
+}
+
+// 3009 puts a picture file at the caret, its bytes kept in the document's RTF (a bitmap's
+// without its file head); a file of no picture kind, a missing one and no path are errors
+// that leave the document as it was.
+TEST_F(RichTextModule, APictureFileIsInsertedAtTheCaret) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxrtcpic", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  auto write = [&](const wchar_t* name, const std::string& bytes) {
+    const std::wstring path = folder + L"\\" + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+  };
+  const std::string dib = SmallDib(), emf = SmallEmf();
+  BITMAPFILEHEADER head = {0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + dib.size()), 0, 0,
+                           sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  const std::string bmp = std::string(reinterpret_cast<const char*>(&head), sizeof head) + dib;
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x03\0\0\0\x05\x08\x02\0\0\0\0\0\0\0", 33);
+  const struct {
+    const wchar_t* name;
+    std::string bytes;
+    const wchar_t* kind;
+    std::string data;
+  } cases[] = {
+      {L"small.bmp", bmp, L"\\dibitmap0\\picw2\\pich2", dib},
+      {L"named.rle", bmp, L"\\dibitmap0\\picw2\\pich2", dib},
+      {L"small.png", png, L"\\pngblip\\picw3\\pich5", png},
+      {L"small.emf", emf, L"\\emfblip", emf},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Start End"), KXRTC_OK);
+    HWND editor = GetWindow(window_, GW_CHILD);
+    SendMessageW(editor, EM_SETSEL, 6, 6);
+    const std::wstring path = write(c.name, c.bytes);
+    ASSERT_EQ(Send(KXRTC_MSG_INSERT_PICTURE, 0, path.c_str()), KXRTC_OK) << c.name;
+    const std::wstring written = Saved(KXRTC_FORMAT_RTF);
+    std::wstring digits;
+    const size_t at = written.find(std::wstring(L"{\\pict") + c.kind);
+    ASSERT_NE(at, std::wstring::npos) << c.name << L": " << written;
+    for (size_t i = written.find(L'\n', at); i < written.size() && written[i] != L'}'; ++i)
+      if (iswxdigit(written[i])) digits += written[i];
+    EXPECT_EQ(digits, Hex(c.data)) << c.name;
+    const std::wstring plain = Plain();
+    EXPECT_EQ(plain.substr(0, 6), L"Start ") << c.name;
+    EXPECT_EQ(plain.substr(plain.size() - 3), L"End") << c.name;
+    EXPECT_EQ(plain.size(), 10u) << c.name;  // the picture is one character
+  }
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Kept"), KXRTC_OK);
+  const std::wstring text = write(L"words.png", "no picture at all");
+  for (const std::wstring& path : {text, folder + L"\\missing.bmp", std::wstring()})
+    EXPECT_EQ(Send(KXRTC_MSG_INSERT_PICTURE, 0, path.empty() ? nullptr : path.c_str()), KXRTC_ERROR) << path;
+  EXPECT_EQ(Plain(), L"Kept");
+}
+
+// The host's side of the "Computed Field" dialog: names beginning "bad" and empty
+// expressions are refused; what was added is kept.
+struct FieldHostCalls {
+  std::vector<std::wstring> added;
+  static int32_t __stdcall VerifyName(void*, wchar_t* name) {
+    CharLowerW(name);
+    return wcsncmp(name, L"bad", 3) != 0;
+  }
+  static int32_t __stdcall VerifyExpression(void*, HWND dialog, int32_t) {
+    return GetWindowTextLengthW(GetDlgItem(dialog, 2022)) > 0 ? 3 : 0;
+  }
+  static int32_t __stdcall AddCompute(void* owner, wchar_t* name, const wchar_t* expression, uint16_t attributes,
+                                      int16_t width, int16_t type) {
+    static_cast<FieldHostCalls*>(owner)->added.push_back(std::wstring(name) + L"=" + expression + L" " +
+                                                         std::to_wstring(attributes) + L" " + std::to_wstring(width) +
+                                                         L" " + std::to_wstring(type));
+    return 1;
+  }
+};
+
+// 3060 runs the control's own field dialog over the host's calls: OK with a name and an
+// expression adds the field through the host and puts <<name>> at the caret (answer 1);
+// Cancel, a refused name (its message, the dialog staying open) and a missing host change
+// nothing (answer 0).
+TEST_F(RichTextModule, TheFieldDialogAddsAComputedFieldThroughTheHost) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Start"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_FIELD_DIALOG), 0);  // no host yet: no dialog
+  FieldHostCalls calls;
+  const KXRTC_FIELD_HOST host{&calls, &FieldHostCalls::VerifyName, &FieldHostCalls::VerifyExpression,
+                              &FieldHostCalls::AddCompute};
+  EXPECT_EQ(Send(KXRTC_MSG_SET_FIELD_HOST, sizeof host - 1, &host), KXRTC_ERROR);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_FIELD_HOST, sizeof host, &host), KXRTC_OK);
+  const struct {
+    const wchar_t* script;
+    LRESULT answer;
+    const wchar_t* text;
+    std::vector<std::wstring> seen;
+  } cases[] = {
+      {L"2021=Total;2022=a + b;1", 1, L"<<total>>Start", {L"DIALOG: Computed Field"}},
+      {L"2021=other;2022=1;2", 0, L"<<total>>Start", {L"DIALOG: Computed Field"}},
+      {L"2021=badname;2022=1;1|?65535*;1",
+       0,
+       L"<<total>>Start",
+       {L"DIALOG: Computed Field", L"DIALOG: Computed Field"}},
+      {L"2021=empty;1", 0, L"<<total>>Start", {L"DIALOG: Computed Field"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::wstring> seen;
+    LRESULT answer = -2;
+    {
+      kxsupport::DialogScript script(
+          c.script, [&](const std::wstring& line) { seen.push_back(line); }, 0, 500);
+      SendMessageW(GetWindow(window_, GW_CHILD), EM_SETSEL, 0, 0);
+      answer = Send(KXRTC_MSG_FIELD_DIALOG);
+    }
+    EXPECT_EQ(answer, c.answer) << c.script;
+    EXPECT_EQ(Plain(), c.text) << c.script;
+    std::vector<std::wstring> dialogs;
+    for (const std::wstring& line : seen)
+      if (line.rfind(L"DIALOG:", 0) == 0) dialogs.push_back(line);
+    EXPECT_EQ(dialogs, c.seen) << c.script;
+  }
+  EXPECT_EQ(calls.added, std::vector<std::wstring>{L"total=a + b 32 0 3"});
+  EXPECT_EQ(Send(KXRTC_MSG_SET_FIELD_HOST, sizeof host, nullptr), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_FIELD_DIALOG), 0);  // the host is gone
 }
 
 TEST_F(RichTextModule, SavedFormsOfTheDocument) {

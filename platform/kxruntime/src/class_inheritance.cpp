@@ -216,6 +216,58 @@ RTAPI int RtCheckClassRemovable(RtSession* session, uint32_t classId) {
   return held != session->holds.end() && held->second > 0 && RtGetClassGroup(session, classId) ? 1 : 0;
 }
 
+RTAPI int RtRefreshClasses(RtSession* session) {
+  if (!session) return -1;
+  try {
+    // The source entries of each library of the list, read once: lower-cased name -> time.
+    std::map<std::wstring, std::map<std::wstring, uint32_t>> sources;
+    for (const std::wstring& library : session->libraries) {
+      std::vector<Listed> names;
+      if (KCLIB lib = KcLibOpen(session->pool, library.c_str(), KC_LIB_READ, 0)) {
+        KcLibEnumEntriesMatching(lib, L"\\.sr[afmsuwx]$", CollectName, &names);
+        KcLibClose(lib);
+      }
+      auto& listed = sources[Lower(library)];
+      for (const Listed& entry : names) listed[entry.name] = entry.time;
+    }
+    int refreshed = 0;
+    const RtClassGroup* current = RtGetCurrentGroup(session);
+    for (uint32_t id = 0; id < session->groups.size(); ++id) {
+      RtClassGroup* group = session->groups[id];
+      if (!group || group == current || group->library.empty() || group == session->systemGroup) continue;
+      const auto held = session->holds.find(id);
+      if (held != session->holds.end() && held->second > 0) continue;
+      const std::wstring library = group->library, name = group->name;
+      const std::map<std::wstring, uint32_t>* listed = nullptr;
+      for (const auto& known : sources)
+        if (SameLibrary(known.first, library.c_str())) listed = &known.second;
+      const kxrt::ObjectKind* kind = nullptr;
+      uint32_t written = 0;
+      for (const kxrt::ObjectKind* k = kxrt::kObjectKinds; listed && k->object && !kind; ++k) {
+        const auto found = listed->find(Lower(name) + L".sr" + k->letter);
+        if (found != listed->end()) {
+          kind = k;
+          written = found->second;
+        }
+      }
+      if (!kind) {
+        // Its library left the list, or no longer holds the object.
+        session->classes.erase(id);
+        session->sources.erase(id);
+        session->namespaces.erase(id);
+        RtReleaseClassGroup(session, group);
+        ++refreshed;
+      } else if (group->compileTime > 0 && static_cast<int64_t>(written) > group->compileTime) {
+        const std::wstring entry = name + L"." + kind->object;
+        if (RtCompileEntry(session, library.c_str(), entry.c_str(), 0)) ++refreshed;
+      }
+    }
+    return refreshed;
+  } catch (...) {
+    return -1;
+  }
+}
+
 RTAPI int RtCheckInheritance(RtSession* session, const wchar_t* library, const wchar_t* entry, int) {
   std::wstring name;
   if (!session || !library || !ObjectName(entry, name)) return 0;

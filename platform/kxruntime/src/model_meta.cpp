@@ -2,6 +2,7 @@
 // values, and the script queries of a class.
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -530,6 +531,187 @@ RTAPI RtScriptList* RtListClassScripts(RtSession* session, uint32_t handle, int 
   list->count = static_cast<uint32_t>(chosen.size());
   for (size_t i = 0; i < chosen.size(); ++i) list->scripts[i] = chosen[i];
   return list;
+}
+
+RTAPI RtScriptList* RtListClassEvents(RtSession* session, uint32_t handle, int publicOnly) {
+  ClassRef c;
+  if (!FromHandle(session, handle, c)) return nullptr;
+  const auto& routines = c.entry()->model.routines;
+  std::vector<uint32_t> chosen;
+  try {
+    for (uint32_t i = 0; i < routines.size(); ++i)
+      if (routines[i]->event && !(publicOnly && routines[i]->access != 0)) chosen.push_back(i);
+  } catch (...) {
+    return nullptr;
+  }
+  auto* list = static_cast<RtScriptList*>(
+      KcPoolAlloc(session->pool, sizeof(RtScriptList) + chosen.size() * sizeof(uint32_t), session->sub));
+  if (!list) return nullptr;
+  list->count = static_cast<uint32_t>(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) list->scripts[i] = chosen[i];
+  return list;
+}
+
+namespace {
+
+// The classes of the groups that `keep` accepts (group, entry, type id), group by group,
+// as name and handle pairs in one pool block.
+template <class Keep>
+RtClassEntryRef* ListEntries(RtSession* session, const std::vector<RtClassGroup*>& groups, uint32_t* count, Keep keep) {
+  if (count) *count = 0;
+  if (!session) return nullptr;
+  std::vector<std::pair<RtClassGroup*, uint32_t>> chosen;
+  size_t textChars = 0;
+  try {
+    for (RtClassGroup* group : groups)
+      for (uint32_t i = 0; group && i < group->entries.size(); ++i) {
+        const kxrt::EntryData* e = group->entries[i].get();
+        if (!e || !(e->flags & RT_CLASS_DEFINED)) continue;
+        const uint32_t kind = e->flags & RT_CLASS_KIND_MASK;
+        if (kind == RT_CLASS_KIND_IMPORT || kind == RT_CLASS_KIND_SOURCE) continue;
+        if (!keep(group, *e, kxrt::TypeOf(group, i))) continue;
+        chosen.emplace_back(group, i);
+        textChars += e->name.size() + 1;
+      }
+  } catch (...) {
+    return nullptr;
+  }
+  if (chosen.empty()) return nullptr;
+  const size_t bytes = chosen.size() * sizeof(RtClassEntryRef) + textChars * sizeof(wchar_t);
+  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, static_cast<uint32_t>(bytes), session->sub));
+  if (!block) return nullptr;
+  auto* refs = reinterpret_cast<RtClassEntryRef*>(block);
+  auto* text = reinterpret_cast<wchar_t*>(block + chosen.size() * sizeof(RtClassEntryRef));
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const std::wstring& name = chosen[k].first->entries[chosen[k].second]->name;
+    std::wmemcpy(text, name.c_str(), name.size() + 1);
+    refs[k].name = text;
+    refs[k].handle = (RtGroupId(chosen[k].first) & 0xFFFF) | (chosen[k].second << 16);
+    text += name.size() + 1;
+  }
+  if (count) *count = static_cast<uint32_t>(chosen.size());
+  return refs;
+}
+
+}  // namespace
+
+// A class entry of the system kind `systemCode` (RT_LIST_CLASSES: any class but a structure).
+static bool OfSystemKind(RtSession* session, RtClassGroup* group, const kxrt::EntryData& e, uint32_t type,
+                         uint32_t systemCode) {
+  const uint32_t kind = e.flags & RT_CLASS_KIND_MASK;
+  if (systemCode == RT_LIST_CLASSES) return kind == RT_CLASS_KIND_CLASS;
+  return kind != RT_CLASS_KIND_ENUM && RtClassDerivesFrom(session, group, type, systemCode) != 0;
+}
+
+RTAPI RtClassEntryRef* RtListClassEntries(RtSession* session, RtClassGroup* group, uint32_t systemCode,
+                                          uint32_t* count) {
+  if (count) *count = 0;
+  if (!group) return nullptr;
+  return ListEntries(session, {group}, count, [&](RtClassGroup* g, const kxrt::EntryData& e, uint32_t type) {
+    return OfSystemKind(session, g, e, type, systemCode);
+  });
+}
+
+RTAPI RtClassEntryRef* RtListClassNamesOfKind(RtSession* session, uint32_t systemCode, uint32_t* count) {
+  if (count) *count = 0;
+  if (!session) return nullptr;
+  std::vector<RtClassGroup*> groups;
+  for (RtClassGroup* group : session->groups)
+    if (group && group != session->systemGroup && !(group->state & RT_GROUP_RELOAD)) groups.push_back(group);
+  return ListEntries(session, groups, count, [&](RtClassGroup* g, const kxrt::EntryData& e, uint32_t type) {
+    return OfSystemKind(session, g, e, type, systemCode);
+  });
+}
+
+RTAPI RtClassEntryRef* RtListChildObjects(RtSession* session, uint32_t handle, uint32_t systemCode, int mode,
+                                          uint32_t* count) {
+  if (count) *count = 0;
+  ClassRef c;
+  if (mode != 2 || !FromHandle(session, handle, c)) return nullptr;
+  RtClassGroup* group = c.group();
+  const uint32_t parent = kxrt::TypeOf(group, c.index());
+  return ListEntries(session, {group}, count, [&](RtClassGroup* g, const kxrt::EntryData& e, uint32_t type) {
+    return e.model.within == parent && OfSystemKind(session, g, e, type, systemCode);
+  });
+}
+
+static_assert(sizeof(RtVariableDescriptor) == 74, "variable descriptors are 74 bytes");
+
+RTAPI RtVariableDescriptor* RtListClassVariables(RtSession* session, uint32_t handle, uint32_t* count) {
+  if (count) *count = 0;
+  ClassRef c;
+  if (!FromHandle(session, handle, c)) return nullptr;
+  std::vector<ClassRef> chain{c};
+  std::vector<std::pair<size_t, const kxrt::Variable*>> chosen;  // chain position, variable
+  size_t textChars = 0;
+  try {
+    for (ClassRef a = c; chain.size() < 256 && Ancestor(session, a, a);) chain.insert(chain.begin(), a);
+    for (size_t k = 0; k < chain.size(); ++k)
+      for (const auto& v : chain[k].entry()->model.members.vars) {
+        if (!v) continue;
+        chosen.emplace_back(k, v.get());
+        textChars += v->name.size() + 1;
+      }
+  } catch (...) {
+    return nullptr;
+  }
+  if (chosen.empty()) return nullptr;
+  const size_t bytes = chosen.size() * sizeof(RtVariableDescriptor) + textChars * sizeof(wchar_t);
+  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, static_cast<uint32_t>(bytes), session->sub));
+  if (!block) return nullptr;
+  std::memset(block, 0, chosen.size() * sizeof(RtVariableDescriptor));
+  auto* out = reinterpret_cast<RtVariableDescriptor*>(block);
+  auto* text = reinterpret_cast<wchar_t*>(block + chosen.size() * sizeof(RtVariableDescriptor));
+  std::vector<uint32_t> nextIndex(chain.size(), 0);
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const ClassRef& owner = chain[chosen[k].first];
+    const kxrt::Variable& v = *chosen[k].second;
+    RtVariableDescriptor& d = out[k];
+    std::wmemcpy(text, v.name.c_str(), v.name.size() + 1);
+    d.name = text;
+    text += v.name.size() + 1;
+    d.type = v.record.type;
+    d.variable = nextIndex[chosen[k].first]++;
+    d.array_flags = v.record.bounds || !v.bounds.empty() ? RT_VARDESC_ARRAY : 0;
+    d.access = static_cast<int32_t>((v.record.flags >> 14) & 3);
+    d.read_access = d.access;
+    d.write_access = d.access;
+    d.flags = (v.record.modifier ? RT_VARDESC_NOT_WRITABLE : 0) |
+              (chosen[k].first + 1 < chain.size() ? RT_VARDESC_INHERITED : 0);
+    d.declaring = (RtGroupId(owner.group()) & 0xFFFF) | (owner.index() << 16);
+  }
+  if (count) *count = static_cast<uint32_t>(chosen.size());
+  return out;
+}
+
+RTAPI RtClassEntryRef* RtListEntryRefs(RtSession* session, RtClassGroup* group, uint32_t* count) {
+  if (count) *count = 0;
+  if (!group) return nullptr;
+  return ListEntries(session, {group}, count, [](RtClassGroup*, const kxrt::EntryData& e, uint32_t) {
+    return (e.flags & RT_CLASS_KIND_MASK) == RT_CLASS_KIND_ENUM;
+  });
+}
+
+RTAPI RtEnumeratedValue* RtListEnumeratedValues(RtSession* session, uint32_t handle, uint32_t* count) {
+  if (count) *count = 0;
+  ClassRef c;
+  if (!FromHandle(session, handle, c) || (c.entry()->flags & RT_CLASS_KIND_MASK) != RT_CLASS_KIND_ENUM) return nullptr;
+  const std::vector<kxrt::EnumValue>& values = c.entry()->model.values;
+  if (values.empty()) return nullptr;
+  size_t bytes = values.size() * sizeof(RtEnumeratedValue);
+  for (const kxrt::EnumValue& v : values) bytes += (v.name.size() + 1) * sizeof(wchar_t);
+  auto* block = static_cast<unsigned char*>(KcPoolAlloc(session->pool, static_cast<uint32_t>(bytes), session->sub));
+  if (!block) return nullptr;
+  auto* out = reinterpret_cast<RtEnumeratedValue*>(block);
+  auto* text = reinterpret_cast<wchar_t*>(block + values.size() * sizeof(RtEnumeratedValue));
+  for (size_t k = 0; k < values.size(); ++k) {
+    std::wmemcpy(text, values[k].name.c_str(), values[k].name.size() + 1);
+    out[k].name = text;
+    out[k].value = values[k].value;
+    text += values[k].name.size() + 1;
+  }
+  if (count) *count = static_cast<uint32_t>(values.size());
+  return out;
 }
 
 RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handle, uint32_t script) {

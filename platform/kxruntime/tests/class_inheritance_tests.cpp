@@ -149,3 +149,48 @@ TEST_F(InheritanceTest, AHeldClassMayNotBeReplaced) {
   EXPECT_EQ(RtHoldClass(session, 77, 1), -1);
   EXPECT_EQ(RtCheckClassRemovable(session, 77), 0);
 }
+
+TEST_F(InheritanceTest, RefreshRemovesTheClassesTheirLibrariesNoLongerHold) {
+  const std::wstring away = TempPath(L"away.kxl");
+  DeleteFileW(away.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, away.c_str(), nullptr), 0);
+  PutSource(first, L"u_kept", L'u', L"userobject");
+  PutSource(second, L"w_kept", L'w', L"window");
+  PutSource(away, L"u_away", L'u', L"userobject");
+  // (name, library, held) of each class; the classes without a source entry in a library of
+  // the list leave, but for the held one.
+  const struct {
+    const wchar_t* name;
+    const std::wstring* library;
+    bool held;
+    bool stays;
+  } cases[] = {{L"u_kept", &first, false, true},
+               {L"w_kept", &second, false, true},
+               {L"u_gone", &first, false, false},
+               {L"u_held", &first, true, true},
+               {L"u_away", &away, false, false}};
+  std::vector<uint32_t> ids;
+  for (const auto& c : cases) {
+    const uint32_t id = RtCreateClassGroup(session, c.name, c.library->c_str());
+    ASSERT_NE(id, static_cast<uint32_t>(RT_NO_GROUP)) << c.name;
+    if (c.held) {
+      EXPECT_EQ(RtHoldClass(session, id, 1), 1);
+    }
+    ids.push_back(id);
+  }
+  // A class whose source was written after its compile is compiled again; without a
+  // compiler the compile fails and the class stays under its id.
+  RtSetGroupCompileTime(RtGetClassGroup(session, ids[0]), 1);
+  EXPECT_EQ(RtRefreshClasses(session), 2);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const std::wstring entry = std::wstring(cases[i].name) + (cases[i].name[0] == L'w' ? L".win" : L".udo");
+    EXPECT_EQ(RtFindClassInLibrary(session, cases[i].library->c_str(), entry.c_str()),
+              cases[i].stays ? ids[i] : RT_NO_CLASS_ID)
+        << cases[i].name;
+  }
+  // Nothing more to do the second time; no session is refused.
+  EXPECT_EQ(RtRefreshClasses(session), 0);
+  EXPECT_EQ(RtRefreshClasses(nullptr), -1);
+  RtHoldClass(session, ids[3], 0);
+  DeleteFileW(away.c_str());
+}

@@ -277,4 +277,265 @@ TEST_F(MetaTest, DeclaredClassesAndScripts) {
   EXPECT_EQ(RtListClassScripts(session, RT_CLASS_NOT_FOUND, 1, 1), nullptr);
 }
 
+// Events are listed apart from functions, the private ones only when asked for.
+TEST_F(MetaTest, ClassEventsApartFromFunctions) {
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"w_main", nullptr));
+  int overflow = 0;
+  const uint32_t cls = RtDeclareType(session, group, L"w_main", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+  auto routine = [&](const wchar_t* name, int event, int access) {
+    RtRoutineDecl decl{};
+    decl.name = name;
+    decl.event = event;
+    decl.access = access;
+    decl.return_type = event ? RT_T_LONG : RT_T_NONE;
+    decl.event_token = RT_NO_INDEX;
+    int status = -1;
+    const uint32_t script = RtDeclareRoutine(session, group, cls, &decl, &status);
+    EXPECT_EQ(status, 0);
+    return script;
+  };
+  const uint32_t clicked = routine(L"ue_clicked", 1, 0);
+  routine(L"of_work", 0, 0);
+  const uint32_t secret = routine(L"ue_secret", 1, 1);
+  const uint32_t handle = RtFindClassHandle(session, nullptr, L"w_main");
+  ASSERT_NE(handle, RT_CLASS_NOT_FOUND);
+
+  struct Case {
+    int publicOnly;
+    std::vector<uint32_t> scripts;
+  };
+  for (const Case& c : {Case{1, {clicked}}, Case{0, {clicked, secret}}}) {
+    RtScriptList* events = RtListClassEvents(session, handle, c.publicOnly);
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(events->scripts, events->scripts + events->count), c.scripts) << c.publicOnly;
+    RtSessionFree(session, events);
+  }
+  RtScriptPrototype* p = RtGetScriptPrototype(session, handle, clicked);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->is_event, 1);
+  RtSessionFree(session, p);
+  EXPECT_EQ(RtListClassEvents(session, RT_CLASS_NOT_FOUND, 0), nullptr);
+  EXPECT_EQ(RtListClassEvents(nullptr, handle, 0), nullptr);
+}
+
+// The classes of a group by the system class they derive from, through a user ancestor too.
+TEST_F(MetaTest, ClassEntriesOfASystemClass) {
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"app", nullptr));
+  int overflow = 0;
+  auto declare = [&](const wchar_t* name, uint32_t ancestor) {
+    return RtDeclareType(session, group, name, 2, 0, ancestor, RT_NO_ENTRY, 0, &overflow);
+  };
+  declare(L"s_point", RT_SYS_STRUCTURE);
+  const uint32_t base = declare(L"n_base", RT_SYS_NONVISUALOBJECT);
+  declare(L"n_child", base);
+  declare(L"w_frame", RT_SYS_WINDOW);
+  declare(L"s_size", RT_SYS_STRUCTURE);
+
+  struct Case {
+    uint32_t code;
+    std::vector<std::wstring> names;
+  };
+  const Case cases[] = {{RT_SYS_STRUCTURE, {L"s_point", L"s_size"}},
+                        {RT_SYS_NONVISUALOBJECT, {L"n_base", L"n_child"}},
+                        {RT_SYS_WINDOW, {L"w_frame"}},
+                        {RT_SYS_MENU, {}},
+                        {RT_LIST_CLASSES, {L"n_base", L"n_child", L"w_frame"}}};
+  for (const Case& c : cases) {
+    uint32_t count = 99;
+    RtClassEntryRef* refs = RtListClassEntries(session, group, c.code, &count);
+    std::vector<std::wstring> names;
+    for (uint32_t k = 0; refs && k < count; ++k) {
+      names.push_back(refs[k].name);
+      EXPECT_EQ(refs[k].handle, RtFindClassHandle(session, nullptr, refs[k].name)) << refs[k].name;
+    }
+    EXPECT_EQ(names, c.names) << c.code;
+    EXPECT_EQ(count, c.names.size());
+    if (refs) RtSessionFree(session, refs);
+  }
+  uint32_t count = 5;
+  EXPECT_EQ(RtListClassEntries(session, nullptr, RT_SYS_STRUCTURE, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+}
+
+// The enumerated types of a group and their values; the system group's too.
+TEST_F(MetaTest, EnumeratedTypesAndTheirValues) {
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"app", nullptr));
+  int overflow = 0;
+  RtDeclareType(session, group, L"n_plain", 2, 0, RT_SYS_NONVISUALOBJECT, RT_NO_ENTRY, 0, &overflow);
+  const uint32_t color = RtDeclareType(session, group, L"color", 2, 1, RT_NO_ENTRY, RT_NO_ENTRY, 0, &overflow);
+  EXPECT_EQ(RtAddEnumValue(session, group, color, L"red", 0, 0), 1);
+  EXPECT_EQ(RtAddEnumValue(session, group, color, L"green", 1, 7), 1);
+  EXPECT_EQ(RtAddEnumValue(session, group, color, L"blue", 0, 0), 1);
+  RtFinishEnumeration(session, group, color);
+  const uint32_t empty = RtDeclareType(session, group, L"nothing", 2, 1, RT_NO_ENTRY, RT_NO_ENTRY, 0, &overflow);
+  RtFinishEnumeration(session, group, empty);
+
+  uint32_t count = 0;
+  RtClassEntryRef* refs = RtListEntryRefs(session, group, &count);
+  ASSERT_NE(refs, nullptr);
+  std::vector<std::wstring> names;
+  for (uint32_t k = 0; k < count; ++k) names.push_back(refs[k].name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"color", L"nothing"}));
+  const uint32_t colorHandle = refs[0].handle;
+  EXPECT_EQ(colorHandle, RtGroupId(group) | ((color & RT_TYPE_INDEX_MASK) << 16));
+  RtSessionFree(session, refs);
+
+  RtEnumeratedValue* values = RtListEnumeratedValues(session, colorHandle, &count);
+  ASSERT_NE(values, nullptr);
+  std::vector<std::pair<std::wstring, int32_t>> pairs;
+  for (uint32_t k = 0; k < count; ++k) pairs.emplace_back(values[k].name, values[k].value);
+  EXPECT_EQ(pairs, (std::vector<std::pair<std::wstring, int32_t>>{{L"red", 0}, {L"green", 7}, {L"blue", 8}}));
+  RtSessionFree(session, values);
+
+  // No values: an empty type, a class that is no enumeration, no class.
+  const uint32_t plain = RtFindClassHandle(session, nullptr, L"n_plain");
+  for (uint32_t handle : {RtGroupId(group) | ((empty & RT_TYPE_INDEX_MASK) << 16), plain, RT_CLASS_NOT_FOUND}) {
+    count = 9;
+    EXPECT_EQ(RtListEnumeratedValues(session, handle, &count), nullptr) << handle;
+    EXPECT_EQ(count, 0u);
+  }
+
+  // The system group declares enumerated types of its own, each with values.
+  refs = RtListEntryRefs(session, RtSystemGroup(session), &count);
+  ASSERT_NE(refs, nullptr);
+  ASSERT_GT(count, 0u);
+  uint32_t valueCount = 0;
+  RtEnumeratedValue* first = RtListEnumeratedValues(session, refs[0].handle, &valueCount);
+  EXPECT_NE(first, nullptr) << refs[0].name;
+  EXPECT_GT(valueCount, 0u);
+  if (first) RtSessionFree(session, first);
+  RtSessionFree(session, refs);
+  EXPECT_EQ(RtListEntryRefs(nullptr, group, &count), nullptr);
+}
+
+// The classes of one system kind over every group of the session, a name in two groups twice.
+TEST_F(MetaTest, ClassNamesOfAKindOverAllGroups) {
+  int overflow = 0;
+  RtClassGroup* first = RtGetClassGroup(session, RtCreateClassGroup(session, L"lib_one", nullptr));
+  RtClassGroup* second = RtGetClassGroup(session, RtCreateClassGroup(session, L"lib_two", nullptr));
+  RtDeclareType(session, first, L"w_main", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+  RtDeclareType(session, first, L"s_point", 2, 0, RT_SYS_STRUCTURE, RT_NO_ENTRY, 0, &overflow);
+  RtDeclareType(session, second, L"w_main", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+  RtDeclareType(session, second, L"w_about", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+
+  uint32_t count = 0;
+  RtClassEntryRef* refs = RtListClassNamesOfKind(session, RT_SYS_WINDOW, &count);
+  ASSERT_NE(refs, nullptr);
+  std::vector<std::pair<std::wstring, uint32_t>> seen;
+  for (uint32_t k = 0; k < count; ++k) seen.emplace_back(refs[k].name, refs[k].handle & 0xFFFF);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::wstring, uint32_t>>{
+                      {L"w_main", RtGroupId(first)}, {L"w_main", RtGroupId(second)}, {L"w_about", RtGroupId(second)}}));
+  RtSessionFree(session, refs);
+  count = 4;
+  EXPECT_EQ(RtListClassNamesOfKind(session, RT_SYS_MENU, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(RtListClassNamesOfKind(nullptr, RT_SYS_WINDOW, &count), nullptr);
+}
+
+// A class's variables as descriptors: the ancestor's first, marked inherited; access,
+// arrays and constants as declared.
+TEST_F(MetaTest, ClassVariableDescriptors) {
+  static_assert(sizeof(RtVariableDescriptor) == 74);
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"u_child", nullptr));
+  int overflow = 0;
+  const uint32_t base =
+      RtDeclareType(session, group, L"u_base", 2, 0, RT_SYS_NONVISUALOBJECT, RT_NO_ENTRY, 0, &overflow);
+  const uint32_t child = RtDeclareType(session, group, L"u_child", 2, 0, base, RT_NO_ENTRY, 0, &overflow);
+  constexpr uint32_t kPrivate = 1u << 14, kProtected = 2u << 14;
+  EXPECT_NE(RtDeclareClassVariable(session, group, base, L"il_count", 0, 0, RT_T_LONG, &overflow), RT_NO_INDEX);
+  EXPECT_NE(RtDeclareClassVariable(session, group, base, L"MAX_ROWS", kProtected, 1, RT_T_INT, &overflow), RT_NO_INDEX);
+  int32_t pairs[] = {1, 5};
+  unsigned char bounds[RT_BOUNDS_BYTES(1)];
+  ASSERT_EQ(RtMakeArrayBounds(session, bounds, 1, 2, pairs), 1);
+  EXPECT_NE(
+      RtDeclareClassArray(session, group, child, L"is_names", kPrivate | 0x2000, 0, RT_T_STRING, bounds, &overflow),
+      RT_NO_INDEX);
+  const uint32_t baseHandle = RtFindClassHandle(session, nullptr, L"u_base");
+  const uint32_t childHandle = RtFindClassHandle(session, nullptr, L"u_child");
+
+  struct Row {
+    std::wstring name;
+    uint32_t type;
+    uint32_t variable;
+    uint16_t array;
+    int32_t access;
+    uint32_t flags;
+    uint32_t declaring;
+  };
+  auto rows = [&](uint32_t handle) {
+    uint32_t count = 0;
+    RtVariableDescriptor* list = RtListClassVariables(session, handle, &count);
+    std::vector<Row> out;
+    for (uint32_t k = 0; list && k < count; ++k) {
+      const RtVariableDescriptor& d = list[k];
+      EXPECT_EQ(d.read_access, d.access);
+      EXPECT_EQ(d.write_access, d.access);
+      out.push_back({d.name, d.type, d.variable, d.array_flags, d.access, d.flags, d.declaring});
+    }
+    if (list) RtSessionFree(session, list);
+    return out;
+  };
+  auto same = [](const std::vector<Row>& a, const std::vector<Row>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (a[k].name != b[k].name || a[k].type != b[k].type || a[k].variable != b[k].variable ||
+          a[k].array != b[k].array || a[k].access != b[k].access || a[k].flags != b[k].flags ||
+          a[k].declaring != b[k].declaring)
+        return false;
+    return true;
+  };
+  const std::vector<Row> ofChild{
+      {L"il_count", RT_T_LONG, 0, 0, 0, RT_VARDESC_INHERITED, baseHandle},
+      {L"MAX_ROWS", RT_T_INT, 1, 0, 2, RT_VARDESC_INHERITED | RT_VARDESC_NOT_WRITABLE, baseHandle},
+      {L"is_names", RT_T_STRING, 0, RT_VARDESC_ARRAY, 1, 0, childHandle}};
+  const std::vector<Row> ofBase{{L"il_count", RT_T_LONG, 0, 0, 0, 0, baseHandle},
+                                {L"MAX_ROWS", RT_T_INT, 1, 0, 2, RT_VARDESC_NOT_WRITABLE, baseHandle}};
+  EXPECT_TRUE(same(rows(childHandle), ofChild));
+  EXPECT_TRUE(same(rows(baseHandle), ofBase));
+  uint32_t count = 3;
+  EXPECT_EQ(RtListClassVariables(session, RT_CLASS_NOT_FOUND, &count), nullptr);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(RtListClassVariables(nullptr, childHandle, &count), nullptr);
+}
+
+// The child objects of a class are the classes declared within it, not those of its children.
+TEST_F(MetaTest, ChildObjectsDeclaredWithinAClass) {
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"w_main", nullptr));
+  int overflow = 0;
+  const uint32_t window = RtDeclareType(session, group, L"w_main", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+  const uint32_t panel = RtDeclareType(session, group, L"uo_panel", 0, 0, RT_SYS_USEROBJECT, window, 0, &overflow);
+  RtDeclareType(session, group, L"s_local", 0, 0, RT_SYS_STRUCTURE, window, 0, &overflow);
+  RtDeclareType(session, group, L"uo_inner", 0, 0, RT_SYS_USEROBJECT, panel, 0, &overflow);
+  RtDeclareType(session, group, L"n_helper", 0, 0, RT_SYS_NONVISUALOBJECT, window, 0, &overflow);
+  RtDeclareType(session, group, L"w_other", 2, 0, RT_SYS_WINDOW, RT_NO_ENTRY, 0, &overflow);
+  const uint32_t windowHandle = RtFindClassHandle(session, nullptr, L"w_main");
+  const uint32_t panelHandle = RtGroupId(group) | ((panel & RT_TYPE_INDEX_MASK) << 16);
+
+  struct Case {
+    uint32_t handle;
+    uint32_t code;
+    int mode;
+    std::vector<std::wstring> names;
+  };
+  const Case cases[] = {{windowHandle, RT_LIST_CLASSES, 2, {L"uo_panel", L"n_helper"}},
+                        {windowHandle, RT_SYS_USEROBJECT, 2, {L"uo_panel"}},
+                        {windowHandle, RT_SYS_STRUCTURE, 2, {L"s_local"}},
+                        {panelHandle, RT_LIST_CLASSES, 2, {L"uo_inner"}},
+                        {RtFindClassHandle(session, nullptr, L"w_other"), RT_LIST_CLASSES, 2, {}},
+                        {windowHandle, RT_LIST_CLASSES, 1, {}},
+                        {RT_CLASS_NOT_FOUND, RT_LIST_CLASSES, 2, {}}};
+  for (const Case& c : cases) {
+    uint32_t count = 7;
+    RtClassEntryRef* refs = RtListChildObjects(session, c.handle, c.code, c.mode, &count);
+    std::vector<std::wstring> names;
+    for (uint32_t k = 0; refs && k < count; ++k) {
+      names.push_back(refs[k].name);
+      EXPECT_EQ(refs[k].handle & 0xFFFF, RtGroupId(group));
+    }
+    EXPECT_EQ(names, c.names) << c.handle << " " << c.code << " " << c.mode;
+    EXPECT_EQ(count, c.names.size());
+    if (refs) RtSessionFree(session, refs);
+  }
+}
+
 }  // namespace

@@ -357,7 +357,12 @@ DECLARE_INTERFACE_(ISyTarget, IUnknown) {
   KXS_RESERVED(3);
   KXS_RESERVED(4);
   STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;  // 5: the target file's full path
-  KXS_RESERVED(6);
+  // 6: the target's "Target Properties" dialog over the owner: its file, its title, its
+  // description and its library list (one library a line), what OK changed written to the
+  // target file. S_OK when written, S_FALSE when cancelled or nothing changed, a failure
+  // when the file cannot be written (nothing is kept then; a read-only file is refused
+  // before the dialog shows).
+  STDMETHOD(ShowProperties)(THIS_ HWND owner) PURE;
   KXS_RESERVED(7);
   KXS_RESERVED(8);
   KXS_RESERVED(9);
@@ -866,3 +871,11 @@ KXSAPI void KxsHostSetOutputState(int inUse, int stopRequested, int titleKept);
 // The source-control module the context holds (loaded by the host from the path; null or
 // "" frees it).
 KXSAPI int KxsHostSetSourceControlModule(const wchar_t* path);
+// The library entry the layout-only (mode 0x10000) and database-components (0x8000) hosts
+// have a new report of the wizard saved into: the library path, the entry name (the
+// layout-only host's) and the text of the host's property bag ("KEY=VALUE" pairs separated
+// by ";": "newgventry", "profile", "database"). All null: none.
+KXSAPI void KxsHostSetWizardTarget(const wchar_t* library, const wchar_t* entry, const wchar_t* properties);
+// What the host set: 1, each text (null when empty); 0 with nulls when it set none.
+KXSAPI int SyGetWizardTarget(SyIdeContext* context, const wchar_t** library, const wchar_t** entry,
+                             const wchar_t** properties);

@@ -7,72 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "dialog_template.h"
 #include "kxs_internal.h"
 
 namespace {
+
+using kxs::DialogTemplate;
 
 // Control ids of the dialogs.
 constexpr WORD kPromptId = 1001;
 constexpr WORD kTargetListId = 1002;
 constexpr WORD kFirstButtonId = 101;
-
-// A dialog template of DS_SETFONT with its items, built word by word.
-class Template {
- public:
-  Template(const std::wstring& caption, short width, short height) {
-    Align(4);
-    Put32(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    Put32(0);
-    countAt_ = words_.size();
-    Put16(0);  // the item count, set as items come
-    Put16(0);
-    Put16(0);
-    Put16(static_cast<WORD>(width));
-    Put16(static_cast<WORD>(height));
-    Put16(0);  // no menu
-    Put16(0);  // the dialog class
-    PutText(caption);
-    Put16(8);
-    PutText(L"MS Shell Dlg");
-  }
-
-  // An item of a predefined class (0x0080 button, 0x0082 static, 0x0083 list box).
-  void Item(WORD atom, WORD id, DWORD style, short x, short y, short cx, short cy, const std::wstring& text) {
-    Align(2);
-    Put32(style | WS_CHILD | WS_VISIBLE);
-    Put32(0);
-    Put16(static_cast<WORD>(x));
-    Put16(static_cast<WORD>(y));
-    Put16(static_cast<WORD>(cx));
-    Put16(static_cast<WORD>(cy));
-    Put16(id);
-    Put16(0xFFFF);
-    Put16(atom);
-    PutText(text);
-    Put16(0);  // no creation data
-    ++words_[countAt_];
-  }
-
-  const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
- private:
-  // Items start on a DWORD boundary: words_ is DWORD-aligned at its start.
-  void Align(size_t words) {
-    while (words_.size() % words) words_.push_back(0);
-  }
-  void Put16(WORD value) { words_.push_back(value); }
-  void Put32(DWORD value) {
-    Put16(LOWORD(value));
-    Put16(HIWORD(value));
-  }
-  void PutText(const std::wstring& text) {
-    for (wchar_t c : text) Put16(static_cast<WORD>(c));
-    Put16(0);
-  }
-
-  std::vector<WORD> words_;
-  size_t countAt_ = 0;
-};
 
 struct TargetChoice {
   std::wstring prompt;
@@ -176,7 +121,7 @@ KXSAPI HRESULT SySelectTargetDialog(ISyServiceProvider*, const wchar_t* caption,
       if (!candidates[i]) return E_INVALIDARG;
       choice.lines.push_back(TargetLine(candidates[i]));
     }
-    Template dialog(caption ? caption : L"", 260, 140);
+    DialogTemplate dialog(caption ? caption : L"", 260, 140);
     dialog.Item(0x0082, kPromptId, SS_LEFT, 7, 7, 246, 16, L"");
     dialog.Item(0x0083, kTargetListId, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, 26,
                 246, 88, L"");
@@ -218,7 +163,7 @@ KXSAPI int SyMessageBoxButtons(SyIdeContext*, HWND owner, const wchar_t* caption
     choice.text = text ? text : L"";
     choice.count = static_cast<int>(names.size());
     const short width = static_cast<short>(names.size() * 57 + 7 < 220 ? 220 : names.size() * 57 + 7);
-    Template dialog(caption ? caption : L"", width, 80);
+    DialogTemplate dialog(caption ? caption : L"", width, 80);
     dialog.Item(0x0082, kPromptId, SS_LEFT, 7, 7, static_cast<short>(width - 14), 46, L"");
     for (size_t i = 0; i < names.size(); ++i)
       dialog.Item(0x0080, static_cast<WORD>(kFirstButtonId + i), (i ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON) | WS_TABSTOP,

@@ -15,6 +15,15 @@ IUnknown* MakeProfileManager();
 // The text of a string object; "" for none.
 std::wstring Text(IKcString* string);
 
+// What a target's properties dialog edits: the target file's "title", "description" and
+// "liblist" as the file holds them.
+struct TargetTexts {
+  std::wstring title, description, libraries;
+};
+// The "Target Properties" dialog of the target file over the owner; true on OK, the texts
+// then as the developer left them (the library list joined by ";").
+bool EditTargetProperties(HWND owner, const std::wstring& path, TargetTexts* texts);
+
 // An object answering one interface besides IUnknown, with an interlocked count from 1.
 template <class Interface>
 class Counted : public Interface {

@@ -5,6 +5,7 @@
 // The workspace keeps the targets, the default one and the current one.
 #include <windows.h>
 
+#include <cwctype>
 #include <map>
 #include <new>
 #include <string>
@@ -129,7 +130,6 @@ class Target final : public ISyTarget,
   STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
@@ -140,6 +140,53 @@ class Target final : public ISyTarget,
   STDMETHODIMP GetPath(IKcString** path) override {
     if (!path) return E_POINTER;
     return KcStringCreate(path_.c_str(), path);
+  }
+  STDMETHODIMP ShowProperties(HWND owner) override {
+    // A read-only target file is not written over (the key file's commit would replace it).
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    kxs::TargetTexts before;
+    before.title = Value(L"title");
+    before.description = Value(L"description");
+    before.libraries = Value(L"liblist");
+    kxs::TargetTexts after = before;
+    if (!kxs::EditTargetProperties(owner, path_, &after)) return S_FALSE;
+    // The list as the file has it, a closing ";" kept; an equal list is not written again.
+    std::wstring listed;
+    for (size_t start = 0; start <= before.libraries.size();) {
+      size_t end = before.libraries.find(L';', start);
+      if (end == std::wstring::npos) end = before.libraries.size();
+      std::wstring library = before.libraries.substr(start, end - start);
+      while (!library.empty() && iswspace(library.back())) library.pop_back();
+      while (!library.empty() && iswspace(library.front())) library.erase(0, 1);
+      if (!library.empty()) listed += (listed.empty() ? L"" : L";") + library;
+      start = end + 1;
+    }
+    if (after.libraries == listed) after.libraries = before.libraries;
+    else if (!after.libraries.empty() && !before.libraries.empty() && before.libraries.back() == L';')
+      after.libraries += L';';
+    const struct {
+      const wchar_t* name;
+      const std::wstring& was;
+      const std::wstring& now;
+    } values[] = {{L"title", before.title, after.title},
+                  {L"description", before.description, after.description},
+                  {L"liblist", before.libraries, after.libraries}};
+    bool changed = false;
+    for (const auto& value : values) {
+      if (value.was == value.now) continue;
+      IKcString *name = nullptr, *text = nullptr;
+      HRESULT hr = KcStringCreate(value.name, &name);
+      if (SUCCEEDED(hr)) hr = KcStringCreate(value.now.c_str(), &text);
+      if (SUCCEEDED(hr)) hr = key_->SetValue(name, text);
+      if (text) text->Release();
+      if (name) name->Release();
+      if (FAILED(hr)) return hr;
+      changed = true;
+    }
+    if (!changed) return S_FALSE;
+    return Commit();
   }
   STDMETHODIMP GetKind(int* kind) override {
     if (!kind) return E_POINTER;

@@ -67,6 +67,16 @@ int32_t GveSetItemNumber(HWND control, int32_t row, int32_t column, const double
 // Stores the date-time (a KcDateTime; null stores null) by the column's date type: 0, -4 for
 // a column of no date or time type.
 int32_t GveSetItemDate(HWND control, int32_t row, int32_t column, const void* value);
+// Empties the value list (the drop-down entries) of the column: 0, -4 when it has none, a
+// negative code as above.
+int32_t GveClearValues(HWND control, int32_t column);
+// Sets entry `index` (from 1; past the last: appended) of the column's value list to the
+// text ("DISPLAY<TAB>DATA", or one text for both): 0, a negative code as above.
+int32_t GveSetValue(HWND control, int32_t column, const wchar_t* text, int32_t index);
+// The named object under the mouse pointer as "NAME<TAB>ROW" (the row from 1) into `text`
+// (cut to `capacity` characters with the terminator; "" over no named object): 1, -5 for a
+// window that is no report control.
+int32_t GveGetObjectAtPointer(HWND control, wchar_t* text, int32_t capacity);
 // The text in the control's cell editor cut to `capacity` characters with the terminator:
 // its whole length (0 when nothing is edited), -5 for a window that is no report control.
 int32_t GveGetEditText(HWND control, wchar_t* buffer, int32_t capacity);

@@ -227,6 +227,12 @@ int GveGraphSetValuesDataType(void* graph, int32_t type);
 // Whether the graph's data has a series expression. The engine's graphs take their series
 // from the data they are given, so nothing is kept: 0, -1 without a graph.
 int GveGraphSetHasSeriesExpression(void* graph, int32_t flag);
+// A copy of the graph with its settings (a sample to draw apart from it), or null; freed
+// with GveGraphDestroy.
+void* GveGraphCopy(void* graph);
+void GveGraphDestroy(void* graph);
+// Draws the graph into the rectangle of the device context: 0, -1 when not drawn.
+int GveGraphPaint(void* graph, HDC dc, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // The canvas's graph gobs: what lies under the mouse and its mark.
 // The part of the graph under a point of its picture (x, y from the picture's top-left

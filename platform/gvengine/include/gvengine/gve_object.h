@@ -49,6 +49,11 @@ struct GVSyntaxDescription;
 struct GV_SqlArgumentList;
 wchar_t* GveGenerateSyntax(const struct GVSyntaxDescription* description, const wchar_t* retrieve,
                            const struct GV_SqlArgumentList* arguments, const wchar_t* presentation, wchar_t* error);
+// The same from a SELECT (or a procedure call, "execute NAME ARGS" or a leading result-set
+// number) described, never executed, on the database transaction `transaction` (a
+// KcDbTransaction): the text (GveFreeString), or null with the engine's message in `error`.
+wchar_t* GveBuildSyntax(void* transaction, const wchar_t* select, const struct GV_SqlArgumentList* arguments,
+                        const wchar_t* presentation, wchar_t* error);
 // The same two requests on the report a report control window shows: null when the
 // window is no report control (describe) or "no report" (modify).
 wchar_t* GveDescribeWindow(HWND window, const wchar_t* request);

@@ -390,6 +390,7 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 #define KC_DB_REQ_EXECUTE 245           // executes the prepared, bound statement
 #define KC_DB_REQ_CLOSE 246             // closes the prepared statement
 #define KC_DB_REQ_PROC_CALLS 249        // answer: 1, procedure update calls are made
+#define KC_DB_REQ_TYPE_LIST 252         // answer.pointer: the database's types (KcDbTypeList)
 #define KC_DB_REQ_OWN_DESCRIBE 275      // answer: 0, the interface describes results
 #define KC_DB_REQ_ROW_STATEMENT 277     // answer: 1, an auxiliary statement serves blob reads
 #define KC_DB_REQ_QUOTE_TIMESTAMP 289   // answer: 1, timestamp values are quoted
@@ -404,6 +405,27 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 #define KC_DB_REQ_BIND_CAPABILITY 392  // answer: 1 bind every value (2 when binding is off)
 #define KC_DB_REQ_TEXT_INTEGERS 393    // answer: 1, integer results may fill text columns
 #define KC_DB_REQ_TRANSLATE 394        // answer: 0, statements are not translated
+
+// One type of the database (request 252), as the driver lists it: its name, its SQL type
+// as the type id, the engine's type class of that SQL type (0 none), and whether a column
+// of the type is declared with a length and with decimals (1) or not (0).
+typedef struct KcDbTypeEntry {
+  wchar_t name[128];
+  int32_t typeId;         // 256
+  int32_t typeClass;      // 260
+  int32_t takesLength;    // 264
+  int32_t takesDecimals;  // 268
+} KcDbTypeEntry;
+// The answer of request 252, in the driver's order; it belongs to the record and stays the
+// same for every later request on it.
+typedef struct KcDbTypeList {
+  int32_t count;
+  KcDbTypeEntry entries[1];
+} KcDbTypeList;
+KC_DB_OFFSET(KcDbTypeEntry, typeId, 256);
+KC_DB_OFFSET(KcDbTypeEntry, takesDecimals, 268);
+KC_DB_SIZE(KcDbTypeEntry, 272);
+KC_DB_OFFSET(KcDbTypeList, entries, 4);
 
 // Formatting interface of the connection object (QueryInterface with this id).
 // {A1D933DB-BF49-43DA-B1CC-0ACCB15DFA57}; slot 25 reads a property (kind, id, out value),
@@ -457,6 +479,13 @@ KCAPI int KcDbRequestEx(KcDbTransaction* t);
 // The interface code: *out points at the static text "ODBC".
 KCAPI int KcDbInterfaceName(KcDbTransaction* t, const wchar_t** out);
 
+// The ODBC handle of a connected record: its connection (kind 0), its statement (1, null
+// before one was made) or its environment (2); null for another kind or record.
+#define KC_DB_NATIVE_CONNECTION 0
+#define KC_DB_NATIVE_STATEMENT 1
+#define KC_DB_NATIVE_ENVIRONMENT 2
+KCAPI void* KcDbGetNativeHandle(KcDbTransaction* t, int kind);
+
 // ---- Statements ----------------------------------------------------------------------
 
 // Prepares a statement (the previous one is closed). `flag` is accepted for callers.
@@ -495,6 +524,52 @@ KCAPI int KcDbExecProcedure(KcDbTransaction* t, const wchar_t* text, int resultS
 // Calls NAME with one parameter per argument record (KcDbProcArg) of the list; output
 // and in-out values are written back into the records' buffers.
 KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args);
+
+// The procedures of the connected database, as the driver's procedure catalogue lists
+// them (SQLProcedures): one KcDbProcedure each, in the driver's order, in a new list of
+// the record's pool. A name the database writes with its group number ("name;2") gives
+// the plain name and that number; procedures listed under one owner and name are
+// numbered 1, 2, ... in the order listed; any other has number 1. The database's own
+// procedures (PostgreSQL's pg_catalog and information_schema, others' sys schema and
+// "sp_", "dt_", "xp_" names) are listed with `system` set. A database without procedures
+// gives an empty list. `kind` is the kind of routines asked for (KC_DB_PROC_ALL).
+// 1 done, 0 with the database's error on the record (*out null).
+#define KC_DB_PROC_ALL 2
+typedef struct KcDbProcedure {
+  wchar_t* name;   // the procedure's name, without a group number
+  wchar_t* owner;  // its owner (schema), or null
+  int32_t number;  // its group or overload number, from 1
+  int32_t system;  // 1 for a procedure of the database's own
+} KcDbProcedure;
+KCAPI int KcDbListProcedures(KcDbTransaction* t, int kind, KCLIST* out);
+KCAPI void KcDbFreeProcedures(KcDbTransaction* t, KCLIST list);
+
+// The parameters of a listed procedure (SQLProcedureColumns; result columns and the
+// return value are left out), in order: one KcDbProcedureArg each in a new list of the
+// record's pool; an empty list for a procedure without parameters. 1 done, 0 with the
+// error on the record (*out null).
+#define KC_DB_PARAM_IN 1
+#define KC_DB_PARAM_OUT 2
+#define KC_DB_PARAM_INOUT 3
+typedef struct KcDbProcedureArg {
+  wchar_t* name;      // as the database names it (a leading "@" kept)
+  int32_t hostType;   // KC_DB_HOST_... of its SQL type
+  int32_t direction;  // KC_DB_PARAM_...
+  int32_t sqlType;    // the ODBC SQL type
+  int32_t length;     // column size
+  int32_t decimals;
+} KcDbProcedureArg;
+KCAPI int KcDbListProcedureArgs(KcDbTransaction* t, const KcDbProcedure* procedure, KCLIST* out);
+KCAPI void KcDbFreeProcedureArgs(KcDbTransaction* t, KCLIST list);
+
+// The source text of a listed procedure, read with its names as bound parameters: 1 with
+// *out a text of the record's pool (freed with KcDbFreeList), 0 with the error on the
+// record (a database without procedures, or none of that name).
+KCAPI int KcDbGetProcedureText(KcDbTransaction* t, const KcDbProcedure* procedure, wchar_t** out);
+// The names of the connection as the driver tells them: the database system, the
+// database and the connected user (each cut to capacity - 1 characters, empty when the
+// driver does not tell; a null buffer is not asked). 1 done, 0 not connected.
+KCAPI int KcDbConnectionNames(KcDbTransaction* t, wchar_t* dbms, wchar_t* database, wchar_t* user, int capacity);
 
 // ---- Statement texts ------------------------------------------------------------------
 
@@ -652,7 +727,10 @@ typedef struct GVSelectColumn {
 } GVSelectColumn;
 
 // An entry of the record's table of stored validation rules (validationRules, a hash
-// keyed by the rule's name).
+// keyed by the rule's name, case ignored). KcDbDescribeSelect reads the table from
+// kx_catalog_validation(name, rule, message) once per record, the first time a described
+// column names a rule (kx_catalog_columns' optional validation_rule column; its optional
+// initial_value column gives the column's initial value); the entries belong to the record.
 typedef struct KcDbValidationRule {
   wchar_t* name;
   wchar_t* rule;     // may be empty

@@ -7,7 +7,8 @@
 // its first field), and a size that does not match answers KXRTC_ERROR without
 // touching the record. Texts are wide and end in
 // a zero; a text that begins with "{\rtf" is read as RTF, any other as plain text. Bad
-// RTF is an error answer, never a crash.
+// RTF is an error answer, never a crash. A picture group of an RTF text ({\pict...}, or
+// {\*\shppict...} with its {\nonshppict...}) is written back as it came.
 #pragma once
 
 #include <windows.h>
@@ -79,6 +80,9 @@ enum : UINT {
   KXRTC_MSG_LOAD_REPORT = 3104,         // (sizeof(KXRTC_REPORT), report) bind the window to a report: its
                                         // document text and fields (texts are copied)
   KXRTC_MSG_LOAD_SETTINGS = 3106,       // (0, 0) apply the options set so far (as 3070/3134)
+  KXRTC_MSG_REMOVE_FIELD = 3115,        // (0, name) take every input field <<name>> (names ignore case)
+                                        // out of the detail, header and footer, and a computed
+                                        // field's definition of that name; answer: the fields taken
   KXRTC_MSG_PAGE_ROW = 3096,            // (0 first, 1 last, 0) answer: the row shown first or last on the
                                         // page (this module shows no rows itself: 0)
   KXRTC_MSG_OWNS_WINDOW = 3136,         // (window, 0) answer: nonzero when that window belongs to the editor
@@ -107,6 +111,18 @@ enum : UINT {
                                         // KXRTC_ERROR for a format the module cannot read, a file
                                         // that is not of its format or cannot be read (the document
                                         // unchanged)
+  KXRTC_MSG_INSERT_PICTURE = 3009,      // (0, path) insert the picture file (bitmap, PNG, JPEG, enhanced
+                                        // or placeable metafile, told by its content) at the caret of
+                                        // the part edited, as an edit; the document's RTF keeps the
+                                        // picture's bytes as the file held them; answer: KXRTC_OK, or
+                                        // KXRTC_ERROR for a file of another kind or one not read
+  KXRTC_MSG_FIELD_DIALOG = 3060,        // (0, 0) the "Computed Field" dialog over the window: a name
+                                        // (2021) and an expression (2022) checked and added through
+                                        // the field host (3061), then <<name>> put at the caret and the
+                                        // field defined; answer: nonzero when the text changed (0
+                                        // without a host or after Cancel)
+  KXRTC_MSG_SET_FIELD_HOST = 3061,      // (sizeof(KXRTC_FIELD_HOST), host) the calls of 3060 (the record
+                                        // is copied; a null record or null calls: no host)
   KXRTC_MSG_EDIT_HEADER_FOOTER = 3027,  // (1, 1) edit the header, (1, 0) the footer, (0, 0) back to
                                         // the detail; while the header or footer is edited the
                                         // bound report's rows are not shown
@@ -262,6 +278,19 @@ typedef struct KXRTC_FIELD_DEFINITION {
   const wchar_t* format;  // display format, may be null
 } KXRTC_FIELD_DEFINITION;
 
+// The host's calls behind the "Computed Field" dialog (3061, 3060), each handed `owner`:
+// `verifyName` answers 1 when the name can name a new computed field (it may make the name
+// lower case in place); `verifyExpression` checks the expression in edit 2022 of the dialog,
+// telling the user why it is refused, and answers its value type (0 refused); `addCompute`
+// adds the field (1) or refuses it (0).
+typedef struct KXRTC_FIELD_HOST {
+  void* owner;
+  int32_t(__stdcall* verifyName)(void* owner, wchar_t* name);
+  int32_t(__stdcall* verifyExpression)(void* owner, HWND dialog, int32_t showOk);
+  int32_t(__stdcall* addCompute)(void* owner, wchar_t* name, const wchar_t* expression, uint16_t attributes,
+                                 int16_t width, int16_t type);
+} KXRTC_FIELD_HOST;
+
 // Print request (3139, 3165). Twips are 1440 per inch.
 typedef struct KXRTC_PRINT_REQUEST {
   HDC dc;
@@ -369,6 +398,7 @@ struct KXRTC_REPORT_EXTERNALS {
 };
 
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_DEFINITION) == 20, "the field definition is 20 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_HOST) == 16, "the field host is 16 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the print request is 42 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");

@@ -115,6 +115,13 @@ RTAPI uint32_t RtFindClassInLibrary(RtSession* session, const wchar_t* library, 
 RTAPI int RtHoldClass(RtSession* session, uint32_t classId, int hold);
 // Nonzero when the class group may not be replaced (a holder keeps it), else 0.
 RTAPI int RtCheckClassRemovable(RtSession* session, uint32_t classId);
+// Brings the session's classes of library objects up to date with their libraries: a class
+// whose source entry ("NAME.srw", ...) was written after the class was compiled is compiled
+// again from it (the new class takes the old one's id; a failed compile keeps the old one);
+// a class whose library left the library list, or whose library holds no source entry of
+// it any more, leaves the class table. Classes a holder keeps, and the current group, stay
+// as they are. The number of classes replaced or removed, -1 for no session.
+RTAPI int RtRefreshClasses(RtSession* session);
 
 // The ancestry of the library list's objects is read from their source entries: the
 // first "global type NAME from ANCESTOR" line of each ("NAME.srw", "NAME.sru", ...), an

@@ -44,6 +44,71 @@ typedef struct RtScriptList {
   uint32_t scripts[1];  // `count` of them
 } RtScriptList;
 RTAPI RtScriptList* RtListClassScripts(RtSession* session, uint32_t handle, int functions, int publicOnly);
+// The events of a class (its own, in declaring order) as script indexes, `publicOnly`
+// leaving out those that are not public. In the session's pool (RtSessionFree); null for
+// a handle of no class.
+RTAPI RtScriptList* RtListClassEvents(RtSession* session, uint32_t handle, int publicOnly);
+
+// The classes of a group that are or derive from the system class `systemCode` (for
+// example RT_SYS_STRUCTURE or RT_SYS_FUNCTIONS), in the group's order, as name and class
+// handle pairs. One block in the session's pool (RtSessionFree) with its texts; `count`
+// gets the number of pairs. Null (count 0) for a null session or group or when none.
+// `systemCode` RT_LIST_CLASSES lists every class that is no structure (RT_SYS_STRUCTURE
+// lists those).
+#define RT_LIST_CLASSES 16508
+typedef struct RtClassEntryRef {
+  const wchar_t* name;
+  uint32_t handle;
+} RtClassEntryRef;
+RTAPI RtClassEntryRef* RtListClassEntries(RtSession* session, RtClassGroup* group, uint32_t systemCode,
+                                          uint32_t* count);
+// The classes of every group of the session (the system group left out) that are or
+// derive from the system class `systemCode` (RT_LIST_CLASSES: any class but a
+// structure), group by group, in the same form and pool
+// block as RtListClassEntries; a name declared in several groups comes once per group.
+RTAPI RtClassEntryRef* RtListClassNamesOfKind(RtSession* session, uint32_t systemCode, uint32_t* count);
+// A class's variables as 74-byte descriptors: the ancestors' first (from the root down,
+// flag RT_VARDESC_INHERITED), then the class's own. One pool block (RtSessionFree) with
+// the names; `count` gets the number of descriptors. Null (count 0) for a handle of no
+// class or a class without variables.
+#define RT_VARDESC_ARRAY 0x2000       // RtVariableDescriptor::array_flags
+#define RT_VARDESC_NOT_WRITABLE 0x01  // RtVariableDescriptor::flags: a constant
+#define RT_VARDESC_INHERITED 0x10     // declared by an ancestor
+#define RT_VARDESC_NOT_PROPERTY 0x40  // not shown as a property
+#pragma pack(push, 1)
+typedef struct RtVariableDescriptor {
+  uint16_t reserved0;
+  const wchar_t* name;   // offset 2
+  uint32_t type;         // offset 6: the type id as the declaring class's group sees it
+  uint32_t variable;     // offset 10: the variable's index in its declaring class
+  uint16_t array_flags;  // offset 14: RT_VARDESC_ARRAY
+  uint8_t reserved16[6];
+  int32_t access;        // offset 22: 0 public, 1 private, 2 protected, 3 system
+  int32_t read_access;   // offset 26: same codes
+  int32_t write_access;  // offset 30: same codes
+  uint32_t flags;        // offset 34: RT_VARDESC_*
+  uint32_t declaring;    // offset 38: the handle of the declaring class
+  uint8_t reserved42[32];
+} RtVariableDescriptor;
+#pragma pack(pop)
+RTAPI RtVariableDescriptor* RtListClassVariables(RtSession* session, uint32_t handle, uint32_t* count);
+
+// The child objects of a class: the classes declared within it (a window's controls)
+// that are or derive from `systemCode` (RT_LIST_CLASSES: any class), in the group's
+// order, as name and class handle pairs in the form of RtListClassEntries. `mode` 2 is the
+// listing made (any other gives null). Null (count 0) for a handle of no class or none.
+RTAPI RtClassEntryRef* RtListChildObjects(RtSession* session, uint32_t handle, uint32_t systemCode, int mode,
+                                          uint32_t* count);
+// The enumerated types of a group as name and handle pairs, in the same form and pool
+// block as RtListClassEntries.
+RTAPI RtClassEntryRef* RtListEntryRefs(RtSession* session, RtClassGroup* group, uint32_t* count);
+// The values of an enumerated type in declaring order, one pool block (RtSessionFree) with
+// the names; null (count 0) for a handle of no enumerated type or one without values.
+typedef struct RtEnumeratedValue {
+  const wchar_t* name;
+  int32_t value;
+} RtEnumeratedValue;
+RTAPI RtEnumeratedValue* RtListEnumeratedValues(RtSession* session, uint32_t handle, uint32_t* count);
 
 // A script's prototype, one block in the session's pool (RtSessionFree) with its texts.
 typedef struct RtPrototypeArg {

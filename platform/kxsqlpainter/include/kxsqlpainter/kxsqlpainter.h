@@ -57,3 +57,16 @@ static_assert(offsetof(SqPainterData, arguments) == 10 && offsetof(SqPainterData
 // the creator edits a library entry, else 0; `ide` is not read.
 SQAPI HWND WINAPI SqCreatePainterWindow(HWND parent, int id, int mode, int reserved, void* ide, HGLOBAL data,
                                         int reserved2);
+
+// The error text of SqBuildSelect, in characters with its end.
+#define SQ_ERROR_UNITS 256
+// The SELECT of an ADO data set named by its two texts (its connection and its command), a
+// text of the pool and sub-pool given, or null with a message in `error` (SQ_ERROR_UNITS
+// characters, may be null) when none is made; a cancel leaves the message empty. `ide` and
+// `owner` are the caller's and not read.
+SQAPI wchar_t* WINAPI SqBuildSelect(void* ide, HWND owner, void* pool, void* subPool, const wchar_t* first,
+                                    const wchar_t* second, wchar_t* error);
+// The quick-select step: a SELECT of the connection's tables chosen in one step, a text of
+// the pool and sub-pool given, or null when none was chosen. `option` is the wizard's
+// (boolean); `ide`, `owner` and `reserved` are the caller's and not read.
+SQAPI wchar_t* WINAPI SqRunSelectWizard(void* ide, HWND owner, int reserved, void* pool, void* subPool, int option);

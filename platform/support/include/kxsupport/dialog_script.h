@@ -129,6 +129,12 @@ class DialogScript {
     return search.found;
   }
 
+  // The system's list view, or the run-time's list view class over it (which answers every
+  // list-view message as the system's does).
+  static bool IsListView(const std::wstring& kind) {
+    return _wcsicmp(kind.c_str(), L"SysListView32") == 0 || _wcsicmp(kind.c_str(), L"KXListView32_100") == 0;
+  }
+
   // The text of a control as `?ID` records it.
   static std::wstring ControlText(HWND control) {
     wchar_t kind[32] = {};
@@ -168,7 +174,7 @@ class DialogScript {
         item.resize(wcslen(item.c_str()));
         items.push_back(item);
       }
-    } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
+    } else if (IsListView(kind)) {
       const LRESULT count = Ask(control, LVM_GETITEMCOUNT, 0, 0);
       for (LRESULT i = 0; i < count; ++i) {
         std::vector<wchar_t> text(1024, L'\0');
@@ -484,7 +490,7 @@ class DialogScript {
       notify(CBN_SELCHANGE);
       notify(CBN_SELENDOK);
       if (twice) notify(CBN_DBLCLK);
-    } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
+    } else if (IsListView(kind)) {
       if (index >= Ask(control, LVM_GETITEMCOUNT, 0, 0)) return;
       LVITEMW state = {};
       state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
