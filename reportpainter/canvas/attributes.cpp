@@ -8,7 +8,52 @@
 
 using namespace kxgvd;
 
+// The font records measured requests settled on, a few of them, the oldest replaced first.
+// Measuring gives the same values for the same request, and records are never changed or
+// freed while the canvas lives, so the record a request settled on is the one the same
+// request would settle on again: it is handed out without measuring.
+struct KXDrawFontMemo {
+  struct Request {
+    bool followZoom;
+    int16_t height, width;
+    uint16_t weight;
+    uint8_t italic, underline, strikeOut, charSet, pitchAndFamily;
+    wchar_t face[32];
+    bool operator==(const Request& o) const {
+      return followZoom == o.followZoom && height == o.height && width == o.width && weight == o.weight &&
+             italic == o.italic && underline == o.underline && strikeOut == o.strikeOut && charSet == o.charSet &&
+             pitchAndFamily == o.pitchAndFamily && wcsncmp(face, o.face, 32) == 0;
+    }
+  };
+  struct Entry {
+    Request request;
+    KXDrawAttribute* font;
+  };
+  Entry entries[16];
+  int count;
+  int next;
+};
+
 namespace {
+
+KXDrawAttribute* MeasuredBefore(const KXDrawCanvas* c, const KXDrawFontMemo::Request& request) {
+  const KXDrawFontMemo* memo = c->measuredFonts;
+  for (int i = 0; memo && i < memo->count; ++i)
+    if (memo->entries[i].request == request) return memo->entries[i].font;
+  return nullptr;
+}
+
+void NoteMeasured(KXDrawCanvas* c, const KXDrawFontMemo::Request& request, KXDrawAttribute* font) {
+  if (!c->measuredFonts) c->measuredFonts = static_cast<KXDrawFontMemo*>(Alloc(c, sizeof(KXDrawFontMemo)));
+  KXDrawFontMemo* memo = c->measuredFonts;
+  if (!memo || !font) return;
+  const int capacity = static_cast<int>(sizeof memo->entries / sizeof memo->entries[0]);
+  int slot = memo->next;
+  if (memo->count < capacity) slot = memo->count++;
+  else memo->next = (memo->next + 1) % capacity;
+  memo->entries[slot].request = request;
+  memo->entries[slot].font = font;
+}
 
 bool SameFont(const KXDrawAttribute* a, const KXDrawAttribute* b) {
   const auto &x = a->font, &y = b->font;
@@ -203,20 +248,33 @@ KXDRAW_API KXDrawAttribute* kxDrawFont(HWND window, int32_t height, int32_t widt
                                        int32_t family, const wchar_t* face, int32_t followZoom) {
   KXDrawCanvas* c = CanvasOf(window);
   if (!c) return nullptr;
+  KXDrawFontMemo::Request request{};
+  request.followZoom = followZoom != 0;
+  request.height = static_cast<int16_t>(height >= 0 ? LyToPy(c, height) : height);
+  request.width = static_cast<int16_t>(LxToPx(c, width));
+  request.weight = static_cast<uint16_t>(weight);
+  request.italic = static_cast<uint8_t>(italic);
+  request.underline = static_cast<uint8_t>(underline);
+  request.strikeOut = static_cast<uint8_t>(strikeOut);
+  request.charSet = static_cast<uint8_t>(charSet);
+  request.pitchAndFamily =
+      static_cast<uint8_t>(((pitch == 1 || pitch == 2) ? pitch : 0) | ((family >= 1 && family <= 5) ? family << 4 : 0));
+  if (face) wcsncpy(request.face, face, 31);
+  if (request.height >= 0)
+    if (KXDrawAttribute* known = MeasuredBefore(c, request)) return known;
   KXDrawAttribute* r = NewRecord(c, KXDRAW_ATTR_FONT);
   if (!r) return nullptr;
   auto& f = r->font;
   f.followZoom = followZoom;
-  f.height = static_cast<int16_t>(height >= 0 ? LyToPy(c, height) : height);
-  f.width = static_cast<int16_t>(LxToPx(c, width));
-  f.weight = static_cast<uint16_t>(weight);
-  f.italic = static_cast<uint8_t>(italic);
-  f.underline = static_cast<uint8_t>(underline);
-  f.strikeOut = static_cast<uint8_t>(strikeOut);
-  f.charSet = static_cast<uint8_t>(charSet);
-  f.pitchAndFamily =
-      static_cast<uint8_t>(((pitch == 1 || pitch == 2) ? pitch : 0) | ((family >= 1 && family <= 5) ? family << 4 : 0));
-  if (face) wcsncpy(f.face, face, 31);
+  f.height = request.height;
+  f.width = request.width;
+  f.weight = request.weight;
+  f.italic = request.italic;
+  f.underline = request.underline;
+  f.strikeOut = request.strikeOut;
+  f.charSet = request.charSet;
+  f.pitchAndFamily = request.pitchAndFamily;
+  wcsncpy(f.face, request.face, 32);
   // A height in points stays as given, so measuring changes none of the compared values:
   // an equal record found now is the one the search after measuring would find.
   if (f.height < 0) {
@@ -240,7 +298,9 @@ KXDRAW_API KXDrawAttribute* kxDrawFont(HWND window, int32_t height, int32_t widt
   DeleteObject(gdi);
   ReleaseDC(c->window, dc);
   c->zoom = static_cast<uint16_t>(savedZoom);
-  return Settle(c, r);
+  KXDrawAttribute* settled = Settle(c, r);
+  if (request.height >= 0) NoteMeasured(c, request, settled);
+  return settled;
 }
 
 KXDRAW_API uint32_t kxDrawGetBk(HWND window, KXDrawAttribute* record, KXDrawBkInfo* out) {

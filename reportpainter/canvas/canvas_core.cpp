@@ -303,3 +303,5 @@ RECT Normalized(RECT r) {
 }
 
 }  // namespace kxgvd
+
+KXDRAW_API COLORREF kxDrawColorValue(uint32_t color) { return kxgvd::ColorValue(color); }

@@ -222,6 +222,8 @@ struct KXDrawCanvas {
   uint16_t treeView;
   int32_t invalidationHeld;  // nonzero while a load holds back the invalidation of each gob
   HDC dragDc;                // the window's device context a move's outline is drawn on until the drag ends
+  // The font records that measured requests settled on (attributes.cpp).
+  struct KXDrawFontMemo* measuredFonts;
 };
 
 // The gob header; the part of its kind follows directly.
@@ -479,6 +481,8 @@ KXDRAW_API LRESULT kxDrawBtWinProc(HWND window, UINT message, WPARAM wParam, LPA
 KXDRAW_API LRESULT kxDrawTBWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 KXDRAW_API LRESULT kxDrawColorWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 KXDRAW_API int32_t kxDrawColorDlg(HWND owner);
+// The RGB a report colour word shows: system colours by their codes, else the RGB itself.
+KXDRAW_API COLORREF kxDrawColorValue(uint32_t color);
 
 // ---- Gob list, groups, canvas background ----------------------------------------------------
 KXDRAW_API KXDrawGob* kxDrawGetGobFirst(HWND canvas);

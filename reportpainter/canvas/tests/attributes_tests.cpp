@@ -2,6 +2,8 @@
 // backgrounds, fonts ending in points, and text measurement with access-key ampersands.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "canvas_fixture.h"
 
 namespace {
@@ -77,6 +79,33 @@ TEST_F(CanvasTest, FontsEndInPoints) {
   EXPECT_EQ(info.family, 2);
   EXPECT_STREQ(info.face, L"Arial");
   EXPECT_STREQ(kxDrawFont(canvas_, -10, 0, 400, 0, 0, 0, 0, 0, 0, nullptr, 0)->font.face, L"");
+}
+
+TEST_F(CanvasTest, AMeasuredFontRequestGivesItsRecordAgain) {
+  kxDrawSetUnits(canvas_, 1);
+  KXDrawAttribute* font = kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1);
+  ASSERT_NE(font, nullptr);
+  const uint32_t count = record()->attributeCount;
+  EXPECT_EQ(kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1), font);
+  EXPECT_EQ(record()->attributeCount, count);
+  // More requests than the canvas keeps, then each again: every one gives the record of its
+  // values, the same as the first time.
+  std::vector<KXDrawAttribute*> made;
+  for (int height = 8; height < 40; ++height)
+    made.push_back(kxDrawFont(canvas_, height, 0, 700, 1, 0, 0, 0, 2, 2, L"Arial", 1));
+  for (int height = 39; height >= 8; --height)
+    EXPECT_EQ(kxDrawFont(canvas_, height, 0, 700, 1, 0, 0, 0, 2, 2, L"Arial", 1), made[height - 8]) << height;
+  EXPECT_EQ(kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1), font);
+  // The request is its height on the screen: the same height given in other units is the
+  // same font.
+  kxDrawSetUnits(canvas_, 0);
+  const int32_t pixels = kxDrawGetLYtoPY(canvas_, 16);
+  KXDrawAttribute* other = kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1);
+  kxDrawSetUnits(canvas_, 1);
+  EXPECT_EQ(kxDrawFont(canvas_, pixels, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1), other);
+  // A font that does not follow the zoom is a record of its own.
+  EXPECT_NE(kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 0), font);
+  EXPECT_EQ(kxDrawFont(canvas_, 16, 0, 400, 0, 0, 0, 0, 2, 2, L"Arial", 1), font);
 }
 
 TEST_F(CanvasTest, MeasuringCountsOneAmpersandOfAPair) {
