@@ -252,6 +252,71 @@ int32_t __stdcall pgvNewResultSetDescription(HWND frame, wchar_t* out, int32_t s
 typedef int32_t(__stdcall* pgvNewResultSetDescriptionFn)(HWND, wchar_t*, int32_t);
 INT_PTR __stdcall PGV_RsltDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
+// ---- A pipeline's result set description -------------------------------------------------
+
+#pragma pack(push, 1)
+// One column of a pipeline's source description (98 bytes).
+typedef struct GvPipelineColumn {
+  wchar_t* name;  // 0
+  uint8_t reserved_4[8];
+  wchar_t* typeName;  // 12: the database's type name
+  uint8_t reserved_16[32];
+  int32_t length;    // 48
+  int32_t decimals;  // 52: read as 16 bits, written as 32
+  int32_t typeId;    // 56: the database type's id (read only; 0 in a description the dialog made)
+  uint8_t reserved_60[38];
+} GvPipelineColumn;
+// A pipeline's source description: its procedure text and retrieval arguments (the
+// argument list layout of the arguments editor, 460-byte entries), then its columns from
+// byte 328; made zero-filled at 422 + 98 x count bytes.
+typedef struct GvPipelineTable {
+  uint8_t reserved_0[16];
+  wchar_t* procedure;  // 16
+  void* arguments;     // 20
+  uint8_t reserved_24[36];
+  int16_t columnCount;  // 60
+  uint8_t reserved_62[266];
+  GvPipelineColumn columns[1];  // 328
+} GvPipelineTable;
+// What the pipeline painter hands over: its pool and sub-pool, its connection (a kxcommon
+// transaction record), the source's description (not changed) and the slot of the result.
+typedef struct GvPipelineState {
+  void* pool;     // 0
+  void* subPool;  // 4
+  uint8_t reserved_8[24];
+  void* connection;  // 32
+  uint8_t reserved_36[4];
+  GvPipelineTable* source;  // 40
+  uint8_t reserved_44[16];
+  GvPipelineTable* result;  // 60
+} GvPipelineState;
+#pragma pack(pop)
+static_assert(sizeof(GvPipelineColumn) == 98, "a pipeline column is 98 bytes");
+static_assert(offsetof(GvPipelineColumn, typeName) == 12 && offsetof(GvPipelineColumn, length) == 48 &&
+                  offsetof(GvPipelineColumn, decimals) == 52 && offsetof(GvPipelineColumn, typeId) == 56,
+              "pipeline column layout");
+static_assert(offsetof(GvPipelineTable, procedure) == 16 && offsetof(GvPipelineTable, arguments) == 20 &&
+                  offsetof(GvPipelineTable, columnCount) == 60 && offsetof(GvPipelineTable, columns) == 328,
+              "pipeline table layout");
+static_assert(offsetof(GvPipelineState, connection) == 32 && offsetof(GvPipelineState, source) == 40 &&
+                  offsetof(GvPipelineState, result) == 60,
+              "pipeline state layout");
+// The "Modify Result Set Description" dialog (template 3428) over a pipeline's source: the
+// columns with the database's own type names (the connection's type list), the procedure
+// call with its result-set number and the retrieval arguments. On OK 1 with a new
+// description (texts and arguments in the state's pool, type ids 0) in `state->result`;
+// 0 when cancelled (no result). The source's description is not changed.
+int32_t __stdcall pgvModifyResultSet(SyIdeContext* ide, HWND owner, const wchar_t* caption, GvPipelineState* state);
+typedef int32_t(__stdcall* pgvModifyResultSetFn)(SyIdeContext*, HWND, const wchar_t*, GvPipelineState*);
+INT_PTR __stdcall PGV_ModifyResultSetProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The same dialog over the report of the frame's painter: the report's result columns (the
+// database name, type word, length and decimals of each), its procedure call and its
+// retrieval arguments; OK makes the report's columns follow the description (controls of
+// dropped columns deleted, new columns placed, the painter modified), Cancel leaves the
+// report as it was. 1 after OK, 0 after Cancel.
+int32_t __stdcall pgvModifyReportResultSetDialog(HWND frame);
+typedef int32_t(__stdcall* pgvModifyReportResultSetDialogFn)(HWND);
+
 // The "Prompt For Criteria" dialog (template 3449) over a report control: the control's
 // columns (not the generated compute_NNNN ones), those it asks criteria for selected; OK
 // writes each one's criteria.dialog setting back to the control. `pool` and `subPool` are
@@ -496,5 +561,57 @@ static_assert(sizeof(void*) != 4 || sizeof(GvReportSelection) == 532, "the selec
 int32_t __stdcall PGV_DDGVList(HWND owner, struct KcPool* pool, struct KcSubPool* subPool, SyIdeContext* ide,
                                wchar_t* name, int32_t size);
 INT_PTR CALLBACK PGV_ReportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The members of a composite report (`names` comma-separated, `count` of them) laid out as
+// nested report controls in the detail band of the painter of `window`: the number of
+// controls made, -1 without a painter.
+int32_t __stdcall PGV_CompositeLayout(HWND window, const wchar_t* names, int32_t count);
+
+// ---- Graph data -------------------------------------------------------------------------
+// The "Graph Data" dialog (template 3478) and its run over the graph control named `object`
+// of the painter of `window`: 1 OK (category, value and series expressions, rows and type
+// stored), 0 Cancel, -1 no such graph control.
+INT_PTR CALLBACK PGV_GraphDataDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+int32_t __stdcall PGV_GraphDataDialog(HWND window, const wchar_t* object);
+// The report wizard's settings of a new graph: the texts (none or empty: the graph keeps
+// its own), its title and its engine graph type.
+#pragma pack(push, 1)
+typedef struct GvWizardGraphSettings {
+  const wchar_t* category;
+  const wchar_t* values;
+  const wchar_t* series;
+  const wchar_t* title;
+  int16_t type;
+} GvWizardGraphSettings;
+#pragma pack(pop)
+static_assert(sizeof(void*) != 4 || sizeof(GvWizardGraphSettings) == 18, "the graph settings are 18 bytes");
+// Applies the settings to the painter's current control, a graph, without a dialog: 1, 0
+// when the current control is no graph.
+int32_t __stdcall pgvApplyWizardGraphSettings(GvPainterContext* painter, const GvWizardGraphSettings* settings);
+
+// ---- Stored-procedure data sources ------------------------------------------------------
+// The stored-procedure picker (template 3417) for another painter: 0 at once without a
+// transaction on `ide`; "Database does not support stored procedures." and 0 when the
+// connection offers none; else 1 when the user chose a procedure, with its execute text
+// ("1 execute OWNER.NAME;N " and the bindings "PARAM = :NAME" joined by ", ") and its
+// parameters as a retrieval argument list (460-byte entries; null without parameters) in
+// the pool of `poolOwner` (the IDE's own when null), which the caller frees. `mode` 1 shows
+// the "Manual Result Set" box (setting "stored_procedure_build" of section "Gridvale").
+struct GvRetrieveArgumentList;
+int __stdcall pgvPickProc(SyIdeContext* poolOwner, SyIdeContext* ide, HWND parent, const wchar_t* caption,
+                          wchar_t** executeText, struct GvRetrieveArgumentList** arguments, int mode);
+typedef int(__stdcall* pgvPickProcFn)(SyIdeContext*, SyIdeContext*, HWND, const wchar_t*, wchar_t**,
+                                      struct GvRetrieveArgumentList**, int);
+INT_PTR __stdcall PGV_PickStoredPDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// "Modify Stored Procedure Data Source" (template 3206) over the report of the frame's
+// painter: 1 when OK stored the execute text and the arguments, 0 when cancelled.
+int32_t __stdcall pgvModifyProcedureSourceDialog(HWND frame);
+typedef int32_t(__stdcall* pgvModifyProcedureSourceDialogFn)(HWND);
+// "Web Services Update" (templates 3485, 3487, 3486) over the web-service update, insert
+// and delete methods of the frame's painter's report: 1 when confirmed or a page applied, 0
+// otherwise (at once without a report).
+int32_t __stdcall pgvWebServiceUpdateSheet(HWND frame);
+typedef int32_t(__stdcall* pgvWebServiceUpdateSheetFn)(HWND);
+INT_PTR __stdcall pgvWSUpdatePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+INT_PTR __stdcall PGV_ProcedureProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // extern "C"

@@ -526,6 +526,14 @@ uint8_t BlockCode(int16_t type) {
 
 }  // namespace
 
+GvRetrieveArgumentList* pgvCopyArgumentBlock(const GvRetrieveArgumentList* list, KCPOOL pool, KCSUBPOOL sub,
+                                             int spare) {
+  if (!list || list->count <= 0 || spare < 0) return nullptr;
+  GvRetrieveArgumentList* copy = NewBlock(pool, sub, list->count + spare);
+  if (copy) memcpy(copy, list, BlockBytes(list->count));
+  return copy;
+}
+
 GvRetrieveArgumentList* pgvReportArgumentBlock(GvPainterContext* painter) {
   const GvDataDefinition* data = painter && painter->layout ? painter->layout->data : nullptr;
   if (!data || !data->arguments || data->arguments->count <= 0) return nullptr;

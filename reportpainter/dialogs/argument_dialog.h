@@ -54,6 +54,9 @@ GvRetrieveArgumentList* pgvEditReportArguments(HWND owner, GvPainterContext* pai
 // The painter command of the editor: the report's arguments edited and, on OK, made the
 // report's: 1 when they changed.
 int pgvRetrievalArgumentsCommand(GvPainterContext* painter, HWND owner);
+// A copy of an argument list in `pool` with room for `spare` more entries (zero-filled),
+// or null for none or an empty one.
+GvRetrieveArgumentList* pgvCopyArgumentBlock(const GvRetrieveArgumentList* list, KCPOOL pool, KCSUBPOOL sub, int spare);
 // The report's arguments as a block of the painter's pool (capacity the count), or null.
 GvRetrieveArgumentList* pgvReportArgumentBlock(GvPainterContext* painter);
 

@@ -623,6 +623,37 @@ void pgvFreeSourceColumnTable(GvPainterContext* painter, GvDataDefinition* table
   KcPoolFree(painter->pool, table);
 }
 
+int pgvBuildCrosstabReport(GvPainterContext* painter, GvControlRecord* crosstab, const std::wstring texts[3],
+                           bool dynamic, const std::vector<std::wstring>& sourceNames) {
+  if (!IsPainterCrosstab(painter, crosstab) || !painter->pool || !texts) return 0;
+  CrosstabDialogRecord record;
+  record.painter = painter;
+  record.crosstab = crosstab;
+  crosstab->flagByte = static_cast<uint8_t>((crosstab->flagByte & ~0xC0) | (dynamic ? 0x40 : 0));
+  if (!sourceNames.empty()) SetSourceNames(painter, crosstab, sourceNames);
+  // The source is described on the connection; a source that is not (a column list) is
+  // the painter's own table.
+  record.saved = painter->layout->data;
+  record.table = pgvNewSourceColumnTable(painter, crosstab);
+  if (record.table) painter->layout->data = record.table;
+  const bool built = Build(nullptr, &record, texts, dynamic);
+  const std::wstring retrieve = record.saved && record.saved->source ? record.saved->source : L"";
+  RestoreTable(&record);
+  int result = 0;
+  if (built && record.syntax && pgvReloadReport(painter, record.syntax, GV_RELOAD_SYNTAX) == 0) {
+    GvDataDefinition* data = painter->layout ? painter->layout->data : nullptr;
+    if (data && !retrieve.empty()) {
+      if (data->source) KcPoolFree(painter->pool, data->source);
+      data->source = KcPoolStrDup(painter->pool, retrieve.c_str(), painter->subPool);
+    }
+    painter->modified = 1;
+    result = 1;
+  }
+  if (!dynamic) SyStatusText(painter->ide, kxgvd::Module(), kReady, 0);
+  Finish(&record);
+  return result;
+}
+
 extern "C" int16_t __stdcall pgvCrosstabDialog(GvPainterContext* painter, GvControlRecord* crosstab, int32_t required) {
   if (!crosstab && painter && painter->layout) crosstab = painter->layout->crosstab;
   if (!painter || !crosstab || !painter->pool) return 0;

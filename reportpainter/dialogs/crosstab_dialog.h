@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "gvdesign/gvdesign_dialogs.h"
 #include "gvengine/gve_object.h"
@@ -24,6 +25,13 @@
 // when the source does not describe.
 GvDataDefinition* pgvNewSourceColumnTable(GvPainterContext* painter, GvControlRecord* crosstab);
 void pgvFreeSourceColumnTable(GvPainterContext* painter, GvDataDefinition* table);
+// The painter's crosstab built from a definition without the definition dialog, as the
+// dialog's OK builds it: `texts` the columns, rows and values lists, dynamic or static (its
+// rows retrieved under the Crosstab Retrieval dialog), the source names taken when given;
+// the painter reloaded with the built report (its retrieve kept) and marked modified. 1,
+// or 0 when nothing was built (the definition stays in the painter's crosstab).
+int pgvBuildCrosstabReport(GvPainterContext* painter, GvControlRecord* crosstab, const std::wstring texts[3],
+                           bool dynamic, const std::vector<std::wstring>& sourceNames);
 // The item a row dropped into the Values list becomes: "sum(TEXT for crosstab)", or
 // "count(TEXT for crosstab)" when the sum is no valid expression over `check`'s report.
 std::wstring pgvCrosstabValueItem(GveObject* check, const std::wstring& text);

@@ -5,8 +5,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "dialogs/dialog_property.h"
@@ -17,10 +20,13 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_session.h"
 #include "kxsystem.h"
 #include "layout/code_table_grid.h"
 #include "layout/edit_style.h"
 #include "layout/painter_utils.h"
+#include "propertymodel/editstyles/dropdown_columns.h"
 
 namespace {
 
@@ -105,6 +111,102 @@ void pgvPlaceCodeTable(HWND dialog, HWND table, int show, int x, int y, int widt
     ShowWindow(button, show ? SW_SHOW : SW_HIDE);
   }
   ShowWindow(table, show ? SW_SHOW : SW_HIDE);
+}
+
+namespace {
+
+// The run-time session's library list.
+std::vector<std::wstring> SessionLibraries(const GvEditStyleRequest* request) {
+  std::vector<std::wstring> paths;
+  RtSession* session = request && request->context ? request->context->session : nullptr;
+  if (!session) return paths;
+  int count = 0;
+  wchar_t** list = RtGetLibraryList(session, &count);
+  for (int i = 0; list && i < count; ++i)
+    if (list[i] && list[i][0]) paths.push_back(list[i]);
+  if (list) RtSessionFree(session, list);
+  return paths;
+}
+
+// Names as a column's value list (each name its own data value); a name the list syntax
+// cannot hold is left out.
+std::wstring NameValues(const std::vector<std::wstring>& names) {
+  std::wstring values;
+  for (const std::wstring& name : names) {
+    if (name.empty() || name.find_first_of(L"/\t\r\n") != std::wstring::npos) continue;
+    std::wstring quoted;
+    for (wchar_t c : name) {
+      if (c == L'~' || c == L'"') quoted += L'~';
+      quoted += c;
+    }
+    values += quoted + L"~t" + quoted + L"/";
+  }
+  return values;
+}
+
+void SetValues(HWND page, const wchar_t* column, const std::vector<std::wstring>& names) {
+  const std::wstring text = std::wstring(column) + L".values=\"" + NameValues(names) + L"\"";
+  if (wchar_t* error = GveModifyWindow(page, text.c_str())) GveFreeString(error);
+}
+
+struct EntryList {
+  std::vector<std::wstring>* names;
+  int16_t count;
+};
+
+// A report entry of a library: listed without its extension, unless its name holds "@".
+int ListEntry(KcLibEntryRecord* entry, void* context) {
+  auto* list = static_cast<EntryList*>(context);
+  if (!entry || !entry->name || !list || wcschr(entry->name, L'@')) return 1;
+  ++list->count;
+  std::wstring name = entry->name;
+  const size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.resize(dot);
+  list->names->push_back(name);
+  return 1;
+}
+
+}  // namespace
+
+void pgvListDropDownReports(GvEditStyleRequest* request) {
+  HWND page = request && request->pages ? request->pages->dropDownReport : nullptr;
+  if (!page) return;
+  if (request->context) SyStatusText(request->context, kxgvd::Module(), 3973, 0);
+  std::vector<std::wstring> names;
+  EntryList list{&names, 0};
+  for (const std::wstring& path : SessionLibraries(request)) {
+    std::wstring lower = path;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+    if (lower.find(L"kxruntime.dll") != std::wstring::npos) continue;
+    KCLIB library = KcLibOpen(request->pool, path.c_str(), 1, 0x4000);
+    if (!library) continue;
+    KcLibEnumEntriesMatching(library, L"\\.gvo$", ListEntry, &list);
+    KcLibClose(library);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+  SetValues(page, L"egridvale", names);
+  if (request->context) SyStatusText(request->context, kxgvd::Module(), 3600, 0);
+}
+
+void pgvListDropDownColumns(const wchar_t* name, HWND page, GvEditStyleRequest* request) {
+  if (!page || !request) return;
+  std::wstring report = name && wcslen(name) <= 390 ? name : L"";
+  if (!name || wcslen(name) > 390) {
+    wchar_t text[391] = {};
+    GveGetEditText(page, text, 391);
+    report = text;
+  }
+  if (report.empty()) return;
+  const std::vector<std::wstring> none;
+  SetValues(page, L"edisplaycolumn", none);
+  SetValues(page, L"edatacolumn", none);
+  SetCell(page, 2, L"");
+  SetCell(page, 3, L"");
+  RtSession* session = request->context ? request->context->session : nullptr;
+  const std::vector<std::wstring> names = gvprop::DropDownColumnChoices(session, report.c_str());
+  SetValues(page, L"edisplaycolumn", names);
+  SetValues(page, L"edatacolumn", names);
 }
 
 namespace {
@@ -501,6 +603,7 @@ void pgvShowEditStylePage(HWND dialog, const KcDbEditStyleBlock* record, GvEditS
     *field = GetDlgItem(dialog, entry->control);
     GveSetEventMask(*field, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
     SendMessageW(*field, GV_MSG_INSERT_ROW, 0, 0);
+    if (entry->kindId == GV_ES_KIND_DROPDOWNREPORT) pgvListDropDownReports(request);
   }
   HWND page = *field;
   const bool current = pages->current == page;
@@ -509,6 +612,10 @@ void pgvShowEditStylePage(HWND dialog, const KcDbEditStyleBlock* record, GvEditS
   if (!current && (entry->kindId == GV_ES_KIND_RADIOBUTTONS || entry->kindId == GV_ES_KIND_DROPDOWNLIST))
     PlaceFor(dialog, entry->kindId, true);
   SendMessageW(page, WM_SETREDRAW, FALSE, 0);
+  // A drop-down report record's report gives the page's column lists before its cells are
+  // loaded.
+  if (entry->kindId == GV_ES_KIND_DROPDOWNREPORT && (word & GV_ES_BIT_DDGV) && record->texts[1] && record->texts[1][0])
+    pgvListDropDownColumns(record->texts[1], page, request);
   if (entry->kindId == GV_ES_KIND_EDITMASK) g_maskLoad(dialog, record, pages);
   else entry->load(dialog, record, pages);
   SendMessageW(page, WM_SETREDRAW, TRUE, 0);
@@ -925,6 +1032,10 @@ bool Command(HWND dialog, GvEditStyleRequest* request, int id, int code, bool mo
       return true;
     case GV_ES_PAGE_DROPDOWNLIST:
     case GV_ES_PAGE_DROPDOWNREPORT:
+      // Another report named in column 1: its column lists.
+      if (id == GV_ES_PAGE_DROPDOWNREPORT && code == 256 && request->pages->dropDownReport &&
+          SendMessageW(request->pages->dropDownReport, GV_MSG_CURRENT_COLUMN, 0, 0) == 1)
+        pgvListDropDownColumns(nullptr, request->pages->dropDownReport, request);
       if (code == 256 || code == 2316) {
         Detach(dialog, request, modal);
         // The property page keeps the list and its arrow together: one cleared clears the other.

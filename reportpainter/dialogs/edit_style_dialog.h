@@ -18,3 +18,12 @@ void pgvShowEditStylePage(HWND dialog, const KcDbEditStyleBlock* record, GvEditS
 // and shows (SW_SHOW) or hides (SW_HIDE) the four.
 void pgvPlaceCodeTable(HWND dialog, HWND table, int show, int x, int y, int width, int height, int px, int py,
                        int pwidth, int pheight);
+// The drop-down report page's report list (the value list of its column 1): the report
+// entries (".gvo") of the run-time session's library list (the run time's own library left
+// out), an entry whose name holds "@" skipped, each without its extension, sorted.
+void pgvListDropDownReports(GvEditStyleRequest* request);
+// The page's display and data column lists (columns 2 and 3) for the report `name` (none,
+// or one over 390 characters: the text of the page's editor), found in the session's
+// libraries: its column and computed-field controls band by band, then its table's other
+// columns; both lists empty (and both cells) when the report does not load.
+void pgvListDropDownColumns(const wchar_t* name, HWND page, GvEditStyleRequest* request);

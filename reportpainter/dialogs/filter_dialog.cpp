@@ -80,16 +80,17 @@ int pgvApplyFilterDialog(HWND dialog, GvFilterDialog* state) {
   check->text = nullptr;
   if (state->report) {
     if (state->report->filter) KcPoolFree(state->pool, state->report->filter);
-    state->report->filter = text && text[0] ? text : nullptr;
+    // A blank text clears the filter (a blank filter would keep every row out).
+    state->report->filter = text && !Blank(text) ? text : nullptr;
   }
   if (state->painter->frame) {
     GvModifyRecord record{};
     record.kind = 3;
-    record.text = text ? text : L"";
+    record.text = text && !Blank(text) ? text : L"";
     record.context = state->painter;
     SendMessageW(state->painter->frame, 3202, 0, reinterpret_cast<LPARAM>(&record));
   }
-  if (text && (!state->report || !text[0])) KcPoolFree(state->pool, text);
+  if (text && (!state->report || Blank(text))) KcPoolFree(state->pool, text);
   FreeCheck(state, check, false);
   return 1;
 }
@@ -149,4 +150,29 @@ int pgvFilterDialog(GvPainterContext* context, HWND owner) {
   if (ended != 1) return 0;
   context->modified = 1;
   return 1;
+}
+
+extern "C" int32_t __stdcall pgvFilterText(GvPainterContext* context, const wchar_t* text, int32_t apply) {
+  try {
+    GvDataDefinition* data = context && context->layout ? context->layout->data : nullptr;
+    if (!data) return -1;
+    GvFilterDialog state{context, kxgvd::Module(), data, context->pool, context->subPool};
+    HWND dialog = CreateDialogParamW(kxgvd::Module(), MAKEINTRESOURCEW(kTemplate), context->frame, PGV_FilterDlgProc,
+                                     reinterpret_cast<LPARAM>(&state));
+    if (!dialog) return -1;
+    SetDlgItemTextW(dialog, GV_EXPR_EDIT, text ? text : L"");
+    int result = 0;
+    if (apply) {
+      result = pgvApplyFilterDialog(dialog, &state);
+      if (result) context->modified = 1;
+    } else if (GvExpressionCheck* check = pgvVerifyFilterText(&state, dialog)) {
+      pgvMessageBox(context, dialog, MB_ICONEXCLAMATION, kFilterOk);
+      FreeCheck(&state, check, true);
+      result = 1;
+    }
+    DestroyWindow(dialog);
+    return result;
+  } catch (...) {
+    return -1;
+  }
 }

@@ -31,5 +31,10 @@ int pgvApplyFilterDialog(HWND dialog, GvFilterDialog* state);
 // Runs the dialog over `owner`: 1 after OK (the filter replaced, the painter marked
 // modified), 0 after Cancel (nothing changed).
 int pgvFilterDialog(GvPainterContext* context, HWND owner);
+// The filter text checked (apply 0: "Filter is OK." when it is valid) or applied (apply 1:
+// stored as the report's filter, the frame told, the painter marked modified) as the dialog's
+// Verify and OK do, in a dialog that is never shown: 1 valid (applied), 0 refused after the
+// engine's message, -1 without a report.
+extern "C" int32_t __stdcall pgvFilterText(GvPainterContext* context, const wchar_t* text, int32_t apply);
 // The dialog procedure.
 extern "C" INT_PTR CALLBACK PGV_FilterDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

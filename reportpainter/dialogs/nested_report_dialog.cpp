@@ -4,16 +4,24 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <vector>
+#include <utility>
 
 #include "dialogs/dialog_property.h"
 #include "dialogs/property_page.h"
+#include "canvas/kxdraw.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxruntime/rt_session.h"
 #include "layout/data_definition.h"
+#include "layout/layout_context.h"
+#include "layout/layout_writer.h"
+#include "layout/definition_print.h"
+#include "layout/nested_refresh.h"
 #include "layout/nested_reports.h"
 #include "layout/painter_utils.h"
 #include "layout/registered_services.h"
+#include "layout/report_loader.h"
 
 namespace {
 
@@ -70,7 +78,11 @@ int Apply(GvReportSelection* selection, HWND dialog) {
   std::wstring name(static_cast<size_t>(length) + 1, L'\0');
   SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
   name.resize(wcslen(name.c_str()));
-  if (selection->control && !pgvCheckNestedReport(selection->painter, dialog, name.c_str())) return 0;
+  if (selection->control) {
+    if (!pgvCheckNestedReport(selection->painter, dialog, name.c_str())) return 0;
+    if (!pgvApplySelectedReport(selection->painter, static_cast<KXDrawGob*>(selection->control), name.c_str()))
+      return 0;
+  }
   CopyName(selection->name, 256, name.c_str());
   return 1;
 }
@@ -147,6 +159,185 @@ int pgvCheckNestedReport(GvPainterContext* painter, HWND dialog, const wchar_t* 
   return 0;
 }
 
+namespace {
+
+// The nested flags of a control given a report of the style.
+void NestedFlags(GvControlRecord* record, int style) {
+  if (style != 3) record->flags |= GV_RECORD_HEIGHT_AUTOSIZE;
+  if (style == 1 || style == 4 || style == 9) record->flags |= GV_RECORD_SLIDE_LEFT;
+  record->flags |= GV_RECORD_SLIDE_DIRECTLY_ABOVE;
+  record->flagByte |= 0x40;  // trail footer
+}
+
+// One member of a composite layout: its name, width (report units), height (pixels), style
+// and record (none for a report that could not be loaded).
+struct Member {
+  std::wstring name;
+  int32_t width = 0;
+  int32_t height = 0;
+  int style = 0;
+  GvControlRecord* record = nullptr;
+};
+
+// The rows of a composite layout: members across while they fit `page`, each new row 10
+// pixels below the tallest member above.
+struct Rows {
+  int32_t margin, page, gap;  // report units
+  int32_t x, y = 20, h = 0;   // x in report units; y and h in pixels
+  Rows(int32_t m, int32_t w, int32_t g) : margin(m), page(w), gap(g), x(m) {}
+  // Places a member: its left and top.
+  std::pair<int32_t, int32_t> Place(int32_t width, int32_t height) {
+    if (x > margin && x + width > page) {
+      x = margin;
+      y += h + 10;
+      h = height;
+    } else if (height > h) {
+      h = height;
+    }
+    const std::pair<int32_t, int32_t> at{x, y};
+    x += gap + width;
+    return at;
+  }
+};
+
+}  // namespace
+
+int pgvApplySelectedReport(GvPainterContext* painter, KXDrawGob* gob, const wchar_t* name) {
+  HWND canvas = painter && name && name[0] ? painter->canvas : nullptr;
+  auto* record = canvas && gob ? static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob)) : nullptr;
+  if (!record || record->kind != GV_KIND_REPORT) return 0;
+  GveObject* report = nullptr;
+  HWND control = pgvCreateNestedReportControl(painter, name, &report);
+  if (!control) return 0;
+  if (!record->nested) {
+    record->nested = static_cast<GvNestedReport*>(KcPoolAlloc(painter->pool, sizeof(GvNestedReport), painter->subPool));
+    if (record->nested) memset(record->nested, 0, sizeof(GvNestedReport));
+  }
+  GvNestedReport* nested = record->nested;
+  if (!nested) {
+    DestroyWindow(control);
+    GveDestroyObject(report);
+    return 0;
+  }
+  const int style = pgvGetReportStyle(report);
+  if (nested->dataObject) KcPoolFree(painter->pool, nested->dataObject);
+  nested->dataObject = KcPoolStrDup(painter->pool, name, painter->subPool);
+  pgvFreeArgumentList(painter, nested->declared);
+  nested->declared = pgvCopyNestedArguments(painter, report);
+  NestedFlags(record, style);
+  kxDrawSetReportName(canvas, gob, nested->dataObject);
+  // The control keeps its left and top; its width is the report's plus 8 pixels, a graph
+  // report's size 180 by 180 pixels.
+  RECT rect{};
+  kxDrawGetGobRect(canvas, gob, &rect);
+  if (style == 3) {
+    rect.right = rect.left + kxDrawGetPXtoLX(canvas, 180);
+    rect.bottom = rect.top + kxDrawGetPYtoLY(canvas, 180);
+  } else {
+    rect.right = rect.left + kxDrawGetPXtoLX(canvas, pgvNestedReportWidth(canvas, painter->units, report) + 8);
+  }
+  kxDrawSetReportRect(canvas, gob, &rect);
+  DestroyWindow(control);
+  GveDestroyObject(report);
+  painter->modified = 1;
+  return 1;
+}
+
+int pgvLoadNestedReports(GvPainterContext* painter, const wchar_t* names, int count) {
+  HWND canvas = painter ? painter->canvas : nullptr;
+  KXDrawBand* detail = canvas && painter->layout ? painter->layout->detail : nullptr;
+  if (!detail || !names || count <= 0) return 0;
+  const int32_t margin = kxDrawGetPXtoLX(canvas, 10);
+  int32_t page = 0;
+  if (HDC printer = pgvDefaultPrinterDC()) {
+    page = GetDeviceCaps(printer, HORZRES);
+    DeleteDC(printer);
+  } else {
+    pgvMessageBox(painter, nullptr, MB_ICONSTOP, 3948);
+  }
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  std::vector<Member> members;
+  const std::wstring all = names;
+  size_t start = 0;
+  for (int i = 0; i < count && start <= all.size(); ++i) {
+    size_t comma = all.find(L',', start);
+    if (comma == std::wstring::npos) comma = all.size();
+    Member member;
+    member.name = all.substr(start, comma - start);
+    start = comma + 1;
+    GveObject* report = nullptr;
+    if (HWND control = pgvCreateNestedReportControl(painter, member.name.c_str(), &report)) {
+      member.style = pgvGetReportStyle(report);
+      const bool graph = member.style == 3;
+      member.width = kxDrawGetPXtoLX(canvas, graph ? 180 : pgvNestedReportWidth(canvas, painter->units, report) + 8);
+      member.height = graph ? 180 : 30;
+      auto* record =
+          static_cast<GvControlRecord*>(KcPoolAlloc(painter->pool, sizeof(GvControlRecord), painter->subPool));
+      auto* nested =
+          record ? static_cast<GvNestedReport*>(KcPoolAlloc(painter->pool, sizeof(GvNestedReport), painter->subPool))
+                 : nullptr;
+      if (record && nested) {
+        memset(record, 0, sizeof(GvControlRecord));
+        memset(nested, 0, sizeof(GvNestedReport));
+        record->kind = GV_KIND_REPORT;
+        record->visible = 1;
+        record->flagByte = 0x10;
+        record->nested = nested;
+        nested->dataObject = KcPoolStrDup(painter->pool, member.name.c_str(), painter->subPool);
+        nested->declared = pgvCopyNestedArguments(painter, report);
+        member.record = record;
+      } else {
+        if (record) KcPoolFree(painter->pool, record);
+        member.width = 0;
+      }
+      DestroyWindow(control);
+      GveDestroyObject(report);
+    }
+    members.push_back(member);
+  }
+  const int32_t gap = kxDrawGetPXtoLX(canvas, 10);
+  Rows measure(margin, page, gap);
+  for (const Member& member : members)
+    if (member.width > 0) measure.Place(member.width, member.height);
+  kxDrawSectionSize(canvas, detail, measure.y + measure.h);
+  Rows rows(margin, page, gap);
+  // The canvas places controls by the document's coordinates: below the band's top.
+  const int32_t top = pgvBandTop(canvas, detail);
+  int made = 0;
+  for (Member& member : members) {
+    if (member.width <= 0 || !member.record) continue;
+    const std::pair<int32_t, int32_t> at = rows.Place(member.width, member.height);
+    GvControlRecord* record = member.record;
+    pgvDefaultControlName(painter, record, 3);
+    NestedFlags(record, member.style);
+    const int32_t y = top + kxDrawGetPYtoLY(canvas, at.second);
+    const int32_t bottom = top + kxDrawGetPYtoLY(canvas, at.second + member.height);
+    KXDrawGob* gob = kxDrawReport(canvas, detail, record, record->tooltipBlock, nullptr, at.first, y,
+                                  at.first + member.width, bottom, member.name.c_str());
+    if (!gob) {
+      if (record->name) pgvUnregisterControlName(painter, record->name);
+      pgvFreeControlRecord(painter, record);
+      continue;
+    }
+    ++made;
+  }
+  if (made) painter->modified = 1;
+  SetCursor(previous);
+  return made;
+}
+
+int pgvSelectReportForControl(GvPainterContext* painter, KXDrawGob* control) {
+  (void)kRegistered;
+  if (!painter || !control) return 0;
+  GvReportSelection selection{};
+  selection.painter = painter;
+  selection.ide = painter->ide;
+  selection.pool = painter->pool;
+  selection.subPool = painter->subPool;
+  selection.control = control;
+  return Run(&selection, painter->viewWindow);
+}
+
 int pgvSelectReportName(GvPainterContext* painter, wchar_t* name, int size) {
   (void)kRegistered;
   if (!painter || !name || size < 1) return 0;
@@ -207,6 +398,12 @@ INT_PTR CALLBACK PGV_ReportProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
     default:
       return FALSE;
   }
+}
+
+int32_t __stdcall PGV_CompositeLayout(HWND window, const wchar_t* names, int32_t count) {
+  GvPainterContext* painter = nullptr;
+  for (HWND at = window; at && !painter; at = GetParent(at)) painter = pgvContextOfWindow(at);
+  return painter ? pgvLoadNestedReports(painter, names, count) : -1;
 }
 
 int32_t __stdcall PGV_DDGVList(HWND owner, KCPOOL pool, KCSUBPOOL subPool, SyIdeContext* ide, wchar_t* name,

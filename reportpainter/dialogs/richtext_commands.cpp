@@ -11,6 +11,7 @@
 #include "dialogs/richtext_host.h"
 #include "dialogs/richtext_input_fields.h"
 #include "gvdesign/gvdesign.h"
+#include "kxcommon/kc_file.h"
 #include "kxrichtext/kxrichtext.h"
 #include "kxsystem.h"
 #include "layout/column_dialog.h"
@@ -70,6 +71,9 @@ void SendToBands(GvPainterContext* painter, UINT option, LPARAM value) {
   }
 }
 
+// "The file %s holds no picture this editor can show." (a picture tool's file refused).
+constexpr UINT kNotAPicture = 3998;
+
 // The module's alignment codes (0 left, 1 right, 2 centre, 3 justified) and the commands.
 constexpr int kAlignCommands[] = {1092, 1094, 1096, 1098};
 
@@ -95,6 +99,37 @@ void InsertComputedField(GvPainterContext* painter, HWND control, UINT baseId, s
     if (HWND other = pgvRichTextControl(painter, band))
       SendMessageW(other, KXRTC_MSG_DEFINE_FIELD, sizeof definition, reinterpret_cast<LPARAM>(&definition));
   painter->modified = 1;
+}
+
+// The picture tool: a picture file chosen goes to the control at its caret.
+void InsertPicture(GvPainterContext* painter, HWND control) {
+  wchar_t path[256] = L"";
+  std::wstring filter = pgvFormatString(3729);
+  while (!filter.empty() && filter.back() == L'\t') filter.pop_back();
+  for (wchar_t& c : filter)
+    if (c == L'\t') c = L'|';
+  const std::wstring title = pgvFormatString(3786);
+  if (!KcBrowseResourceDialogOf(painter->viewWindow, 3, title.c_str(), filter.c_str(), path, 255, 244) || !path[0])
+    return;
+  if (SendMessageW(control, KXRTC_MSG_INSERT_PICTURE, 0, reinterpret_cast<LPARAM>(path)) == KXRTC_OK)
+    painter->modified = 1;
+  else pgvMessageBox(painter, nullptr, MB_OK | MB_ICONSTOP, kNotAPicture, path);
+}
+
+// The computed-field tool: the control's own dialog adds the field; every band control then
+// knows the report's computed fields.
+void InsertControlField(GvPainterContext* painter, HWND control) {
+  if (!SendMessageW(control, KXRTC_MSG_FIELD_DIALOG, 0, 0)) return;
+  GvRichTextSettings* rich = Settings(painter);
+  for (const GvInputField* field = rich ? rich->computedFields : nullptr; field; field = field->next) {
+    if (!field->name) continue;
+    KXRTC_FIELD_DEFINITION definition{field->name, field->expression ? field->expression : L"", 0, 0, field->format};
+    for (int band = GV_RTE_DETAIL; band <= GV_RTE_FOOTER; ++band)
+      if (HWND other = pgvRichTextControl(painter, band))
+        SendMessageW(other, KXRTC_MSG_DEFINE_FIELD, sizeof definition, reinterpret_cast<LPARAM>(&definition));
+  }
+  painter->modified = 1;
+  if (painter->canvas) InvalidateRect(painter->canvas, nullptr, TRUE);
 }
 
 void InsertInputField(GvPainterContext* painter, HWND control) {
@@ -247,6 +282,12 @@ int pgvRichTextClick(GvPainterContext* painter) {
   switch (tool) {
     case 3:
       InsertInputField(painter, control);
+      break;
+    case 7:
+      InsertPicture(painter, control);
+      break;
+    case 8:
+      InsertControlField(painter, control);
       break;
     case 16:
       InsertComputedField(painter, control, 3890, 49, L"today()", 3);

@@ -39,7 +39,9 @@ int pgvRichTextSelect(GvPainterContext* painter, int command);
 // then the change announced (Copy too). 1 when a control took it.
 int pgvRichTextEdit(GvPainterContext* painter, int command);
 // Canvas notice 23: a click into a control with the painter's insert tool: 3 an input field
-// of a column chosen in "Select Column", 16 a today() field, 17 a page n of n field (named
+// of a column chosen in "Select Column", 7 a picture file chosen (one of no picture kind is
+// refused with a message), 8 a computed field through the control's own dialog (then
+// defined in every band control), 16 a today() field, 17 a page n of n field (named
 // GVDATE/GVPAGE, then with a counter, as the first free computed-field name); the text takes
 // <<name>> at the caret. With a tool other than 0 the change is announced and the tool goes
 // back to 1 (select). Nothing while Ctrl is down. 0.

@@ -67,8 +67,22 @@ wchar_t* DescribedText(GvPainterContext* context, GveObject* report, const wchar
   return copy;
 }
 
+// The calls behind a control's own "Computed Field" dialog, on the painter context.
+int32_t __stdcall HostVerifyName(void* owner, wchar_t* name) {
+  return PGV_RTE_VerifyComputeName(static_cast<GvPainterContext*>(owner), name);
+}
+int32_t __stdcall HostVerifyExpression(void* owner, HWND dialog, int32_t showOk) {
+  return PGV_RTE_VerifyExpr(static_cast<GvPainterContext*>(owner), dialog, showOk);
+}
+int32_t __stdcall HostAddCompute(void* owner, wchar_t* name, const wchar_t* expression, uint16_t attributes,
+                                 int16_t width, int16_t type) {
+  return PGV_RTE_AddCompute(static_cast<GvPainterContext*>(owner), name, expression, attributes, width, type);
+}
+
 // The display options of the settings, then the computed fields, into a control.
-void Prepare(GvRichTextSettings* rich, HWND control) {
+void Prepare(GvPainterContext* context, GvRichTextSettings* rich, HWND control) {
+  const KXRTC_FIELD_HOST host{context, &HostVerifyName, &HostVerifyExpression, &HostAddCompute};
+  SendMessageW(control, KXRTC_MSG_SET_FIELD_HOST, sizeof host, reinterpret_cast<LPARAM>(&host));
   for (const OptionOfFlag& o : kOptions)
     SendMessageW(control, KXRTC_MSG_SET_OPTION, o.option, rich->flags[o.flag] ? 1 : 0);
   SendMessageW(control, KXRTC_MSG_SET_OPTION, KXRTC_OPT_BACKCOLOR,
@@ -89,7 +103,7 @@ HWND MakeControl(GvPainterContext* context, GvRichTextSettings* rich, const wcha
   if (!control) return nullptr;
   // A text the module cannot read (bad RTF) leaves the control empty.
   SendMessageW(control, KXRTC_MSG_LOAD_TEXT, 0, reinterpret_cast<LPARAM>(text ? text : L""));
-  Prepare(rich, control);
+  Prepare(context, rich, control);
   return control;
 }
 

@@ -133,6 +133,12 @@ int pgvColumnTypeCode(const wchar_t* name) {
 
 int pgvIsKnownManagedType(const wchar_t* text) { return text && Known(text) ? 1 : 0; }
 
+int pgvManagedArgumentType(const wchar_t* name, size_t length) {
+  if (!name) return -1;
+  const ManagedType* row = RowOf(std::wstring_view(name, length));
+  return row ? row->kind : -1;
+}
+
 GvColumnListRequest* pgvParseColumnListText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text) {
   static constexpr std::wstring_view kEnd = L",\\t";
   std::vector<std::wstring_view> groups;

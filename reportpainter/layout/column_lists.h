@@ -96,6 +96,10 @@ static_assert(offsetof(GvDataSourceDescription, argumentText) == 28, "argument t
 int pgvColumnTypeCode(const wchar_t* name);
 // Whether a text begins with one of the managed type names the generator knows.
 int pgvIsKnownManagedType(const wchar_t* text);
+// The argument type of a managed type name of `length` characters, compared without
+// regard to case (0: a type that cannot be a retrieval argument), or -1 for a name the
+// table does not hold.
+int pgvManagedArgumentType(const wchar_t* name, size_t length);
 // The request of a wizard column-list text: groups each ended by the three characters
 // comma, backslash, "t", whose comma-separated fields are the
 // name, the type name, the length (strings), the decimals (decimals) and "K" for a key.

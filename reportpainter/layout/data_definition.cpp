@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/column_lists.h"
@@ -115,6 +116,8 @@ GvArgumentList* CopyArguments(GvPainterContext* context, const wchar_t* text) {
   return list;
 }
 
+std::wstring MethodArgumentsText(const wchar_t* syntax, const wchar_t* which);
+
 GvProcedureMethod* CopyMethod(GvPainterContext* context, GveWalk* walk, const wchar_t* which) {
   const std::wstring prefix = which;
   const wchar_t* type = Table(walk, (prefix + L".type").c_str());
@@ -124,8 +127,16 @@ GvProcedureMethod* CopyMethod(GvPainterContext* context, GveWalk* walk, const wc
   auto* method = static_cast<GvProcedureMethod*>(Alloc(context, sizeof(GvProcedureMethod)));
   if (!method) return nullptr;
   method->kind = static_cast<int16_t>(kind);
-  method->procedure = Dup(context, Table(walk, (prefix + (kind == 1 ? L".method" : L".webservice")).c_str()));
-  method->arguments = Dup(context, Table(walk, (prefix + L".arguments").c_str()));
+  if (kind == 1) {
+    method->procedure = Dup(context, Table(walk, (prefix + L".method").c_str()));
+  } else {
+    // The engine describes no method's web service: its group is read from the source text.
+    method->webService = pgvReadMethodWebService(context, GveWalkSyntax(walk), which);
+  }
+  // The arguments as the source text writes them: the walk's answer has its "~" escapes
+  // taken out, which leaves an expression's quotes ending its text early.
+  const std::wstring written = MethodArgumentsText(GveWalkSyntax(walk), which);
+  method->arguments = Dup(context, !written.empty() ? written.c_str() : Table(walk, (prefix + L".arguments").c_str()));
   pgvCopyMethodArguments(context, method, method->arguments);
   return method;
 }
@@ -385,10 +396,15 @@ std::wstring SourceValue(const std::wstring& text, size_t* at, bool* closed) {
 }
 
 // Where the value of the table section's `key` ("name=", lower case) starts in the lower-case
-// source text: the key a word of its own at the section's own level, outside quoted texts;
+// source text: the key a word of its own at the section's own level, outside quoted texts
+// (blanks may stand before its "=", as the engine writes " update.webservice = ("; the tail
+// of a dotted word is not the key: "webservice=" is not the one of "update.webservice=");
 // npos when the section gives none.
 size_t TableValueAt(const std::wstring& lower, const wchar_t* key) {
-  const size_t length = wcslen(key);
+  const std::wstring_view word =
+      key[0] && key[wcslen(key) - 1] == L'=' ? std::wstring_view(key, wcslen(key) - 1) : std::wstring_view(key);
+  const bool equals = word.size() < wcslen(key);
+  const size_t length = word.size();
   size_t table = lower.find(L"table(");
   while (table != std::wstring::npos && table > 0 && !iswspace(lower[table - 1]))
     table = lower.find(L"table(", table + 1);
@@ -405,9 +421,50 @@ size_t TableValueAt(const std::wstring& lower, const wchar_t* key) {
     if (c == L'"') quoted = true;
     else if (c == L'(') ++depth;
     else if (c == L')' && depth-- == 0) break;  // the end of the table section
-    else if (depth == 0 && lower.compare(i, length, key) == 0 && (i == 0 || !iswalnum(lower[i - 1]))) return i + length;
+    else if (depth == 0 && lower.compare(i, length, word) == 0 &&
+             (i == 0 || (!iswalnum(lower[i - 1]) && lower[i - 1] != L'.' && lower[i - 1] != L'_'))) {
+      if (!equals) return i + length;
+      size_t at = i + length;
+      while (at < lower.size() && iswspace(lower[at])) ++at;
+      if (at < lower.size() && lower[at] == L'=') return at + 1;
+    }
   }
   return std::wstring::npos;
+}
+
+}  // namespace
+
+namespace {
+
+// The "(...)" of a method's arguments in the source text (`which` "update", "insert" or
+// "delete"), its quoted texts with their escapes; empty when the section gives none.
+std::wstring MethodArgumentsText(const wchar_t* syntax, const wchar_t* which) {
+  if (!syntax || !which) return L"";
+  const std::wstring text = syntax;
+  std::wstring lower = text;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  std::wstring key = which;
+  key += L".method.arguments=";
+  size_t at = TableValueAt(lower, key.c_str());
+  if (at == std::wstring::npos) return L"";
+  while (at < text.size() && iswspace(text[at])) ++at;
+  if (at >= text.size() || text[at] != L'(') return L"";
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = at; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+    } else if (c == L'"') {
+      quoted = true;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')' && --depth == 0) {
+      return text.substr(at, i + 1 - at);
+    }
+  }
+  return L"";
 }
 
 // Whether the table section says it is unbound (`unbound = "yes"`); a table that names no
@@ -476,12 +533,16 @@ void FreeWebService(GvPainterContext* context, GvWebServiceSource*& source) {
 
 }  // namespace
 
-GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wchar_t* syntax) {
+namespace {
+
+// The web-service group that follows the table section's `key` ("webservice=",
+// "update.webservice=", lower case), or null.
+GvWebServiceSource* ReadWebServiceGroup(GvPainterContext* context, const wchar_t* syntax, const wchar_t* key) {
   if (!context || !syntax) return nullptr;
   const std::wstring text = syntax;
   std::wstring lower = text;
   for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-  size_t at = TableValueAt(lower, L"webservice=");
+  size_t at = TableValueAt(lower, key);
   if (at == std::wstring::npos) return nullptr;
   while (at < text.size() && iswspace(text[at])) ++at;
   if (at >= text.size() || text[at] != L'(') return nullptr;
@@ -530,6 +591,37 @@ GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wch
   return source;
 }
 
+}  // namespace
+
+GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wchar_t* syntax) {
+  return ReadWebServiceGroup(context, syntax, L"webservice=");
+}
+
+GvWebServiceSource* pgvReadMethodWebService(GvPainterContext* context, const wchar_t* syntax, const wchar_t* which) {
+  if (!which) return nullptr;
+  std::wstring key = which;
+  for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
+  key += L".webservice=";
+  return ReadWebServiceGroup(context, syntax, key.c_str());
+}
+
+GvWebServiceSource* pgvCopyWebServiceSource(GvPainterContext* context, const GvWebServiceSource* source) {
+  if (!context || !source) return nullptr;
+  auto* copy = static_cast<GvWebServiceSource*>(Alloc(context, sizeof(GvWebServiceSource)));
+  if (!copy) return nullptr;
+  for (wchar_t* GvWebServiceSource::*field :
+       {&GvWebServiceSource::assembly, &GvWebServiceSource::nameSpace, &GvWebServiceSource::className,
+        &GvWebServiceSource::method, &GvWebServiceSource::methodDefinition, &GvWebServiceSource::structureName,
+        &GvWebServiceSource::inputParameters, &GvWebServiceSource::wsdl})
+    copy->*field = Dup(context, source->*field);
+  copy->resultSetParameter = source->resultSetParameter;
+  return copy;
+}
+
+void pgvFreeWebServiceSource(GvPainterContext* context, GvWebServiceSource* source) {
+  if (context) FreeWebService(context, source);
+}
+
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
   if (!context || !data) return;
   FreeWebService(context, data->webService);
@@ -558,6 +650,7 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
   }
   for (GvProcedureMethod*& method : data->methods) {
     if (!method) continue;
+    FreeWebService(context, method->webService);
     Free(context, method->procedure);
     Free(context, method->arguments);
     FreeArguments(context, method);

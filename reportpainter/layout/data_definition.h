@@ -84,14 +84,17 @@ typedef struct GvMethodArgument {
   int32_t original;     // a column's: nonzero its original value, 0 its new value
 } GvMethodArgument;
 
+struct GvWebServiceSource;
 // An update, delete or insert method of a stored procedure (kind 1) or web service (kind
-// 3): its name, the argument list as the report writes it and its arguments one by one.
+// 3): its name, the argument list as the report writes it and its arguments one by one; a
+// web-service method's service, class, method and parameter texts in its web service.
 typedef struct GvProcedureMethod {
   int16_t kind;
   wchar_t* procedure;
   wchar_t* arguments;
   int16_t argumentCount;
   GvMethodArgument* argumentList;
+  struct GvWebServiceSource* webService;  // kind 3 only
 } GvProcedureMethod;
 
 typedef struct GvColumnEntry {
@@ -177,6 +180,12 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk);
 // The web-service source of a report source text (the "webservice=(...)" of its table
 // section; texts in the context's pool), or null when it has none.
 GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wchar_t* syntax);
+// The web-service group of a method of the report source text ("update", "insert" or
+// "delete": the "update.webservice = (...)" of its table section), or null when it has none.
+GvWebServiceSource* pgvReadMethodWebService(GvPainterContext* context, const wchar_t* syntax, const wchar_t* which);
+// A copy of a web-service source in the context's pool (null for none), and its release.
+GvWebServiceSource* pgvCopyWebServiceSource(GvPainterContext* context, const GvWebServiceSource* source);
+void pgvFreeWebServiceSource(GvPainterContext* context, GvWebServiceSource* source);
 // Frees every text and list the definition owns, and the definition (with the context's
 // web-service column list).
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data);

@@ -3,13 +3,16 @@
 #include "layout/nested_refresh.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_walk.h"
 #include "kxsystem.h"
 #include "layout/data_definition.h"
 #include "layout/editable_session.h"
 #include "layout/nested_reports.h"
+#include "layout/report_loader.h"
 
 namespace {
 
@@ -62,6 +65,31 @@ int pgvNestedReportHeight(HWND canvas, int ownUnits, GveObject* report) {
   // The canvas converts in the nested report's units, then goes back to its own.
   if (!kxDrawSetUnits(canvas, units)) return 0;
   const int pixels = kxDrawGetLYtoPY(canvas, static_cast<int32_t>(total));
+  kxDrawSetUnits(canvas, ownUnits);
+  return pixels;
+}
+
+int pgvNestedReportWidth(HWND canvas, int ownUnits, GveObject* report) {
+  if (!canvas || !report) return 0;
+  GveWalk* walk = GveWalkOpen(report);
+  if (!walk) return 0;
+  const int units = pgvAttributeNumber(GveWalkReportAttribute(walk, L"units"), 0);
+  long right = 0;
+  auto number = [&](int item, const wchar_t* name) {
+    return static_cast<long>(pgvAttributeNumber(GveWalkItemValue(walk, item, name), 0));
+  };
+  GveWalkBand band{};
+  for (int more = GveWalkFirstGroup(walk, &band); more; more = GveWalkNextGroup(walk, &band)) {
+    for (int item = GveWalkFirstItem(walk); item; item = GveWalkNextItem(walk)) {
+      const long edge = GveWalkItemKind(walk, item) == GVE_ITEM_LINE
+                            ? (number(item, L"x1") > number(item, L"x2") ? number(item, L"x1") : number(item, L"x2"))
+                            : number(item, L"x") + number(item, L"width");
+      if (edge > right) right = edge;
+    }
+  }
+  GveWalkClose(walk);
+  if (!kxDrawSetUnits(canvas, units)) return 0;
+  const int pixels = kxDrawGetLXtoPX(canvas, static_cast<int32_t>(right));
   kxDrawSetUnits(canvas, ownUnits);
   return pixels;
 }

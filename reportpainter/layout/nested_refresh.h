@@ -10,6 +10,9 @@
 // converted from the report's own units by the canvas's conversion, which then goes back
 // to `ownUnits`; 0 without either.
 int pgvNestedReportHeight(HWND canvas, int ownUnits, GveObject* report);
+// The width of the report's controls (the right edge of the rightmost, a line's farther
+// end) in pixels, converted as pgvNestedReportHeight converts; 0 without either.
+int pgvNestedReportWidth(HWND canvas, int ownUnits, GveObject* report);
 // Frees the argument values a nested report's record passes (the list and its texts).
 void pgvFreeNestedArgumentValues(GvPainterContext* context, GvNestedReport* nested);
 // Message 1224: when the IDE's last-saved-object record is a painter's open request of

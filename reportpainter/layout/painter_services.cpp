@@ -54,7 +54,8 @@ std::wstring SourceText(const std::vector<uint8_t>& bytes) {
 
 // The report object compiled from the entry's source (ENTRY.srd, the extension given
 // replaced) when the library holds the source and no compiled entry (ENTRY.gvo) as new as
-// it; null otherwise, and when the source does not compile.
+// it, the compiled form stored as ENTRY.gvo; null otherwise, and when the source does not
+// compile.
 GveObject* CompiledFromSource(GvPainterContext* context, const std::wstring& library, const std::wstring& entry) {
   std::wstring base = entry;
   const size_t dot = base.find_last_of(L'.');
@@ -82,7 +83,10 @@ GveObject* CompiledFromSource(GvPainterContext* context, const std::wstring& lib
   }
   KcLibClose(handle);
   const std::wstring text = SourceText(bytes);
-  return text.empty() ? nullptr : GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  GveObject* report = text.empty() ? nullptr : GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  // The compiled form is stored again, so that the next load takes it.
+  if (report) GveWriteObjectFile(report, library.c_str(), base.c_str());
+  return report;
 }
 
 }  // namespace
@@ -124,10 +128,6 @@ void PDX_Signoff(SyIdeContext* ide) {
   g_connection = nullptr;
   if (ide) SySetCurrentTransaction(ide, nullptr);
 }
-
-extern "C" int __stdcall EwizClear(void) { return 0; }
-
-extern "C" int __stdcall EwizDisconnect(void*) { return 0; }
 
 GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, int) {
   if (!context || !name) return nullptr;

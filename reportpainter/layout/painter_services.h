@@ -41,6 +41,8 @@ typedef struct GvTreeDefinition {
 void* PDX_Signon(SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag);
 // Ends the IDE context's connection when it is the last user's.
 void PDX_Signoff(SyIdeContext* ide);
+// The English-query add-on's unload and the end of an IDE context's add-on connection
+// (wizard/english_query.cpp).
 extern "C" int __stdcall EwizClear(void);
 extern "C" int __stdcall EwizDisconnect(void* context);
 

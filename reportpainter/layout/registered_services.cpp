@@ -144,3 +144,13 @@ void pgvSetSelectMerger(GvSelectMerger merger) { gSelectMerger = merger; }
 int pgvRunSelectMerger(GvPainterContext* context, HWND owner, const wchar_t* text) {
   return gSelectMerger ? gSelectMerger(context, owner, text) : -1;
 }
+
+namespace {
+GvReportPropertyNotifier gReportPropertyNotifier = nullptr;
+}  // namespace
+
+void pgvSetReportPropertyNotifier(GvReportPropertyNotifier notifier) { gReportPropertyNotifier = notifier; }
+
+void pgvNotifyReportProperty(GvPainterContext* context, const wchar_t* property) {
+  if (gReportPropertyNotifier && context) gReportPropertyNotifier(context, property);
+}

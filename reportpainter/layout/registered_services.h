@@ -104,3 +104,10 @@ int pgvRunWizardRequest(GvPainterContext* context, GvNewReportRequest* request);
 typedef int (*GvSelectMerger)(GvPainterContext* context, HWND owner, const wchar_t* text);
 void pgvSetSelectMerger(GvSelectMerger merger);
 int pgvRunSelectMerger(GvPainterContext* context, HWND owner, const wchar_t* text);
+
+// Tells the property list that a report property changed, so that its choices are listed
+// again (the export templates' "Use Template" choices after a template was added or
+// deleted); nothing without a registered notifier.
+typedef int (*GvReportPropertyNotifier)(GvPainterContext* context, const wchar_t* property);
+void pgvSetReportPropertyNotifier(GvReportPropertyNotifier notifier);
+void pgvNotifyReportProperty(GvPainterContext* context, const wchar_t* property);

@@ -84,6 +84,8 @@ typedef struct GvRichTextSettings {
   // The detail, header and footer texts the host's controls start with (pool texts, null
   // for none); a band without a control writes its text from here.
   wchar_t* bandTexts[3];
+  // The column (from 0) whose validation the input field's validation page edits.
+  int16_t validationColumn;
 } GvRichTextSettings;
 
 typedef struct GvReportRecords {

@@ -19,9 +19,12 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     KXGVT_Init(instance);
     pgvRegisterClipboardFormat();
   } else if (reason == DLL_PROCESS_DETACH) {
-    EwizClear();
-    // At the process's end the string module may be gone before this one.
-    if (!reserved) pgvReleasePropertyNames();
+    // At the process's end the string module and the English-query add-on may be gone
+    // before this one.
+    if (!reserved) {
+      EwizClear();
+      pgvReleasePropertyNames();
+    }
   }
   return TRUE;
 }

@@ -15,7 +15,16 @@
 // 3 the expression, an editable drop-down list), one row per entry. "report_governor" is the
 // query governor's one row of nine settings. The edit style pages "es_checkbox", "es_edit",
 // "es_radio", "es_listbox" and "es_ddgv" are one row of the style's settings laid out as a
-// form; "es_codetbl" is their code table (1 display value, 2 data value).
+// form ("es_ddgv"'s report, display column and data column are editable drop-down lists
+// the dialog fills); "es_codetbl" is their code table (1 display value, 2 data value).
+//
+// The export-template dialogs' grids: "xml_attributes" (1 name, 2 report control, 3 text,
+// 4 expression, the button "b_expr"), and one text column each for the XHTML styles and
+// event handlers, generated and custom: "xhtml_default_styles", "xhtml_custom_styles",
+// "xhtml_default_events", "xhtml_custom_events".
+//
+// "sp_update" lists a stored procedure's arguments one row each: 1 the name, 2 what it is
+// bound to (an editable drop-down list), 3 the old-value flag, 4 the direction.
 //
 // "modify_result_set" lists a result set's columns one row each: 1 name, 2 type (a report
 // type word from a drop-down list), 3 the column's index in the described table (-1 a new
@@ -170,7 +179,7 @@ std::wstring GovernorGrid() {
 struct PageCell {
   const wchar_t* name;
   const wchar_t* label;
-  wchar_t kind;  // 'o' option, 'n' number, 'c' case, 't' text
+  wchar_t kind;  // 'o' option, 'n' number, 'c' case, 't' text, 'd' text with a list of names
 };
 std::wstring EditStylePage(const std::vector<PageCell>& cells, const wchar_t* cases, const wchar_t* optionLabel) {
   std::wstring s =
@@ -185,8 +194,9 @@ std::wstring EditStylePage(const std::vector<PageCell>& cells, const wchar_t* ca
       L"table(";
   for (size_t i = 0; i < cells.size(); ++i) {
     const PageCell& cell = cells[i];
-    s += std::wstring(i ? L" " : L"") + L"column=(type=" + (cell.kind == 't' ? L"char(300)" : L"long") + L" name=" +
-         cell.name + L" dbname=\"" + cell.name + L"\"" + (cell.kind == 't' ? L"" : L" initial=\"0\"") +
+    const bool text = cell.kind == 't' || cell.kind == 'd';
+    s += std::wstring(i ? L" " : L"") + L"column=(type=" + (text ? L"char(300)" : L"long") + L" name=" + cell.name +
+         L" dbname=\"" + cell.name + L"\"" + (text ? L"" : L" initial=\"0\"") +
          (cell.kind == 'c' ? std::wstring(L" values=\"") + cases + L"\"" : L"") + L")";
   }
   s += L")\r\n";
@@ -204,6 +214,8 @@ std::wstring EditStylePage(const std::vector<PageCell>& cells, const wchar_t* ca
     if (cell.kind == 'o') s += L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\"";
     if (cell.kind == 'c') s += L" ddlb.limit=0 ddlb.allowedit=no";
     if (cell.kind == 't') s += L" edit.limit=300 edit.autohscroll=yes";
+    // A name typed or picked from the page's own list of names.
+    if (cell.kind == 'd') s += L" ddlb.limit=300 ddlb.allowedit=yes ddlb.vscrollbar=yes ddlb.autohscroll=yes";
     s += L")\r\n";
   }
   return s;
@@ -313,9 +325,9 @@ std::wstring ListBoxPage() {
 }
 
 std::wstring DropDownReportPage() {
-  return EditStylePage({{L"egridvale", L"Gridvale:", 't'},
-                        {L"edisplaycolumn", L"Display Column:", 't'},
-                        {L"edatacolumn", L"Data Column:", 't'},
+  return EditStylePage({{L"egridvale", L"Gridvale:", 'd'},
+                        {L"edisplaycolumn", L"Display Column:", 'd'},
+                        {L"edatacolumn", L"Data Column:", 'd'},
                         {L"eaccelerator", L"Accelerator:", 't'},
                         {L"showlist", L"Always Show List", 'o'},
                         {L"useasborder", L"Always Show Arrow", 'o'},
@@ -364,6 +376,16 @@ std::wstring EntryGrid(const std::vector<const wchar_t*>& names, const std::vect
   return s;
 }
 
+// The export-template attribute grid: 1 the attribute's name, 2 a report control (an
+// editable drop-down list the dialog fills), 3 a literal text, 4 an expression; the button
+// "b_expr" on each row opens the expression dialog for column 4.
+std::wstring AttributeGrid() {
+  std::wstring s = EntryGrid({L"name", L"control", L"literal", L"expression"},
+                             {L"Name", L"Report Control", L"Text", L"Expression"}, {100, 100, 110, 130}, L"control");
+  s += L"button(band=detail text=\"...\" x=\"446\" y=\"1\" height=\"18\" width=\"20\" name=b_expr action=\"0\")\r\n";
+  return s;
+}
+
 // The result-set description grid.
 std::wstring ResultSetGrid() {
   std::wstring s =
@@ -400,6 +422,44 @@ std::wstring ResultSetGrid() {
          L"\" y=\"1\" height=\"18\" width=\"" + width + L"\" name=" + cell.name + L"_t)\r\n";
     s += L"column(band=detail id=" + std::to_wstring(cell.id) + L" x=\"" + at + L"\" y=\"1\" height=\"18\" width=\"" +
          width + L"\" name=" + cell.name + L" tabsequence=" + std::to_wstring(cell.id * 10) + cell.edit + L")\r\n";
+  }
+  return s;
+}
+
+// The stored-procedure update page's grid: one row per procedure argument, 1 the argument's
+// name (read only), 2 what it is bound to (an editable drop-down list whose entries the page
+// sets: column and computed-field names, "(Expression)", "(Unused)"), 3 the old-value flag
+// and 4 the direction (numbers).
+std::wstring ProcedureArgumentGrid() {
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=16777215 processing=1 selected.mouse=no)\r\n"
+      L"header(height=20)\r\n"
+      L"detail(height=20)\r\n"
+      L"summary(height=0)\r\n"
+      L"footer(height=0)\r\n"
+      L"table(column=(type=char(128) name=argument dbname=\"argument\")"
+      L" column=(type=char(256) name=source dbname=\"source\" "
+      L"values=\"(Expression)~t(Expression)/(Unused)~t(Unused)/\")"
+      L" column=(type=long name=original initial=\"0\" dbname=\"original\")"
+      L" column=(type=long name=direction initial=\"0\" dbname=\"direction\"))\r\n";
+  const struct {
+    int id;
+    const wchar_t* name;
+    const wchar_t* title;
+    int x, width;
+    int tab;
+    const wchar_t* edit;
+  } cells[] = {{1, L"argument", L"Argument Name", 1, 120, 0, L""},
+               {2, L"source", L"Value", 122, 150, 10, L" ddlb.limit=0 ddlb.allowedit=yes ddlb.vscrollbar=yes"},
+               {3, L"original", L"Original", 273, 50, 20, L""},
+               {4, L"direction", L"Direction", 324, 50, 30, L""}};
+  for (const auto& cell : cells) {
+    const std::wstring at = std::to_wstring(cell.x), width = std::to_wstring(cell.width);
+    s += L"text(band=header text=\"" + std::wstring(cell.title) + L"\" x=\"" + at +
+         L"\" y=\"1\" height=\"18\" width=\"" + width + L"\" name=" + cell.name + L"_t)\r\n";
+    s += L"column(band=detail id=" + std::to_wstring(cell.id) + L" x=\"" + at + L"\" y=\"1\" height=\"18\" width=\"" +
+         width + L"\" name=" + cell.name + L" tabsequence=" + std::to_wstring(cell.tab) + cell.edit + L")\r\n";
   }
   return s;
 }
@@ -472,6 +532,7 @@ bool WriteObjects(const std::wstring& library) {
                                       {120, 80, 200}, L"expression")},
           {L"report_governor", GovernorGrid()},
           {L"modify_result_set", ResultSetGrid()},
+          {L"sp_update", ProcedureArgumentGrid()},
           {L"es_checkbox", CheckBoxPage()},
           {L"es_edit", EditPage()},
           {L"es_radio", RadioPage()},
@@ -480,6 +541,11 @@ bool WriteObjects(const std::wstring& library) {
           {L"es_emmasks", MaskTestPage()},
           {L"es_emoptions", MaskOptionsPage()},
           {L"es_codetbl", EntryGrid({L"display", L"data"}, {L"Display Value", L"Data Value"}, {150, 150}, nullptr)},
+          {L"xml_attributes", AttributeGrid()},
+          {L"xhtml_default_styles", EntryGrid({L"declaration"}, {L"Declaration"}, {300}, nullptr)},
+          {L"xhtml_custom_styles", EntryGrid({L"declaration"}, {L"Declaration"}, {300}, nullptr)},
+          {L"xhtml_default_events", EntryGrid({L"handler"}, {L"Event Handler"}, {300}, nullptr)},
+          {L"xhtml_custom_events", EntryGrid({L"handler"}, {L"Event Handler"}, {300}, nullptr)},
       });
 }
 

@@ -15,6 +15,7 @@
 #include "layout/data_definition.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
+#include "layout/report_loader.h"
 #include "layout/report_records.h"
 #include "layout/richtext_fields.h"
 #include "sourcewriter/source_sections.h"
@@ -268,4 +269,18 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
   if (deleted) context->modified = 1;
   InvalidateRect(canvas, nullptr, TRUE);
   return deleted;
+}
+
+void pgvReloadWrittenReport(GvPainterContext* context) {
+  if (!context) return;
+  wchar_t* written = nullptr;
+  if (pgvPrepareSource(context, &written) > 0 && written) {
+    const std::wstring source = written;
+    KcPoolFree(context->pool, written);
+    const int32_t untitled = context->untitled;
+    pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX);
+    context->untitled = untitled;
+  } else if (written) {
+    KcPoolFree(context->pool, written);
+  }
 }

@@ -21,3 +21,9 @@
 // computed input fields are checked (3620). `ignored` is not used. The number of controls
 // deleted; -1 without a canvas (a layout for rich text) or map.
 int pgvApplyColumnSpecification(GvPainterContext* context, int ignored, const int* indexMap, int mapCount);
+
+// Reads the canvas again from the report as it is now written, so that the layout's own
+// writer (the preview's report, the next change) starts from the new columns; the report
+// keeps its name (an untitled one stays untitled). Nothing when the report cannot be
+// written.
+void pgvReloadWrittenReport(GvPainterContext* context);

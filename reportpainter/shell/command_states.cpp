@@ -120,7 +120,7 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   EnableCommand(menu, 3162, !xml);
   EnableCommand(menu, 3163, !xhtml);
   EnableCommand(menu, 20028, preview && style != 5 && style != 6 && ide_ && (ide_->mode & 0xF));
-  EnableCommand(menu, 1274, !columns || sourceKind == 2);
+  EnableCommand(menu, 1274, !columns || sourceKind == 2 || sourceKind == 3);
   EnableCommand(menu, 1994, Publish(35033, nullptr) != 0);
 }
 

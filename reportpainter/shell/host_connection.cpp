@@ -43,6 +43,14 @@ std::wstring BagValue(IKcPropBag* bag, const wchar_t* key, const wchar_t* fallba
 
 }  // namespace
 
+std::wstring pgvHostPropertyValue(const wchar_t* text, const wchar_t* key) {
+  IKcPropBag* bag = nullptr;
+  if (!key || FAILED(KcPropBagCreate(&bag)) || !bag) return L"";
+  const std::wstring value = FillBag(bag, text) ? BagValue(bag, key, L"") : L"";
+  bag->Release();
+  return value;
+}
+
 void* PDX_DatabaseSignon(SyIdeContext* ide, IKX_DBConnectionManager* service, const wchar_t*, HWND,
                          const wchar_t* profile, const wchar_t*, int, int, int) {
   if (!service || !profile) return nullptr;

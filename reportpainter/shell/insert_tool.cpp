@@ -7,7 +7,10 @@
 
 #include "canvas/canvas_module.h"
 #include "dialogs/expression_dialog.h"
+#include "dialogs/graph_data_dialog.h"
+#include "dialogs/nested_report_dialog.h"
 #include "dialogs/toolbar_aggregates.h"
+#include "gvengine/gve_graph.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
@@ -279,9 +282,43 @@ KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* ban
       if (context->tableBlobGobs) KcListAppend(context->tableBlobGobs, gob);
       break;
     }
+    case GV_KIND_GRAPH: {
+      // A column graph of 300 by 200 pixels, kept only when its Graph Data dialog ends with
+      // OK.
+      if (!make(GV_KIND_GRAPH, 2)) return nullptr;
+      record->flagByte |= 0x40;
+      record->graph = static_cast<GvGraphPart*>(KcPoolAlloc(context->pool, sizeof(GvGraphPart), context->subPool));
+      if (!record->graph) break;
+      memset(record->graph, 0, sizeof(GvGraphPart));
+      record->graph->engineType = 6;
+      GveGraphPin();
+      gob = kxDrawGraph(canvas, band, record, nullptr, record->tooltipBlock, x, y, x + Px(context, 300),
+                        y + Py(context, 200), 6, 0, 0x20000000, Accent(context, GV_KIND_GRAPH));
+      if (gob && pgvGraphDataDialog(context, gob) != 1) {
+        kxDrawGobDelete(canvas, gob, 1);
+        gob = nullptr;
+      }
+      break;
+    }
+    case GV_KIND_REPORT: {
+      // A nested report control, kept only when "Select Report" gives it a report.
+      if (!make(GV_KIND_REPORT, 3)) return nullptr;
+      record->flagByte |= 0x10;
+      record->nested =
+          static_cast<GvNestedReport*>(KcPoolAlloc(context->pool, sizeof(GvNestedReport), context->subPool));
+      if (!record->nested) break;
+      memset(record->nested, 0, sizeof(GvNestedReport));
+      gob = kxDrawReport(canvas, band, record, record->tooltipBlock, nullptr, x, y, x + Px(context, 200),
+                         y + Py(context, 60), L"");
+      if (gob && pgvSelectReportForControl(context, gob) != 1) {
+        kxDrawGobDelete(canvas, gob, 1);
+        gob = nullptr;
+      }
+      break;
+    }
     default:
-      // Graphs, nested reports and ink pictures are kept only when their content dialog
-      // ends with OK; the painter's dialogs for them answer Cancel.
+      // Ink pictures are kept only when their content dialog ends with OK; the painter's
+      // dialog for them answers Cancel.
       return nullptr;
   }
   if (!gob) {

@@ -60,21 +60,28 @@ int pgvZoomCommand(GvPainterContext* context, HWND owner) {
   return 1;
 }
 
+int pgvOpenObjectDialog(SyIdeContext* ide, int kind, HWND owner, std::wstring* entry, std::wstring* library) {
+  using OpenFn = void* (*)(void*, SyIdeContext*, int, HWND);
+  static HMODULE module = LoadLibraryW(L"kxlibrary.dll");
+  auto open =
+      module ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(module, "PL_OpenObjectDlg"))) : nullptr;
+  if (!open || !entry || !library) return 0;
+  OpenObjectRecord record{};
+  open(&record, ide, kind, owner);
+  record.entry[259] = record.library[259] = L'\0';
+  if (record.status != 0 || !record.entry[0] || !record.library[0]) return 0;
+  *entry = record.entry;
+  *library = record.library;
+  return 1;
+}
+
 int pgvChooseReport(GvPainterContext* context, HWND owner, wchar_t* name, int room) {
   if (!context || !name || room <= 0) return 0;
   name[0] = L'\0';
   if (context->fileMode == 1) return pgvChooseDataSourceFile(context, name, room, 0, owner);
-  using OpenFn = void* (*)(void*, SyIdeContext*, int, HWND);
-  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
-  auto open = library ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectDlg")))
-                      : nullptr;
-  if (!open) return 0;
-  OpenObjectRecord record{};
-  open(&record, context->ide, context->simplified ? 25 : 1, owner);
-  OpenObjectRecord copy = record;
-  copy.entry[259] = copy.library[259] = L'\0';
-  if (copy.status != 0 || !copy.entry[0] || !copy.library[0]) return 0;
-  const std::wstring chosen = std::wstring(copy.library) + L"(" + copy.entry + L")";
+  std::wstring entry, library;
+  if (!pgvOpenObjectDialog(context->ide, context->simplified ? 25 : 1, owner, &entry, &library)) return 0;
+  const std::wstring chosen = library + L"(" + entry + L")";
   if (chosen.size() > static_cast<size_t>(room)) return 0;  // a name that does not fit opens nothing
   wmemcpy(name, chosen.c_str(), chosen.size() + 1);
   return 1;

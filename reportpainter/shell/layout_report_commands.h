@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "layout/painter_context.h"
 
 // Room of a chosen report name: a file name or "library(entry)".
@@ -25,6 +27,9 @@ int pgvZoomCommand(GvPainterContext* context, HWND owner);
 // "library(entry)". 1 with the name (at most `room` characters and the terminator), 0
 // when nothing was chosen.
 int pgvChooseReport(GvPainterContext* context, HWND owner, wchar_t* name, int room);
+// The library painter's open dialog for entries of the object kind: 1 with the chosen
+// entry's name and library (each at most 259 characters), 0 when nothing was chosen.
+int pgvOpenObjectDialog(SyIdeContext* ide, int kind, HWND owner, std::wstring* entry, std::wstring* library);
 
 // 3478: the picture's corner colour becomes its transparent colour and the property list
 // hears of "transparentcolor". 1 when the colour was set.

@@ -41,6 +41,7 @@
 #include "shell/layout_report_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/modify_select.h"
+#include "shell/nested_open.h"
 #include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -757,6 +758,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         return pgvRichTextCaptionCommand(context_);
       case 3478:
         return pgvMakeColorTransparent(context_, current);
+      case 3141:
+        return pgvOpenNestedReport(context_, record);
       case 20001:
       case 20002:
       case 20003:

@@ -90,8 +90,6 @@ HGLOBAL NewPainterData(GvPainterContext* context) {
 
 }  // namespace
 
-extern "C" int32_t __stdcall EwizIsAvail(SyIdeContext*) { return 0; }
-
 GvSelectContext* pgvPendingSelectContext(GvPainterContext* context) {
   auto found = g_states.find(context);
   return found == g_states.end() ? nullptr : found->second.pending;

@@ -44,5 +44,5 @@ HWND pgvSqlPainterWindow(GvPainterContext* context);
 void pgvForgetSelectContext(GvPainterContext* context);
 // The "Modify SQL Select" dialog over `select`: 1 when it merged a statement, else 0.
 int pgvRunModifySelectDialog(GvPainterContext* context, GvSelectContext* select);
-// Whether the natural-language query add-on serves the IDE's connection: none does.
+// Whether the English-query add-on serves the IDE's connection (wizard/english_query.cpp).
 extern "C" int32_t __stdcall EwizIsAvail(SyIdeContext* ide);

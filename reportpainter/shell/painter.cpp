@@ -192,6 +192,8 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
 }
 
 CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
+  SetTemplateStash(0, nullptr);
+  SetTemplateStash(1, nullptr);
   if (extraProps_) {
     extraProps_->Detach();
     extraProps_->Release();

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "canvas/kxdraw.h"
@@ -20,6 +21,9 @@
 #include "layout/painter_context.h"
 #include "shell/kxwnd.h"
 #include "shell/undo_records.h"
+
+// An export template of gvengine's template lists (gvengine/gve_templates.h).
+struct IGV_DataTemplateEntry;
 
 // {00E541D1-...} the painter, {00E541D0-...} the report painter.
 inline constexpr IID IID_IKXWS_Painter = KXS_IDE_GUID(D1);
@@ -202,6 +206,11 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   IUnknown* gridService() const { return gridService_; }
   IKX_DBConnection* connectionHolder() const { return connectionHolder_; }
   CGV_ExtraProps* extraProps() const { return extraProps_; }
+  // The unsaved template of the XML (slot 0) or XHTML (slot 1) editor kept while the painter
+  // makes its views again: Take hands it over (null when none), Set keeps one, destroying
+  // one kept before.
+  IGV_DataTemplateEntry* TakeTemplateStash(int slot);
+  void SetTemplateStash(int slot, IGV_DataTemplateEntry* entry);
 
   // Notification 0x70000035: the views' command states applied to the frame menu, the view
   // commands grayed while their views are open (nothing while the painter closes).
@@ -293,6 +302,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   IKX_DBConnection* connectionHolder_ = nullptr;  // the host's connection (first embedded-host mode)
   CGV_ExtraProps* extraProps_ = nullptr;
   std::vector<GvTabEntry> tabOrderBefore_;  // the numbers when tab-order editing began
+  IGV_DataTemplateEntry* templateStash_[2] = {};
 };
 
 // The first embedded-host mode's connection: the connection text "profile=NAME;
@@ -300,6 +310,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
 // through the host's connection service, which fills `holder`. The connection record, or
 // null (also for a text that is no list of key=value pairs).
 void* pgvConnectForHost(SyIdeContext* ide, const wchar_t* connection, IKX_DBConnection** holder);
+// The value of `key` in a host's property text ("KEY=VALUE" pairs separated by ";"): empty
+// when the text holds none or is no such list.
+std::wstring pgvHostPropertyValue(const wchar_t* text, const wchar_t* key);
 // The connection the host's connection service holds for the profile (-1: its current
 // one), made the IDE context's connection: the record, or null. The database name is the
 // profile's own.

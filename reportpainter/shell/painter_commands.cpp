@@ -19,6 +19,8 @@
 #include "dialogs/governor_dialog.h"
 #include "dialogs/group_dialog.h"
 #include "dialogs/options_sheet.h"
+#include "dialogs/procedure_methods_sheet.h"
+#include "dialogs/procedure_source_dialog.h"
 #include "dialogs/richtext_commands.h"
 #include "dialogs/sort_dialog.h"
 #include "dialogs/suppression_dialog.h"
@@ -29,6 +31,7 @@
 #include "shell/modify_select.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
+#include "shell/result_set_command.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
 #include "shell/selection_handlers.h"
@@ -306,12 +309,17 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       selection = true;
       break;
     case 1274:
-      // A select report gets a new SELECT in the SQL painter; the data source of a procedure
-      // report is shown in the column view.
+      // A select report gets a new SELECT in the SQL painter, a procedure report the
+      // "Modify Stored Procedure Data Source" dialog, or the "Modify Result Set Description"
+      // dialog when result sets are described by hand; any other shows the column view.
       if (context_ && context_->style != 4 && context_->layout && context_->layout->data &&
           context_->layout->data->sourceKind == GV_SOURCE_SELECT)
         pgvModifySelect(context_);
-      else if (context_ && context_->style != 4) ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
+      else if (context_ && context_->style != 4 && context_->layout && context_->layout->data &&
+               context_->layout->data->sourceKind == GV_SOURCE_PROCEDURE) {
+        if (pgvResultSetByHand(context_) ? pgvModifyReportResultSet(context_) : pgvModifyProcedureSource(context_))
+          MarkChanged();
+      } else if (context_ && context_->style != 4) ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
       break;
     case 3087:
     case 3088:
@@ -366,6 +374,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       break;
     case 3068:
       if (context_ && pgvUpdatePropertiesDialog(context_)) MarkChanged();
+      break;
+    case 3070:
+      if (context_ && pgvStoredProcUpdateSheet(context_)) MarkChanged();
       break;
     case 3137:
       // Offered for a report whose data source is a select.

@@ -7,12 +7,14 @@
 #include <set>
 #include <vector>
 
+#include "dialogs/richtext_host.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "gvdesign/gvdesign.h"
 #include "gvdesign/gvdesign_dialogs.h"
+#include "kxrichtext/kxrichtext.h"
 #include "kxsystem.h"
 #include "layout/column_insert.h"
 #include "layout/control_kinds.h"
@@ -603,6 +605,11 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
   const int oldCount = old->columnCount;
   for (int j = 0; j < old->columnCount; ++j) {
     GvColumnEntry& gone = old->columns[j];
+    // A rich-text report's input fields of a dropped column leave its texts.
+    if (context->style == 7 && gone.name && map[static_cast<size_t>(j)] < 0)
+      for (int band = GV_RTE_DETAIL; band <= GV_RTE_FOOTER; ++band)
+        if (HWND control = pgvRichTextControl(context, band))
+          SendMessageW(control, KXRTC_MSG_REMOVE_FIELD, 0, reinterpret_cast<LPARAM>(gone.name));
     for (wchar_t** field : {&gone.name, &gone.dbName, &gone.dbAlias, &gone.validation, &gone.validationMessage,
                             &gone.values, &gone.compute, &gone.initial})
       FreeText(context, *field);
@@ -642,19 +649,8 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
       crosstab->crosstabRebuilt = 1;
     }
   }
-  // The canvas is read again from the report as it is now written, so that the layout's
-  // own writer (the preview's report, the next statement) starts from the new columns.
-  wchar_t* written = nullptr;
-  if (pgvPrepareSource(context, &written) > 0 && written) {
-    const std::wstring merged = written;
-    KcPoolFree(context->pool, written);
-    // The report keeps its name (an untitled one stays untitled).
-    const int32_t untitled = context->untitled;
-    pgvReloadReport(context, merged.c_str(), GV_RELOAD_SYNTAX);
-    context->untitled = untitled;
-  } else if (written) {
-    KcPoolFree(context->pool, written);
-  }
+  // The canvas is read again from the report as it is now written.
+  pgvReloadWrittenReport(context);
   context->modified = 1;
   return 1;
 }

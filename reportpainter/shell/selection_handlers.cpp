@@ -513,3 +513,8 @@ int pgvNotifyReportChanged(GvPainterContext* context, const wchar_t* property) {
   const int32_t request[6] = {pgvReportTypeId(context->style), 0, 0, 0, 0, 2};
   return pgvNotifyReportTypeChanged(context, 0, request, property);
 }
+
+namespace {
+// The template editors below the shell tell the property list through the layout.
+const int kReportNotifierRegistered = (pgvSetReportPropertyNotifier(&pgvNotifyReportChanged), 1);
+}  // namespace

@@ -1,5 +1,6 @@
 // The view factory of the report painter: GVLO is the layout view, GVPR the preview, GVCS
-// the columns view, GVDA the data and GVCL the control list view, KXPL the
+// the columns view, GVDA the data and GVCL the control list view, GVEX and GVEH the XML and
+// XHTML export-template editors, KXPL the
 // development core's properties view; every other id answers E_FAIL.
 #include "shell/view_factory.h"
 
@@ -11,6 +12,7 @@
 #include "shell/control_list_view.h"
 #include "shell/data_view.h"
 #include "shell/preview_view.h"
+#include "shell/template_views.h"
 
 namespace gvd {
 
@@ -74,6 +76,9 @@ class CKXWS_ViewFactory final : public IVS_ViewFactory {
     if (wcscmp(text, L"GVDA") == 0) return KXWS_CreateDataView(site_, frame, parent, view);
     if (wcscmp(text, L"GVCS") == 0) return KXWS_CreateColumnSpecificationView(site_, frame, parent, view);
     if (wcscmp(text, L"GVCL") == 0) return KXWS_CreateControlListView(site_, frame, parent, view);
+    // The XML and XHTML export-template editors.
+    if (wcscmp(text, L"GVEX") == 0) return KXWS_CreateExpTemplateXMLView(site_, frame, parent, view);
+    if (wcscmp(text, L"GVEH") == 0) return KXWS_CreateExpTemplateXHTMLView(site_, frame, parent, view);
     if (wcscmp(text, L"KXPL") == 0) {
       auto* host = new (std::nothrow) SiteHost(site_);
       if (!host) return E_OUTOFMEMORY;

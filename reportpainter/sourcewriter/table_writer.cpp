@@ -117,12 +117,7 @@ void WriteBlobColumns(GvSourceWriter* w, KCLIST gobs, int* number) {
   }
 }
 
-void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
-  if (!method || !method->procedure) return;
-  const wchar_t* call = method->procedure;
-  while (*call == L' ') ++call;
-  pgvWriterFormat(w, L"%ls.method.type=SP ", op);
-  pgvWriterQuoted(w, (std::wstring(op) + L".method").c_str(), call);
+void WriteMethodArguments(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
   if (method->argumentCount <= 0 || !method->argumentList) return;
   pgvWriterFormat(w, L"%ls.method.arguments=(", op);
   for (int i = 0; i < method->argumentCount; ++i) {
@@ -155,6 +150,15 @@ void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar
   pgvWriterAppend(w, L") ");
 }
 
+void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
+  if (!method || !method->procedure) return;
+  const wchar_t* call = method->procedure;
+  while (*call == L' ') ++call;
+  pgvWriterFormat(w, L"%ls.method.type=SP ", op);
+  pgvWriterQuoted(w, (std::wstring(op) + L".method").c_str(), call);
+  WriteMethodArguments(w, method, op);
+}
+
 void WriteWebServiceTexts(GvSourceWriter* w, const GvWebServiceSource* ws) {
   if (ws->wsdl) pgvWriterQuoted(w, L"WSDL", ws->wsdl);
   if (ws->assembly) pgvWriterQuoted(w, L"assembly", ws->assembly);
@@ -164,6 +168,18 @@ void WriteWebServiceTexts(GvSourceWriter* w, const GvWebServiceSource* ws) {
   if (ws->methodDefinition) pgvWriterQuoted(w, L"methoddefinition", ws->methodDefinition);
   if (ws->structureName) pgvWriterQuoted(w, L"structurename", ws->structureName);
   if (ws->inputParameters) pgvWriterQuoted(w, L"inputparms", ws->inputParameters);
+}
+
+// A web-service method: its group (the texts escaped, as the engine reads them; a result-set
+// parameter the group gives kept) and its arguments as a procedure method's.
+void WriteWebServiceMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
+  pgvWriterFormat(w, L"%ls.method.type=WS %ls.webservice=(", op, op);
+  if (const GvWebServiceSource* ws = method->webService) {
+    WriteWebServiceTexts(w, ws);
+    if (ws->resultSetParameter) pgvWriterFormat(w, L"resultsetparm=%ld", static_cast<long>(ws->resultSetParameter));
+  }
+  pgvWriterAppend(w, L") \r\n ");
+  WriteMethodArguments(w, method, op);
 }
 
 }  // namespace
@@ -209,7 +225,8 @@ void pgvWriteTable(GvSourceWriter* w, const GvDataDefinition* t) {
   static const wchar_t* const kOps[] = {L"update", L"delete", L"insert"};
   for (int at : kOrder) {
     const GvProcedureMethod* method = t->methods[at];
-    if (method && method->kind != 3) WriteMethod(w, method, kOps[at]);
+    if (method && method->kind == 3) WriteWebServiceMethod(w, method, kOps[at]);
+    else if (method) WriteMethod(w, method, kOps[at]);
   }
   int number = 0;
   for (int i = 0; t->columns && i < t->columnCount; ++i) {

@@ -970,3 +970,76 @@ std::wstring GvTemplateDocument::TreeText() const {
   }
   return out;
 }
+
+namespace {
+
+// The element's attribute value read in place ("" for none); `present` tells whether it has it.
+std::wstring AttributeOf(IKcXmlNode* node, const wchar_t* name, bool* present = nullptr) {
+  if (present) *present = false;
+  Ref<IKcXmlElement> element = As<IKcXmlElement>(node, IID_IKcXmlElement);
+  if (!element) return std::wstring();
+  const wchar_t* text = nullptr;
+  int length = 0;
+  if (KcXmlGetAttributeText(element.get(), name, &text, &length) != S_OK || !text) return std::wstring();
+  if (present) *present = true;
+  return std::wstring(text, static_cast<size_t>(length));
+}
+
+std::wstring Skipped(const std::wstring& value, int prefix) {
+  return prefix > 0 && static_cast<size_t>(prefix) <= value.size() ? value.substr(static_cast<size_t>(prefix)) : value;
+}
+
+}  // namespace
+
+IKcXmlNode* GvTemplateDocument::FindMatchingElement(IKcXmlNode* templateElement, IKcXmlNode* node) const {
+  if (!templateElement || !node) return nullptr;
+  // The key: name, else src, else id, else class.
+  static const wchar_t* const kKeys[] = {L"name", L"src", L"id", L"class"};
+  int keyIndex = -1;
+  std::wstring key;
+  for (int i = 0; i < 4 && keyIndex < 0; ++i) {
+    key = AttributeOf(templateElement, kKeys[i]);
+    if (!key.empty()) keyIndex = i;
+  }
+  if (keyIndex < 0) return nullptr;
+  key = Skipped(key, templatePrefixLength);
+  // Depth first, without recursion: a rendering may be deep.
+  std::vector<IKcXmlNode*> stack;
+  node->AddRef();
+  stack.push_back(node);
+  IKcXmlNode* found = nullptr;
+  while (!stack.empty()) {
+    IKcXmlNode* at = stack.back();
+    stack.pop_back();
+    const int type = TypeOf(at);
+    if (!found && type == KC_XML_ELEMENT) {
+      std::wstring value;
+      if (keyIndex <= 1) {
+        value = AttributeOf(at, L"name");
+        if (value.empty()) value = AttributeOf(at, L"src");
+      } else {
+        value = AttributeOf(at, L"class");
+      }
+      if (!value.empty() && Skipped(value, referencePrefixLength) == key) {
+        found = at;
+        continue;  // the reference is handed on
+      }
+    }
+    if (!found && (type == KC_XML_ELEMENT || type == KC_XML_DOCUMENT)) {
+      // Children pushed last first, so that the first is taken next.
+      std::vector<IKcXmlNode*> children;
+      IKcXmlNode* child = nullptr;
+      at->GetFirstChild(&child);
+      while (child) {
+        children.push_back(child);
+        IKcXmlNode* next = nullptr;
+        child->GetNextSibling(&next);
+        child = next;
+      }
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    at->Release();
+  }
+  for (IKcXmlNode* left : stack) left->Release();
+  return found;
+}

@@ -136,6 +136,16 @@ class GvTemplateDocument {
   // Puts the encoding into the declaration of the item; with `relabel` the label follows.
   HRESULT ReplaceDeclarationEncoding(TemplateItem* item, const wchar_t* encoding, bool relabel);
 
+  // The label, picture and bold state of an item (and an element's per-attribute controls)
+  // built again after its node changed in place (attributes set or removed).
+  void Relabel(TemplateItem* item) { Label(item); }
+  // XHTML: the partner of a template element in `node` (a document or element, searched
+  // depth first): the first element whose "name" (else "src") equals the template
+  // element's "name" or "src" key, or whose "class" equals its "id" or "class" key, the
+  // first templatePrefixLength characters of the template's value and referencePrefixLength
+  // of the candidate's skipped. Null without a key or a match; else one reference.
+  IKcXmlNode* FindMatchingElement(IKcXmlNode* templateElement, IKcXmlNode* node) const;
+
   // The item at a path of labels joined by ">", or null.
   TemplateItem* FindPath(const std::wstring& path) const;
   // The tree, one item a line: two blanks a level, then "KIND|LABEL".

@@ -4,11 +4,17 @@
 #include <new>
 
 #include "gvdesign/gvdesign_templates.h"
+#include "templates/template_dialogs.h"
+#include "templates/template_editor.h"
 #include "templates/template_store.h"
 
 struct GvTemplateHandle {
-  explicit GvTemplateHandle(GvPainterContext* painter, int kind) : document(painter, kind) {}
+  explicit GvTemplateHandle(GvPainterContext* painter, int kind) : document(painter, kind) {
+    host.document = &document;
+  }
   GvTemplateDocument document;
+  // The dialogs' host, kept as a view keeps it (the Open dialog's list mode lives there).
+  GvTemplateDialogHost host;
 };
 
 namespace {
@@ -223,4 +229,47 @@ HRESULT __stdcall pgvTemplateSetOptions(GvTemplateHandle* handle, const wchar_t*
   });
 }
 
+int __stdcall pgvTemplateDialog(GvTemplateHandle* handle, const wchar_t* dialog, const wchar_t* path, int under) {
+  if (!handle || !dialog) return -2;
+  static const struct {
+    const wchar_t* name;
+    INT_PTR (*run)(GvTemplateDialogHost*);
+  } kDialogs[] = {{L"declaration", pgvXmlDeclarationDialog},
+                  {L"doctype", pgvDocumentTypeDialog},
+                  {L"attributes", pgvElementAttributesDialog},
+                  {L"reference", pgvControlReferenceDialog},
+                  {L"cdata", pgvCDataSectionDialog},
+                  {L"comment", pgvCommentDialog},
+                  {L"pi", pgvProcessingInstructionDialog},
+                  {L"save", pgvSaveTemplateDialog},
+                  {L"open", pgvOpenTemplateDialog},
+                  {L"schema", pgvSchemaOptionsDialog},
+                  {L"styles", pgvStyleDeclarationsDialog},
+                  {L"events", pgvEventHandlersDialog}};
+  INT_PTR (*run)(GvTemplateDialogHost*) = nullptr;
+  for (const auto& entry : kDialogs)
+    if (Is(dialog, entry.name)) run = entry.run;
+  if (!run) return -2;
+  try {
+    GvTemplateDocument& document = handle->document;
+    TemplateItem* item = Item(document, path);
+    if (path && path[0] && !item) return -2;
+    document.editItem = under ? nullptr : item;
+    document.insertParent = under ? item : item ? item->parent : nullptr;
+    document.insertBefore = nullptr;
+    GvPainterContext* painter = document.Painter();
+    handle->host.owner = painter ? painter->viewWindow : nullptr;
+    const INT_PTR result = run(&handle->host);
+    if (result == 1) document.modified = 1;
+    document.editItem = nullptr;
+    document.insertParent = nullptr;
+    document.ReleaseCheck();
+    return static_cast<int>(result);
+  } catch (...) {
+    return -1;
+  }
+}
+
 }  // extern "C"
+
+GvTemplateDocument* pgvTemplateHandleDocument(GvTemplateHandle* handle) { return handle ? &handle->document : nullptr; }

@@ -10,6 +10,7 @@
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 #include "layout/report_records.h"
 #include "sourcewriter/source_sections.h"
 #include "templates/template_strings.h"
@@ -222,8 +223,18 @@ IGV_DataTemplateEntry* FindTemplate(IGV_DataTemplateList* list, const std::wstri
   return found;
 }
 
+// After a template was added or deleted: the report is modified and the property list lists
+// the "Use Template" choices again.
 void Notify(GvTemplateDocument* document) {
-  if (GvPainterContext* painter = document->Painter()) painter->modified = 1;
+  GvPainterContext* painter = document->Painter();
+  if (!painter) return;
+  painter->modified = 1;
+  if (document->Xhtml()) {
+    pgvNotifyReportProperty(painter, L"Export.XHTML.UseTemplate");
+  } else {
+    pgvNotifyReportProperty(painter, L"Export.XML.UseTemplate");
+    pgvNotifyReportProperty(painter, L"Import.XML.UseTemplate");
+  }
 }
 
 }  // namespace

@@ -11,11 +11,13 @@ enum {
   GV_TEMPLATE_ERROR_COMMENT = 33286,
   GV_TEMPLATE_ERROR_PI = 33287,
   GV_TEMPLATE_ERROR_SERVICE = 33288,
-  GV_TEMPLATE_NOT_FOUND = 33289,      // "Template %s not found."
-  GV_TEMPLATE_PARSE_ERROR = 33290,    // "Error parsing Template %s."
-  GV_TEMPLATE_DELETE_QUERY = 33291,   // "Delete Template %s?"
-  GV_TEMPLATE_CAPTION_XHTML = 33292,  // "Export Template - XHTML"
-  GV_TEMPLATE_CAPTION_XML = 33293,    // "Export/Import Template - XML"
+  GV_TEMPLATE_NOT_FOUND = 33289,       // "Template %s not found."
+  GV_TEMPLATE_PARSE_ERROR = 33290,     // "Error parsing Template %s."
+  GV_TEMPLATE_DELETE_QUERY = 33291,    // "Delete Template %s?"
+  GV_TEMPLATE_CAPTION_XHTML = 33292,   // "Export Template - XHTML"
+  GV_TEMPLATE_CAPTION_XML = 33293,     // "Export/Import Template - XML"
+  GV_TEMPLATE_REFUSE_CDATA = 33294,    // a CDATA text holding "]]>"
+  GV_TEMPLATE_REFUSE_COMMENT = 33295,  // a comment holding "--" or ending with "-"
 };
 
 // The module's text of the id ("" when it has none); valid until the next call.

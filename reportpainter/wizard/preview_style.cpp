@@ -155,6 +155,14 @@ std::wstring pgvEscapeQuotes(const std::wstring& text) {
   return out;
 }
 
+std::wstring pgvGenerationFontWords(const SyGenerationFont& font) {
+  const FontWords f = FontOf(font);
+  return Format(
+      L"font.height= %d font.weight=%d font.italic=%d font.underline=%d font.strikethrough=%d font.charset=%d "
+      L"font.pitch=%d font.family=%d font.face=\"%ls\"",
+      f.height, f.weight, f.italic, f.underline, 0, f.charset, f.pitch, f.family, f.face.c_str());
+}
+
 int pgvPreviewOnNew(SyIdeContext* ide) {
   return _wcsicmp(Setting(ide, L"PreviewOnNew", L"no", 4).c_str(), L"yes") == 0 ? 1 : 0;
 }

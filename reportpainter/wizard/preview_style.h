@@ -35,6 +35,9 @@ std::wstring pgvEscapeQuotes(const std::wstring& text);
 // The clauses of the style, built in full: 1, or 0 when a dialog was cancelled (the text is
 // then empty).
 int pgvPreviewStyleText(SyIdeContext* ide, int style, HWND parent, std::wstring& text);
+// The font words of a text or column clause for a font of the report-generation defaults:
+// "font.height= H font.weight=W ... font.face=\"FACE\"" (the face's quotes escaped).
+std::wstring pgvGenerationFontWords(const SyGenerationFont& font);
 // 1 when the "PreviewOnNew" setting is on.
 int pgvPreviewOnNew(SyIdeContext* ide);
 

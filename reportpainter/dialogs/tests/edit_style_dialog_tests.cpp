@@ -11,13 +11,18 @@
 #include <cwchar>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "canvas/canvas_module.h"
 #include "dialogs/drag_lists.h"
 #include "dialogs/edit_style_dialog.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_session.h"
+#include "kxsupport/temp.h"
 #include "layout/edit_style.h"
 #include "layout/tests/painter_context_fixture.h"
 
@@ -390,6 +395,75 @@ int g_applied = 0;
 int __stdcall ApplyToReport(GvEditStyleRequest* request) {
   ++g_applied;
   return pgvModifyEditStyle(request);
+}
+
+// The drop-down report page lists the report entries of the session's libraries (an entry
+// with "@" in its name and the run time's own library left out, each without its extension,
+// sorted) and the columns of the report it names; a report that does not load leaves both
+// column lists empty, and its display and data cells are emptied.
+TEST_F(EditStyle, TheDropDownReportPageListsTheReportsAndTheirColumns) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvddlist", L"lists.kxl");
+  const std::wstring runtime = kxsupport::FreshTempPath(L"gvddlist", L"own_kxruntime.dll.kxl");
+  const wchar_t kReport[] =
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=20)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=code dbname=\"code\") column=(type=char(20) name=label dbname=\"label\") "
+      L"column=(type=long name=hidden_id dbname=\"hidden_id\"))\r\n"
+      L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"16\" width=\"60\" name=label)\r\n"
+      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code)\r\n"
+      L"compute(band=summary expression=\"count(code for all)\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" "
+      L"name=rows_c)\r\n";
+  GveObject* report = GveCreateFromSyntax(kReport, nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  for (const auto& [path, entry] : {std::pair{library, L"d_codes"}, std::pair{library, L"b_first"},
+                                    std::pair{library, L"d@skipped"}, std::pair{runtime, L"d_runtime"}}) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      ASSERT_EQ(KcLibCreate(context_.pool, path.c_str(), nullptr), 0);
+    }
+    ASSERT_NE(GveWriteObjectFile(report, path.c_str(), entry), 0);
+  }
+  GveDestroyObject(report);
+  const wchar_t* libraries[] = {library.c_str(), runtime.c_str()};
+  ASSERT_NE(RtSetLibraryList(context_.ide->session, libraries, 2), 0);
+
+  HWND page = CreateWindowExW(0, GVE_CONTROL_CLASS, L"gvo(es_ddgv)", WS_CHILD, 0, 0, 500, 200, parent_,
+                              reinterpret_cast<HMENU>(118), nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  SendMessageW(page, GV_MSG_INSERT_ROW, 0, 0);
+  GvEditStylePages pages = {};
+  pages.dropDownReport = page;
+  KcDbEditStyleBlock block = {};
+  GvEditStyleRequest request = Request(L"", &block);
+  request.pages = &pages;
+  auto values = [&](const wchar_t* column) {
+    wchar_t* answer = GveDescribeWindow(page, (std::wstring(column) + L".values").c_str());
+    std::wstring text = answer ? answer : L"(none)";
+    GveFreeString(answer);
+    return text;
+  };
+  pgvListDropDownReports(&request);
+  EXPECT_EQ(values(L"egridvale"), L"b_first\tb_first/d_codes\td_codes/");
+
+  pgvSetListCell(page, 1, 2, L"old display");
+  pgvSetListCell(page, 1, 3, L"old data");
+  pgvListDropDownColumns(L"d_codes", page, &request);
+  EXPECT_EQ(values(L"edisplaycolumn"), L"label\tlabel/code\tcode/rows_c\trows_c/hidden_id\thidden_id/");
+  EXPECT_EQ(values(L"edatacolumn"), values(L"edisplaycolumn"));
+  EXPECT_EQ(pgvListCell(page, 1, 2, 64), L"");
+  EXPECT_EQ(pgvListCell(page, 1, 3, 64), L"");
+
+  // A report that does not load: both lists empty; no name: nothing changes.
+  pgvListDropDownColumns(L"d_nothere", page, &request);
+  EXPECT_EQ(values(L"edisplaycolumn"), values(L"edatacolumn"));
+  EXPECT_EQ(values(L"edisplaycolumn").find(L"label"), std::wstring::npos) << values(L"edisplaycolumn");
+  pgvListDropDownColumns(L"d_codes", page, &request);
+  pgvListDropDownColumns(L"", page, &request);
+  EXPECT_NE(values(L"edisplaycolumn").find(L"label"), std::wstring::npos);
+
+  RtSetLibraryList(context_.ide->session, nullptr, 0);
+  DestroyWindow(page);
+  DeleteFileW(library.c_str());
+  DeleteFileW(runtime.c_str());
 }
 
 TEST_F(EditStyle, PropertyPageStoresAndApplies) {

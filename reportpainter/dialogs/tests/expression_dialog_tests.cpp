@@ -512,7 +512,7 @@ TEST_F(ExpressionDialogs, WindowPropertyGoesWithTheWindow) {
   EXPECT_FALSE(IsWindow(seen));
 }
 
-// The filter: a blank filter is accepted unasked and stored as typed; Verify of an empty
+// The filter: a blank filter is accepted unasked and clears the filter; Verify of an empty
 // one says "Filter is OK."; ">=" inserts " >= "; a refused condition keeps the dialog
 // open; Cancel after Verify changes nothing; OK stores and tells the frame (code 3).
 TEST_F(ExpressionDialogs, FilterDialog) {
@@ -555,8 +555,10 @@ TEST_F(ExpressionDialogs, FilterDialog) {
     SetText(dialog, GV_EXPR_EDIT, L"   ");
     Click(dialog, IDOK);
   });
+  g_frameNotices.clear();
   EXPECT_EQ(pgvFilterDialog(&context_, frame_), 1);
-  EXPECT_STREQ(Data()->filter, L"   ");
+  EXPECT_EQ(Data()->filter, nullptr);
+  EXPECT_EQ(g_frameNotices, std::vector<std::wstring>{L"3 "});
 }
 
 // The three filter calls without the window's loop: the check record of a good text, none

@@ -95,6 +95,12 @@ TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
        {L"name", L"type", L"oldindex", L"length", L"decimals", L"haslength", L"hasdecimals"},
        L"1",
        L"20"},
+      {L"sp_update", L"gvobjtypes.dll", {L"argument", L"source", L"original", L"direction"}, L"1", L"20"},
+      {L"xml_attributes", L"gvobjtypes.dll", {L"name", L"control", L"literal", L"expression"}, L"1", L"20"},
+      {L"xhtml_default_styles", L"gvobjtypes.dll", {L"declaration"}, L"1", L"20"},
+      {L"xhtml_custom_styles", L"gvobjtypes.dll", {L"declaration"}, L"1", L"20"},
+      {L"xhtml_default_events", L"gvobjtypes.dll", {L"handler"}, L"1", L"20"},
+      {L"xhtml_custom_events", L"gvobjtypes.dll", {L"handler"}, L"1", L"20"},
       {L"crosstab", L"kxruntime.dll", {L"item"}, L"2", L"166"},
       {L"sort_expr", L"kxruntime.dll", {L"item", L"ascending"}, L"2", L"166"},
   };
@@ -129,6 +135,38 @@ TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
   }
   Loaded nested(L"vs_nest_args");
   EXPECT_EQ(Described(nested.object, L"expression.ddlb.allowedit"), L"yes");
+  Loaded attributes(L"xml_attributes");
+  EXPECT_EQ(Described(attributes.object, L"control.ddlb.allowedit"), L"yes");
+  EXPECT_EQ(Described(attributes.object, L"b_expr.type"), L"button");
+}
+
+// The attribute grid's control list is the dialog's to fill: entries set by number, the
+// list emptied again; the object under the pointer answers as "NAME<TAB>ROW".
+TEST(ObjectTypesTest, AttributeGridTakesAControlList) {
+  ASSERT_EQ(GveRegisterControlClass(), 1);
+  HWND parent =
+      CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND control = CreateWindowExW(0, GVE_CONTROL_CLASS, L"gvo(xml_attributes)", WS_CHILD | WS_VISIBLE, 0, 0, 560, 200,
+                                 parent, reinterpret_cast<HMENU>(111), GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(GveSetValue(control, 2, L"", 1), 0);
+  EXPECT_EQ(GveSetValue(control, 2, L"emp_name", 2), 0);
+  EXPECT_EQ(GveSetValue(control, 2, L"salary", 3), 0);
+  wchar_t* values = GveDescribeWindow(control, L"control.values");
+  EXPECT_TRUE(values && wcsstr(values, L"emp_name") && wcsstr(values, L"salary")) << (values ? values : L"");
+  GveFreeString(values);
+  EXPECT_EQ(GveClearValues(control, 2), 0);
+  values = GveDescribeWindow(control, L"control.values");
+  EXPECT_TRUE(!values || !wcsstr(values, L"salary")) << values;
+  GveFreeString(values);
+  EXPECT_EQ(GveSetValue(control, 9, L"x", 1), GV_ERR_COLUMN);
+  wchar_t text[64] = L"x";
+  EXPECT_EQ(GveGetObjectAtPointer(control, text, 64), 1);
+  EXPECT_EQ(GveGetObjectAtPointer(parent, text, 64), GV_ERR_NOT_REPORT);
+  EXPECT_STREQ(text, L"");
+  DestroyWindow(control);
+  DestroyWindow(parent);
 }
 
 // A report control whose window text names a definition, as a dialog template makes it,
@@ -144,6 +182,9 @@ TEST(ObjectTypesTest, WindowTextsNameTheDefinitions) {
   } const cases[] = {{L"gvo(vs_codetbl)", 2},
                      {L"gvo(vs_retrieval_args)", 2},
                      {L"gvo(vs_nest_args)", 3},
+                     {L"gvo(xml_attributes)", 4},
+                     {L"gvo(xhtml_custom_styles)", 1},
+                     {L"gvo(xhtml_custom_events)", 1},
                      {L"typ(crosstab)", 1},
                      {L"typ(sort_expr)", 2}};
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/kxdraw.h"
+#include "dialogs/richtext_host.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
@@ -110,6 +111,16 @@ class SelectMergeDbTest : public ::testing::Test {
              L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text "
              L"varchar(200), format varchar(40), limit_value integer)",
              L"insert into kx_catalog_editstyles values ('yesno', 2, 'Yes\tY/No\tN/', null, 0)",
+             L"create table w (k integer primary key, q varchar(10), r real, s date)",
+             L"alter table kx_catalog_columns add column initial_value varchar(40)",
+             L"alter table kx_catalog_columns add column validation_rule varchar(40)",
+             L"insert into kx_catalog_columns (table_name, column_name, initial_value, validation_rule) values "
+             L"('w', 'q', 'none', 'nonblank'), ('W', 'R', '1.5', 'Positive'), ('w', 's', null, 'recent'), "
+             L"('w', 'k', null, 'nonblank')",
+             L"create table kx_catalog_validation (name varchar(40), rule varchar(200), message varchar(200))",
+             L"insert into kx_catalog_validation values ('nonblank', 'len(@q) > 0 and @q <> ''@x''', "
+             L"'''Enter a value: '' + @q'), ('positive', '@r > 0', '''Not above 0: '' + @r'), "
+             L"('recent', '@s > date(''2000-01-01'')', '')",
          })
       ASSERT_EQ(KcDbExecImmediate(t, statement), 1) << statement;
     KcDbCommit(t);
@@ -276,6 +287,70 @@ TEST_F(SelectMergeDbTest, ARefusedStatementKeepsTheReportAndItsArguments) {
   EXPECT_STREQ(context_->layout->data->arguments->entries[0].name, L"lim");
   EXPECT_EQ(Written(L"gridvale.table.select"), L"select t.a, t.n from t where t.n < :lim");
   EXPECT_EQ(Written(L"gridvale.table.update"), L"t");
+}
+
+// New columns take the initial values and validation rules the catalogue keeps for them,
+// each rule's column references read as the column's edited text of its type; a column
+// the report had keeps its own settings (the reloaded report shows a missing initial value
+// as "null").
+TEST_F(SelectMergeDbTest, NewColumnsTakeTheCataloguesInitialValuesAndRules) {
+  Open(Head(0) +
+           L"table(column=(type=long key=yes updatewhereclause=yes name=k dbname=\"w.k\") "
+           L"retrieve=\"select w.k from w\" update=\"w\" updatewhere=0 updatekeyinplace=no)\r\n"
+           L"column(band=detail id=1 x=\"4\" y=\"4\" height=\"16\" width=\"60\" name=k)\r\n",
+       L"rules.srd");
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select w.k, w.q, w.r, w.s from w"), 1);
+  EXPECT_EQ(g_boxes, std::vector<std::wstring>{});
+  ASSERT_EQ(ColumnNames(), (std::vector<std::wstring>{L"k", L"q", L"r", L"s"}));
+  auto text = [](const wchar_t* value) { return std::wstring(value ? value : L"(none)"); };
+  const struct {
+    int column;
+    const wchar_t* initial;
+    const wchar_t* validation;
+    const wchar_t* message;
+  } cases[] = {
+      {0, L"null", L"(none)", L"(none)"},
+      {1, L"none", L"len( gettext() ) > 0 and  gettext()  <> '@x'", L"'Enter a value: ' +  gettext() "},
+      {2, L"1.5", L" real(gettext())  > 0", L"'Not above 0: ' +  gettext() "},
+      {3, L"null", L" date(gettext())  > date('2000-01-01')", L"(none)"},
+  };
+  for (const auto& c : cases) {
+    const GvColumnEntry& column = context_->layout->data->columns[c.column];
+    EXPECT_EQ(text(column.initial), c.initial) << c.column;
+    EXPECT_EQ(text(column.validation), c.validation) << c.column;
+    EXPECT_EQ(text(column.validationMessage), c.message) << c.column;
+  }
+  // The report as written compiles and describes the settings back.
+  EXPECT_EQ(Written(L"q.initial"), L"none");
+  EXPECT_EQ(Written(L"r.initial"), L"1.5");
+  EXPECT_NE(Written(L"r.validation").find(L"gettext"), std::wstring::npos) << Written(L"r.validation");
+  EXPECT_NE(Written(L"q.validationmsg").find(L"Enter a value"), std::wstring::npos) << Written(L"q.validationmsg");
+}
+
+// In a rich-text report a dropped column's input fields leave the header, detail and footer
+// texts; the kept column's stay, and the report as written compiles.
+TEST_F(SelectMergeDbTest, ARichTextReportLosesTheFieldsOfDroppedColumns) {
+  Open(
+      L"release 17;\r\ngridvale(processing=7 richtext.headerfooter=yes)\r\n"
+      L"header(text=\"Top <<n>>\")\r\ndetail(text=\"Row <<a>> and <<n>>\")\r\nfooter(text=\"By <<N>>\")\r\n"
+      L"table(column=(type=char(20) name=a dbname=\"t.a\") column=(type=long name=n dbname=\"t.n\") "
+      L"retrieve=\"select t.a, t.n from t\")\r\n"
+      L"column(band=detail id=1 name=a)\r\ncolumn(band=detail id=2 name=n)\r\n",
+      L"richtext.srd");
+  ASSERT_EQ(context_->style, 7);
+  ASSERT_NE(pgvRichTextControl(context_, GV_RTE_HEADER), nullptr);
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select t.a, t.b from t"), 1);
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"a", L"b"}));
+  wchar_t* source = pgvPrepareSource(context_);
+  ASSERT_NE(source, nullptr);
+  const std::wstring written = source;
+  KcPoolFree(context_->pool, source);
+  EXPECT_EQ(written.find(L"<<n>>"), std::wstring::npos) << written;
+  EXPECT_EQ(written.find(L"<<N>>"), std::wstring::npos) << written;
+  EXPECT_NE(written.find(L"<<a>>"), std::wstring::npos) << written;
+  EXPECT_NE(written.find(L"Top "), std::wstring::npos) << written;
+  EXPECT_NE(written.find(L"By "), std::wstring::npos) << written;
+  EXPECT_EQ(Written(L"gridvale.table.select"), L"select t.a, t.b from t");
 }
 
 TEST_F(SelectMergeDbTest, CrosstabSourceNamesFollowTheNewColumns) {

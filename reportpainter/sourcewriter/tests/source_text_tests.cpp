@@ -224,6 +224,61 @@ TEST_F(SourceText, StoredProcedureArgumentsKeepTheirColumnVersions) {
   EXPECT_EQ(Written(written), written);
 }
 
+// A report whose rows come from a web service keeps its update, insert and delete methods
+// through a load and a write: each method's service texts (a tilde among them) and its
+// arguments (an expression with quotes among them); the retrieval service stays the table's own (the methods' groups
+// are not taken for it), and the engine describes the written methods as the source's.
+TEST_F(SourceText, WebServiceMethodsKeepTheirServicesAndArguments) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
+      L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(20) name=nm "
+      L"dbname=\"nm\" update=yes)\r\n"
+      L" webservice=(WSDL=\"http://h/people?wsdl\" assembly=\"People.dll\" namespace=\"Acme\" "
+      L"classname=\"People\" method=\"List\" inputparms=\"System.Int32:dept\" resultsetparm=1)\r\n"
+      L" update.method.type=WS update.webservice=(WSDL=\"http://h/people?wsdl\" assembly=\"People.dll\" "
+      L"namespace=\"Acme\" classname=\"People\" method=\"Save\" "
+      L"methoddefinition=\"<method name='Save'><param name='id' type='System.Int32' dir='in'/></method>\" "
+      L"inputparms=\"System.Int32:id,System.String:nm\") "
+      L"update.method.arguments=((\"id\", column=(\"id\", orig, in)), (\"nm\", expression=(\"nm + ~\"!~\"\")))\r\n"
+      L" insert.method.type=WS insert.webservice=(assembly=\"People.dll\" namespace=\"Acme\" classname=\"People\" "
+      L"method=\"Add~~New\" inputparms=\"System.String:nm\") insert.method.arguments=((\"nm\", "
+      L"column=(\"nm\", new, inout)))\r\n"
+      L" delete.method.type=WS delete.webservice=(assembly=\"People.dll\" classname=\"People\" method=\"Drop\") "
+      L"delete.method.arguments=((\"id\", unused)))\r\n";
+  const std::wstring written = Written(source);
+  ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(", 0), 0u) << Narrow(written);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data->webService, nullptr);
+  EXPECT_STREQ(data->webService->method, L"List");
+  ASSERT_NE(data->methods[0], nullptr);
+  ASSERT_NE(data->methods[0]->webService, nullptr);
+  EXPECT_EQ(data->methods[0]->kind, 3);
+  EXPECT_STREQ(data->methods[0]->webService->method, L"Save");
+  EXPECT_STREQ(data->methods[0]->webService->inputParameters, L"System.Int32:id,System.String:nm");
+  ASSERT_NE(data->methods[2], nullptr);
+  EXPECT_STREQ(data->methods[2]->webService->method, L"Add~New");
+  for (const wchar_t* text :
+       {L"update.method.type=WS update.webservice=(", L"insert.method.type=WS insert.webservice=(",
+        L"delete.method.type=WS delete.webservice=(", L"method=\"Add~~New\"",
+        L"update.method.arguments=((\"id\",column=(\"id\",orig,in)),(\"nm\",expression=(",
+        L"insert.method.arguments=((\"nm\",column=(\"nm\",new,inout)))", L"delete.method.arguments=((\"id\",unused))"})
+    EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
+  const std::vector<std::wstring> paths = {L"gridvale.table.update.type",      L"gridvale.table.insert.type",
+                                           L"gridvale.table.delete.type",      L"gridvale.table.update.arguments",
+                                           L"gridvale.table.insert.arguments", L"gridvale.table.delete.arguments",
+                                           L"gridvale.table.webservice",       L"gridvale.table.update"};
+  const std::vector<std::wstring> expected = Described(source, paths);
+  ASSERT_EQ(expected[0].rfind(L"! not compiled", 0), std::wstring::npos) << Lines(expected);
+  EXPECT_EQ(expected[0], L"gridvale.table.update.type=WS");
+  EXPECT_EQ(Lines(Described(written, paths)), Lines(expected)) << Narrow(written);
+  // A second load reads the same methods (their groups from the text the engine writes).
+  EXPECT_EQ(Written(written), written);
+  ASSERT_NE(context_.layout->data->methods[1], nullptr);
+  ASSERT_NE(context_.layout->data->methods[1]->webService, nullptr);
+  EXPECT_STREQ(context_.layout->data->methods[1]->webService->method, L"Drop");
+  EXPECT_STREQ(context_.layout->data->webService->method, L"List");
+}
+
 // A text the painter holds with quotes, tildes and line ends is written so that the engine
 // reads back the same text ("C:\PROGRA~1\a.bmp" keeps its "~").
 TEST_F(SourceText, QuotedTextsKeepEveryCharacter) {
