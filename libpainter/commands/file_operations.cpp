@@ -296,14 +296,14 @@ void PL_RemoveFileOrTargetItem(CPL_View& view, IUnknown* item) {
   view.Publish(nullptr, PL_NOTIFY_ITEM_REMOVED, item);
 }
 
-void PL_AnnounceContentsChanged(CPL_View& view) {
+void PL_AnnounceContentsChanged(CPL_View& view, uintptr_t data) {
   SyIdeContext* context = view.IdeContext();
   ISyNotify* notify = nullptr;
   if (context && context->services &&
       SUCCEEDED(context->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
-    notify->Broadcast(nullptr, PL_NOTIFY_CONTENTS_CHANGED, nullptr, nullptr);
+    notify->Broadcast(nullptr, PL_NOTIFY_CONTENTS_CHANGED, reinterpret_cast<void*>(data), nullptr);
     notify->Release();
     return;
   }
-  view.Publish(nullptr, PL_NOTIFY_CONTENTS_CHANGED, nullptr);
+  view.Publish(nullptr, PL_NOTIFY_CONTENTS_CHANGED, reinterpret_cast<void*>(data));
 }

@@ -37,5 +37,6 @@ int PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path);
 // folder, or deletes it there; nothing without the module or the function.
 void PL_ExportObjectFile(SyIdeContext* context, const wchar_t* library, const wchar_t* entry);
 void PL_DeleteObjectFile(SyIdeContext* context, const wchar_t* library, const wchar_t* entry);
-// Tells the IDE (or, without its notifier, the view's publisher) that the contents changed.
-void PL_AnnounceContentsChanged(CPL_View& view);
+// Tells the IDE (or, without its notifier, the view's publisher) that the contents changed;
+// the notice carries the data (0, or 1 after a check-out or its undoing).
+void PL_AnnounceContentsChanged(CPL_View& view, uintptr_t data = 0);

@@ -1,7 +1,7 @@
 // The library painter view's properties of the selected items (commands 1456 and 20025):
 // the "Properties" sheets of a library entry (its comment may be changed), of a file and of
 // a folder (the read-only attribute may be changed); and the read-only sheet of a script of
-// the object tree (command 20114).
+// the object tree (command 20114); the read-only sheet of a .NET item (command 20307).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry_utilities.h"
@@ -233,17 +234,26 @@ constexpr UINT kFunctionPage = 8181;
 constexpr int kPrototypeEdit = 10184;
 constexpr int kSignatureEdit = 10185;
 
-struct FunctionTexts {
-  std::wstring prototype, signature;
+// The "General" pages of .NET items and their controls.
+constexpr UINT kNetAssemblyPage = 30760;
+constexpr UINT kNetTypePage = 30761;
+constexpr UINT kNetPropertyPage = 30762;
+constexpr UINT kNetMethodPage = 30763;
+constexpr int kNetSecondText = 30764;
+constexpr int kNetFullNameText = 30765;
+constexpr int kNetFirstText = 30766;
+
+// The texts of a read-only page, by control id.
+struct ReadOnlyTexts {
+  std::vector<std::pair<int, std::wstring>> texts;
 };
 
-INT_PTR CALLBACK FunctionPageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
+INT_PTR CALLBACK ReadOnlyPageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
       const auto* texts =
-          reinterpret_cast<const FunctionTexts*>(reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
-      SetDlgItemTextW(page, kPrototypeEdit, texts->prototype.c_str());
-      SetDlgItemTextW(page, kSignatureEdit, texts->signature.c_str());
+          reinterpret_cast<const ReadOnlyTexts*>(reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
+      for (const auto& text : texts->texts) SetDlgItemTextW(page, text.first, text.second.c_str());
       // The sheet only shows: its one button reads Close (the sheet's own change of OK to
       // Close, which disables Cancel; Cancel is hidden).
       HWND sheet = GetParent(page);
@@ -263,6 +273,27 @@ INT_PTR CALLBACK FunctionPageProc(HWND page, UINT message, WPARAM, LPARAM lparam
   return FALSE;
 }
 
+// The sheet "Properties" with the one read-only page over the owner's top-level window.
+void ShowReadOnlySheet(HWND owner, UINT pageId, const ReadOnlyTexts& texts) {
+  const std::wstring caption = PL_LoadText(30148, 81);
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.hInstance = SourceControlNS::ThisModule();
+  page.pszTemplate = MAKEINTRESOURCEW(pageId);
+  page.pfnDlgProc = ReadOnlyPageProc;
+  page.lParam = reinterpret_cast<LPARAM>(&texts);
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  header.hwndParent = top ? top : owner;
+  header.hInstance = SourceControlNS::ThisModule();
+  header.pszCaption = caption.c_str();
+  header.nPages = 1;
+  header.ppsp = &page;
+  PropertySheetW(&header);
+}
+
 // The run time's kind code of a script item's "type", 0 for a type outside the table.
 uint32_t ScriptKindOfType(const std::wstring& type) {
   static const struct {
@@ -277,6 +308,8 @@ uint32_t ScriptKindOfType(const std::wstring& type) {
 
 void RunScriptProperties(CPL_View& view, UINT) { view.OnScriptProperties(); }
 
+void RunNetItemProperties(CPL_View& view, UINT) { view.OnNetItemProperties(); }
+
 void RunProperties(CPL_View& view, UINT) {
   IUB_ProviderItem* first = nullptr;
   if (FAILED(view.GetFirstSelectedItem(&first)) || !first) return;
@@ -286,8 +319,10 @@ void RunProperties(CPL_View& view, UINT) {
   if (!library) view.ShowEntryProperties();
 }
 
-constexpr PL_ViewCommand kCommands[] = {
-    {1456, 1456, RunProperties}, {20025, 20025, RunProperties}, {20114, 20114, RunScriptProperties}};
+constexpr PL_ViewCommand kCommands[] = {{1456, 1456, RunProperties},
+                                        {20025, 20025, RunProperties},
+                                        {20114, 20114, RunScriptProperties},
+                                        {20307, 20307, RunNetItemProperties}};
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 
 }  // namespace
@@ -366,7 +401,10 @@ void CPL_View::ShowEntryProperties() {
       else PL_DlgFileProp(painter, owner, folder.c_str(), label.c_str(), image);
       MakeOwningTargetCurrent(item);
       done = true;
-    } else if (IsWorkspaceItem(item) || IsTargetItem(item) || IsGridvaleProjectItem(item)) {
+    } else if (IsTargetItem(item)) {
+      ShowTargetProperties(item, owner);
+      done = true;
+    } else if (IsWorkspaceItem(item) || IsGridvaleProjectItem(item)) {
       done = true;
     } else if (IsLibraryEntryItem(item) && !IsRuntimeLibraryItem(item)) {
       PL_EntryRecord* entry = PL_NewEntryRecord(painter->pool);
@@ -391,25 +429,69 @@ void CPL_View::ShowEntryProperties() {
   if (entryApplied) Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
 }
 
+void CPL_View::ShowTargetProperties(IUnknown* item, HWND owner) {
+  ISyWorkspace* workspace = nullptr;
+  if (FAILED(GetWorkspace(&workspace)) || !workspace) return;
+  const std::wstring path = ItemPath(item);
+  IKcString* text = nullptr;
+  ISyTarget* target = nullptr;
+  if (SUCCEEDED(KcStringCreate(path.c_str(), &text)) && text && SUCCEEDED(workspace->FindTarget(text, &target)) &&
+      target) {
+    const HRESULT shown = target->ShowProperties(owner);
+    if (shown == S_OK) {
+      workspace->SetCurrentTarget(target);
+      Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
+    } else if (FAILED(shown)) {
+      PL_MessageBoxWith(owner, 30366, MB_OK | MB_ICONEXCLAMATION, path.c_str());
+    }
+  }
+  if (target) target->Release();
+  if (text) text->Release();
+  workspace->Release();
+}
+
 void CPL_View::ShowFunctionProperties(HWND owner, const wchar_t* prototype, const wchar_t* signature) {
-  FunctionTexts texts{prototype ? prototype : L"", signature ? signature : L""};
-  const std::wstring caption = PL_LoadText(30148, 81);
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.hInstance = SourceControlNS::ThisModule();
-  page.pszTemplate = MAKEINTRESOURCEW(kFunctionPage);
-  page.pfnDlgProc = FunctionPageProc;
-  page.lParam = reinterpret_cast<LPARAM>(&texts);
-  PROPSHEETHEADERW header{};
-  header.dwSize = sizeof header;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
-  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  header.hwndParent = top ? top : owner;
-  header.hInstance = SourceControlNS::ThisModule();
-  header.pszCaption = caption.c_str();
-  header.nPages = 1;
-  header.ppsp = &page;
-  PropertySheetW(&header);
+  ReadOnlyTexts texts;
+  texts.texts = {{kPrototypeEdit, prototype ? prototype : L""}, {kSignatureEdit, signature ? signature : L""}};
+  ShowReadOnlySheet(owner, kFunctionPage, texts);
+}
+
+void CPL_View::ShowNetItemProperties(HWND owner, const PL_NetItemRecord* record) {
+  if (!record) return;
+  auto text = [](const wchar_t* value) { return std::wstring(value ? value : L""); };
+  const int32_t kind = record->kind;
+  const bool type = kind >= 4 && kind <= 6;
+  UINT pageId = kNetTypePage;
+  if (kind == 0) pageId = kNetAssemblyPage;
+  else if (kind == 1) pageId = kNetPropertyPage;
+  else if (kind == 2 || kind == 3) pageId = kNetMethodPage;
+  ReadOnlyTexts texts;
+  texts.texts.emplace_back(kNetFirstText, text(type ? record->object : record->label));
+  texts.texts.emplace_back(kNetSecondText, text(kind == 0 ? record->path : record->object));
+  if (type) texts.texts.emplace_back(kNetFullNameText, text(record->paste));
+  ShowReadOnlySheet(owner, pageId, texts);
+}
+
+void CPL_View::OnNetItemProperties() {
+  PL_PainterContext* painter = Context();
+  if (!IsCommandView() || !painter) return;
+  IUB_ProviderItem* item = nullptr;
+  if (FAILED(GetFirstSelectedItem(&item)) || !item) return;
+  const std::wstring path = UB_UrlText(item, L"path"), target = UB_UrlText(item, L"target");
+  const std::wstring object = UB_UrlText(item, L"object"), label = ItemLabel(item);
+  const std::wstring paste = UB_PropertyText(item, L"Paste");
+  // The kind is the ".NetDetail" text read as a decimal number (0 without one).
+  const std::wstring detail = UB_PropertyText(item, L".NetDetail");
+  PL_NetItemRecord record{};
+  record.kind = static_cast<int32_t>(wcstol(detail.c_str(), nullptr, 10));
+  record.path = path.c_str();
+  record.label = label.c_str();
+  record.paste = paste.c_str();
+  record.target = target.c_str();
+  record.object = object.c_str();
+  ShowNetItemProperties(painter->painterWindow ? painter->painterWindow : Window(), &record);
+  item->Release();
+  MakeOwningTargetCurrent(nullptr);
 }
 
 void CPL_View::OnScriptProperties() {

@@ -279,6 +279,8 @@ void OnRegenerate(CPL_View& view, UINT) {
           record->batchCompileMessages != 0 && !workspaceMode};
   run.pane = &pane;
   int handled = 0, last = 1;
+  // The selected items seen since the session's classes were last refreshed.
+  int counted = 0;
   IKcEnumUnknown* items = view.GetSelection();
   if (items) {
     items->Reset();
@@ -296,6 +298,10 @@ void OnRegenerate(CPL_View& view, UINT) {
                                        ? entry->path
                                        : entry->parent->path;
           SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+          if (counted > 25) {
+            counted = 0;
+            RtRefreshClasses(context->session);
+          }
           const wchar_t* in = library ? library : L"";
           if (run.done.count(RunKey(in, name))) {
             // Regenerated already as the descendant of an object selected before it.
@@ -311,6 +317,7 @@ void OnRegenerate(CPL_View& view, UINT) {
       }
       item->Release();
       item = nullptr;
+      ++counted;
     }
     items->Release();
   }
@@ -321,6 +328,7 @@ void OnRegenerate(CPL_View& view, UINT) {
     if (compiler) cm_free_error_list(compiler);
   }
   if (mode >= 0) RtSetSessionMode(context->session, mode);
+  RtRefreshClasses(context->session);
   SetCursor(cursor);
   SyStatusText(context, nullptr, 150, 0);
   if (record->painterWindow) SyRefreshCommandUI(context, record->painterWindow);

@@ -1,7 +1,7 @@
 // The tree and list views as drop targets: library entries of an IDE drag copied or moved
 // into the library they are dropped on (the copy/move worker), other items linked, and
-// files of an OLE drag copied or moved into a folder; the export the host drives a drop
-// through.
+// files of an OLE drag copied or moved into a folder or a workspace target's folder; the
+// export the host drives a drop through.
 #include <windows.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -85,13 +85,34 @@ std::vector<std::wstring> DroppedFiles(void* data) {
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
-// The folder a file drop lands in: a web target's folder, a folder's path.
+// Whether the target item is a target of the open workspace (found by its file's path).
+bool IsWorkspaceTarget(const CPL_View& view, IUnknown* item) {
+  ISyWorkspace* workspace = nullptr;
+  if (FAILED(view.GetWorkspace(&workspace)) || !workspace) return false;
+  IKcString* path = nullptr;
+  ISyTarget* target = nullptr;
+  const bool found = SUCCEEDED(KcStringCreate(CPL_View::ItemPath(item).c_str(), &path)) && path &&
+                     SUCCEEDED(workspace->FindTarget(path, &target)) && target;
+  if (target) target->Release();
+  if (path) path->Release();
+  workspace->Release();
+  return found;
+}
+
+// The folder a file drop lands in: a web target's folder, the folder of another target of
+// the open workspace (its file's), a folder's path.
 std::wstring DropFolder(const CPL_View& view, IUnknown* item) {
   if (!item) return {};
   if (view.IsWebTargetItem(item)) {
     std::wstring folder;
     view.GetFolderPath(item, &folder);
     return folder;
+  }
+  if (CPL_View::IsTargetItem(item)) {
+    const std::wstring path = CPL_View::ItemPath(item);
+    const size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || !IsWorkspaceTarget(view, item)) return {};
+    return path.substr(0, cut == 2 && path[1] == L':' ? cut + 1 : cut);
   }
   return CPL_View::IsFolderItem(item) ? CPL_View::ItemPath(item) : std::wstring();
 }

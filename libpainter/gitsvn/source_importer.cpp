@@ -12,6 +12,7 @@
 #include "sourcecontrol/entry_import.h"
 #include "sourcecontrol/scc_services.h"
 #include "compiler_parts.h"
+#include "rollback_images.h"
 #include "front_end.h"
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_lib.h"
@@ -36,6 +37,34 @@ bool FolderExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void Log(const kxscc::LogTarget& log, const std::wstring& text) { kxscc::WriteLog(log, text.c_str(), 1, 1); }
+
+// A short key of the library's full path, the same whatever its case or spelling (FNV-1a
+// over the lower-cased full path).
+std::wstring LibraryKey(const wchar_t* library) {
+  wchar_t full[MAX_PATH + 1] = {};
+  const DWORD length = library ? GetFullPathNameW(library, MAX_PATH + 1, full, nullptr) : 0;
+  std::wstring lower = length && length <= MAX_PATH ? full : library ? library : L"";
+  if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  uint32_t hash = 2166136261u;
+  for (wchar_t c : lower) {
+    hash = (hash ^ static_cast<uint16_t>(c & 0xff)) * 16777619u;
+    hash = (hash ^ static_cast<uint16_t>(c >> 8)) * 16777619u;
+  }
+  const size_t slash = lower.find_last_of(L"\\/");
+  std::wstring stem = lower.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  const size_t dot = stem.find_last_of(L'.');
+  if (dot != std::wstring::npos) stem.resize(dot);
+  for (wchar_t& c : stem)
+    if (c < L' ' || wcschr(L"\\/:*?\"<>|.", c)) c = L'_';
+  if (stem.size() > 40) stem.resize(40);
+  wchar_t hex[9] = {};
+  _snwprintf(hex, 8, L"%08x", hash);
+  return stem + L"_" + hex;
+}
+
+}  // namespace
+
 // The source-control log of the engine the host works with (its log file and level when
 // logging is on); lines of level 1 also go to the output window's page.
 kxscc::LogTarget ImporterLog(IUnknown* host) {
@@ -58,11 +87,9 @@ kxscc::LogTarget ImporterLog(IUnknown* host) {
   return log;
 }
 
-void Log(const kxscc::LogTarget& log, const std::wstring& text) { kxscc::WriteLog(log, text.c_str(), 1, 1); }
-
 // The private folder of rollback images below the temporary folder, made when missing;
 // empty when it cannot be had.
-std::wstring RollbackFolder() {
+static std::wstring RollbackFolder() {
   wchar_t temp[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
   if (length == 0 || length > MAX_PATH) return {};
@@ -73,14 +100,21 @@ std::wstring RollbackFolder() {
   return folder + L"\\";
 }
 
-// Each entry's current export text goes to a read-only rollback image; an object without
-// one is new.
+std::wstring RollbackImageFolder(const wchar_t* library) {
+  const std::wstring root = RollbackFolder();
+  if (root.empty() || !library || !*library) return {};
+  const std::wstring folder = root + LibraryKey(library);
+  if (!FolderExists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return {};
+  return folder + L"\\";
+}
+
 void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*>& entries) {
-  const std::wstring folder = RollbackFolder();
   for (PL_ImportEntry* entry : entries) {
+    if (!(entry->flags & PL_IMPORT_ENTRY)) continue;
     KCLIB library = KcLibOpen(context->pool, entry->library, KC_LIB_READWRITE, 0);
     if (!library) {
       entry->status = 7097;
+      entry->flags &= ~PL_IMPORT_ENTRY;
       continue;
     }
     uint32_t length = 0;
@@ -91,15 +125,28 @@ void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*
       if (absent) entry->flags |= PL_IMPORT_NEW;
       continue;
     }
+    const std::wstring folder = RollbackImageFolder(entry->library);
     const std::wstring image = folder + entry->objectName;
     const bool written = !folder.empty() && !LeavesFolder(entry->objectName) && image.size() <= MAX_PATH &&
                          WriteSourceFile(image, std::wstring(text, length), FILE_ATTRIBUTE_READONLY, 1);
     KcPoolFree(context->pool, text);
-    if (written && (entry->rollbackImage = KcPoolStrDup(context->pool, image.c_str(), nullptr)) != nullptr)
+    if (written && (entry->rollbackImage = KcPoolStrDup(context->pool, image.c_str(), nullptr)) != nullptr) {
       entry->flags |= PL_IMPORT_ROLLBACK;
-    else entry->status = 7083;
+    } else {
+      entry->status = 7083;
+      entry->flags &= ~PL_IMPORT_ENTRY;
+    }
   }
 }
+
+void LogRollbackImageFailures(const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries) {
+  for (const PL_ImportEntry* entry : entries) {
+    if (entry->status == 7083) Log(log, kxscc::FormatText(7083, entry->objectName));
+    else if (entry->status == 7097) Log(log, kxscc::FormatText(7097, entry->library));
+  }
+}
+
+namespace {
 
 // Removes an object the import made (its source, compiled and binary entries); true when
 // the library holds none of them afterwards.
@@ -121,10 +168,10 @@ bool DeleteNewObject(SyIdeContext* context, const PL_ImportEntry& entry) {
   return gone;
 }
 
-// Restores the objects that had rollback images and deletes the ones the import made;
-// true when every one was undone.
-bool Rollback(SyIdeContext* context, const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries,
-              HWND window) {
+}  // namespace
+
+bool RollbackImport(SyIdeContext* context, const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries,
+                    HWND window) {
   Log(log, L"Attempting to rollback this entire SCC operation.");
   KCLIST list = KcListCreate(context->pool, nullptr);
   if (!list) {
@@ -156,8 +203,14 @@ void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_Impo
     SetFileAttributesW(entry->rollbackImage, FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(entry->rollbackImage) && GetLastError() != ERROR_FILE_NOT_FOUND)
       Log(log, kxscc::FormatText(7029, static_cast<long>(GetLastError()), kxscc::LoadText(7028).c_str()));
+    // The library's image folder goes with its last image.
+    const std::wstring image = entry->rollbackImage;
+    const size_t slash = image.find_last_of(L'\\');
+    if (slash != std::wstring::npos) RemoveDirectoryW(image.substr(0, slash).c_str());
   }
 }
+
+namespace {
 
 // The import and compile of the map's sources, library by library in key order; false when
 // the compile failed and the user had the operation rolled back.
@@ -183,6 +236,7 @@ bool ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
   }
   const HWND window = context->mainWindow;
   MakeRollbackImages(context, entries);
+  LogRollbackImageFailures(log, entries);
   int passed = 0;
   try {
     passed =
@@ -196,14 +250,12 @@ bool ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
   if (!passed) {
     for (PL_ImportEntry* entry : entries) {
       if (entry->status == PL_STATUS_NOT_CONTROLLED) Log(log, kxscc::FormatText(7034, entry->sourceFile));
-      else if (entry->status == 7083) Log(log, kxscc::FormatText(7083, entry->objectName));
-      else if (entry->status == 7097) Log(log, kxscc::FormatText(7097, entry->library));
       else if (entry->status >= PL_STATUS_IMPORT && entry->status <= PL_STATUS_REGENERATE)
         Log(log, kxscc::FormatText(static_cast<UINT>(entry->status), entry->library, entry->objectName));
     }
     const std::wstring text = kxscc::LoadText(7076).substr(0, 250) + kxscc::LoadText(7075).substr(0, 150);
     if (SyMessageBoxText(context, window, L"Compile failure", text.c_str(), MB_OKCANCEL | MB_ICONWARNING) == IDCANCEL) {
-      Rollback(context, log, entries, window);
+      RollbackImport(context, log, entries, window);
       rolledBack = true;
     }
   }

@@ -30,6 +30,17 @@ class CPL_LibraryPainter;
 // The view class's name.
 inline constexpr wchar_t PL_VIEW_CLASS[] = L"_PLViewClass_";
 
+// What the sheet of a .NET item shows: the kind (the item's ".NetDetail"), then the URL's
+// "path", the "Label", the "Paste" text, the URL's "target" and "object" (null when missing).
+struct PL_NetItemRecord {
+  int32_t kind;
+  const wchar_t* path;
+  const wchar_t* label;
+  const wchar_t* paste;
+  const wchar_t* target;
+  const wchar_t* object;
+};
+
 class CPL_View : public KXWnd,
                  public CPL_ViewLookups,
                  public IVS_ViewWindow,
@@ -247,8 +258,13 @@ class CPL_View : public KXWnd,
   // The properties of the selection, in its order: a file or folder (a workspace or target
   // file listed in a folder too) shows its sheet and ends the walk; each library entry
   // outside a runtime library shows its sheet until one is cancelled (then the views are
-  // told, painter notice 5 with 3); a workspace, target or project item ends the walk.
+  // told, painter notice 5 with 3); a target item shows its dialog and ends the walk, as a
+  // workspace or project item ends it.
   void ShowEntryProperties();
+  // The properties dialog of the workspace's target the item names (found by its path):
+  // after a change on OK the target becomes current and the views are told (painter notice
+  // 5 with 3); a target file that cannot be written gets box 30366.
+  void ShowTargetProperties(IUnknown* item, HWND owner);
   // The read-only "Properties" sheet of a script: its prototype and signature (page
   // "General"; the sheet's one button reads Close).
   void ShowFunctionProperties(HWND owner, const wchar_t* prototype, const wchar_t* signature);
@@ -256,6 +272,12 @@ class CPL_View : public KXWnd,
   // target and class are found (nothing selected: an empty sheet); the item's owning target
   // becomes current.
   void OnScriptProperties();
+  // The read-only "Properties" sheet of a .NET item, its page chosen by the record's kind
+  // (0 an assembly, 1 a property, 2 and 3 a method, any other a type).
+  void ShowNetItemProperties(HWND owner, const PL_NetItemRecord* record);
+  // Command 20307: the sheet of the first selected .NET item (its "URL", ".NetDetail",
+  // "Paste" and "Label"); the item's owning target becomes current.
+  void OnNetItemProperties();
 
   // Copies and moves of library entries (the commands folder's entry_copy_move.cpp); the
   // command decides: 1262 copies, any other moves.

@@ -168,6 +168,35 @@ extern "C" HRESULT WINAPI PL_RefreshStatusOfFiles(int count, const wchar_t* cons
   }
 }
 
+// Pumps the calling thread's messages until the threaded status refresh the engine holds
+// ended: S_OK when none runs or it ended within the time, S_FALSE when the time ran out.
+extern "C" HRESULT WINAPI PL_WaitStatusRefresh(DWORD milliseconds) {
+  try {
+    IKX_SourceControl* engine = EngineOf(SyGetIdeContext());
+    HANDLE handle = nullptr;
+    if (engine) {
+      if (FAILED(engine->GetRefreshHandle(&handle))) handle = nullptr;
+      engine->Release();
+    }
+    if (!handle) return S_OK;
+    const DWORD start = GetTickCount();
+    for (;;) {
+      const DWORD spent = GetTickCount() - start;
+      if (spent >= milliseconds) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 ? S_OK : S_FALSE;
+      const DWORD woke = MsgWaitForMultipleObjects(1, &handle, FALSE, milliseconds - spent, QS_ALLINPUT);
+      if (woke == WAIT_OBJECT_0) return S_OK;
+      if (woke != WAIT_OBJECT_0 + 1) return woke == WAIT_TIMEOUT ? S_FALSE : E_FAIL;
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
 extern "C" HRESULT WINAPI PL_PainterViewCaption(HWND window, int which, wchar_t* title, int titleSize, wchar_t* status,
                                                 int statusSize) {
   CopyOut(L"", title, titleSize);

@@ -12,6 +12,8 @@
 //   commentlen=N          the check-out comment and comment lengths (256)
 //   rc.FUNCTION=R,R,...   the results of the function's calls in turn; the last repeats
 //   status.FILE=N         the status of FILE (a full name or its last part; 0x1)
+//   track=1               a file a successful check-out named reports 0x1003 from then
+//                         on, one a successful check-in or undo named 0x1
 //   version.FILE=TEXT     the version text the extended calls report for FILE
 //   ex=0                  the extended calls give SCC_E_OPNOTSUPPORTED (-14)
 //   callbacks=N           the extended calls report only their first N files
@@ -39,6 +41,7 @@ namespace {
 std::mutex g_lock;
 std::map<std::string, size_t> g_calls;  // calls so far per function
 int g_context = 0;                      // the context handed out
+std::map<std::string, long> g_tracked;  // with track=1: the statuses the calls gave files
 
 std::string Environment(const char* name) {
   char value[4096];
@@ -142,9 +145,26 @@ void Copy(char* buffer, size_t size, const std::string& text) {
 
 constexpr long kAllCapabilities = 0x0FFFFFFF;
 
+// A file's status: the one a tracked call gave it, else the script's.
+long FileStatus(const char* name) {
+  std::unique_lock<std::mutex> hold(g_lock);
+  const auto tracked = g_tracked.find(Lower(name ? name : ""));
+  if (tracked != g_tracked.end()) return tracked->second;
+  hold.unlock();
+  return static_cast<long>(strtoul(FileEntry("status.", name, "0x1").c_str(), nullptr, 0));
+}
+
 void Statuses(long count, LPCSTR* names, long* statuses) {
-  for (long i = 0; statuses && i < count; ++i)
-    statuses[i] = static_cast<long>(strtoul(FileEntry("status.", names[i], "0x1").c_str(), nullptr, 0));
+  for (long i = 0; statuses && i < count; ++i) statuses[i] = FileStatus(names[i]);
+}
+
+// With track=1, the files of a successful call take the status.
+SCCRTN Track(SCCRTN rc, long count, const LPCSTR* names, long status) {
+  if (rc != SCC_OK || !names || Number("track", 0) != 1) return rc;
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (long i = 0; i < count; ++i)
+    if (names[i]) g_tracked[Lower(names[i])] = status;
+  return rc;
 }
 
 // The extended calls: each of the first `callbacks` files goes to the callback with a
@@ -214,15 +234,15 @@ SCCRTN SccGetProjPath(void*, HWND, LPSTR user, LPSTR project, LPSTR local, LPSTR
 SCCRTN SccGet(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) { return Call("SccGet", count, names, nullptr); }
 
 SCCRTN SccCheckout(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS) {
-  return Call("SccCheckout", count, names, comment);
+  return Track(Call("SccCheckout", count, names, comment), count, names, 0x1003);
 }
 
 SCCRTN SccCheckin(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS) {
-  return Call("SccCheckin", count, names, comment);
+  return Track(Call("SccCheckin", count, names, comment), count, names, 0x1);
 }
 
 SCCRTN SccUncheckout(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) {
-  return Call("SccUncheckout", count, names, nullptr);
+  return Track(Call("SccUncheckout", count, names, nullptr), count, names, 0x1);
 }
 
 SCCRTN SccAdd(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long*, LPCMDOPTS) {
@@ -266,9 +286,7 @@ SCCRTN SccPopulateList(void*, long, long count, LPCSTR* names, POPLISTFUNC popul
   if (list.empty())
     for (long i = 0; names && i < count; ++i) listed.push_back(names[i] ? names[i] : "");
   for (const std::string& name : listed)
-    if (populate)
-      populate(data, TRUE, static_cast<long>(strtoul(FileEntry("status.", name.c_str(), "0x1").c_str(), nullptr, 0)),
-               name.c_str());
+    if (populate) populate(data, TRUE, FileStatus(name.c_str()), name.c_str());
   return rc;
 }
 
@@ -317,17 +335,17 @@ SCCRTN SccQueryInfoEx(void*, long count, LPCSTR* names, long* statuses, SCCQUERY
 
 SCCRTN SccCheckoutEx(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS,
                      SCCQUERYINFOEXFUNC callback, void* data) {
-  return Extended("SccCheckoutEx", count, names, comment, nullptr, callback, data);
+  return Track(Extended("SccCheckoutEx", count, names, comment, nullptr, callback, data), count, names, 0x1003);
 }
 
 SCCRTN SccCheckinEx(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS,
                     SCCQUERYINFOEXFUNC callback, void* data) {
-  return Extended("SccCheckinEx", count, names, comment, nullptr, callback, data);
+  return Track(Extended("SccCheckinEx", count, names, comment, nullptr, callback, data), count, names, 0x1);
 }
 
 SCCRTN SccUncheckoutEx(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS, SCCQUERYINFOEXFUNC callback,
                        void* data) {
-  return Extended("SccUncheckoutEx", count, names, nullptr, nullptr, callback, data);
+  return Track(Extended("SccUncheckoutEx", count, names, nullptr, nullptr, callback, data), count, names, 0x1);
 }
 
 // The password is neither logged nor kept: with a scripted one, only whether it is the

@@ -1,0 +1,752 @@
+// The library painter view's source-control commands that move entries between their
+// libraries and the provider. Check Out (1624), Get Latest Version (20104) and Undo Check
+// Out (20023) each run the source options dialog over the selection, hand the kept files
+// to the source-control engine (the extended call when the provider has one), read back
+// every file's status, import the fetched sources of library entries into their libraries
+// and compile them, and write each file's outcome to the source-control log. Check out and
+// get latest keep a rollback image of each entry first: when the compile fails the developer
+// may have the whole operation rolled back. An entry whose image could not be written is not
+// imported (nothing could restore it). Check In (1622) exports each entry's source into its
+// working file and sends the files. Show History (20036) and Properties (20110) show the
+// provider's windows for each file; Refresh Status (20058) reads the files' statuses again.
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "entry_utilities.h"
+#include "export_import.h"
+#include "file_operations.h"
+#include "gitsvn/library_view.h"
+#include "gitsvn/rollback_images.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_objlist.h"
+#include "kxcommon/kc_lib.h"
+#include "kxlibrary/kxsourcecontrol.h"
+#include "sourcecontrol/library_module.h"
+#include "sourcecontrol/entry_import.h"
+#include "sourcecontrol/scc_services.h"
+#include "view/command_table.h"
+#include "view/library_view.h"
+#include "view/view_status.h"
+
+extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
+extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
+extern "C" int KX_ShowSourceOptionsDialog(IUnknown* host, void* painter, IKcObjectList* selection, int command,
+                                          IKcObjectList* result, IKcString** comment, uint32_t* advanced);
+
+namespace {
+
+enum Operation { kCheckOut, kGetLatest, kUndoCheckOut };
+
+// What differs among the three commands.
+struct Kind {
+  UINT command;
+  int dialogMode;           // the source options dialog's mode
+  const wchar_t* name;      // in 30643
+  const wchar_t* caption;   // of 30643's box
+  UINT statusText;          // the status bar and the log run's first line
+  const wchar_t* setting;   // the import setting of section "library"
+  UINT compileFailureText;  // 0: no compile-failure box
+  uint32_t notifyData;
+};
+constexpr Kind kKinds[] = {
+    {1624, 1, L"Check Out", L"Check Out failed", 30154, L"sccCOimport", 7074, 1},
+    {20104, 0, L"Get Latest Version", L"Get Latest Version failed", 30557, L"sccGLimport", 7076, 0},
+    {20023, 3, L"Undo Check Out", L"Check Out failed", 30159, L"sccUCimport", 0, 1},
+};
+
+constexpr uint32_t kControlled = 0x0001, kCheckedOut = 0x0002, kDeleted = 0x0040, kOutOfDate = 0x0020;
+constexpr uint32_t kOutByUser = 0x1000, kNotDecided = KX_SCC_STATUS_DIFF_NOT_DONE;
+
+std::wstring Format(UINT id, const wchar_t* a = L"", const wchar_t* b = L"") {
+  const std::wstring pattern = kxscc::LoadText(id);
+  std::wstring text(pattern.size() + wcslen(a) + wcslen(b) + 16, L'\0');
+  const int length = _snwprintf(text.data(), text.size(), pattern.c_str(), a, b);
+  text.resize(length < 0 ? wcsnlen(text.c_str(), text.size()) : static_cast<size_t>(length));
+  return text;
+}
+
+// The engine of the view (its services' first, else the open workspace's) and the host
+// that gave it, both with a reference; false without one.
+bool FindEngine(CPL_View& view, IUnknown** host, IKX_SourceControl** engine) {
+  *host = nullptr;
+  *engine = nullptr;
+  ISyWorkspace* workspace = nullptr;
+  if (SUCCEEDED(view.GetWorkspace(&workspace)) && workspace) {
+    if (SUCCEEDED(KX_GetSourceControl(workspace, engine)) && *engine) {
+      *host = workspace;
+      return true;
+    }
+    workspace->Release();
+  }
+  *engine = nullptr;
+  if (view.Services() && SUCCEEDED(KX_GetSourceControl(view.Services(), engine)) && *engine) {
+    view.Services()->AddRef();
+    *host = view.Services();
+    return true;
+  }
+  *engine = nullptr;
+  return false;
+}
+
+// The rebuild mode and the out-of-date test of an import setting: check out and undo check
+// out look for the words anywhere in the lower-cased value, get latest only at its start.
+void ReadImportSetting(SyIdeContext* context, Operation operation, int* rebuild, bool* outOfDate) {
+  wchar_t value[21] = {};
+  SyProfileGetString(context, L"library", kKinds[operation].setting, L"", value, operation == kGetLatest ? 10 : 20);
+  *rebuild = 0;
+  *outOfDate = false;
+  if (!*value) return;
+  if (operation == kGetLatest) {
+    *rebuild = _wcsnicmp(value, L"full", 4) == 0 ? 2 : _wcsnicmp(value, L"inc", 3) == 0 ? 1 : 0;
+    return;
+  }
+  CharLowerBuffW(value, static_cast<DWORD>(wcslen(value)));
+  *rebuild = wcsstr(value, L"full") ? 2 : wcsstr(value, L"inc") ? 1 : 0;
+  *outOfDate = wcsstr(value, L"outofdate") != nullptr;
+}
+
+// The items of an enumerator, each with a reference.
+std::vector<IUnknown*> Items(IKcEnumUnknown* items) {
+  std::vector<IUnknown*> all;
+  if (!items) return all;
+  items->Reset();
+  IUnknown* item = nullptr;
+  ULONG fetched = 0;
+  while (items->Next(1, &item, &fetched) == S_OK && fetched == 1 && item) all.push_back(item);
+  items->Reset();
+  return all;
+}
+
+void ReleaseAll(std::vector<IUnknown*>& items) {
+  for (IUnknown* item : items) item->Release();
+  items.clear();
+}
+
+// One file of the operation: a plain file, or a library entry's source file.
+struct File {
+  std::wstring name;
+  PL_ImportEntry* entry = nullptr;  // the entry's record (in the command's list), or null
+};
+
+// The files of the kept items in their order, the entries' records appended to the list.
+std::vector<File> CollectFiles(CPL_View& view, KCPOOL pool, KCLIST list, const std::vector<IUnknown*>& items) {
+  std::vector<File> files;
+  for (IUnknown* item : items) {
+    if (!CPL_View::IsLibraryEntryItem(item)) {
+      const std::wstring path = CPL_View::ItemPath(item);
+      if (!path.empty()) files.push_back({path, nullptr});
+      continue;
+    }
+    PL_EntryRecord* record = PL_NewEntryRecord(pool);
+    if (!record) continue;
+    if (view.RefreshEntryChain(item, record) && record->name) {
+      std::wstring entry(record->name, wcsnlen(record->name, 260));
+      const size_t dot = entry.rfind(L'.');
+      if (dot != std::wstring::npos && entry.size() > dot + 4) entry.resize(dot + 4);
+      const std::wstring source = PL_SourceEntryName(entry);
+      const std::wstring library = PL_RecordLibrary(record);
+      const size_t slash = library.find_last_of(L"\\/");
+      if (!source.empty() && slash != std::wstring::npos) {
+        const std::wstring path = library.substr(0, slash) + L"\\" + source;
+        if (PL_ImportEntry* added = PL_AppendImportEntry(pool, list, source.c_str(), library.c_str(), path.c_str(), 0))
+          files.push_back({path, added});
+      }
+    }
+    PL_FreeEntryRecords(pool, record);
+  }
+  return files;
+}
+
+// The entry's text in the log: "LIBRARY(ENTRY)".
+std::wstring EntryText(const PL_ImportEntry& entry) {
+  return std::wstring(entry.library).substr(0, 519) + L"(" + entry.objectName + L")";
+}
+
+bool Readable(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+void SetReadOnly(const std::wstring& path, bool readOnly) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  SetFileAttributesW(path.c_str(),
+                     readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY));
+}
+
+// What the first steps of a command give the rest: the engine, its operations, the items
+// the developer kept in the source options dialog (each with a reference), the comment and
+// the options word. Released when it goes.
+struct Start {
+  IUnknown* host = nullptr;
+  IKX_SourceControl* engine = nullptr;
+  IKX_SourceControlOperations* operations = nullptr;
+  std::vector<IUnknown*> items;
+  std::wstring comment;
+  bool withComment = false;
+  uint32_t options = 0;
+  Start() = default;
+  Start(const Start&) = delete;
+  Start& operator=(const Start&) = delete;
+  ~Start() {
+    ReleaseAll(items);
+    if (operations) operations->Release();
+    if (engine) engine->Release();
+    if (host) host->Release();
+  }
+};
+
+// The engine (connected when asked), the source options dialog over the selection in the
+// mode; false when the command ends there (no engine, no selection, Cancel, nothing kept).
+bool StartCommand(CPL_View& view, int dialogMode, bool connectedOnly, Start& start) {
+  if (!FindEngine(view, &start.host, &start.engine)) return false;
+  int connected = 0;
+  if (connectedOnly && (FAILED(start.engine->IsConnected(&connected)) || !connected)) return false;
+  if (FAILED(
+          start.engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&start.operations))) ||
+      !start.operations) {
+    start.operations = nullptr;
+    return false;
+  }
+  IKcEnumUnknown* selectionItems = view.GetSelection();
+  std::vector<IUnknown*> selected = Items(selectionItems);
+  if (selectionItems) selectionItems->Release();
+  if (selected.empty()) return false;
+  IKcObjectList* selection = nullptr;
+  IKcObjectList* kept = nullptr;
+  KcObjectListCreate(&selection);
+  KcObjectListCreate(&kept);
+  IKcString* comment = nullptr;
+  bool accepted = false;
+  if (selection && kept) {
+    for (IUnknown* item : selected) selection->Append(item);
+    accepted = KX_ShowSourceOptionsDialog(start.host, view.Window(), selection, dialogMode, kept, &comment,
+                                          &start.options) == 1;
+  }
+  ReleaseAll(selected);
+  if (selection) selection->Release();
+  if (accepted) {
+    IKcEnumUnknown* keptItems = nullptr;
+    if (SUCCEEDED(kept->GetEnumerator(&keptItems)) && keptItems) {
+      start.items = Items(keptItems);
+      keptItems->Release();
+    }
+  }
+  if (kept) kept->Release();
+  start.withComment = comment != nullptr;
+  if (comment) {
+    const wchar_t* chars = nullptr;
+    if (SUCCEEDED(comment->GetText(&chars)) && chars) start.comment = chars;
+    comment->Release();
+  }
+  return !start.items.empty();
+}
+
+// The working files of the entries go when the settings say so ("delete generated files").
+void DeleteWorkingFiles(IUnknown* host, const std::vector<PL_ImportEntry*>& entries) {
+  IKX_SourceControlProperties* properties = nullptr;
+  int remove = 0;
+  if (SUCCEEDED(KX_GetSourceControlProperties(host, &properties)) && properties) {
+    properties->GetDelGenFiles(&remove);
+    properties->Release();
+  }
+  if (!remove) return;
+  for (const PL_ImportEntry* entry : entries) {
+    SetFileAttributesW(entry->sourceFile, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(entry->sourceFile);
+  }
+}
+
+// The whole command.
+void RunFetch(CPL_View& view, Operation operation) {
+  const Kind& kind = kKinds[operation];
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  if (!painter || !context || !painter->pool) return;
+  Start start;
+  if (!StartCommand(view, kind.dialogMode, operation != kUndoCheckOut, start)) return;
+  IUnknown* host = start.host;
+  IKX_SourceControl* engine = start.engine;
+  IKX_SourceControlOperations* operations = start.operations;
+  std::vector<IUnknown*>& items = start.items;
+  const std::wstring& commentText = start.comment;
+  const bool withComment = start.withComment;
+  uint32_t& options = start.options;
+
+  // An object open in a painter stops the command before anything reaches the provider.
+  for (IUnknown* item : items) {
+    if (view.IsItemOpenInPainter(item) == 1) {
+      const std::wstring text = Format(30643, kind.name).substr(0, 512);
+      SyMessageBoxText(context, context->mainWindow, kind.caption, text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+
+  // The files and entries.
+  SyStatusText(context, PL_LibraryModule(), kind.statusText, 0);
+  kxscc::EngineLog(engine, kxscc::LoadText(kind.statusText).c_str(), 1, 0);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  KCLIST list = KcListCreate(painter->pool, nullptr);
+  std::vector<File> files;
+  if (list) files = CollectFiles(view, painter->pool, list, items);
+  ReleaseAll(items);
+  std::vector<PL_ImportEntry*> entries;
+  for (const File& file : files)
+    if (file.entry) entries.push_back(file.entry);
+  const kxscc::LogTarget log = SourceControlNS::ImporterLog(host);
+  bool changed = false, rolledBack = false;
+  const int n = static_cast<int>(files.size());
+  if (n > 0) {
+    std::vector<const wchar_t*> names;
+    for (const File& file : files) names.push_back(file.name.c_str());
+    std::vector<int32_t> statuses(files.size(), 0);
+    std::vector<wchar_t*> versions(files.size(), nullptr);
+    std::vector<int32_t> found(files.size(), 0);
+    SccBatchResult results{painter->pool, 0, n, 0, found.data(), nullptr, nullptr, versions.data(), 0};
+
+    // Rollback images of the entries before anything is fetched.
+    if (operation != kUndoCheckOut) {
+      for (PL_ImportEntry* entry : entries) entry->flags |= PL_IMPORT_ENTRY;
+      SourceControlNS::MakeRollbackImages(context, entries);
+      SourceControlNS::LogRollbackImageFailures(log, entries);
+      for (PL_ImportEntry* entry : entries) entry->flags &= ~PL_IMPORT_ENTRY;
+      SyStatusText(context, PL_LibraryModule(), kind.statusText, 0);
+    }
+
+    // The provider call and the statuses.
+    int extended = 0, queryEx = 0;
+    if (operation == kCheckOut) operations->SupportsCheckoutEx(&extended);
+    else if (operation == kUndoCheckOut) operations->SupportsUncheckoutEx(&extended);
+    operations->SupportsQueryInfoEx(&queryEx);
+    void* optionWord = options ? &options : nullptr;
+    const wchar_t* text = withComment ? commentText.c_str() : nullptr;
+    HRESULT rc = S_OK;
+    switch (operation) {
+      case kCheckOut:
+        rc = extended ? operations->CheckoutEx(n, names.data(), text, optionWord, &results)
+                      : operations->Checkout(n, names.data(), text, optionWord);
+        break;
+      case kGetLatest:
+        rc = operations->GetLatest(n, names.data(), optionWord);
+        break;
+      case kUndoCheckOut:
+        rc = extended ? operations->UncheckoutEx(n, names.data(), optionWord, &results)
+                      : operations->Uncheckout(n, names.data(), optionWord);
+        break;
+    }
+    const bool read = operation != kGetLatest || rc == S_OK;
+    if (read) {
+      if (!extended && queryEx) {
+        SccBatchResult query{painter->pool, 0, n, 0, found.data(), nullptr, nullptr, versions.data(), 0};
+        if (FAILED(operations->QueryInfoEx(n, names.data(), statuses.data(), &query)))
+          operations->QueryInfo(n, names.data(), statuses.data());
+      } else {
+        operations->QueryInfo(n, names.data(), statuses.data());
+      }
+    }
+    int rebuild = 0;
+    bool outOfDate = false;
+    ReadImportSetting(context, operation, &rebuild, &outOfDate);
+    uint32_t strategy = 0;
+    if (operation == kCheckOut && outOfDate && (extended || queryEx)) {
+      IKX_SourceControlProperties* properties = nullptr;
+      if (SUCCEEDED(KX_GetSourceControlProperties(host, &properties)) && properties) {
+        properties->GetDiffStrategy(&strategy);
+        properties->Release();
+      }
+    }
+    int noLock = 0;
+    if (operation == kCheckOut) engine->IsCheckoutNoLock(&noLock);
+
+    // Per-file results: plain files are finished here, entries are marked for import.
+    for (int i = 0; read && i < n; ++i) {
+      const uint32_t status = static_cast<uint32_t>(statuses[i]);
+      const wchar_t* version = versions[i] && *versions[i] ? versions[i] : nullptr;
+      PL_ImportEntry* entry = files[i].entry;
+      const wchar_t* name = files[i].name.c_str();
+      bool failed = false;
+      if (operation == kCheckOut) failed = !(status & kOutByUser) && (!noLock || rc != S_OK);
+      else if (operation == kGetLatest) failed = statuses[i] == -1 || status == 0 || (status & kDeleted);
+      else failed = (status & kCheckedOut) != 0;
+      const UINT failure = operation == kCheckOut ? 7088 : operation == kGetLatest ? 7034 : 7080;
+      if (!entry) {
+        if (failed) {
+          kxscc::WriteLog(log, Format(failure, name).c_str(), 1, 1);
+          continue;
+        }
+        SetReadOnly(name, operation == kCheckOut ? false : operation == kUndoCheckOut || !(status & kOutByUser));
+        engine->SetRefreshStatus(name, statuses[i], version);
+        const UINT success = operation == kCheckOut    ? (version ? 7084 : 7086)
+                             : operation == kGetLatest ? (version ? 7092 : 7091)
+                                                       : (version ? 7090 : 7089);
+        kxscc::WriteLog(log, Format(success, name, version ? version : L"").c_str(), 1, 1);
+        changed = true;
+        continue;
+      }
+      entry->reserved = statuses[i];
+      if (version && !entry->version) entry->version = KcPoolStrDup(painter->pool, version, nullptr);
+      if (entry->version) entry->flags |= PL_IMPORT_VERSION;
+      changed = true;
+      if (entry->status != 0) continue;  // its rollback image failed: it stays as it is
+      if (failed) {
+        entry->status = static_cast<int32_t>(failure);
+        continue;
+      }
+      if (operation == kGetLatest && (status & kOutByUser)) {
+        const std::wstring question = kxscc::LoadText(30682) + name;
+        if (SyMessageBoxText(context, context->mainWindow, kxscc::LoadText(30556).c_str(), question.c_str(),
+                             MB_YESNO | MB_ICONHAND | MB_DEFBUTTON2) != IDYES) {
+          entry->status = 7031;
+          continue;
+        }
+      }
+      if (operation == kUndoCheckOut && !Readable(entry->sourceFile)) {
+        const wchar_t* one[] = {entry->sourceFile};
+        if (operations->GetLatest(1, one, nullptr) != S_OK || !Readable(entry->sourceFile)) {
+          entry->status = 7081;
+          entry->flags &= ~PL_IMPORT_VERSION;
+          continue;
+        }
+      }
+      if (outOfDate && operation != kGetLatest) {
+        int32_t compared = statuses[i];
+        const uint32_t flags = operation == kCheckOut && (strategy & 0x2) && entry->version ? 0x2a : 0x28;
+        const wchar_t* compareVersion = operation == kCheckOut ? entry->version : nullptr;
+        if (SUCCEEDED(operations->Diff(entry->sourceFile, entry->library, entry->objectName, flags, &compared,
+                                       compareVersion)) &&
+            !(static_cast<uint32_t>(compared) & (kOutOfDate | kNotDecided)))
+          continue;
+      }
+      entry->flags |= PL_IMPORT_ENTRY;
+    }
+
+    // The import and compile of the marked entries.
+    int marked = 0;
+    for (PL_ImportEntry* entry : entries)
+      if (entry->flags & PL_IMPORT_ENTRY) ++marked;
+    const bool import = !entries.empty() && (operation == kGetLatest ? rc == S_OK : marked > 0);
+    if (import) {
+      if (operation == kGetLatest)
+        for (PL_ImportEntry* entry : entries) KcLibCreate(painter->pool, entry->library, nullptr);
+      int passed = 0;
+      try {
+        passed = marked ? PL_UtilEntryDeleteEx(context, nullptr, painter->painterWindow,
+                                               static_cast<int>(entries.size()), list, rebuild)
+                        : 1;
+      } catch (...) {
+        SySetBuildMode(context, 0);
+        passed = 0;
+      }
+      if (!passed && kind.compileFailureText) {
+        if (operation == kGetLatest)
+          for (PL_ImportEntry* entry : entries) {
+            if (entry->status == PL_STATUS_NOT_CONTROLLED)
+              kxscc::WriteLog(log, Format(7034, entry->sourceFile).c_str(), 1, 1);
+            else if (entry->status >= PL_STATUS_IMPORT && entry->status <= PL_STATUS_REGENERATE)
+              kxscc::WriteLog(log, Format(static_cast<UINT>(entry->status), entry->library, entry->objectName).c_str(),
+                              1, 1);
+          }
+        const std::wstring message =
+            kxscc::LoadText(kind.compileFailureText).substr(0, 250) + kxscc::LoadText(7075).substr(0, 150);
+        if (SyMessageBoxText(context, context->mainWindow, L"Compile failure", message.c_str(),
+                             MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
+          if (operation == kCheckOut) operations->Uncheckout(n, names.data(), optionWord);
+          SourceControlNS::RollbackImport(context, log, entries, painter->painterWindow);
+          rolledBack = true;
+        }
+      }
+    }
+
+    // The entries' outcomes.
+    if (!rolledBack) {
+      for (PL_ImportEntry* entry : entries) {
+        if (entry->status == 0) {
+          engine->SetRefreshStatus(entry->sourceFile, entry->reserved, entry->version);
+          const UINT success = operation == kCheckOut    ? (entry->version ? 7084 : 7086)
+                               : operation == kGetLatest ? (entry->version ? 7092 : 7091)
+                                                         : (entry->version ? 7090 : 7089);
+          kxscc::WriteLog(
+              log, Format(success, EntryText(*entry).c_str(), entry->version ? entry->version : L"").c_str(), 1, 1);
+        } else if (operation == kGetLatest) {
+          continue;
+        } else if (entry->status >= PL_STATUS_IMPORT && entry->status <= PL_STATUS_REGENERATE) {
+          kxscc::WriteLog(log, Format(static_cast<UINT>(entry->status), entry->library, entry->objectName).c_str(), 1,
+                          1);
+        } else if (entry->status == 7080) {
+          const std::wstring part = L"(" + std::wstring(entry->objectName).substr(0, 120) + L")";
+          kxscc::WriteLog(log, Format(7080, entry->library, part.c_str()).c_str(), 1, 1);
+        } else if (entry->status == 7081) {
+          kxscc::WriteLog(log, Format(7081, entry->sourceFile, kxscc::LoadText(7082).c_str()).c_str(), 1, 1);
+        } else if (entry->status == 7088) {
+          kxscc::WriteLog(log, Format(7088, entry->sourceFile).c_str(), 1, 1);
+        }
+      }
+    }
+    kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+    DeleteWorkingFiles(host, entries);
+    if (!rolledBack) SourceControlNS::DeleteRollbackImages(log, entries);
+    for (wchar_t*& version : versions)
+      if (version) CoTaskMemFree(version);
+  } else {
+    kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+  }
+  if (changed) {
+    view.MakeOwningTargetCurrent(nullptr);
+    PL_AnnounceContentsChanged(view, kind.notifyData);
+  }
+  SetCursor(cursor);
+  SyRefreshCommandUI(context, painter->painterWindow);
+  if (list) PL_FreeEntryList(painter->pool, list);
+  SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
+// Check In (1622): each entry's source is exported into its working file first (the first
+// that cannot be stops the whole check-in: nothing reaches the provider), then the files go
+// to the provider; a file still checked out or not controlled afterwards failed.
+void RunCheckIn(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  if (!painter || !context || !painter->pool) return;
+  Start start;
+  if (!StartCommand(view, 2, false, start)) return;
+  SyStatusText(context, PL_LibraryModule(), 30158, 0);
+  kxscc::EngineLog(start.engine, kxscc::LoadText(30158).c_str(), 1, 0);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  KCLIST list = KcListCreate(painter->pool, nullptr);
+  std::vector<File> files;
+  if (list) files = CollectFiles(view, painter->pool, list, start.items);
+  ReleaseAll(start.items);
+  std::vector<PL_ImportEntry*> entries;
+  for (const File& file : files)
+    if (file.entry) entries.push_back(file.entry);
+  const kxscc::LogTarget log = SourceControlNS::ImporterLog(start.host);
+  bool changed = false;
+  const int n = static_cast<int>(files.size());
+
+  // The entries' sources into their working files.
+  bool exported = true;
+  for (PL_ImportEntry* entry : entries) {
+    SyStatusText(context, PL_LibraryModule(), 30616, 0, entry->library, entry->objectName);
+    wchar_t* text = nullptr;
+    uint32_t length = 0;
+    KCLIB library = KcLibOpen(painter->pool, entry->library, KC_LIB_READ, 0);
+    if (library) {
+      if (!PL_ExportEntryText(painter->pool, library, entry->objectName, &text, &length, nullptr)) text = nullptr;
+      KcLibClose(library);
+    }
+    // The engine answers 1 for a new file and 2 for one it replaced.
+    const HRESULT result =
+        text ? start.engine->WriteLocalFile(entry->sourceFile, text, length * sizeof(wchar_t), 3) : E_FAIL;
+    const bool written = result == 1 || result == 2;
+    if (text) KcPoolFree(painter->pool, text);
+    if (!written) {
+      kxscc::WriteLog(log, Format(7095, entry->sourceFile).c_str(), 1, 1);
+      exported = false;
+      break;
+    }
+  }
+
+  if (n > 0 && exported) {
+    std::vector<const wchar_t*> names;
+    for (const File& file : files) names.push_back(file.name.c_str());
+    std::vector<int32_t> statuses(files.size(), 0);
+    std::vector<wchar_t*> versions(files.size(), nullptr);
+    std::vector<int32_t> found(files.size(), 0);
+    int extended = 0, queryEx = 0;
+    start.operations->SupportsCheckinEx(&extended);
+    start.operations->SupportsQueryInfoEx(&queryEx);
+    void* optionWord = start.options ? &start.options : nullptr;
+    const wchar_t* comment = start.withComment ? start.comment.c_str() : nullptr;
+    SccBatchResult results{painter->pool, 1, n, 0, found.data(), nullptr, nullptr, versions.data(), 0};
+    const HRESULT rc = extended ? start.operations->CheckinEx(n, names.data(), comment, optionWord, &results)
+                                : start.operations->Checkin(n, names.data(), comment, optionWord);
+    if (rc == 1) {
+      kxscc::WriteLog(log, kxscc::LoadText(30591).c_str(), 1, 2);
+    } else {
+      if (!extended && queryEx) {
+        SccBatchResult query{painter->pool, 0, n, 0, found.data(), nullptr, nullptr, versions.data(), 0};
+        if (FAILED(start.operations->QueryInfoEx(n, names.data(), statuses.data(), &query)))
+          start.operations->QueryInfo(n, names.data(), statuses.data());
+      } else {
+        start.operations->QueryInfo(n, names.data(), statuses.data());
+      }
+      for (int i = 0; i < n; ++i) {
+        const uint32_t status = static_cast<uint32_t>(statuses[i]);
+        const wchar_t* name = files[i].name.c_str();
+        const wchar_t* version = versions[i] && *versions[i] ? versions[i] : nullptr;
+        if (statuses[i] == -1 || status == 0 || (status & (kDeleted | kOutByUser))) {
+          kxscc::WriteLog(log, Format(30605, name).c_str(), 1, 1);
+          continue;
+        }
+        if (!files[i].entry) SetReadOnly(name, true);
+        else if (version) files[i].entry->flags |= PL_IMPORT_VERSION;
+        start.engine->SetRefreshStatus(name, statuses[i], version);
+        kxscc::WriteLog(log, (version ? Format(7085, name, version) : Format(7087, name)).c_str(), 1, 1);
+        changed = true;
+      }
+      kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+    }
+    for (wchar_t*& version : versions)
+      if (version) CoTaskMemFree(version);
+  }
+  DeleteWorkingFiles(start.host, entries);
+  if (changed) {
+    view.MakeOwningTargetCurrent(nullptr);
+    PL_AnnounceContentsChanged(view, 1);
+  }
+  SetCursor(cursor);
+  SyRefreshCommandUI(context, painter->painterWindow);
+  if (list) PL_FreeEntryList(painter->pool, list);
+  SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
+// Show History (20036, mode 1) and the source-control Properties (20110, mode 2) of each
+// selected item: a library entry through its source file. When the provider replaced an
+// entry's file (its reload answer), the file is imported into the entry and compiled.
+void RunHistoryOrProperties(CPL_View& view, UINT id) {
+  const bool history = id == 20036;
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  IUnknown* host = nullptr;
+  IKX_SourceControl* engine = nullptr;
+  if (painter && context && painter->pool && FindEngine(view, &host, &engine)) {
+    IKX_SourceControlOperations* operations = nullptr;
+    if (FAILED(engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations))))
+      operations = nullptr;
+    IKcEnumUnknown* selection = view.GetSelection();
+    std::vector<IUnknown*> items = Items(selection);
+    if (selection) selection->Release();
+    KCLIST list = operations ? KcListCreate(painter->pool, nullptr) : nullptr;
+    for (IUnknown* item : items) {
+      if (!list) break;
+      const std::vector<File> files = CollectFiles(view, painter->pool, list, {item});
+      for (const File& file : files) {
+        const wchar_t* name = file.name.c_str();
+        const HRESULT result = history ? operations->History(1, &name, nullptr) : operations->Properties(name);
+        if (!file.entry || result < 0 || (static_cast<uint32_t>(result) & 0xFFFF) != 4) continue;
+        // The provider replaced the working file: it goes into the entry.
+        const kxscc::LogTarget log = SourceControlNS::ImporterLog(host);
+        kxscc::WriteLog(log, Format(7208, name).c_str(), 1, 0);
+        HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        if (PL_UtilImportFile(context, painter->entryTable, painter->painterWindow, name, file.entry->library,
+                              file.entry->objectName, 4, 0, 1)) {
+          PL_AnnounceContentsChanged(view, 0);
+          DeleteWorkingFiles(host, {file.entry});
+        }
+        kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+        SetCursor(cursor);
+      }
+    }
+    ReleaseAll(items);
+    if (list) PL_FreeEntryList(painter->pool, list);
+    if (operations) operations->Release();
+    engine->Release();
+    host->Release();
+  }
+  view.MakeOwningTargetCurrent(nullptr);
+  if (context && painter) SyRefreshCommandUI(context, painter->painterWindow);
+  if (context) SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
+// Refresh Status (20058): a single plain item or entry is refreshed at once; a library, a
+// workspace, a target folder, a target or several items go through the options dialog, and a
+// container's files are read on the worker thread when the engine works with threads (the
+// command returns at once). The synchronous refresh compares each entry with its file.
+void RunRefreshStatus(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  if (!painter || !context || !painter->pool) return;
+  IUnknown* host = nullptr;
+  IKX_SourceControl* engine = nullptr;
+  if (!FindEngine(view, &host, &engine)) return;
+  Start start;
+  start.host = host;
+  start.engine = engine;
+  int connected = 0;
+  if (FAILED(engine->IsConnected(&connected)) || !connected) return;
+  IKcEnumUnknown* selection = view.GetSelection();
+  std::vector<IUnknown*> selected = Items(selection);
+  if (selection) selection->Release();
+  if (selected.empty()) return;
+  IUnknown* first = selected.front();
+  const bool target = CPL_View::IsTargetItem(first);
+  const bool container =
+      target || CPL_View::IsWorkspaceItem(first) || CPL_View::IsLibraryItem(first) || view.IsTargetFolderItem(first);
+  if (selected.size() == 1 && !container) {
+    start.items = selected;
+    selected.clear();
+  } else {
+    ReleaseAll(selected);
+    Start chosen;
+    if (!StartCommand(view, 12, true, chosen)) return;
+    start.items = chosen.items;
+    chosen.items.clear();
+  }
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  int threads = 0;
+  if (container && SUCCEEDED(engine->IsMultiThreaded(&threads)) && threads) {
+    PL_StatusRefreshRecord* record = PL_NewStatusRefreshRecord();
+    KCLIST list = record ? KcListCreate(painter->pool, nullptr) : nullptr;
+    if (list) {
+      for (const File& file : CollectFiles(view, painter->pool, list, start.items))
+        PL_AddStatusRefreshFile(record, file.name.c_str(), file.entry ? file.entry->library : nullptr,
+                                file.entry ? file.entry->objectName : nullptr);
+      PL_FreeEntryList(painter->pool, list);
+    }
+    ReleaseAll(start.items);
+    if (!record || PL_StartStatusRefresh(record) == E_FAIL)
+      PL_MessageBox(painter->painterWindow, 30343, MB_ICONEXCLAMATION);
+    SetCursor(cursor);
+    SyRefreshCommandUI(context, painter->painterWindow);
+    return;
+  }
+  bool changed = false;
+  KCLIST list = KcListCreate(painter->pool, nullptr);
+  IKX_SourceControlOperations* operations = nullptr;
+  if (list &&
+      SUCCEEDED(engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations))) &&
+      operations) {
+    const std::vector<File> files = CollectFiles(view, painter->pool, list, start.items);
+    if (!files.empty()) {
+      const int n = static_cast<int>(files.size());
+      std::vector<const wchar_t*> names, libraries, entries;
+      for (const File& file : files) {
+        names.push_back(file.name.c_str());
+        libraries.push_back(file.entry ? file.entry->library : nullptr);
+        entries.push_back(file.entry ? file.entry->objectName : nullptr);
+      }
+      std::vector<int32_t> results(files.size(), 0);
+      operations->StatusAndDiff(n, names.data(), libraries.data(), entries.data(), 5, 1, results.data(), nullptr);
+      changed = true;
+    }
+    operations->Release();
+  }
+  ReleaseAll(start.items);
+  if (list) PL_FreeEntryList(painter->pool, list);
+  if (changed) {
+    view.MakeOwningTargetCurrent(nullptr);
+    PL_AnnounceContentsChanged(view, 1);
+  }
+  SetCursor(cursor);
+  SyRefreshCommandUI(context, painter->painterWindow);
+  SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
+void RunCheckOut(CPL_View& view, UINT) { RunFetch(view, kCheckOut); }
+void RunGetLatest(CPL_View& view, UINT) { RunFetch(view, kGetLatest); }
+void RunUndoCheckOut(CPL_View& view, UINT) { RunFetch(view, kUndoCheckOut); }
+
+constexpr PL_ViewCommand kCommands[] = {
+    {1624, 1624, RunCheckOut},        {20104, 20104, RunGetLatest},           {20023, 20023, RunUndoCheckOut},
+    {1622, 1622, RunCheckIn},         {20036, 20036, RunHistoryOrProperties}, {20110, 20110, RunHistoryOrProperties},
+    {20058, 20058, RunRefreshStatus},
+};
+const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
+
+}  // namespace
