@@ -27,6 +27,7 @@
 //   --lbrowser header N           a click on the header of column N
 //   --lbrowser rows               the headers, then each row's cells, TAB-joined
 //   --lbrowser select LABEL...    selects the rows of those labels
+//   --lbrowser open LABEL         selects the row and double-clicks it
 //   --lbrowser root URL | back | forward | up | menu LABEL|- | choose ID | picture FILE
 // Each browser notification prints "bnotify 0x%08x LABEL|-" as it arrives; commands that
 // reach the host window print "command ID".
@@ -705,6 +706,20 @@ void ListOperation(const std::vector<std::wstring>& args, size_t& next) {
     }
   } else if (operation == L"up") {
     HostLine(HexCode(static_cast<uint32_t>(shown.browser->GoUp())));
+  } else if (operation == L"open") {
+    // A double click on the row (selected first) as the user gives one.
+    const std::wstring label = TakeArgument(args, next, L"LABEL");
+    const int row = RowOf(list, label);
+    if (row < 0) {
+      HostLine(L"row " + label + L" missing");
+      return;
+    }
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    NMITEMACTIVATE activate = {};
+    activate.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), static_cast<UINT>(NM_DBLCLK)};
+    activate.iItem = row;
+    SendMessageW(GetParent(list), WM_NOTIFY, activate.hdr.idFrom, reinterpret_cast<LPARAM>(&activate));
   } else if (operation == L"menu") {
     const std::wstring label = TakeArgument(args, next, L"LABEL|-");
     const int row = label == L"-" ? -1 : RowOf(list, label);

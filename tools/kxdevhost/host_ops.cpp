@@ -110,7 +110,8 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
   // painter take only their own answers.
   const std::wstring queue = QueueOfKind(kind);
   const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom" ||
-                   queue == L"text" || queue == L"resource-browser" || queue == L"sql-painter";
+                   queue == L"text" || queue == L"resource-browser" || queue == L"sql-painter" ||
+                   queue == L"procedure" || queue == L"ado-dataset" || queue == L"quick-select";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
@@ -119,7 +120,7 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
   // answer is queued, for the --dialog script to drive.
   const bool shown = wcscmp(kind, L"expression") == 0 || wcscmp(kind, L"modify-expression") == 0 ||
                      wcscmp(kind, L"code-table") == 0 || wcscmp(kind, L"edit-arguments") == 0 ||
-                     wcscmp(kind, L"retrieval-arguments") == 0;
+                     wcscmp(kind, L"retrieval-arguments") == 0 || wcscmp(kind, L"procedure") == 0;
   if (answers.empty()) return shown ? -1 : 0;
   const std::wstring next = answers.front();
   answers.pop_front();

@@ -74,6 +74,9 @@
 #include "preview_entry_ops.h"
 #include "select_ops.h"
 #include "modify_select_ops.h"
+#include "pipeline_resultset_ops.h"
+#include "procedure_ops.h"
+#include "web_service_update_ops.h"
 #include "richtext_ops.h"
 #include "template_ops.h"
 #include "wizard_ops.h"
@@ -82,6 +85,7 @@
 #include "crosstab_ops.h"
 #include "label_ops.h"
 #include "nested_arguments_ops.h"
+#include "painter_pages_ops.h"
 
 namespace {
 
@@ -270,7 +274,7 @@ Fn Export(const char* name) {
     if (HMODULE remote = kxdevhost::LoadBeside(L"kxremotedebug.dll")) function = GetProcAddress(remote, name);
   }
   // The report painter's script functions live in gvdesign.dll beside this program.
-  if (!function && std::string(name).rfind("kxgv_", 0) == 0) {
+  if (!function && (std::string(name).rfind("kxgv_", 0) == 0 || std::string(name).rfind("kxpgv_", 0) == 0)) {
     if (HMODULE painter = kxdevhost::LoadBeside(L"gvdesign.dll")) function = GetProcAddress(painter, name);
   }
   if (!function) {
@@ -595,6 +599,9 @@ std::wstring ValueText(const RtValue* item) {
   return std::to_wstring(item->value.number);
 }
 
+// --ret-flags: the result lines of --call end with the result's information word.
+bool g_callFlags = false;
+
 void OpCall(Command& cmd) {
   const std::wstring function = cmd.Take(L"FUNCTION");
   const long count = cmd.TakeNumber(L"N");
@@ -622,6 +629,11 @@ void OpCall(Command& cmd) {
     if (!isNull || result->type != RT_T_STRING)
       line += L" " + (isNull ? std::to_wstring(result->value.number) : ValueText(result));
     if (isNull) line += L" null";
+    if (g_callFlags) {
+      wchar_t flags[16];
+      swprintf(flags, 16, L" flags 0x%04x", static_cast<unsigned>(result->info));
+      line += flags;
+    }
     Line(line);
   } else {
     Line(std::to_wstring(returned) + L" none");
@@ -934,8 +946,11 @@ void Usage() {
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --editor-busy N --painter-window NAME LIB --dialog SCRIPT --hklm KEY --workspace FILE "
            L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
-           L"--text-answer TEXT|- --sql-answer TEXT|-\n"
+           L"--text-answer TEXT|- --sql-answer TEXT|- --quick-answer SELECT|- --proc-answer NAME|- --ret-flags "
+           L"--wizard-target LIB|- ENTRY|- "
+           L"PROPS|- --ado-answer SELECT|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
+           L"--pipeline-resultset NAME:TYPE:LEN:DEC[:ID],...|- [PROCEDURE] | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
@@ -984,7 +999,9 @@ void Usage() {
            L"display formats: --dlg format KIND TEXT|- | --shformat load KIND | --shformat get TYPE\n"
            L"query governor: --governor | --dlg governor\n"
            L"preview entry: --preview-object LIB ENTRY [FLAGS] | --object-catalogue LIB ENTRY\n"
-           L"select merge: --merge-select TEXT | --dlg modify-select | --dlg newresult\n"
+           L"select merge: --merge-select TEXT | --dlg modify-select | --dlg newresult | --dlg modify-resultset\n"
+           L"stored procedures: --pick-proc MODE | --dlg procedure-source | --dlg procedure-methods\n"
+           L"web-service methods: --dlg ws-update\n"
            L"expressions: --dlg expr KIND TEXT|- [CAPTION] | --dlg toolfunc\n"
            L"report pages: --dlg group-report [TITLE] | --dlg group-sort N | --dlg print-spec | --dlg nup ROWS\n"
            L"crosstab: --dlg crosstab [required] | --dlg crosstab-wizard | --crosstab-record\n"
@@ -1071,6 +1088,13 @@ int wmain(int argc, wchar_t** argv) {
       {L"--liblist-browse", OpLibListBrowse},
       {L"--session", OpSession},
       {L"--call", OpCall},
+      {L"--ret-flags", [](Command&) { g_callFlags = true; }},
+      {L"--wizard-target",
+       [](Command& c) {
+         const std::wstring library = c.Take(L"LIB|-"), entry = c.Take(L"ENTRY|-"), properties = c.Take(L"PROPS|-");
+         KxsHostSetWizardTarget(library == L"-" ? nullptr : library.c_str(), entry == L"-" ? nullptr : entry.c_str(),
+                                properties == L"-" ? nullptr : properties.c_str());
+       }},
       {L"--pdbg",
        [](Command& c) {
          RemoteDebugHost host{[&c](const wchar_t* what) { return c.Take(what); }, Line};
@@ -1094,6 +1118,9 @@ int wmain(int argc, wchar_t** argv) {
       {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
       {L"--text-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"text", c.Take(L"TEXT|-")); }},
       {L"--sql-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"sql-painter", c.Take(L"TEXT|-")); }},
+      {L"--quick-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"quick-select", c.Take(L"SELECT|-")); }},
+      {L"--proc-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"procedure", c.Take(L"NAME|-")); }},
+      {L"--ado-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"ado-dataset", c.Take(L"SELECT|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
@@ -1260,6 +1287,13 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
+    // The graph data dialog, nested report controls and rich-text field pages (painter_pages_ops.cpp).
+    if (kxdevhost::IsPainterPagesOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::PainterPagesOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     // The nested report arguments page of the painter (nested_arguments_ops.cpp).
     if (kxdevhost::IsNestedArgumentsOperation(name, cmd.args, cmd.next)) {
       kxdevhost::NestedArgumentsOperation(name, cmd.args, cmd.next);
@@ -1324,9 +1358,30 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
+    // The web-service update methods sheet (web_service_update_ops.cpp).
+    if (kxdevhost::IsWebServiceUpdateOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::WebServiceUpdateOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The stored-procedure picker and data source dialog (procedure_ops.cpp).
+    if (kxdevhost::IsProcedureOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::ProcedureOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     // The Modify SQL Select dialog (modify_select_ops.cpp).
     if (kxdevhost::IsModifySelectOperation(name, cmd.args, cmd.next)) {
       kxdevhost::ModifySelectOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // A pipeline's result set description (pipeline_resultset_ops.cpp).
+    if (kxdevhost::IsPipelineResultSetOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::PipelineResultSetOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

@@ -1,4 +1,4 @@
-// kxdevhost's --libpainter caption and refresh (view_state_ops.h).
+// kxdevhost's --libpainter caption, refresh and wait-refresh (view_state_ops.h).
 #include "view_state_ops.h"
 
 #include <windows.h>
@@ -20,6 +20,7 @@ Fn LibraryEntry(const char* name) {
 
 using CaptionFn = HRESULT(WINAPI*)(HWND, int, wchar_t*, int, wchar_t*, int);
 using RefreshFn = HRESULT(WINAPI*)(int, const wchar_t* const*);
+using WaitRefreshFn = HRESULT(WINAPI*)(DWORD);
 
 void Caption(GitSvnHost& host) {
   int which = -1;
@@ -57,11 +58,27 @@ void Refresh(GitSvnHost& host) {
   host.line(kxdevhost::HexCode(static_cast<uint32_t>(result)));
 }
 
+// --libpainter wait-refresh [MS]: the threaded status refresh waited for (30000 ms unless
+// given) while the host's messages are pumped: "done", or "timeout".
+void WaitRefresh(GitSvnHost& host) {
+  DWORD milliseconds = 30000;
+  if (host.moreArguments()) {
+    const std::wstring text = host.take(L"MS");
+    wchar_t* end = nullptr;
+    const unsigned long value = wcstoul(text.c_str(), &end, 10);
+    if (text.empty() || *end) kxdevhost::Fail(L"--libpainter wait-refresh takes a number of milliseconds");
+    milliseconds = static_cast<DWORD>(value);
+  }
+  const HRESULT result = LibraryEntry<WaitRefreshFn>("PL_WaitStatusRefresh")(milliseconds);
+  host.line(result == S_OK ? L"done" : L"timeout");
+}
+
 }  // namespace
 
 bool ViewStateOperation(const std::wstring& verb, GitSvnHost& host) {
   if (verb == L"caption") Caption(host);
   else if (verb == L"refresh") Refresh(host);
+  else if (verb == L"wait-refresh") WaitRefresh(host);
   else return false;
   return true;
 }

@@ -11,5 +11,7 @@
 // refresh FILES: the status refresh of the files (`|` between them) started on its worker
 //   thread as the painter's Refresh Status command starts it: "0x%08x". The worker's status
 //   texts show with --status-lines while the operations after it (--scc sleep) pump the messages.
-// False when the verb is neither (nothing taken).
+// wait-refresh [MS]: pumps the messages until the refresh the engine holds ended (30000 ms
+//   unless given): "done", or "timeout".
+// False when the verb is none of them (nothing taken).
 bool ViewStateOperation(const std::wstring& verb, GitSvnHost& host);

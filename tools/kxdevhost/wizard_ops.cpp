@@ -10,11 +10,23 @@
 //                      NAME[:TYPE[:LENGTH]] (type "string" of length 20 unless given; "-"
 //                      for an empty list): `opened` or `not opened`; the painter operations
 //                      (--dump, --write-source, ...) act on it
+//   from-select STYLE SQL, from-proc STYLE TEXT  the same over a request of the style whose
+//                      source text is the SELECT ("KXSELECT" graphic selects among them) or
+//                      the procedure call ("execute NAME ARGS", a result-set number before
+//                      it), built on the connection of the settings file's [Database]
 //   record             the wizard request the last painter's layout view keeps, a
 //                      `FIELD=VALUE` line per field in the record's order: texts (CR, LF and
 //                      TAB as \r \n \t, `-` for none), numbers in decimal, the parsed
 //                      column list as its column count, other pointers `set` or `-`; `none`
 //                      without a request
+//   ewiz avail|clear|disconnect  EwizIsAvail, EwizClear and EwizDisconnect of the IDE
+//                      context: their results
+//   filter check|apply TEXT  the filter text checked or applied over the last painter's
+//                      report as the Specify Filter dialog's Verify and OK do: `0x%08x` of
+//                      the result (1 valid or applied, 0 refused, 0xffffffff without a
+//                      report); the engine's message and "Filter is OK." come as boxes
+//   ewiz sql TEXT      EwizGetSQL with TEXT as the first question: `sql SQL` (or `sql -`),
+//                      then `question Q` (or `question -`), the add-on's form of it
 #include "wizard_ops.h"
 
 #include <windows.h>
@@ -26,6 +38,7 @@
 #include <utility>
 
 #include "gvdesign/gvdesign.h"
+#include "kxcommon/kc_base.h"
 #include "host_ops.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
@@ -107,25 +120,43 @@ std::wstring ColumnListText(const std::wstring& columns) {
   return text;
 }
 
-void FromColumns(const std::vector<std::wstring>& args, size_t& next) {
-  const long style = TakeNumber(args, next, L"STYLE");
-  const std::wstring list = ColumnListText(TakeArgument(args, next, L"COL,..."));
+// A painter opened in the wizard's mode over a request of the style with the column list
+// (source kind 1) or the SELECT or procedure-call source text (source kind 0).
+void OpenWizardPainter(long style, const std::wstring* list, const std::wstring* source) {
   SyIdeContext* ide = SyGetIdeContext();
   auto* request = static_cast<GvNewReportRequest*>(KcPoolAlloc(ide->pool, sizeof(GvNewReportRequest), 0));
   if (!request) Fail(L"no memory");
   memset(request, 0, sizeof(GvNewReportRequest));
   request->reportKind = static_cast<int16_t>(style);
-  request->columnList = KcPoolStrDup(ide->pool, list.c_str(), 0);
+  if (list) request->columnList = KcPoolStrDup(ide->pool, list->c_str(), 0);
+  if (source) request->texts[0] = KcPoolStrDup(ide->pool, source->c_str(), 0);
   SyRegSetValue(ide, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
   auto create = reinterpret_cast<PGV_CreateFn>(reinterpret_cast<void*>(PainterExport("PGV_Create")));
+  // The group style's definition sheet is shown for the watcher (a quiet host refuses sheets).
+  const int quiet = KcIsQuiet();
+  const int16_t plain = static_cast<int16_t>(style < 0 ? -style : style);
+  if (plain == 6 && source) KcSetQuiet(0);
   HWND shown = create(0, GV_OPEN_WIZARD, 0, reinterpret_cast<GvOpenRequest*>(request), ide);
   Settle();
+  KcSetQuiet(quiet);
   HWND frames[64];
   const int count = SyOpenPainters(frames, 64);
   HWND frame = count > 0 && count <= 64 ? frames[count - 1] : nullptr;
   if (frame) SetPainterFrame(frame);
   Settle();
   HostLine(shown && frame && IsWindow(frame) ? L"opened" : L"not opened");
+}
+
+void FromColumns(const std::vector<std::wstring>& args, size_t& next) {
+  const long style = TakeNumber(args, next, L"STYLE");
+  const std::wstring list = ColumnListText(TakeArgument(args, next, L"COL,..."));
+  OpenWizardPainter(style, &list, nullptr);
+}
+
+void FromSource(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  const long style = TakeNumber(args, next, L"STYLE");
+  const std::wstring source = TakeArgument(args, next, what);
+  OpenWizardPainter(style, nullptr, &source);
 }
 
 std::wstring TextField(const wchar_t* text) {
@@ -178,12 +209,56 @@ void Record() {
   for (const auto& field : fields) HostLine(std::wstring(field.first) + L"=" + field.second);
 }
 
+using EwizIsAvailFn = int32_t(__stdcall*)(SyIdeContext*);
+using EwizClearFn = int(__stdcall*)();
+using EwizDisconnectFn = int(__stdcall*)(void*);
+using EwizGetSqlFn = wchar_t*(__stdcall*)(SyIdeContext*, HWND, void*, void*, wchar_t**);
+
+template <typename Fn>
+Fn Bound(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(PainterExport(name)));
+}
+
+void EnglishQuery(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring what = TakeArgument(args, next, L"avail|clear|disconnect|sql");
+  SyIdeContext* ide = SyGetIdeContext();
+  if (what == L"avail") return HostLine(std::to_wstring(Bound<EwizIsAvailFn>("EwizIsAvail")(ide)));
+  if (what == L"clear") return HostLine(std::to_wstring(Bound<EwizClearFn>("EwizClear")()));
+  if (what == L"disconnect") return HostLine(std::to_wstring(Bound<EwizDisconnectFn>("EwizDisconnect")(ide)));
+  if (what != L"sql") Fail(L"--wizard ewiz avail|clear|disconnect|sql, not " + what);
+  const std::wstring text = TakeArgument(args, next, L"TEXT");
+  wchar_t* question = KcPoolStrDup(ide->pool, text.c_str(), 0);
+  wchar_t* asked = question;
+  wchar_t* sql = Bound<EwizGetSqlFn>("EwizGetSQL")(ide, ide->mainWindow, ide->pool, nullptr, &question);
+  HostLine(sql ? L"sql " + TextField(sql) : std::wstring(L"sql -"));
+  HostLine(question ? L"question " + TextField(question) : std::wstring(L"question -"));
+  if (sql) KcPoolFree(ide->pool, sql);
+  if (question) KcPoolFree(ide->pool, question);
+  if (asked) KcPoolFree(ide->pool, asked);
+}
+
+using PainterOfFn = GvPainterContext*(__stdcall*)(HWND);
+using FilterTextFn = int32_t(__stdcall*)(GvPainterContext*, const wchar_t*, int32_t);
+
+void Filter(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring what = TakeArgument(args, next, L"check|apply");
+  if (what != L"check" && what != L"apply") Fail(L"--wizard filter check|apply, not " + what);
+  const std::wstring text = TakeArgument(args, next, L"TEXT");
+  HWND view = PainterView();
+  GvPainterContext* painter = view ? Bound<PainterOfFn>("PGV_RTE_PainterOf")(view) : nullptr;
+  const int32_t result = Bound<FilterTextFn>("pgvFilterText")(painter, text.c_str(), what == L"apply" ? 1 : 0);
+  wchar_t line[16];
+  swprintf(line, 16, L"0x%08x", static_cast<unsigned>(result));
+  HostLine(line);
+}
+
 }  // namespace
 
 bool IsWizardOperation(const std::wstring& name) { return name == L"--wizard"; }
 
 void WizardOperation(const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring what = TakeArgument(args, next, L"preview|defaults|from-columns|record");
+  const std::wstring what =
+      TakeArgument(args, next, L"preview|defaults|from-columns|from-select|from-proc|record|ewiz|filter");
   if (what == L"preview") {
     const long style = TakeNumber(args, next, L"STYLE");
     auto preview = reinterpret_cast<PreviewStyleFn>(reinterpret_cast<void*>(PainterExport("pgvPreviewStyle")));
@@ -195,8 +270,13 @@ void WizardOperation(const std::vector<std::wstring>& args, size_t& next) {
   }
   if (what == L"defaults") return SetDefaults(TakeArgument(args, next, L"SPEC|none"));
   if (what == L"from-columns") return FromColumns(args, next);
+  if (what == L"from-select") return FromSource(args, next, L"SQL");
+  if (what == L"from-proc") return FromSource(args, next, L"TEXT");
   if (what == L"record") return Record();
-  Fail(L"--wizard preview|defaults|from-columns|record, not " + what);
+  if (what == L"colors") return WizardColors(args, next);
+  if (what == L"ewiz") return EnglishQuery(args, next);
+  if (what == L"filter") return Filter(args, next);
+  Fail(L"--wizard preview|defaults|from-columns|from-select|from-proc|record|ewiz|filter, not " + what);
 }
 
 }  // namespace kxdevhost

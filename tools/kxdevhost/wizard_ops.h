@@ -11,5 +11,7 @@ namespace kxdevhost {
 bool IsWizardOperation(const std::wstring& name);
 // Runs it with its arguments from args[next]; `next` moves past them.
 void WizardOperation(const std::vector<std::wstring>& args, size_t& next);
+// --wizard colors CLASS (wizard_colors_ops.cpp).
+void WizardColors(const std::vector<std::wstring>& args, size_t& next);
 
 }  // namespace kxdevhost

@@ -5,7 +5,8 @@ row 1 holding the column's settings, OK applying the page (the modify text of wh
 applied, which gvtool takes and describes back), Cancel applying nothing, a kind switch
 showing the new kind's page with its defaults, and each page's refusals (a box, the dialog
 still open): radio buttons with one display value, a check box without its ON value, a
-drop-down report without its display column. The dialog of each kind as the screen shows it
+drop-down report without its display column (also after another report was named, which
+empties its display and data columns). The dialog of each kind as the screen shows it
 (!PATH) holds its page."""
 import os
 import re
@@ -70,6 +71,8 @@ with temp_dir() as tmp:
         ("r", "120@2,1=;120@2,2=;1;2"),
         ("c", "114@1,6=;1;2"),
         ("g", "118@1,2=;1;2"),
+        # Another report named: its display and data columns start empty.
+        ("g", "118@1,1=cities;?118@1,1;?118@1,2;?118@1,3;1;2"),
     ]
     answers = dialogs(path, runs)
     for (column, page), (lines, result, modify) in zip(PAGES.items(), answers):
@@ -118,5 +121,11 @@ with temp_dir() as tmp:
     for (column, message), (lines, result, modify) in zip(refusals, answers[10:]):
         checks.true("%s: refused with %r: %r" % (column, message, lines), any(message in line for line in lines))
         checks.equal("%s: the refused dialog ends by Cancel" % column, (result, modify), ("0", "-"))
+    lines, result, modify = answers[13]
+    checks.true("another report: its column cells emptied: %r" % lines,
+                all(cell in lines for cell in ("118@1,1: cities", "118@1,2: ", "118@1,3: ")))
+    checks.true("another report: OK needs a display column: %r" % lines,
+                any("Need Gridvale display column name." in line for line in lines))
+    checks.equal("another report: ended by Cancel", (result, modify), ("0", "-"))
 
 checks.done()

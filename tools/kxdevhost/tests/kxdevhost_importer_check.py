@@ -1,12 +1,15 @@
 """kxlibrary's importer after gets from a repository the real git command made: a
 library follows commits A, B and C (new, changed and vanished objects, compiled), a
 compile error answered Cancel restores the entries' texts from their rollback images
-(kept below the temporary folder's "kxscc" and deleted after the rollback), answered OK
-keeps the import; kxlibtool reads the entries back. Exported sources equal their
-objects and are not imported again; the export refuses names that would leave its
-folder and keeps a file's read-only mark."""
+(kept below the temporary folder's "kxscc", a folder per library, deleted with the folder
+after the rollback), answered OK keeps the import; kxlibtool reads the entries back. Two
+libraries of one target holding objects of one name each get their own text back, and an
+object whose rollback image cannot be written is not imported (nothing could restore it).
+Exported sources equal their objects and are not imported again; the export refuses names
+that would leave its folder and keeps a file's read-only mark."""
 import glob
 import os
+import shutil
 import subprocess
 
 from kxcheck import BIN, Checks, library_entry, run, temp_dir, windows_path
@@ -45,8 +48,21 @@ def source(lib, name):
     return data.decode("utf-16-le") if data is not None else None
 
 
-def images(name):
-    return glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "Temp", "kxscc", name))
+def image_folder(lib):
+    """The rollback image folder of a library: its name without the extension, "_" and the
+    FNV-1a key of its lower-cased full path (UTF-16 units, low byte first)."""
+    key = 2166136261
+    for c in lib.lower():
+        for byte in (ord(c) & 0xff, ord(c) >> 8):
+            key = ((key ^ byte) * 16777619) & 0xffffffff
+    temps = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "Temp"))
+    stem = os.path.splitext(lib.lower().replace("\\", "/").rsplit("/", 1)[-1])[0]
+    return os.path.join(temps[0], "kxscc", "%s_%08x" % (stem, key)) if temps else None
+
+
+def images(lib, name):
+    folder = image_folder(lib)
+    return glob.glob(os.path.join(folder, name)) if folder else []
 
 
 with temp_dir() as folder:
@@ -114,12 +130,12 @@ with temp_dir() as folder:
                  ["output Source Control|Attempting to rollback this entire SCC operation.",
                   "output Source Control|Rollback succeeded."])
     checks.equal("text restored", source(lib, "f_imp_two.srf"), two_b)
-    checks.equal("rollback image deleted", images("f_imp_two.srf"), [])
+    checks.equal("rollback image deleted", images(lib, "f_imp_two.srf"), [])
     # OK keeps the faulty text; its rollback image stays, read-only, in the private folder.
     lines = get("D", "1")
     checks.true("no rollback on OK", not any("ollback" in line for line in lines))
     checks.equal("faulty text kept", source(lib, "f_imp_two.srf"), function("f_imp_two", "return b +"))
-    kept = images("f_imp_two.srf")
+    kept = images(lib, "f_imp_two.srf")
     checks.equal("rollback image kept", len(kept), 1)
     if kept:
         checks.true("rollback image read-only", not os.access(kept[0], os.W_OK) or
@@ -210,5 +226,57 @@ with temp_dir() as folder:
         checks.equal("the other object kept after %s" % name, source(lib, "f_imp_kept.srf"), kept)
     checks.equal("accepted with OK", imported(broken, "1"), ["1 0"])
     checks.true("the accepted object stays", "f_imp_new.srf" in entries(lib))
+
+# Two libraries of one target, each with an object of the same name: a rollback restores
+# each library's own text (their images live in a folder per library); an object whose
+# image cannot be written is left as it is and named in the log, the other is imported.
+with temp_dir() as folder:
+    ws = os.path.join(folder, "ws")
+    os.makedirs(ws)
+    write(os.path.join(ws, "app.kxw"), 'Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
+    write(os.path.join(ws, "app.kxt"), 'Save Format v3.0\r\nappname "app";\r\napplib "lib.kxl";\r\n'
+          'liblist "lib.kxl;lib2.kxl";\r\n')
+    libs = [windows_path(os.path.join(ws, name)) for name in ("lib.kxl", "lib2.kxl")]
+    folders = [os.path.join(ws, "ws_objects", name + ".src") for name in ("lib.kxl", "lib2.kxl")]
+    for lib, src in zip(libs, folders):
+        run("kxlibtool", "create", lib, "--unicode")
+        os.makedirs(src)
+    own = [function("f_imp_same", "return a + 1"), function("f_imp_same", "return a + 2")]
+
+    def sync(*answers):
+        args = ["--workspace", windows_path(os.path.join(ws, "app.kxw"))]
+        for answer in answers:
+            args += ["--answer", answer]
+        args += ["--gitsvn", "sync", "2", windows_path(os.path.join(ws, "app.kxt"))]
+        return [line for line in run("kxdevhost", *args)[1].splitlines() if not line.startswith("notify ")]
+
+    for src, text in zip(folders, own):
+        write(os.path.join(src, "f_imp_same.srf"), exported("f_imp_same", text))
+    sync()
+    checks.equal("each library has its own text", [source(lib, "f_imp_same.srf") for lib in libs], own)
+    for src in folders:
+        write(os.path.join(src, "f_imp_same.srf"), exported("f_imp_same", function("f_imp_same", "return b +")))
+    lines = sync("2")
+    checks.true("rolled back: %r" % lines, "output Source Control|Rollback succeeded." in lines)
+    checks.equal("each library got its own text back", [source(lib, "f_imp_same.srf") for lib in libs], own)
+
+    checks.equal("the image folders went with the images", [os.path.exists(image_folder(lib)) for lib in libs],
+                 [False, False])
+
+    # The first library's image cannot be written (a folder holds its name).
+    blocker = os.path.join(image_folder(libs[0]), "f_imp_same.srf")
+    os.makedirs(blocker)
+    changed = [function("f_imp_same", "return a + 10"), function("f_imp_same", "return a + 20")]
+    for src, text in zip(folders, changed):
+        write(os.path.join(src, "f_imp_same.srf"), exported("f_imp_same", text))
+    lines = sync("2")
+    os.rmdir(blocker)
+    os.rmdir(os.path.dirname(blocker))
+    checks.true("the failed image is logged: %r" % lines,
+                "output Source Control|Unable to create rollback image for f_imp_same.srf" in lines)
+    checks.true("no compile failure asked: %r" % lines, not any(l.startswith("box ") for l in lines))
+    checks.equal("the entry without an image is left, the other imported",
+                 [source(lib, "f_imp_same.srf") for lib in libs], [own[0], changed[1]])
+    shutil.rmtree(image_folder(libs[1]), ignore_errors=True)
 
 checks.done()

@@ -10,7 +10,9 @@ development environment the current application not moved (30262) and a window c
 its class; the Git and SVN module's ExportObjectFile and DeleteObjectFile after a copy, a
 move and a delete (the stand-in's log); drops of entries on a library row of the list (copy,
 shift moves, the right button's Move Here and Cancel), on the list's background into its library root, on a library node of the
-tree, from and to a runtime library (refused), and a file dropped on a folder."""
+tree, from and to a runtime library (refused), a file dropped on a folder, and files dropped
+on targets: into the folder of a target of the open workspace (copied; shift moves), refused
+on a target file the workspace does not hold."""
 # kx_add_test: FOCUS SHARDS 4
 import os
 
@@ -216,5 +218,37 @@ def tree_and_file_drops():
                     os.path.exists(os.path.join(folder, "sub", "note.txt")) and os.path.exists(note))
 
 
-run_share(commands, development, list_drops, tree_and_file_drops)
+def target_file_drops():
+    """Files dropped on target rows of a folder's list: a workspace target takes them into
+    its file's folder, another target file takes none."""
+    with temp_dir() as folder:
+        ws, outside = os.path.join(folder, "ws"), os.path.join(folder, "outside")
+        os.makedirs(ws)
+        os.makedirs(outside)
+        for name in ("app.kxt", "other.kxt"):
+            with open(os.path.join(ws, name), "w") as f:
+                f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl";\r\n')
+        wsfile = os.path.join(ws, "app.kxw")
+        with open(wsfile, "w") as f:
+            f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
+        notes = {}
+        for name in ("copied.txt", "moved.txt", "refused.txt"):
+            notes[name] = os.path.join(outside, name)
+            with open(notes[name], "w") as f:
+                f.write(name)
+        drop = ["--libpainter", "drop-view", "list"]
+        lines = host("--mode", "1", "--workspace", windows_path(wsfile), "--target",
+                     windows_path(os.path.join(ws, "app.kxt")), "--libpainter", "open", "--libpainter", "view", "list",
+                     "--lbrowser", "root", "file://" + windows_path(ws),
+                     *drop, "app.kxt", "0x40", "7", "files", "file://" + windows_path(notes["copied.txt"]),
+                     *drop, "app.kxt", "0x44", "7", "files", "file://" + windows_path(notes["moved.txt"]),
+                     *drop, "other.kxt", "0x40", "7", "files", "file://" + windows_path(notes["refused.txt"]))
+        checks.equal("copied, moved, refused", [line for line in lines if line.startswith("over")],
+                     ["over 1 drop 1", "over 2 drop 2", "over 0 drop 0"])
+        checks.equal("the workspace target's folder", sorted(os.listdir(ws)),
+                     ["app.kxt", "app.kxw", "copied.txt", "moved.txt", "other.kxt"])
+        checks.equal("what stays outside", sorted(os.listdir(outside)), ["copied.txt", "refused.txt"])
+
+
+run_share(commands, development, list_drops, tree_and_file_drops, target_file_drops)
 checks.done()

@@ -4,7 +4,8 @@ menu's source-control items per selection and per file status (under source cont
 checked out by the developer, checked out by another, not controlled), a library, an
 unrelated library and folder, the open workspace and its target; the context-menu actions of
 the open workspace; the whole menu grey while a status refresh runs; and the
-refresh's status texts (the progress every 2 seconds, then the idle text); Copy and Move of
+refresh's status texts (the progress every 2 seconds, then the idle text); waiting for the
+refresh (`--libpainter wait-refresh`); Copy and Move of
 entries under source control refused (30613, 30614) where they would split or double them."""
 # kx_add_test: FOCUS
 import os
@@ -168,6 +169,15 @@ with temp_dir() as folder:
         results = [line for line in lines
                    if not line.startswith(("output ", "status ", "broadcast ", "main ", "notify ", "bnotify "))]
         checks.equal("idle again after the refresh", results[-1:], ["1 0"])
+
+        # wait-refresh pumps until the worker ended: a short wait runs out while the provider
+        # is slow, a long one sees it end, and the engine is idle right after.
+        args = base + at(in_lib, "w_ctrl") + ["--libpainter", "refresh", files, "--libpainter", "wait-refresh", "200",
+                                              "--libpainter", "wait-refresh", "20000", "--scc", "state"]
+        lines = run("kxdevhost", *args)[1].splitlines()
+        results = [line for line in lines
+                   if not line.startswith(("output ", "status ", "broadcast ", "main ", "notify ", "bnotify "))]
+        checks.equal("wait-refresh: out of time, then the end, then idle", results[-3:], ["timeout", "done", "1 0"])
 
         # Copy and Move respect source control: a controlled entry is not moved (No stops the
         # walk) nor copied into a library of its own folder (Yes skips it); it is copied into

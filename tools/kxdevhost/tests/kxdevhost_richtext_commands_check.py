@@ -7,13 +7,18 @@ fields' background while an input field is selected and to the text's background
 Cut, Copy, Paste, Delete and Undo edit it, Copy marking the report changed too. A click with
 the today() tool inserts the fields gvdate, gvdate1, gvdate2 at the caret, with the page n of
 n tool gvpage, with the column tool the column chosen in "Select Column" as <<name>>; the
-tool goes back to select, so a click with it inserts nothing. A click into
+tool goes back to select, so a click with it inserts nothing. The picture tool puts the chosen
+picture file at the caret (its bytes kept through saves and loads, read back with gvtool); the
+computed-field tool runs the control's own field dialog. A click into
 the header makes it the active control: the colour tools act there and the detail drops its
 selection. The saved report compiles in gvtool and describes the inserted fields' expressions
 back."""
 import os
+import re
+import struct
+import zlib
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import Checks, run, temp_dir, windows_path
 
 checks = Checks()
 
@@ -27,7 +32,7 @@ SOURCE = ("release 17;\r\ngridvale(processing=7 richtext.toolbar=yes richtext.ba
 LEFT, RIGHT, CENTRE, JUSTIFY = "1092", "1094", "1096", "1098"
 UNDO, CUT, COPY, PASTE, DELETE = "1258", "1260", "1262", "1264", "1266"
 SELECT_ALL, SELECT_COLUMNS, SELECT_LEFT, SELECT_RIGHT = "1268", "3036", "3089", "3090"
-TODAY, PAGE_OF_PAGES, COLUMN = "1750", "1748", "1742"
+TODAY, PAGE_OF_PAGES, COLUMN, PICTURE, COMPUTED = "1750", "1748", "1742", "1436", "1738"
 
 
 def steps(source, *items, saved=None):
@@ -129,6 +134,57 @@ with temp_dir() as tmp:
         "<<who>>Row <<who>> and more", "header=1 fields=1 computes=0", "field who input"])
     code, out = run("gvtool", saved, "-d", "gridvale.processing", check=False)
     checks.equal("the report with the column field compiles", (code, out.splitlines()), (0, ["7"]))
+
+    # The picture tool: the picture file chosen goes in at the caret, its bytes kept through a
+    # save, a load of the saved report and a second save; a file of no picture kind is refused
+    # with a message and changes nothing.
+    png = os.path.join(tmp, "dot.png")
+    ihdr = struct.pack(">IIBBBBB", 3, 2, 8, 2, 0, 0, 0)
+    idat = zlib.compress(b"".join(b"\x00" + b"\xff\x00\x00" * 3 for _ in range(2)))
+    picture = b"\x89PNG\r\n\x1a\n" + b"".join(
+        struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+        for kind, data in ((b"IHDR", ihdr), (b"IDAT", idat), (b"IEND", b"")))
+    with open(png, "wb") as f:
+        f.write(picture)
+    words = os.path.join(tmp, "words.png")
+    with open(words, "w") as f:
+        f.write("no picture")
+    first, second = os.path.join(tmp, "picture.srd"), os.path.join(tmp, "again.srd")
+    code, lines = steps(source, ("--resource-answer", png), command(PICTURE), ("click", "2", "3"),
+                        ("--modified",), ("part", "detail"), saved=first)
+    checks.equal("the picture tool asks for a picture and marks the report changed",
+                 [l.split()[0] for l in lines if l.startswith(("resource-browser", "second="))],
+                 ["resource-browser", "second=1"])
+    checks.equal("the picture stands at the caret (a blank in the plain text)",
+                 [l for l in lines if l not in ("0", "1")][-1], " Row <<who>> and more")
+    run("kxdevhost", "--painter", "report", first, "--save-as-file", second, check=False)
+
+    def picture_bytes(path):
+        code, out = run("gvtool", path, "-d", "gridvale.detail.text", check=False)
+        text = out.replace("~\\", "\\")
+        found = re.search(r"\{\\pict\\pngblip\\picw3\\pich2\s([0-9a-f\s]*)\}", text)
+        return code, bytes.fromhex("".join(found.group(1).split())) if found else None
+    checks.equal("the saved report keeps the picture's bytes", picture_bytes(first), (0, picture))
+    checks.equal("and so does the report saved again", picture_bytes(second), (0, picture))
+    code, lines = steps(source, ("--resource-answer", words), command(PICTURE), ("click", "2", "3"),
+                        ("part", "detail"))
+    checks.equal("a file of no picture kind is refused", [l for l in lines if l.startswith("box ")] + lines[-1:], [
+        "box Gridvale|The file " + windows_path(words) + " holds no picture this editor can show.",
+        "Row <<who>> and more"])
+
+    # The computed-field tool: the control's own dialog names the field and checks its
+    # expression; the field stands at the caret and the saved report describes it; a name that
+    # is no name is refused (the dialog then stays open until cancelled) and adds nothing.
+    saved = os.path.join(tmp, "computed.srd")
+    code, lines = steps(source, ("--dialog", "2021=Total;2022=1 + 1;1|2021=1bad;2022=2;1|1"),
+                        command(COMPUTED), ("click", "2", "3"), ("part", "detail"),
+                        command(COMPUTED), ("click", "2", "3"), ("part", "detail"), ("state",), saved=saved)
+    checks.equal("the computed-field tool's dialog and its field", [l for l in lines if l not in ("0", "1")], [
+        "DIALOG: Computed Field", "<<total>>Row <<who>> and more",
+        "DIALOG: Computed Field", "DIALOG: Computed Field", "<<total>>Row <<who>> and more",
+        "header=1 fields=1 computes=1", "field who input", "field total compute"])
+    code, out = run("gvtool", saved, "-d", "total.expression", check=False)
+    checks.equal("the saved report describes the computed field", (code, out.splitlines()), (0, ["1 + 1"]))
 
     # A click into the header makes it the active control; the detail drops its selection.
     code, lines = steps(source, command(SELECT_ALL), ("click", "2", "3", "header"), command(SELECT_ALL),

@@ -1,0 +1,118 @@
+"""The library painter's read-only "Properties" sheet of .NET items (command 20307) through
+kxdevhost's --libpainter group and the dialog watcher, over the kxnetmeta stand-in's
+metadata: an assembly's page shows its name and file, a type's and an enumeration's their
+simple and full names, a method's and a property's their prototype and the object that has
+them; the sheet's one button reads Close; nothing selected shows no sheet. The "Target
+Properties" dialog of a workspace target (command 20025): its file, title, description and
+library list shown; OK writes what changed into the target file (read back), Cancel writes
+nothing, a read-only target file gets the painter's box and stays as it was."""
+# kx_add_test: FOCUS
+import os
+
+from kxcheck import Checks, run, temp_dir, windows_path
+
+checks = Checks()
+ROOT = "Software\\KxdevhostLibraryItemProperties\\%d" % os.getpid()
+# The watcher reads a page's two texts and the sheet's button, then presses it.
+NAMES, PROTOTYPE = "?30766;?30765;?1;1", "?30766;?30764;?1;1"
+
+
+def host(*args):
+    return [line for line in run("kxdevhost", "--reg-root", ROOT, *args)[1].splitlines()
+            if not line.startswith(("wine:", "notify ", "bnotify "))]
+
+
+def sheets(lines):
+    """The sheets the watcher read: one list of "ID: TEXT" lines per "DIALOG:" line."""
+    found = []
+    for line in lines:
+        if line.startswith("DIALOG:"):
+            found.append([line])
+        elif found and line.split(":")[0].isdigit() and ": " in line:
+            found[-1].append(line)
+    return found
+
+
+def workspace(folder):
+    """A workspace of one target with one library and the assembly "System"."""
+    wsfile, target = os.path.join(folder, "app.kxw"), os.path.join(folder, "app.kxt")
+    with open(wsfile, "w") as f:
+        f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
+    with open(target, "w") as f:
+        f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl;";\r\n'
+                '@begin Assemblies\r\n "6&System|C:\\\\x\\\\System.dll";\r\n@end;\r\n')
+    run("kxlibtool", "create", windows_path(os.path.join(folder, "one.kxl")), "--unicode")
+    return ["--mode", "1", "--workspace", windows_path(wsfile), "--target", windows_path(target)], target
+
+
+def net_items():
+    """Each .NET item kind's page and texts."""
+    with temp_dir() as folder:
+        dev, target = workspace(folder)
+        script = os.path.join(folder, "meta.txt")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("assembly System\ntype System.Math\nmethod Add(int a, int b) returns int\nproperty Pi\n"
+                    "type System.Color enum\nfield Red\n")
+        os.environ["KX_NETMETA_SCRIPT"] = windows_path(script)
+        turl = "file://" + windows_path(target)
+        list_at = ["--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root", turl]
+        # (case, the steps from the target's rows to the item, what the watcher reads, the
+        # texts of the item's page)
+        cases = [
+            ("assembly: name and file", ["--lbrowser", "select", "System"], PROTOTYPE,
+             ["30766: System", "30764: C:\\x\\System.dll"]),
+            ("type: simple and full name", ["--lbrowser", "open", "System", "--lbrowser", "select", "System.Math"], NAMES,
+             ["30766: Math", "30765: System.Math"]),
+            ("enumeration: simple and full name",
+             ["--lbrowser", "open", "System", "--lbrowser", "select", "System.Color"], NAMES,
+             ["30766: Color", "30765: System.Color"]),
+            ("method: prototype and object",
+             ["--lbrowser", "open", "System", "--lbrowser", "open", "System.Math", "--lbrowser", "select",
+              "Add(int a, int b) returns int"], PROTOTYPE,
+             ["30766: Add(int a, int b) returns int", "30764: Math"]),
+            ("property: prototype and object",
+             ["--lbrowser", "open", "System", "--lbrowser", "open", "System.Math", "--lbrowser", "select", "Pi"], PROTOTYPE,
+             ["30766: Pi", "30764: Math"]),
+        ]
+        for name, steps, read, texts in cases:
+            lines = host(*dev, "--dialog", read, *list_at, *steps, "--frame-command", "20307")
+            checks.equal(name, sheets(lines), [["DIALOG: Properties", *texts, "1: Close"]])
+        lines = host(*dev, "--dialog", NAMES, *list_at, "--lbrowser", "select", "--frame-command", "20307")
+        checks.equal("nothing selected: no sheet", sheets(lines), [])
+
+
+def target_properties():
+    """The target's dialog: shown, written on OK, kept on Cancel, refused when read-only."""
+    with temp_dir() as folder:
+        dev, target = workspace(folder)
+        wtarget = windows_path(target)
+        at_target = ["--libpainter", "open", "--libpainter", "view", "tree", "--tbrowser", "root",
+                     "file://" + wtarget, "--tbrowser", "select", wtarget, "--frame-command", "20025"]
+        with open(target, encoding="utf-8") as f:
+            before = f.read()
+        lines = host(*dev, "--dialog", "?1001;?1002;?1003;?1004;2", *at_target)
+        checks.equal("shown as the file holds it", sheets(lines),
+                     [["DIALOG: Target Properties", "1001: " + wtarget, "1002: ", "1003: ", "1004: one.kxl"]])
+        checks.equal("Cancel writes nothing", open(target, encoding="utf-8").read(), before)
+        lines = host(*dev, "--dialog", "1002=Sales;1003=The \"sales\" app;1004=one.kxl\r\n two.kxl \r\n\r\n;1",
+                     *at_target)
+        with open(target, encoding="utf-8") as f:
+            written = f.read()
+        checks.true("title, quoted description and libraries written (the list's ';' kept)",
+                    'title "Sales";' in written and 'description "The \\"sales\\" app";' in written and
+                    'liblist "one.kxl;two.kxl;";' in written)
+        checks.true("the views are told", "notify 0x70000061" in run("kxdevhost", "--reg-root", ROOT, *dev, "--dialog",
+                                                                       "1002=Other;1", *at_target)[1])
+        os.chmod(target, 0o444)
+        try:
+            lines = host(*dev, "--dialog", "1002=Refused;1", *at_target)
+        finally:
+            os.chmod(target, 0o644)
+        checks.true("a read-only target file gets the box", any(
+            line.startswith("box ") and "cannot be read or written" in line for line in lines))
+        checks.true("and stays as it was", 'title "Other";' in open(target, encoding="utf-8").read())
+
+
+net_items()
+target_properties()
+checks.done()
