@@ -25,8 +25,8 @@ RESULT_SET = "System.Int32 id,System.String name"
 DUMP = ["O&REPORT&99&0", "O&emp_id_t&2&5,4,439,52", "O&dept_id_t&2&448,4,439,52", "O&last_name_t&2&891,4,1152,52",
         "O&salary_t&2&2048,4,439,52", "O&emp_id&3&5,124,439,64&1,21,25,12", "O&dept_id&3&448,124,439,64&98,21,25,12",
         "O&last_name&3&891,124,1152,64&195,21,25,12", "O&salary&3&2048,124,439,64&448,21,25,12",
-        "B& Header&0&0,15,592,15", "B& Detail&0&0,48,592,15", "B& Summary&0&0,63,592,15",
-        "B& Footer&0&0,78,592,15", "end"]
+        "B& Header&0&0,15,W,15", "B& Detail&0&0,48,W,15", "B& Summary&0&0,63,W,15",
+        "B& Footer&0&0,78,W,15", "end"]
 
 
 def call(name, *args):
@@ -142,6 +142,9 @@ def tabular_wizard():
         checks.equal("tabular wizard: no crash", code, 0)
         lines = out.splitlines()
         dump = [re.sub(r"^O&[^&]*&99&", "O&REPORT&99&", l) for l in lines[lines.index("used") + 1:] if "&" in l]
+        # A band is as wide as the painter's view, which follows the frame's size when the dump
+        # is taken: the width is no part of the report.
+        dump = [re.sub(r"^(B&[^&]*&\d+&\d+,\d+,)\d+(,\d+)$", r"\1W\2", l) for l in dump]
         checks.equal("tabular wizard: the painter's layout", dump + [l for l in lines if l == "end"][:1], DUMP)
         record = [l for l in lines if re.match(r"\w+=", l)]
         fields = dict(l.split("=", 1) for l in record[:23])
