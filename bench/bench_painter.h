@@ -5,10 +5,14 @@
 
 #include <windows.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "layout/painter_utils.h"
 
@@ -31,5 +35,15 @@ inline void MakePainterCanvas(GvPainterContext* context, HWND* parent) {
   if (!context->canvas || !pgvMakeNameTable(context)) {
     std::fprintf(stderr, "the canvas was not made\n");
     std::exit(1);
+  }
+}
+
+// The baseline of the painter benchmarks that build a report: the engine compiling its
+// source once a turn.
+inline void CompileSourceEachTurn(benchmark::State& state, const std::wstring& source) {
+  for (auto _ : state) {
+    GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    if (!report) state.SkipWithError("not compiled");
+    GveDestroyObject(report);
   }
 }

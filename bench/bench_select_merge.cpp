@@ -109,14 +109,7 @@ void MergeSelect(benchmark::State& state) {
   }
 }
 
-void CompileReport(benchmark::State& state) {
-  Scene& s = TheScene();
-  for (auto _ : state) {
-    GveObject* report = GveCreateFromSyntax(s.source.c_str(), nullptr, nullptr, 0);
-    if (!report) state.SkipWithError("not compiled");
-    GveDestroyObject(report);
-  }
-}
+void CompileReport(benchmark::State& state) { CompileSourceEachTurn(state, TheScene().source); }
 
 }  // namespace
 
