@@ -1,6 +1,6 @@
 // The XML form's primitives and element writers over painter records made here: escaping,
 // the line's tabs, both value elements with and without expression, the table element,
-// every edit-style element, the check box's texts and the crosstab's items.
+// every edit-style element, the update methods, the check box's texts and the crosstab's items.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -173,6 +173,66 @@ TEST_F(XmlWriter, TableElement) {
             L"\t\t<column>\n\t\t\t<updatewhereclause>yes</updatewhereclause>\n\t\t\t<name>d</name>\n\t\t</column>\n"
             L"\t\t<crosstabdata>x&quot;1</crosstabdata>\n\t\t<crosstabdata level=\"1\">y</crosstabdata>\n"
             L"\t\t<data.storage>disk</data.storage>\n"
+            L"\t</Table>\n");
+}
+
+// The update methods in the order update, insert, delete: a procedure's and a web
+// service's, the service group's texts escaped and its result-set parameter only when set;
+// a web-service method without its group still writes its (empty) group.
+TEST_F(XmlWriter, ProcedureAndWebServiceMethods) {
+  GvMethodArgument byColumn{};
+  byColumn.name = const_cast<wchar_t*>(L"id");
+  byColumn.item = const_cast<wchar_t*>(L"id");
+  byColumn.source = GV_ARGUMENT_FROM_COLUMN;
+  byColumn.mode = 3;
+  byColumn.original = 1;
+  GvMethodArgument byExpression{};
+  byExpression.name = const_cast<wchar_t*>(L"nm");
+  byExpression.expression = const_cast<wchar_t*>(L"nm + \"<1>\"");
+  byExpression.source = GV_ARGUMENT_FROM_EXPRESSION;
+  GvWebServiceSource service{};
+  service.assembly = const_cast<wchar_t*>(L"People.dll");
+  service.nameSpace = const_cast<wchar_t*>(L"Acme");
+  service.className = const_cast<wchar_t*>(L"People");
+  service.method = const_cast<wchar_t*>(L"Add");
+  service.methodDefinition = const_cast<wchar_t*>(L"<method name='Add'/>");
+  service.inputParameters = const_cast<wchar_t*>(L"System.String:nm");
+  service.resultSetParameter = 2;
+  GvProcedureMethod update{};
+  update.kind = 1;
+  update.procedure = const_cast<wchar_t*>(L"  save_row");
+  update.argumentCount = 1;
+  update.argumentList = &byColumn;
+  GvProcedureMethod insert{};
+  insert.kind = 3;
+  insert.webService = &service;
+  insert.argumentCount = 1;
+  insert.argumentList = &byExpression;
+  GvProcedureMethod remove{};
+  remove.kind = 3;
+  GvDataDefinition data{};
+  data.rowsInMemory = 1;
+  data.methods[0] = &update;
+  data.methods[1] = &remove;
+  data.methods[2] = &insert;
+  pgvWriteXmlTable(writer_, &data);
+  EXPECT_EQ(Text(),
+            L"\t<Table>\n"
+            L"\t\t<update>\n\t\t\t<method>\n\t\t\t\t<type>SP</type>\n\t\t\t\t<name>save_row</name>\n"
+            L"\t\t\t\t<argument>\n\t\t\t\t\t<name>id</name>\n\t\t\t\t\t<column>\n\t\t\t\t\t\t<name>id</name>\n"
+            L"\t\t\t\t\t\t<originalvalue>orig</originalvalue>\n\t\t\t\t\t\t<inout>inout</inout>\n"
+            L"\t\t\t\t\t</column>\n\t\t\t\t</argument>\n\t\t\t</method>\n\t\t</update>\n"
+            L"\t\t<insert>\n\t\t\t<method>\n\t\t\t\t<type>WS</type>\n\t\t\t\t<webservice>\n"
+            L"\t\t\t\t\t<assembly>People.dll</assembly>\n\t\t\t\t\t<namespace>Acme</namespace>\n"
+            L"\t\t\t\t\t<classname>People</classname>\n\t\t\t\t\t<method>Add</method>\n"
+            L"\t\t\t\t\t<methoddefinition>&lt;method name=&apos;Add&apos;/&gt;</methoddefinition>\n"
+            L"\t\t\t\t\t<inputparms>System.String:nm</inputparms>\n\t\t\t\t\t<resultsetparm>2</resultsetparm>\n"
+            L"\t\t\t\t</webservice>\n"
+            L"\t\t\t\t<argument>\n\t\t\t\t\t<name>nm</name>\n"
+            L"\t\t\t\t\t<expression>nm + &quot;&lt;1&gt;&quot;</expression>\n\t\t\t\t</argument>\n"
+            L"\t\t\t</method>\n\t\t</insert>\n"
+            L"\t\t<delete>\n\t\t\t<method>\n\t\t\t\t<type>WS</type>\n\t\t\t\t<webservice>\n\t\t\t\t</webservice>\n"
+            L"\t\t\t</method>\n\t\t</delete>\n"
             L"\t</Table>\n");
 }
 

@@ -264,14 +264,8 @@ void WriteBlobColumns(GvSourceWriter* w, KCLIST gobs, int* number, const wchar_t
   }
 }
 
-void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
-  if (!method || !method->procedure) return;
-  const wchar_t* call = method->procedure;
-  while (*call == L' ') ++call;
-  pgvXmlOpen(w, op);
-  pgvXmlOpen(w, L"method");
-  pgvXmlFormat(w, L"<type>SP</type>\n");
-  pgvXmlEscaped(w, L"name", call);
+// A method's arguments, one element each: their name and where the value comes from.
+void WriteMethodArguments(GvSourceWriter* w, const GvProcedureMethod* method) {
   for (int i = 0; method->argumentList && i < method->argumentCount; ++i) {
     const GvMethodArgument& a = method->argumentList[i];
     pgvXmlOpen(w, L"argument");
@@ -295,12 +289,10 @@ void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar
     }
     pgvXmlClose(w, L"argument");
   }
-  pgvXmlClose(w, L"method");
-  pgvXmlClose(w, op);
 }
 
-void WriteWebService(GvSourceWriter* w, const GvWebServiceSource* ws) {
-  pgvXmlOpen(w, L"webservice");
+// The texts of a web-service group, each when set, as the text form names them.
+void WriteWebServiceTexts(GvSourceWriter* w, const GvWebServiceSource* ws) {
   const struct {
     const wchar_t* name;
     const wchar_t* text;
@@ -314,6 +306,42 @@ void WriteWebService(GvSourceWriter* w, const GvWebServiceSource* ws) {
                {L"inputparms", ws->inputParameters}};
   for (const auto& t : texts)
     if (t.text) pgvXmlEscaped(w, t.name, t.text);
+}
+
+void WriteMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
+  if (!method || !method->procedure) return;
+  const wchar_t* call = method->procedure;
+  while (*call == L' ') ++call;
+  pgvXmlOpen(w, op);
+  pgvXmlOpen(w, L"method");
+  pgvXmlFormat(w, L"<type>SP</type>\n");
+  pgvXmlEscaped(w, L"name", call);
+  WriteMethodArguments(w, method);
+  pgvXmlClose(w, L"method");
+  pgvXmlClose(w, op);
+}
+
+// A web-service method: its service group (a result-set parameter only when the group
+// gives one, as in the text form) and its arguments as a procedure method's.
+void WriteWebServiceMethod(GvSourceWriter* w, const GvProcedureMethod* method, const wchar_t* op) {
+  pgvXmlOpen(w, op);
+  pgvXmlOpen(w, L"method");
+  pgvXmlFormat(w, L"<type>WS</type>\n");
+  pgvXmlOpen(w, L"webservice");
+  if (const GvWebServiceSource* ws = method->webService) {
+    WriteWebServiceTexts(w, ws);
+    if (ws->resultSetParameter)
+      pgvXmlFormat(w, L"<resultsetparm>%ld</resultsetparm>\n", static_cast<long>(ws->resultSetParameter));
+  }
+  pgvXmlClose(w, L"webservice");
+  WriteMethodArguments(w, method);
+  pgvXmlClose(w, L"method");
+  pgvXmlClose(w, op);
+}
+
+void WriteWebService(GvSourceWriter* w, const GvWebServiceSource* ws) {
+  pgvXmlOpen(w, L"webservice");
+  WriteWebServiceTexts(w, ws);
   pgvXmlFormat(w, L"<resultsetparm>%ld</resultsetparm>\n", static_cast<long>(ws->resultSetParameter));
   pgvXmlClose(w, L"webservice");
 }
@@ -438,7 +466,8 @@ void pgvWriteXmlTable(GvSourceWriter* w, const GvDataDefinition* t) {
     static const wchar_t* const kOps[] = {L"update", L"delete", L"insert"};
     for (int at : kOrder) {
       const GvProcedureMethod* method = t->methods[at];
-      if (method && method->kind != 3) WriteMethod(w, method, kOps[at]);
+      if (method && method->kind == 3) WriteWebServiceMethod(w, method, kOps[at]);
+      else if (method) WriteMethod(w, method, kOps[at]);
     }
   }
   int number = 0;

@@ -1,7 +1,8 @@
 # kx_add_test: FOCUS
 """A report whose rows come from a web service, its update, insert and delete methods and the
 "Web Services Update" sheet, through kxdevhost over the scripted WSDL proxy library: a saved
-and reloaded report keeps its methods (gvtool compiles the saved source and describes them);
+and reloaded report keeps its methods (gvtool compiles the saved source and describes them),
+and its XML form holds them too (valid against the DTD, read back with an XML parser);
 the sheet loads an assembly, lists its service classes (not its structures) and a class's
 methods, binds a method's input parameters by name to a retrieval argument and a column (an
 unknown name to nothing, the return value to no row), tells a method without input
@@ -10,6 +11,9 @@ when it cannot), shows a stored method, and Apply writes the page's method, Rese
 removes one, Cancel keeps them; the binding is made once with the entry's folder and
 released when the sheet is cancelled."""
 import os
+import re
+import subprocess
+import xml.etree.ElementTree as ET
 
 import kxcheck
 from sqlite_reports import HEAD, write
@@ -86,11 +90,11 @@ with kxcheck.temp_dir() as folder:
         with open(saved, "rb") as f:
             return f.read().decode("utf-16")
 
-    def described(*paths):
+    def described(*paths, path=None):
         args = []
-        for path in paths:
-            args += ["-d", path]
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(saved), *args)
+        for request in paths:
+            args += ["-d", request]
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(path or saved), *args)
         return out.rstrip("\n").split("\n")
 
     def logged():
@@ -115,6 +119,57 @@ with kxcheck.temp_dir() as folder:
                            "gridvale.table.update.arguments", "gridvale.table.webservice"),
                  ["WS", "WS", "WS", '( ( "id", COLUMN=("id", ORIG, IN)), ( "nm", COLUMN=("nm", NEW, INOUT)), '
                   '( "dept", COLUMN=("dept", NEW, IN)), ( "zz", UNUSED) )', "Acme.People\\tList"])
+
+    # The XML form of the same report holds the three methods as the text form does: valid
+    # against the DTD, each method's service group as the source gives it, and its arguments
+    # the ones gvtool describes from the text form.
+    xml_path, text_path = os.path.join(folder, "methods.xml"), os.path.join(folder, "written.srd")
+    kxcheck.run("kxdevhost", "--reg-root", root, "--painter", "report", kxcheck.windows_path(source), "--write-xml",
+                kxcheck.windows_path(xml_path), "--write-source", kxcheck.windows_path(text_path))
+    with open(text_path, "rb") as f:
+        written = f.read().decode("utf-16")
+    dtd = os.path.join(kxcheck.SOURCE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", dtd, xml_path], capture_output=True, text=True)
+    checks.true("the XML form is valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+    table = ET.parse(xml_path).getroot().find("Table")
+
+    def xml_method(op):
+        method = table.find(op + "/method") if table is not None else None
+        if method is None:
+            return None
+        service = method.find("webservice")
+        arguments = []
+        for argument in method.findall("argument"):
+            name, column = argument.findtext("name"), argument.find("column")
+            if column is not None:
+                arguments.append('( "%s", COLUMN=("%s", %s, %s))' % (
+                    name, column.findtext("name"), column.findtext("originalvalue").upper(),
+                    column.findtext("inout").upper()))
+            elif argument.find("expression") is not None:
+                arguments.append('( "%s", EXPRESSION=("%s"))' % (name, argument.findtext("expression")))
+            else:
+                arguments.append('( "%s", UNUSED)' % name)
+        return (method.findtext("type"), {c.tag: c.text for c in service} if service is not None else None,
+                "( %s )" % ", ".join(arguments) if arguments else "!")
+
+    def text_group(op):
+        """The texts of a method's service group in the text form the painter wrote."""
+        body = re.search(r'%s\.webservice=\(((?:"(?:~.|[^"~])*"|[^()"])*)\)' % op, written)
+        if not body:
+            return None
+        return {key: re.sub(r"~(.)", r"\1", quoted) if number == "" else number
+                for key, quoted, number in re.findall(r'(\w+)=(?:"((?:~.|[^"~])*)"|(-?\d+))', body.group(1))}
+
+    checks.equal("the XML form's methods in order", [c.tag for c in table][:3] if table is not None else [],
+                 ["update", "insert", "delete"])
+    checks.equal("the XML form's methods as the text form's",
+                 [xml_method(op) for op in ("update", "insert", "delete")],
+                 [("WS", text_group(op), arguments) for op, arguments in zip(
+                     ("update", "insert", "delete"),
+                     described("gridvale.table.update.arguments", "gridvale.table.insert.arguments",
+                               "gridvale.table.delete.arguments", path=text_path))])
+    checks.equal("the groups read from the text form", [text_group(op)["method"] for op in ("update", "insert", "delete")],
+                 ["Save", "Add", "Drop"])
 
     # The sheet shows the stored method; Cancel keeps every method and releases the binding.
     got = host(source, "--dlg", "ws-update", script="?3340;?3338;?3338*;?3339;?3343;?3344@*;2")
