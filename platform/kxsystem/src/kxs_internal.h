@@ -125,6 +125,10 @@ IUnknown* MakeBrowserServices();
 ISyWorkspace* MakeWorkspace();
 std::wstring CurrentTargetPath();
 
+// The services of the layout-only and database-components hosts for the context's mode:
+// S_OK and a new object, or E_NOINTERFACE (host_services.cpp).
+HRESULT QueryHostService(REFIID id, uint32_t mode, void** service);
+
 // The library painter's hooks as SySetLibraryPainterHooks last set them (empty when none).
 SyLibraryPainterHooks LibraryPainterHooks();
 

@@ -279,7 +279,7 @@ class ServiceProvider final : public Counted<ISyServiceProvider> {
     }
     const int store = StoreOf(id);
     if (store >= 0) return OpenStore(store, reinterpret_cast<ISySettingsKey**>(service));
-    return E_NOINTERFACE;
+    return kxs::QueryHostService(id, context ? context->mode : 0, service);
   }
   STDMETHODIMP RegisterService(REFIID id, IUnknown* service) override {
     if (!service) return E_INVALIDARG;

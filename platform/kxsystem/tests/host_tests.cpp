@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_dialogs.h"
+#include "kxhostservices.h"
+#include "kxsupport/temp.h"
 #include "kxsystem.h"
 
 namespace {
@@ -220,4 +223,137 @@ TEST_F(HostTest, DocumentsOfferedToTheIde) {
   ASSERT_EQ(g_events.size(), 2u);
   EXPECT_EQ(g_events[0], std::to_wstring(KXS_EVENT_OPEN) + L":0:1:|" + self);
   EXPECT_EQ(g_events[1], std::to_wstring(KXS_EVENT_OPEN) + L":0:1:|");
+}
+
+namespace {
+
+std::wstring TextOf(IKcString* string) {
+  const wchar_t* text = nullptr;
+  std::wstring out = string && SUCCEEDED(string->GetText(&text)) && text ? text : L"<none>";
+  if (string) string->Release();
+  return out;
+}
+
+// Answers the first dialog with a file and cancels the others; each is recorded.
+int CALLBACK AnswerFirstFileDialog(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  auto* heard = static_cast<std::vector<std::wstring>*>(data);
+  heard->push_back(std::wstring(kind) + L" " + request);
+  if (heard->size() > 1) return 0;
+  wcsncpy(answer, L"C:\\q\\chosen.qry", static_cast<size_t>(size) - 1);
+  return 1;
+}
+
+template <class Service>
+Service* Find(SyIdeContext* context, const IID& id) {
+  Service* service = nullptr;
+  if (FAILED(context->services->QueryService(id, reinterpret_cast<void**>(&service)))) return nullptr;
+  return service;
+}
+
+}  // namespace
+
+// Each headless host's services are answered in its own mode only.
+TEST_F(HostTest, HostServicesFollowTheMode) {
+  const struct {
+    uint32_t mode;
+    bool layout, component;
+  } cases[] = {{0, false, false}, {0x10000, true, false}, {0x8000, false, true}, {0x18000, true, true}};
+  for (const auto& c : cases) {
+    KxsHostSetMode(c.mode);
+    for (const IID* id : {&IID_ISyLayoutHostTarget, &IID_ISyLayoutHostNotify}) {
+      IUnknown* service = Find<IUnknown>(context_, *id);
+      EXPECT_EQ(service != nullptr, c.layout) << c.mode;
+      if (service) service->Release();
+    }
+    for (const IID* id : {&IID_ISyComponentHost, &IID_ISyQueryResources}) {
+      IUnknown* service = Find<IUnknown>(context_, *id);
+      EXPECT_EQ(service != nullptr, c.component) << c.mode;
+      if (service) service->Release();
+    }
+  }
+}
+
+TEST_F(HostTest, TheLayoutHostGivesItsTargetAndTakesNotices) {
+  KxsHostSetMode(0x10000);
+  ISyLayoutHostTarget* target = Find<ISyLayoutHostTarget>(context_, IID_ISyLayoutHostTarget);
+  ASSERT_NE(target, nullptr);
+  IKcString* text = nullptr;
+  EXPECT_EQ(target->GetLibraryPath(&text), S_FALSE);
+  EXPECT_EQ(text, nullptr);
+  KxsHostSetWizardTarget(L"C:\\apps\\shop.kxl", L"orders.srd", nullptr);
+  EXPECT_EQ(target->GetLibraryPath(&text), S_OK);
+  EXPECT_EQ(TextOf(text), L"C:\\apps\\shop.kxl");
+  EXPECT_EQ(target->GetEntryName(&text), S_OK);
+  EXPECT_EQ(TextOf(text), L"orders.srd");
+  target->Release();
+  KxsHostSetWizardTarget(nullptr, nullptr, nullptr);
+  ISyHostNotify* notify = Find<ISyHostNotify>(context_, IID_ISyLayoutHostNotify);
+  ASSERT_NE(notify, nullptr);
+  int32_t answer = 5;
+  EXPECT_EQ(notify->Notify(nullptr, 0x70000103, nullptr, &answer), S_OK);
+  EXPECT_EQ(answer, 0);
+  notify->Release();
+  KxsHostSetMode(0x8000);
+  ISyHostNotify* host = Find<ISyHostNotify>(context_, IID_ISyComponentHost);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->Advise(host), S_OK);
+  EXPECT_EQ(host->Notify(nullptr, 0x70000106, nullptr, nullptr), S_OK);
+  EXPECT_EQ(host->Unadvise(host), S_OK);
+  host->Release();
+  EXPECT_EQ(g_events, (std::vector<std::wstring>{
+                          std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000103u) + L":0:layout-host|",
+                          std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000106u) +
+                              L":0:component-host|"}));
+}
+
+// Query resources: names resolved in the folder (".qry" added), paths as given, the
+// parameters from the ".params" file beside a resource, the dialog's answer.
+TEST_F(HostTest, QueryResourcesResolveNamesAndGiveTheirParameters) {
+  KxsHostSetMode(0x8000);
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxs_qry", L"resources");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring params = folder + L"\\orders.qry.params";
+  FILE* file = _wfopen(params.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fputs("\xEF\xBB\xBF" "dept=number;who=string", file);
+  fclose(file);
+  ISyQueryResources* resources = Find<ISyQueryResources>(context_, IID_ISyQueryResources);
+  ASSERT_NE(resources, nullptr);
+  IKcString* text = nullptr;
+  EXPECT_EQ(resources->Resolve(L"orders"), E_FAIL) << "no folder set";
+  KxsHostSetQueryResources(folder.c_str());
+  const struct {
+    const wchar_t* name;
+    HRESULT result;
+    std::wstring path;
+  } cases[] = {{L"orders", S_OK, folder + L"\\orders.qry"},
+               {L"orders.sql", S_OK, folder + L"\\orders.sql"},
+               {L"D:\\other\\x.qry", S_OK, L"D:\\other\\x.qry"},
+               {L"", E_INVALIDARG, L"D:\\other\\x.qry"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(resources->Resolve(c.name), c.result) << c.name;
+    EXPECT_EQ(resources->GetResolvedPath(&text), S_OK);
+    EXPECT_EQ(TextOf(text), c.path) << c.name;
+  }
+  EXPECT_EQ(resources->GetProperty(L"orders", L"com.talvern.stf", L"com.talvern.stf.property.params", &text), S_OK);
+  EXPECT_EQ(TextOf(text), L"dept=number;who=string");
+  EXPECT_EQ(resources->GetProperty(L"orders", L"com.talvern.stf", L"other", &text), S_FALSE);
+  EXPECT_EQ(resources->GetProperty(L"missing", L"com.talvern.stf", L"com.talvern.stf.property.params", &text),
+            S_FALSE);
+  EXPECT_EQ(text, nullptr);
+  // The choice is kxcommon's file dialog, its filter's pieces separated by "|".
+  std::vector<std::wstring> told;
+  KcSetDialogAnswerer(AnswerFirstFileDialog, &told);
+  EXPECT_EQ(resources->ChooseFile(1, L"Select", L"Q (*.qry),*.qry,All (*.*),*.*,", L"qry"), S_OK);
+  EXPECT_EQ(resources->GetChosenPath(&text), S_OK);
+  EXPECT_EQ(TextOf(text), L"C:\\q\\chosen.qry");
+  EXPECT_EQ(resources->ChooseFile(1, L"Select", L"Q (*.qry),*.qry,", L"qry"), S_FALSE) << "cancelled";
+  EXPECT_EQ(resources->GetChosenPath(&text), S_FALSE);
+  EXPECT_EQ(told, (std::vector<std::wstring>{L"file-dialog Select|qry|1|Q (*.qry)|*.qry|All (*.*)|*.*",
+                                            L"file-dialog Select|qry|1|Q (*.qry)|*.qry"}));
+  KcSetDialogAnswerer(nullptr, nullptr);
+  resources->Release();
+  KxsHostSetQueryResources(nullptr);
+  DeleteFileW(params.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
