@@ -70,3 +70,11 @@ SQAPI wchar_t* WINAPI SqBuildSelect(void* ide, HWND owner, void* pool, void* sub
 // the pool and sub-pool given, or null when none was chosen. `option` is the wizard's
 // (boolean); `ide`, `owner` and `reserved` are the caller's and not read.
 SQAPI wchar_t* WINAPI SqRunSelectWizard(void* ide, HWND owner, int reserved, void* pool, void* subPool, int option);
+// A graphic select ("KXSELECT(...)") given the retrieval arguments of a parameter text: its
+// "NAME=TYPE" items (";" or line breaks between them; TYPE number, string, datetime, date,
+// time or decimal, each also with "list"; NAME letters, digits and "_") that the text has no
+// ARG(NAME="...") group of become ARG(NAME="NAME" TYPE=TYPE) groups before its last ")".
+// Items of another form are left out. A new text of kxcommon's global allocation (KcDelete
+// frees it), or null when the text is no graphic select or nothing is added. `ide` is the
+// caller's and not read.
+SQAPI wchar_t* WINAPI SqRewriteSelect(const wchar_t* parameters, void* ide, const wchar_t* text);
