@@ -195,4 +195,7 @@ typedef struct GvPainterContext {
   unsigned char* loadedBytes;
   uint32_t loadedSize;
   int32_t loadedXml;
+  // The comment of the library entry the report was loaded from (empty when it has none),
+  // which a save into that entry keeps.
+  wchar_t entryComment[256];
 } GvPainterContext;

@@ -52,6 +52,24 @@ std::wstring SourceText(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+// The comment of the entry's source (ENTRY.srd, the extension given replaced), empty when
+// it has none or the library does not hold it.
+std::wstring SourceComment(GvPainterContext* context, const std::wstring& library, const std::wstring& entry) {
+  std::wstring source = entry;
+  const size_t dot = source.find_last_of(L'.');
+  if (dot != std::wstring::npos) source.resize(dot);
+  if (source.empty()) return std::wstring();
+  source += L".srd";
+  KCLIB handle = KcLibOpen(context->pool, library.c_str(), KC_LIB_READ, 0);
+  if (!handle) return std::wstring();
+  KcLibEntryRecord record{};
+  std::wstring comment;
+  if (KcLibEntryGetComment(handle, source.c_str(), &record) == 0)
+    comment.assign(record.comment, wcsnlen(record.comment, KC_LIB_MAX_COMMENT));
+  KcLibClose(handle);
+  return comment;
+}
+
 // The report object compiled from the entry's source (ENTRY.srd, the extension given
 // replaced) when the library holds the source and no compiled entry (ENTRY.gvo) as new as
 // it, the compiled form stored as ENTRY.gvo; null otherwise, and when the source does not
@@ -143,6 +161,8 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
     pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, library.c_str());
     return nullptr;
   }
+  // The source entry's comment becomes the painter's entry comment.
+  const std::wstring comment = SourceComment(context, library, entry);
   // A source entry newer than the compiled one, or kept without one, is compiled anew.
   GveObject* report = CompiledFromSource(context, library, entry);
   if (!report) report = GveLoadObject(library.c_str(), entry.c_str());
@@ -156,6 +176,9 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
     GveOleLoadLibraryObjects(report, library.c_str(), entry.c_str(), 0);
     wcsncpy(context->displayName, text.c_str(), GV_DISPLAY_NAME - 1);
     context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+    // An entry without a comment leaves none from an entry loaded before.
+    wcsncpy(context->entryComment, comment.c_str(), KC_LIB_MAX_COMMENT);
+    context->entryComment[KC_LIB_MAX_COMMENT] = L'\0';
   }
   return report;
 }

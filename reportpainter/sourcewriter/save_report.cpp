@@ -423,7 +423,10 @@ int pgvSaveConfirmDialog(GvPainterContext* context, const wchar_t* currentName) 
 int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
   if (!context) return 0;
   std::wstring name;
+  // A save into the entry the report came from keeps the entry's comment; Save As takes
+  // the one typed in its dialog.
   wchar_t comment[256] = {};
+  wcsncpy(comment, context->entryComment, 255);
   if (saveAs) {
     if (!pgvSaveAsDialog(context, context->displayName, comment, 256, &name)) {
       Status(context, kReady);
@@ -486,6 +489,8 @@ int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
   if (result) {
     wcsncpy(context->displayName, name.c_str(), GV_DISPLAY_NAME - 1);
     context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+    wcsncpy(context->entryComment, comment, 255);
+    context->entryComment[255] = L'\0';
     // The report is kept in the library from now on.
     context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY | GVF_QFR | GVF_SRD);
     if (context->fileMode == 1) context->fileMode = 0;

@@ -19,6 +19,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/temp.h"
 #include "layout/layout_context.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
@@ -404,8 +405,8 @@ TEST_F(SaveReport, QuerySaveAsksForChangedOrNewReports) {
 
 // Save As asks the library's save dialog (type, mode 0, the current name) and saves into
 // the entry it names with its comment, which becomes the current name; the save check
-// (mode 1) stands before a plain Save under the current name. A cancelled dialog saves
-// nothing.
+// (mode 1) stands before a plain Save under the current name, which keeps that comment. A
+// cancelled dialog saves nothing.
 TEST_F(SaveReport, SaveAsAndTheSaveCheckThroughTheLibrarysDialog) {
   const std::wstring library = kxsupport::FreshTempPath(L"gvsave", L"dialog.kxl");
   DeleteFileW(library.c_str());
@@ -425,7 +426,7 @@ TEST_F(SaveReport, SaveAsAndTheSaveCheckThroughTheLibrarysDialog) {
       {1, L"", L"save-object 1 0 ", 0, nullptr, nullptr},
       {1, L"\tcopy\tthe comment", L"save-object 1 0 ", 1, L"copy.srd", L"the comment"},
       {0, L"", L"save-object 1 1 ", 0, nullptr, nullptr},
-      {0, L"\tcopy\t", L"save-object 1 1 ", 1, L"copy.srd", L""},
+      {0, L"\tcopy\t", L"save-object 1 1 ", 1, L"copy.srd", L"the comment"},
   };
   for (const auto& c : cases) {
     answers.told.clear();
@@ -450,6 +451,56 @@ TEST_F(SaveReport, SaveAsAndTheSaveCheckThroughTheLibrarysDialog) {
   }
   EXPECT_EQ(std::wstring(context_.displayName), library + L"(copy)");
   KcSetDialogAnswerer(nullptr, nullptr);
+  DeleteFileW(library.c_str());
+}
+
+// The comment of the entry a report was loaded from is the painter's: a Save into the entry
+// keeps it (the entry's other comments are the Save As dialog's), and an entry loaded after
+// without a comment leaves none behind.
+TEST_F(SaveReport, ASaveKeepsTheLoadedEntrysComment) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvsave", L"comment.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(Ide()->pool, library.c_str(), nullptr), 0);
+  KCLIB handle = KcLibOpen(Ide()->pool, library.c_str(), KC_LIB_READWRITE, 0x2000);
+  ASSERT_NE(handle, nullptr);
+  const struct {
+    const wchar_t* entry;
+    const wchar_t* comment;
+  } entries[] = {{L"kept.srd", L"Employees by department"}, {L"bare.srd", L""}};
+  for (const auto& e : entries) {
+    KcLibEntryRecord description{};
+    wcsncpy(description.comment, e.comment, KC_LIB_MAX_COMMENT);
+    ASSERT_EQ(KcLibEntryOpen(handle, e.entry, KC_LIB_READWRITE, &description), 0);
+    const int bytes = static_cast<int>(wcslen(kReport) * sizeof(wchar_t));
+    ASSERT_EQ(KcLibEntryWrite(handle, kReport, bytes), bytes);
+    ASSERT_EQ(KcLibEntryClose(handle), 0);
+  }
+  ASSERT_EQ(KcLibClose(handle), 0);
+  KxsHostSetListener(HearBoxes, nullptr);
+  const struct {
+    const wchar_t* entry;
+    const wchar_t* comment;
+  } cases[] = {{L"kept", L"Employees by department"}, {L"bare", L""}};
+  for (const auto& c : cases) {
+    const std::wstring name = library + L"(" + c.entry + L".srd)";
+    GveObject* report = pgvLoadLibraryEntry(&context_, name.c_str(), 0);
+    ASSERT_NE(report, nullptr) << c.entry;
+    GveDestroyObject(report);
+    EXPECT_STREQ(context_.entryComment, c.comment);
+    std::wstring target = library + L"(" + c.entry + L")";
+    context_.entryName = target.data();
+    Modify();
+    KxsHostQueueAnswer(IDYES);
+    ASSERT_EQ(pgvSaveToLibrary(&context_, 0), 1) << c.entry;
+    KCLIB saved = KcLibOpen(Ide()->pool, library.c_str(), KC_LIB_READ, 0);
+    ASSERT_NE(saved, nullptr);
+    KcLibEntryRecord record{};
+    EXPECT_EQ(KcLibEntryGetComment(saved, (std::wstring(c.entry) + L".srd").c_str(), &record), 0);
+    EXPECT_STREQ(record.comment, c.comment) << c.entry;
+    KcLibClose(saved);
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  context_.entryName = nullptr;
   DeleteFileW(library.c_str());
 }
 
