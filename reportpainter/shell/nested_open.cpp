@@ -7,6 +7,7 @@
 #include "gvdesign/gvdesign.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxhostservices.h"
 #include "kxruntime/rt_session.h"
 #include "kxsystem.h"
 #include "layout/painter_utils.h"
@@ -34,8 +35,19 @@ int pgvOpenNestedReport(GvPainterContext* painter, const GvControlRecord* record
   }
   if (libraries) RtSessionFree(session, libraries);
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  if (found) PGV_Create(0, 0, 0, request, ide);
-  else pgvMessageBox(painter, nullptr, MB_ICONEXCLAMATION, 3238);
+  if (ide->mode & 0x10000) {
+    // The layout-only host opens the report itself: it hears of the request.
+    ISyHostNotify* host = nullptr;
+    if (ide->services &&
+        SUCCEEDED(ide->services->QueryService(IID_ISyLayoutHostNotify, reinterpret_cast<void**>(&host))) && host) {
+      host->Notify(nullptr, 0x70000106, request, nullptr);
+      host->Release();
+    }
+  } else if (found) {
+    PGV_Create(0, 0, 0, request, ide);
+  } else {
+    pgvMessageBox(painter, nullptr, MB_ICONEXCLAMATION, 3238);
+  }
   SetCursor(previous);
   return 1;
 }

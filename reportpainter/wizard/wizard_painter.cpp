@@ -16,6 +16,7 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_lib.h"
+#include "kxhostservices.h"
 #include "layout/column_lists.h"
 #include "layout/layout_context.h"
 #include "layout/painter_utils.h"
@@ -34,6 +35,10 @@ namespace {
 // The painter's Retrieve command, posted to a new painter when "previewretrieve" is on.
 constexpr UINT kRetrieve = 20029;
 constexpr size_t kMostPath = 359;
+// The notices of the headless hosts: the layout-only host's after the wizard ended, the
+// database-components host's after the report was stored.
+constexpr uint32_t kWizardEnded = 0x70000103;
+constexpr uint32_t kReportStored = 0x70000106;
 
 // Which description a SELECT source prefers after the SELECT host's.
 enum class Prefer { QueryThenProcedure, ProcedureThenQuery };
@@ -141,18 +146,58 @@ bool TakeSource(Building& b, int kind, const wchar_t* source, const wchar_t* opt
 
 int16_t Style(int32_t value) { return static_cast<int16_t>(value); }
 
+// The text of a string object, released; empty for none.
+std::wstring Taken(IKcString* string) {
+  const wchar_t* text = nullptr;
+  std::wstring taken;
+  if (string && SUCCEEDED(string->GetText(&text)) && text) taken = text;
+  if (string) string->Release();
+  return taken;
+}
+
+// A service of the IDE's provider, or null.
+template <class Service>
+Service* HostService(SyIdeContext* ide, const IID& id) {
+  Service* service = nullptr;
+  if (!ide || !ide->services || FAILED(ide->services->QueryService(id, reinterpret_cast<void**>(&service))))
+    return nullptr;
+  return service;
+}
+
+// The library path and the entry name the layout-only host's target service gives (each
+// empty when it gives none or is not there).
+void AskLayoutTarget(SyIdeContext* ide, std::wstring* library, std::wstring* entry) {
+  library->clear();
+  entry->clear();
+  auto* target = HostService<ISyLayoutHostTarget>(ide, IID_ISyLayoutHostTarget);
+  if (!target) return;
+  IKcString* path = nullptr;
+  IKcString* name = nullptr;
+  if (FAILED(target->GetLibraryPath(&path))) path = nullptr;
+  if (FAILED(target->GetEntryName(&name))) name = nullptr;
+  target->Release();
+  *library = Taken(path);
+  *entry = Taken(name);
+}
+
+// A notice to a host's notice service (operation 6 with no sender, data or answer).
+void NotifyHost(SyIdeContext* ide, const IID& id, uint32_t code) {
+  if (auto* host = HostService<ISyHostNotify>(ide, id)) {
+    host->Notify(nullptr, code, nullptr, nullptr);
+    host->Release();
+  }
+}
+
 // The layout-only host's target: its library path and entry name (each cut to 359
 // characters), or false after message 3784.
 bool LayoutTarget(SyIdeContext* ide, std::wstring& library, std::wstring& entry) {
-  const wchar_t* path = nullptr;
-  const wchar_t* name = nullptr;
-  SyGetWizardTarget(ide, &path, &name, nullptr);
-  if (!path || !name) {
+  AskLayoutTarget(ide, &library, &entry);
+  if (library.empty() || entry.empty()) {
     pgvWizardMessage(MB_ICONSTOP, 3784, L"Library or Entry name is empty!");
     return false;
   }
-  library.assign(path).resize(std::min(kMostPath, wcslen(path)));
-  entry.assign(name).resize(std::min(kMostPath, wcslen(name)));
+  library.resize(std::min(kMostPath, library.size()));
+  entry.resize(std::min(kMostPath, entry.size()));
   return true;
 }
 
@@ -284,6 +329,8 @@ int SaveWithoutPainter(SyIdeContext* ide, GvNewReportRequest* request, bool layo
     GveDestroyObject(compiled);
   }
   KcPoolFree(context->pool, source);
+  // The database-components host hears of the stored report.
+  if (stored && !layoutHost) NotifyHost(ide, IID_ISyComponentHost, kReportStored);
   return stored;
 }
 
@@ -334,6 +381,10 @@ void pgvWizardFinish(void* ignored, GvNewReportRequest* request, SyIdeContext* i
   if (!ide) return;
   if (ide->mode & 0x10000) {
     pgvWizardSaveForLayoutHost(ide, request);
+    // The host hears that the wizard ended, once its target was asked for again.
+    std::wstring library, entry;
+    AskLayoutTarget(ide, &library, &entry);
+    NotifyHost(ide, IID_ISyLayoutHostNotify, kWizardEnded);
   } else if (ide->mode & 0x8000) {
     pgvWizardSaveForComponentHost(ide, request);
   } else {

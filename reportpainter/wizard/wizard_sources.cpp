@@ -17,10 +17,12 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxdevcore/kxdevcore.h"
 #include "kxruntime/rt_session.h"
+#include "kxhostservices.h"
 #include "kxsqlpainter/kxsqlpainter.h"
 #include "kxsystem.h"
 #include "layout/column_lists.h"
@@ -333,6 +335,107 @@ QueryPlace PlaceOf(const wchar_t* reference) {
     }
   }
   return place;
+}
+
+// ---- The database-components host's query resources.
+
+bool ComponentHost() {
+  SyIdeContext* ide = SyGetIdeContext();
+  return ide && (ide->mode & 0x8000);
+}
+
+ISyQueryResources* QueryResourceService() {
+  SyIdeContext* ide = SyGetIdeContext();
+  ISyQueryResources* service = nullptr;
+  if (!ide || !ide->services ||
+      FAILED(ide->services->QueryService(IID_ISyQueryResources, reinterpret_cast<void**>(&service))))
+    return nullptr;
+  return service;
+}
+
+// The text of a string object, released; empty for none.
+std::wstring Taken(IKcString* string) {
+  const wchar_t* text = nullptr;
+  std::wstring taken;
+  if (string && SUCCEEDED(string->GetText(&text)) && text) taken = text;
+  if (string) string->Release();
+  return taken;
+}
+
+// The file of the query resource `name` as the host's service resolves it, or empty.
+std::wstring ResourcePath(ISyQueryResources* service, const wchar_t* name) {
+  IKcString* path = nullptr;
+  if (!service || service->Resolve(name) != S_OK || service->GetResolvedPath(&path) != S_OK) return std::wstring();
+  return Taken(path);
+}
+
+// The file dialog of the query resources: the chosen path (at most 259 characters), or empty.
+std::wstring ChooseQueryResource() {
+  ISyQueryResources* service = QueryResourceService();
+  if (!service) return std::wstring();
+  wchar_t title[64] = L"", filter[64] = L"";
+  LoadStringW(kxgvd::Module(), 8500, title, 64);
+  LoadStringW(kxgvd::Module(), 8501, filter, 64);
+  std::wstring chosen;
+  IKcString* path = nullptr;
+  if (service->ChooseFile(1, title, filter, L"qry") == S_OK && service->GetChosenPath(&path) == S_OK)
+    chosen = Taken(path).substr(0, 259);
+  service->Release();
+  return chosen;
+}
+
+bool QueryResourceExists(const wchar_t* name) {
+  ISyQueryResources* service = QueryResourceService();
+  const std::wstring path = ResourcePath(service, name);
+  if (service) service->Release();
+  KcOpenFileRecord record{};
+  return !path.empty() && KcOpenFile(path.c_str(), &record, KC_OF_EXIST) == 1;
+}
+
+// The whole file in the current multibyte code page as a wide text, or false when it does
+// not open or cannot be read.
+bool ReadMultibyteFile(const std::wstring& path, std::wstring* text) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (64 << 20);
+  std::vector<char> bytes;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    ok = bytes.empty() ||
+         (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
+  }
+  CloseHandle(file);
+  if (!ok) return false;
+  text->assign(bytes.size(), L'\0');
+  const int units = bytes.empty() ? 0
+                                  : MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                        text->data(), static_cast<int>(text->size()));
+  text->resize(static_cast<size_t>(units > 0 ? units : 0));
+  return true;
+}
+
+// The query text of a resource: its file, rewritten with the parameters the host keeps for
+// it; empty when the resource has no file.
+std::wstring QueryResourceText(const wchar_t* name) {
+  ISyQueryResources* service = QueryResourceService();
+  if (!service) return std::wstring();
+  std::wstring text;
+  const std::wstring path = ResourcePath(service, name);
+  const bool read = !path.empty() && ReadMultibyteFile(path, &text);
+  IKcString* parameters = nullptr;
+  if (service->GetProperty(name, L"com.talvern.stf", L"com.talvern.stf.property.params", &parameters) != S_OK)
+    parameters = nullptr;
+  service->Release();
+  const std::wstring given = Taken(parameters);
+  if (read) {
+    if (wchar_t* rewritten = SqRewriteSelect(given.c_str(), SyGetIdeContext(), text.c_str())) {
+      text = rewritten;
+      KcDelete(rewritten);
+    }
+  }
+  return text;
 }
 
 // Whether a library of the place holds the query; `source` (may be null) gets the stored
@@ -649,8 +752,8 @@ KXPGV_SCRIPT(kxpgv_gv_get_query) {
     int ownerNull = 1;
     const auto owner = reinterpret_cast<HWND>(static_cast<intptr_t>(RtArgLong(call, &ownerNull)));
     SyIdeContext* ide = SyGetIdeContext();
-    // The database-components host's query resources are its own service's: none here.
-    if (ide && (ide->mode & 0x8000)) return pgvWizardReturnString(call, L"");
+    // The database-components host's queries are its query resources, chosen in its dialog.
+    if (ComponentHost()) return pgvWizardReturnString(call, ChooseQueryResource().c_str());
     std::wstring entry, library;
     const int chosen = pgvOpenObjectDialog(ide, 27, ownerNull ? nullptr : owner, &entry, &library);
     pgvWizardReturnString(call, chosen ? (entry + L"\t" + library).c_str() : L"\t");
@@ -662,7 +765,9 @@ KXPGV_SCRIPT(kxpgv_gv_validate_query) {
   return pgvScriptCall(call, [&] {
     int isNull = 1;
     const wchar_t* reference = RtArgString(call, &isNull);
-    const bool found = reference && !isNull && reference[0] && ReadQuery(PlaceOf(reference), nullptr);
+    const bool given = reference && !isNull && reference[0];
+    const bool found =
+        given && (ComponentHost() ? QueryResourceExists(reference) : ReadQuery(PlaceOf(reference), nullptr));
     pgvWizardReturnLong(call, found ? 1 : 0);
   });
 }
@@ -678,7 +783,16 @@ KXPGV_SCRIPT(kxpgv_gv_query2kxselect) {
       return;
     }
     std::wstring source;
-    const bool found = reference && !isNull && reference[0] && ReadQuery(PlaceOf(reference), &source);
+    const bool given = reference && !isNull && reference[0];
+    bool found = false;
+    if (ComponentHost()) {
+      // An empty reference names no resource: nothing more happens.
+      if (!given) return;
+      source = QueryResourceText(reference);
+      found = !source.empty();
+    } else {
+      found = given && ReadQuery(PlaceOf(reference), &source);
+    }
     pgvWizardState().queryDescription = nullptr;
     if (!found || source.empty()) return;
     pgvWizardState().queryDescription = ParseQueryDescription(source.c_str());
