@@ -221,7 +221,9 @@ INT_PTR __stdcall PGV_ReportGovDlgProc(HWND dialog, UINT message, WPARAM wParam,
 // outlive the window): flags 0x100 or 0x20 the preview (1031), else 0x80 the borderless
 // window (1033), else the plain one (1030); rows are kept when the setting
 // "preview_retaindata" (default 1) is above 0. Flag 0x200 alone asks for the window that
-// opens a library entry by name, which a compiled object cannot open: nothing opens. 0.
+// opens a library entry by name, which a compiled object cannot open: nothing opens. A null
+// report opens the preview of the run window's own empty report when the flags hold 0x20
+// (the ad hoc query window), else nothing. 0.
 int32_t __stdcall pgvPreview(HWND parent, SyIdeContext* ide, int32_t reserved1, const wchar_t* title, int32_t reserved2,
                              GveObject* report, uint32_t flags, void* arguments);
 typedef int32_t(__stdcall* pgvPreviewFn)(HWND, SyIdeContext*, int32_t, const wchar_t*, int32_t, GveObject*, uint32_t,

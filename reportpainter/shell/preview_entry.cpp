@@ -42,7 +42,10 @@ bool Unnamed(const std::wstring& name) {
 extern "C" int32_t __stdcall pgvPreview(HWND parent, SyIdeContext* ide, int32_t, const wchar_t* title, int32_t,
                                         GveObject* report, uint32_t flags, void* arguments) {
   (void)arguments;
-  if (!report) return 0;
+  // Without a report only a preview of the run window's own empty report opens (the ad hoc
+  // query window): the run window takes flag 0x20 for it.
+  const bool adHoc = !report && (flags & 0x20);
+  if (!report && !adHoc) return 0;
   uint32_t mode = GV_RUN_MODE_PLAIN;
   if (flags & kPreviewFlags) mode = GV_RUN_MODE_PREVIEW;
   else if (flags & kBorderlessFlag) mode = GV_RUN_MODE_BORDERLESS;
@@ -54,7 +57,7 @@ extern "C" int32_t __stdcall pgvPreview(HWND parent, SyIdeContext* ide, int32_t,
   request.title = const_cast<wchar_t*>(title);
   // The run window takes 0x20 for a preview of the painter's own design, which it rebuilds
   // from the painter in place of the report it is given: a report from outside keeps its own.
-  request.flags = flags & ~0x20u;
+  request.flags = adHoc ? flags : flags & ~0x20u;
   request.retain = SyProfileGetInt(ide, L"Gridvale", L"preview_retaindata", 1) > 0 ? 1 : 0;
   HWND sheet = PGVT_Create(parent, mode, 0, &request, ide);
   // The run window's frame attaches the window it is given to the IDE.
