@@ -40,6 +40,7 @@
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/dialog_script.h"
+#include "kxhostservices.h"
 #include "kxsystem.h"
 #include "host_ops.h"
 #include "input_ops.h"
@@ -139,7 +140,8 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       Line(L"box " + OneLine(text1) + L"|" + OneLine(text2));
       break;
     case KXS_EVENT_NOTIFY:
-      Line(L"notify " + Hex(code));
+      // A host service's notice names its host.
+      Line(L"notify " + Hex(code) + (text1 && text1[0] ? L" " + OneLine(text1) : std::wstring()));
       break;
     case KXS_EVENT_OUTPUT:
       Line(L"output " + OneLine(text1) + L"|" + OneLine(text2));
@@ -948,7 +950,7 @@ void Usage() {
            L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
            L"--text-answer TEXT|- --sql-answer TEXT|- --quick-answer SELECT|- --proc-answer NAME|- --ret-flags "
            L"--wizard-target LIB|- ENTRY|- "
-           L"PROPS|- --ado-answer SELECT|-\n"
+           L"PROPS|- --query-resources FOLDER --ado-answer SELECT|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--pipeline-resultset NAME:TYPE:LEN:DEC[:ID],...|- [PROCEDURE] | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
@@ -956,7 +958,7 @@ void Usage() {
            L"--check-kxd TEXT | --session | --liblist-fill LIST|- | --liblist-validate TEXT | "
            L"--liblist-browse TEXT CARET | "
            L"--call FUNCTION N ARG... | --generate-app LIB APP | --db-add NAME CONNECT | --db-current NAME | "
-           L"--db-remove NAME | --db-count | "
+           L"--db-remove NAME | --db-service | --db-count | "
            L"--db-disconnect-all | --db-tables NAME | --db-find NAME OWNER|- TABLE | --colors OWNER | "
            L"--color KEY VALUE | --color-default | --color-apply | --props OPERATION ARG... | --undo OPERATION ARG... "
            L"| --views OPERATION ARG... | --model FILE|OPERATION ARG... | --model-report FILE | --layouts OPERATION "
@@ -1089,6 +1091,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--session", OpSession},
       {L"--call", OpCall},
       {L"--ret-flags", [](Command&) { g_callFlags = true; }},
+      {L"--query-resources", [](Command& c) { KxsHostSetQueryResources(c.Take(L"FOLDER").c_str()); }},
       {L"--wizard-target",
        [](Command& c) {
          const std::wstring library = c.Take(L"LIB|-"), entry = c.Take(L"ENTRY|-"), properties = c.Take(L"PROPS|-");
@@ -1103,6 +1106,13 @@ int wmain(int argc, wchar_t** argv) {
       {L"--db-capacity", DbCapacity},
       {L"--db-add", OpDbAdd},
       {L"--db-current", OpDbCurrent},
+      // The connection manager offered as the host's connection service (an embedded host's
+      // profiles are signed on through it).
+      {L"--db-service",
+       [](Command&) {
+         IKX_DBConnectionManager* manager = Connections();
+         Line(Hex(static_cast<uint32_t>(Context()->services->RegisterService(IID_IKX_DBConnectionManager, manager))));
+       }},
       {L"--db-remove", OpDbRemove},
       {L"--db-count", OpDbCount},
       {L"--db-disconnect-all", OpDbDisconnectAll},

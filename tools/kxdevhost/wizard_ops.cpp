@@ -27,6 +27,9 @@
 //                      report); the engine's message and "Filter is OK." come as boxes
 //   ewiz sql TEXT      EwizGetSQL with TEXT as the first question: `sql SQL` (or `sql -`),
 //                      then `question Q` (or `question -`), the add-on's form of it
+//   ewiz lexicon MODE  EwizLexiconMaint in the mode: its result, then `window TITLE` for
+//                      each window it opened (the ad hoc query window of mode 1), which is
+//                      closed again: `closed`, or `left open` when it does not close
 #include "wizard_ops.h"
 
 #include <windows.h>
@@ -213,19 +216,40 @@ using EwizIsAvailFn = int32_t(__stdcall*)(SyIdeContext*);
 using EwizClearFn = int(__stdcall*)();
 using EwizDisconnectFn = int(__stdcall*)(void*);
 using EwizGetSqlFn = wchar_t*(__stdcall*)(SyIdeContext*, HWND, void*, void*, wchar_t**);
+using EwizLexiconMaintFn = int32_t(__stdcall*)(SyIdeContext*, int32_t);
 
 template <typename Fn>
 Fn Bound(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(PainterExport(name)));
 }
 
+// EwizLexiconMaint's result and the windows it opened, each closed again.
+void LexiconMaintenance(SyIdeContext* ide, long mode) {
+  HWND before[64];
+  const int known = SyOpenPainters(before, 64);
+  HostLine(std::to_wstring(Bound<EwizLexiconMaintFn>("EwizLexiconMaint")(ide, static_cast<int32_t>(mode))));
+  Settle();
+  HWND frames[64];
+  const int count = SyOpenPainters(frames, 64);
+  for (int i = known < 0 ? 0 : known; i < count && i < 64; ++i) {
+    HWND sheet = GetParent(frames[i]) ? GetParent(frames[i]) : frames[i];
+    wchar_t title[256] = L"";
+    GetWindowTextW(sheet, title, 256);
+    HostLine(std::wstring(L"window ") + title);
+    PostMessageW(sheet, WM_CLOSE, 0, 0);
+    Settle();
+    HostLine(IsWindow(sheet) ? L"left open" : L"closed");
+  }
+}
+
 void EnglishQuery(const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring what = TakeArgument(args, next, L"avail|clear|disconnect|sql");
+  const std::wstring what = TakeArgument(args, next, L"avail|clear|disconnect|lexicon|sql");
   SyIdeContext* ide = SyGetIdeContext();
   if (what == L"avail") return HostLine(std::to_wstring(Bound<EwizIsAvailFn>("EwizIsAvail")(ide)));
   if (what == L"clear") return HostLine(std::to_wstring(Bound<EwizClearFn>("EwizClear")()));
   if (what == L"disconnect") return HostLine(std::to_wstring(Bound<EwizDisconnectFn>("EwizDisconnect")(ide)));
-  if (what != L"sql") Fail(L"--wizard ewiz avail|clear|disconnect|sql, not " + what);
+  if (what == L"lexicon") return LexiconMaintenance(ide, TakeNumber(args, next, L"MODE"));
+  if (what != L"sql") Fail(L"--wizard ewiz avail|clear|disconnect|lexicon|sql, not " + what);
   const std::wstring text = TakeArgument(args, next, L"TEXT");
   wchar_t* question = KcPoolStrDup(ide->pool, text.c_str(), 0);
   wchar_t* asked = question;

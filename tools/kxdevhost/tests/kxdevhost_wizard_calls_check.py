@@ -8,7 +8,8 @@ functions built (its record and its source, which gvtool compiles and retrieves 
 row count with); in the layout-only host (--mode 0x10000) and the database-components host
 (0x8000) no painter opens and the report is stored into the host's library entry as source
 and compiled object (kxlibtool reads the source back, gvtool compiles it), a missing entry
-name refused with its message. Random arguments give a result or a box, never a crash."""
+name refused with its message; each host hears its notice through its own service
+(0x70000103 after the layout-only host's wizard, 0x70000106 after a stored report). Random arguments give a result or a box, never a crash."""
 import os
 import random
 import re
@@ -57,6 +58,11 @@ def compiles_and_retrieves(label, database, path, rows):
                     check=False)
     checks.equal(label + ": gvtool compiles the source", code, 0)
     checks.equal(label + ": retrieves sqlite3's row count", out.splitlines()[-1:], [str(rows)])
+
+
+def notices(out):
+    """The host notices of a run, in order."""
+    return [line for line in out.splitlines() if line.startswith("notify 0x700001")]
 
 
 def text_of(data):
@@ -239,6 +245,8 @@ def headless_hosts():
                         "layout_new.srd", "-", *painter, "--use", "1", check=False)
         checks.equal("layout-only host: no crash", code, 0)
         checks.true("layout-only host: no painter opened", "no painter" in out)
+        checks.equal("layout-only host: told the wizard ended, through its own service",
+                     notices(out), ["notify 0x70000103 layout-host"])
         source = text_of(library_entry(lib, "layout_new.srd"))
         checks.true("layout-only host: the source stored", "retrieve=" in source and "emp_id" in source)
         checks.true("layout-only host: the compiled object stored", library_entry(lib, "layout_new.gvo") is not None)
@@ -257,6 +265,8 @@ def headless_hosts():
                         "newgventry=orders", *columns, "--use", "1", check=False)
         checks.equal("database-components host: no crash", code, 0)
         checks.true("database-components host: no painter opened", "no painter" in out)
+        checks.equal("database-components host: told the report was stored", notices(out),
+                     ["notify 0x70000106 component-host"])
         source = text_of(library_entry(lib, "orders.srd"))
         checks.equal("database-components host: orders.srd holds the columns",
                      re.findall(r"column=\(type=\S+ .*?name=(\w+) ", source), ["emp_id", "last_name", "salary"])
@@ -275,6 +285,7 @@ def headless_hosts():
                         "profile=x", *columns, check=False)
         checks.equal("no entry name: the message", [l for l in out.splitlines() if l.startswith("box ")],
                      ["box Gridvale Wizard|Cannot create Gridvale.\\r\\n\\r\\n'Library or Entry name is empty.'"])
+        checks.equal("no entry name: the host is told nothing", notices(out), [])
 
 
 def random_calls():

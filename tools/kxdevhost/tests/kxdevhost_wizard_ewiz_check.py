@@ -7,7 +7,8 @@ asked for, loaded and remembered as the "lexicon" setting); a remembered diction
 without asking, a missing one asked for; a failed translation showing the add-on's text and
 asking again with the last question; -3 ending without SQL; no dictionary refused with "Unable
 to load English Wizard dictionary."; an add-on lacking one of its functions never bound;
-disconnect and clear. The add-on is loaded by its full path from gvdesign's folder only: one in
+disconnect and clear; the lexicon editor and the ad hoc query window (the run window's preview
+over its own empty report, titled "English Wizard Ad Hoc Query", closed again). The add-on is loaded by its full path from gvdesign's folder only: one in
 the current folder or on the PATH is never taken."""
 import os
 import shutil
@@ -164,6 +165,29 @@ def failures():
             checks.equal("random script: no crash", proc.returncode, 0)
 
 
+def lexicon_maintenance():
+    """EwizLexiconMaint: the lexicon editor (mode 0) and the ad hoc query window (mode 1)."""
+    with temp_dir() as folder:
+        dictionary = "dict|C:\\lexicons\\staff.dct|staff.dct"
+        empty = os.path.join(folder, "empty")
+        os.makedirs(empty)
+        cases = [("the editor", [dictionary], "0", FAKE, ["1"], "EWInvokeEditor * Tables 0"),
+                 ("the editor failing", [dictionary, "EWInvokeEditor|4"], "0", FAKE, ["0"],
+                  "EWInvokeEditor * Tables 0"),
+                 ("the ad hoc query window", [dictionary], "1", FAKE,
+                  ["0", "window English Wizard Ad Hoc Query", "closed"], None),
+                 ("another mode", [dictionary], "7", FAKE, ["0"], None),
+                 ("no dictionary", [], "1", FAKE, ["box English Wizard|Unable to load English Wizard dictionary.", "0"],
+                  None),
+                 ("no add-on", [], "1", empty,
+                  ["box English Wizard|English Wizard works only with ODBC database connections.", "0"], None)]
+        for label, script, mode, add_on, want, editor in cases:
+            lines, calls, _ = ewiz(folder, script, ["lexicon", mode], add_on=add_on)
+            checks.equal("lexicon " + label, lines, want)
+            checks.equal("lexicon " + label + ": the editor called", [c for c in calls if c.startswith("EWInvokeEditor")],
+                         [editor] if editor else [])
+
+
 def full_path_only():
     with temp_dir() as folder:
         ini = setup(folder)
@@ -190,5 +214,5 @@ def full_path_only():
             checks.equal(label + ": called", os.path.exists(log), beside)
 
 
-run_share(availability, questions, failures, full_path_only)
+run_share(availability, questions, failures, lexicon_maintenance, full_path_only)
 checks.done()

@@ -10,7 +10,9 @@ wizard's frame (none when cancelled or before a painter); query objects of a lib
 by reference and by bare name through the session's libraries and their stored source read
 back; a graphic select's ARG( groups become the arguments of the next preview; a query chosen
 in the library painter's open dialog is NAME, a tab and the library (a lone tab when
-cancelled); the stored-procedure functions without a host give empty texts. Random arguments
+cancelled); in the database-components host queries are its query resources, files found by
+name or path (their single-byte text read, rewritten with the parameters beside them)
+and chosen in its file dialog; the stored-procedure functions without a host give empty texts. Random arguments
 never crash."""
 import os
 import random
@@ -165,6 +167,57 @@ def queries():
             checks.equal(name, [line for line in out.splitlines() if line.startswith("1 ")], [want])
 
 
+def query_resources():
+    """The database-components host's queries: its query resources, files of its folder with
+    their parameters beside them, chosen in its file dialog."""
+    with temp_dir() as folder:
+        database = os.path.join(folder, "sample.db")
+        with sqlite3.connect(database) as db, open(fixture("examples", "sample_db.sql"), encoding="utf-8") as f:
+            db.executescript(f.read())
+        resources = os.path.join(folder, "queries")
+        os.makedirs(resources)
+        # A graphic select in single-byte text; its parameters name one argument and one item
+        # that is no argument.
+        graphic = 'KXSELECT(TABLE(NAME="employee") COLUMN(NAME="employee.last_name"))'
+        with open(os.path.join(resources, "orders.qry"), "wb") as f:
+            f.write(graphic.encode("ascii"))
+        with open(os.path.join(resources, "orders.qry.params"), "w", encoding="utf-8") as f:
+            f.write("dept=number;bad name=string")
+        with open(os.path.join(resources, "plain.qry"), "wb") as f:
+            f.write(b"select emp_id from employee")
+        setup = ["--mode", "0x8000", "--db-add", "shop", "DRIVER=SQLite3;Database=" + database, "--db-service",
+                 "--wizard-target", "-", "-", "profile=shop", "--query-resources", windows_path(resources)]
+        orders = windows_path(os.path.join(resources, "orders.qry"))
+        rewritten = graphic[:-1] + ' ARG(NAME="dept" TYPE=number))'
+        cases = [("a resource by name", ("kxpgv_gv_validate_query", "s:orders"), "1 2 1"),
+                 ("a resource by its path", ("kxpgv_gv_validate_query", "s:" + orders), "1 2 1"),
+                 ("a resource that is none", ("kxpgv_gv_validate_query", "s:none"), "1 2 0"),
+                 ("a null reference", ("kxpgv_gv_validate_query", "n:s"), "1 2 0"),
+                 ("its text with its parameters", ("kxpgv_gv_query2kxselect", "s:orders"), "1 6 " + rewritten),
+                 ("a text that is no graphic select", ("kxpgv_gv_query2kxselect", "s:plain"),
+                  "1 6 select emp_id from employee"),
+                 ("no text of a resource that is none", ("kxpgv_gv_query2kxselect", "s:none"), "1 none"),
+                 ("an empty reference", ("kxpgv_gv_query2kxselect", "s:"), "1 none")]
+        _, got = calls(setup, [step for _, step, _ in cases])
+        for (name, _, want), line in zip(cases, got):
+            checks.equal("query resource: " + name, line, want)
+        checks.equal("query resource: a line per call", len(got), len(cases))
+        # The parameters become the arguments of the next syntax preview.
+        _, out = run("kxdevhost", *setup, "--call", "kxpgv_gv_query2kxselect", "1", "s:orders",
+                     "--call", "kxpgv_getgvsyntax", "3", "s:select emp_id from employee where dept_id = :dept",
+                     "s:style(type=tabular)", "l:0")
+        checks.true("query resource: its parameters in the preview's syntax",
+                    re.search(r'arguments=\(\("dept", number\)\)', out) is not None)
+        dialog = "file-dialog Select Query Resource|qry|1|Query Files (*.qry)|*.qry|All Files (*.*)|*.*"
+        for name, answer, want in (("chosen in the host's dialog", os.path.join(resources, "orders.qry"),
+                                    "1 6 " + orders),
+                                   ("the dialog cancelled: an empty text", "-", "1 6 ")):
+            _, out = run("kxdevhost", *setup, "--file-answer", answer, "--call", "kxpgv_gv_get_query", "1", "l:0")
+            lines = out.splitlines()
+            checks.equal("query resource " + name, [l for l in lines if l.startswith(("file-dialog", "1 "))],
+                         [dialog, want])
+
+
 def random_calls():
     """Random arguments."""
     with temp_dir() as folder:
@@ -194,5 +247,5 @@ def random_calls():
         checks.equal("random arguments: no crash", rc, 0)
 
 
-run_share(columns_and_syntax, queries, select_hosts, random_calls)
+run_share(columns_and_syntax, queries, query_resources, select_hosts, random_calls)
 checks.done()
