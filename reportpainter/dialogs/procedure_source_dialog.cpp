@@ -11,10 +11,14 @@
 #include "dialogs/dialog_property.h"
 #include "dialogs/procedure_picker.h"
 #include "kxcommon/kc_dialogs.h"
+#include "layout/column_lists.h"
 #include "layout/painter_utils.h"
 #include "layout/table_section.h"
 
 namespace {
+
+// A character of an argument name in an execute text.
+bool ExecuteNamePart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'@'; }
 
 constexpr UINT kTemplate = 3206;
 constexpr int kArguments = 115, kPaste = 116, kExecute = 117, kProcedures = 118, kPasteLabel = 121, kResultSet = 122,
@@ -167,32 +171,7 @@ std::wstring pgvJoinExecuteText(const wchar_t* resultSetField, const wchar_t* te
 }
 
 std::wstring pgvUndefinedExecuteArgument(const wchar_t* text, const GvRetrieveArgumentList* arguments) {
-  const std::wstring whole = text ? text : L"";
-  wchar_t quote = 0;
-  for (size_t i = 0; i < whole.size(); ++i) {
-    const wchar_t c = whole[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == L'\'' || c == L'"') {
-      quote = c;
-      continue;
-    }
-    if (c != L':') continue;
-    size_t end = i + 1;
-    while (end < whole.size() && (iswalnum(whole[end]) || whole[end] == L'_' || whole[end] == L'$' ||
-                                  whole[end] == L'#' || whole[end] == L'@'))
-      ++end;
-    if (end == i + 1) continue;
-    const std::wstring name = whole.substr(i + 1, end - i - 1);
-    bool found = false;
-    for (int a = 0; arguments && a < arguments->count && !found; ++a)
-      found = _wcsicmp(arguments->entries[a].name, name.c_str()) == 0;
-    if (!found) return name;
-    i = end - 1;
-  }
-  return L"";
+  return pgvFirstUnknownArgument(text ? text : L"", arguments, ExecuteNamePart, ExecuteNamePart);
 }
 
 extern "C" INT_PTR __stdcall PGV_ProcedureProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

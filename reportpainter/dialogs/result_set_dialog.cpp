@@ -23,6 +23,7 @@
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxsystem.h"
+#include "layout/column_lists.h"
 #include "layout/painter_utils.h"
 #include "layout/table_section.h"
 
@@ -525,31 +526,12 @@ void Paste(HWND dialog) {
   SetWindowTextW(list, L"");
 }
 
+bool ArgumentNameStart(wchar_t c) { return iswalpha(c) || c == L'_'; }
+bool ArgumentNamePart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#'; }
+
 // The first ":name" of the call outside quotes that names no working argument, or empty.
 std::wstring UndefinedArgument(const std::wstring& call, const GvRetrieveArgumentList* arguments) {
-  wchar_t quote = 0;
-  for (size_t i = 0; i < call.size(); ++i) {
-    const wchar_t c = call[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == L'\'' || c == L'"') {
-      quote = c;
-      continue;
-    }
-    if (c != L':' || i + 1 >= call.size() || !(iswalpha(call[i + 1]) || call[i + 1] == L'_')) continue;
-    size_t end = i + 1;
-    while (end < call.size() && (iswalnum(call[end]) || call[end] == L'_' || call[end] == L'$' || call[end] == L'#'))
-      ++end;
-    const std::wstring name = call.substr(i + 1, end - i - 1);
-    bool known = false;
-    for (int k = 0; arguments && k < arguments->count && !known; ++k)
-      known = _wcsicmp(arguments->entries[k].name, name.c_str()) == 0;
-    if (!known) return name;
-    i = end - 1;
-  }
-  return L"";
+  return pgvFirstUnknownArgument(call, arguments, ArgumentNameStart, ArgumentNamePart);
 }
 
 bool ModifyOk(HWND dialog, GvModifyResultSetContext* context) {

@@ -325,3 +325,38 @@ std::wstring pgvCodeTableText(const std::vector<GvCodePair>& pairs) {
   }
   return text;
 }
+
+std::vector<GvArgumentReference> pgvArgumentReferences(const std::wstring& text, bool (*first)(wchar_t),
+                                                       bool (*part)(wchar_t)) {
+  std::vector<GvArgumentReference> references;
+  wchar_t quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == L'\'' || c == L'"') {
+      quote = c;
+      continue;
+    }
+    if (c != L':' || i + 1 >= text.size() || !first(text[i + 1])) continue;
+    size_t end = i + 2;
+    while (end < text.size() && part(text[end])) ++end;
+    references.push_back({i + 1, end - i - 1});
+    i = end - 1;
+  }
+  return references;
+}
+
+std::wstring pgvFirstUnknownArgument(const std::wstring& text, const GvRetrieveArgumentList* arguments,
+                                     bool (*first)(wchar_t), bool (*part)(wchar_t)) {
+  for (const GvArgumentReference& reference : pgvArgumentReferences(text, first, part)) {
+    const std::wstring name = text.substr(reference.at, reference.length);
+    bool known = false;
+    for (int k = 0; arguments && k < arguments->count && !known; ++k)
+      known = _wcsicmp(arguments->entries[k].name, name.c_str()) == 0;
+    if (!known) return name;
+  }
+  return L"";
+}

@@ -151,4 +151,17 @@ std::vector<GvCodePair> pgvParseCodeTable(const wchar_t* text);
 // The code-table text of the pairs: display TAB data "/" for each, "/" inside a value
 // written twice and a data value "NULL!" written "null!". Reading it back gives the pairs.
 std::wstring pgvCodeTableText(const std::vector<GvCodePair>& pairs);
+
+// A ":name" reference of a statement or call text: where its name starts and how long it is.
+struct GvArgumentReference {
+  size_t at;
+  size_t length;
+};
+// The references of the text, left to right: a colon outside quotes (' or ") followed by a
+// first character `first` accepts, the name running on over the characters `part` accepts.
+std::vector<GvArgumentReference> pgvArgumentReferences(const std::wstring& text, bool (*first)(wchar_t),
+                                                       bool (*part)(wchar_t));
+// The first referenced name that names none of the arguments (case ignored), or empty.
+std::wstring pgvFirstUnknownArgument(const std::wstring& text, const GvRetrieveArgumentList* arguments,
+                                     bool (*first)(wchar_t), bool (*part)(wchar_t));
 #endif

@@ -17,6 +17,7 @@
 #include "kxrichtext/kxrichtext.h"
 #include "kxsystem.h"
 #include "layout/column_insert.h"
+#include "layout/column_lists.h"
 #include "layout/control_kinds.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
@@ -346,21 +347,8 @@ std::wstring pgvSelectOneLine(const wchar_t* text) {
 bool pgvSelectNamesArgument(const std::wstring& text, const wchar_t* name) {
   if (!name || !name[0]) return false;
   const size_t length = wcslen(name);
-  wchar_t quote = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == L'\'' || c == L'"') {
-      quote = c;
-      continue;
-    }
-    if (c != L':' || i + 1 + length > text.size()) continue;
-    if (_wcsnicmp(text.c_str() + i + 1, name, length) != 0) continue;
-    if (i + 1 + length == text.size() || !NamePart(text[i + 1 + length])) return true;
-  }
+  for (const GvArgumentReference& reference : pgvArgumentReferences(text, NamePart, NamePart))
+    if (reference.length == length && _wcsnicmp(text.c_str() + reference.at, name, length) == 0) return true;
   return false;
 }
 

@@ -11,6 +11,28 @@
 
 namespace kxdevhost {
 
+std::wstring EscapedText(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text ? text : L""; *p; ++p) {
+    if (*p == L'\t') out += L"\\t";
+    else if (*p == L'\r') out += L"\\r";
+    else if (*p == L'\n') out += L"\\n";
+    else out += *p;
+  }
+  return out;
+}
+
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
+  }
+}
+
 std::wstring HexCode(uint32_t code) {
   wchar_t text[16];
   swprintf(text, 16, L"0x%08x", code);
@@ -90,22 +112,10 @@ std::wstring QueueOfKind(const wchar_t* kind) {
   return name;
 }
 
-// Control characters of a told dialog print as escapes.
-std::wstring Shown(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* p = text ? text : L""; *p; ++p) {
-    if (*p == L'\t') out += L"\\t";
-    else if (*p == L'\r') out += L"\\r";
-    else if (*p == L'\n') out += L"\\n";
-    else out += *p;
-  }
-  return out;
-}
-
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   // Before any answer was queued every dialog shows, as without an answerer, untold.
   if (!g_queued) return -1;
-  HostLine(std::wstring(kind) + L" " + Shown(request));
+  HostLine(std::wstring(kind) + L" " + EscapedText(request));
   // The library, expression, zoom, text-entry and resource-browser dialogs and the SQL
   // painter take only their own answers.
   const std::wstring queue = QueueOfKind(kind);

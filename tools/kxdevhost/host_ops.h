@@ -18,6 +18,10 @@ namespace kxdevhost {
 
 // "0x%08x".
 std::wstring HexCode(uint32_t code);
+// The text with each TAB, CR and LF written as a backslash and t, r or n (null as empty).
+std::wstring EscapedText(const wchar_t* text);
+// The parts of the text between the separators (one part, the whole text, without any).
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
 // A bad command line: the message on stderr, exit code 2.
 [[noreturn]] void Fail(const std::wstring& message);
 std::wstring TakeArgument(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);

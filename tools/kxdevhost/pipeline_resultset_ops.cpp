@@ -24,28 +24,6 @@ struct Column {
   int32_t length = 0, decimals = 0, typeId = 0;
 };
 
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    if (end == std::wstring::npos) return parts;
-    start = end + 1;
-  }
-}
-
-std::wstring Shown(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* p = text ? text : L""; *p; ++p) {
-    if (*p == L'\t') out += L"\\t";
-    else if (*p == L'\r') out += L"\\r";
-    else if (*p == L'\n') out += L"\\n";
-    else out += *p;
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsPipelineResultSetOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
@@ -70,8 +48,8 @@ void PipelineResultSetOperation(const std::wstring& name, const std::vector<std:
   const std::wstring procedure = HasArgument(args, next) ? TakeArgument(args, next, L"PROCEDURE") : L"";
   std::vector<Column> columns;
   if (!columnText.empty() && columnText != L"-") {
-    for (const std::wstring& item : Split(columnText, L',')) {
-      const std::vector<std::wstring> fields = Split(item, L':');
+    for (const std::wstring& item : SplitText(columnText, L',')) {
+      const std::vector<std::wstring> fields = SplitText(item, L':');
       if (fields.size() != 4 && fields.size() != 5)
         Fail(L"--pipeline-resultset: a column is NAME:TYPE:LEN:DEC[:ID], not " + item);
       columns.push_back({fields[0], fields[1], _wtoi(fields[2].c_str()), _wtoi(fields[3].c_str()),
@@ -103,7 +81,7 @@ void PipelineResultSetOperation(const std::wstring& name, const std::vector<std:
   const int32_t result = modify(ide, ide ? ide->mainWindow : nullptr, L"Pipeline", &state);
   HostLine(std::to_wstring(result));
   if (const GvPipelineTable* made = state.result) {
-    HostLine(L"procedure " + Shown(made->procedure));
+    HostLine(L"procedure " + EscapedText(made->procedure));
     // The arguments editor's list: a 16-bit count (twice), then 460-byte entries, each
     // starting with its name.
     if (const auto* arguments = static_cast<const unsigned char*>(made->arguments)) {
@@ -114,7 +92,7 @@ void PipelineResultSetOperation(const std::wstring& name, const std::vector<std:
     }
     for (int i = 0; i < made->columnCount; ++i) {
       const GvPipelineColumn& column = made->columns[i];
-      HostLine(L"column " + Shown(column.name) + L" " + Shown(column.typeName) + L" " + std::to_wstring(column.length) +
+      HostLine(L"column " + EscapedText(column.name) + L" " + EscapedText(column.typeName) + L" " + std::to_wstring(column.length) +
                L" " + std::to_wstring(column.decimals));
       if (column.typeId != 0) HostLine(L"type id " + std::to_wstring(column.typeId));
     }

@@ -34,17 +34,6 @@ namespace kxdevhost {
 
 namespace {
 
-std::wstring Shown(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* p = text ? text : L""; *p; ++p) {
-    if (*p == L'\t') out += L"\\t";
-    else if (*p == L'\r') out += L"\\r";
-    else if (*p == L'\n') out += L"\\n";
-    else out += *p;
-  }
-  return out;
-}
-
 void PickProcedure(int mode) {
   auto pick = reinterpret_cast<pgvPickProcFn>(reinterpret_cast<void*>(PainterExport("pgvPickProc")));
   SyIdeContext* ide = SyGetIdeContext();
@@ -52,7 +41,7 @@ void PickProcedure(int mode) {
   GvRetrieveArgumentList* arguments = nullptr;
   const int result = pick(ide, ide, ide ? ide->mainWindow : nullptr, L"Pick", &text, &arguments, mode);
   HostLine(std::to_wstring(result));
-  if (text) HostLine(L"text " + Shown(text));
+  if (text) HostLine(L"text " + EscapedText(text));
   for (int i = 0; arguments && i < arguments->count; ++i)
     HostLine(L"argument " + std::wstring(arguments->entries[i].name) + L" " +
              std::to_wstring(arguments->entries[i].type));

@@ -92,17 +92,6 @@ Fn Export(const char* name) {
   return entry;
 }
 
-std::wstring Shown(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* at = text ? text : L""; *at; ++at) {
-    if (*at == L'\t') out += L"\\t";
-    else if (*at == L'\r') out += L"\\r";
-    else if (*at == L'\n') out += L"\\n";
-    else out += *at;
-  }
-  return out;
-}
-
 const wchar_t* TextOf(IKcString* text) {
   const wchar_t* value = nullptr;
   if (text) text->GetText(&value);
@@ -263,11 +252,11 @@ std::wstring Line(IMT_VariableQuery* variable) {
   Text name, value, expression;
   variable->GetName(&name.object);
   const HRESULT read = variable->GetInitialValueAsString(&value.object);
-  std::wstring line = std::to_wstring(id) + L"\t" + Shown(TextOf(name.object)) + L"\t";
+  std::wstring line = std::to_wstring(id) + L"\t" + EscapedText(TextOf(name.object)) + L"\t";
   if (FAILED(read)) line += L"!" + HexCode(static_cast<uint32_t>(read));
-  else line += value.object ? Shown(TextOf(value.object)) : L"-";
+  else line += value.object ? EscapedText(TextOf(value.object)) : L"-";
   if (SUCCEEDED(variable->GetExpression(&expression.object)) && expression.object && TextOf(expression.object)[0])
-    line += L"\t" + Shown(TextOf(expression.object));
+    line += L"\t" + EscapedText(TextOf(expression.object));
   return line;
 }
 
@@ -285,8 +274,8 @@ void OpPType(const std::wstring& object) {
     keys->Release();
   }
   const std::wstring helpText = TextOf(help.object);
-  HostLine(L"type " + Shown(TextOf(name.object)) + L" " + std::to_wstring(system) + L" " +
-           (helpText.empty() ? L"-" : Shown(helpText.c_str())));
+  HostLine(L"type " + EscapedText(TextOf(name.object)) + L" " + std::to_wstring(system) + L" " +
+           (helpText.empty() ? L"-" : EscapedText(helpText.c_str())));
   IEnumUnknown* all = nullptr;
   if (SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
     IUnknown* element = nullptr;
@@ -364,7 +353,7 @@ class Printer final : public IKX_Subscriber {
       // A row sort (2) or a filter (3) carries its code before its text.
       const auto* record = static_cast<const GvModifyRecord*>(data);
       if (record->kind == 2 || record->kind == 3) line += L" [" + std::to_wstring(record->kind) + L"]";
-      line += L" " + Shown(record->text);
+      line += L" " + EscapedText(record->text);
     }
     // The objects shown: one or none, or those of the array up to its null.
     if (code == KXN_SHOW_OBJECT) line += data ? L" 1" : L" 0";
@@ -605,8 +594,8 @@ bool PrintMenuEntries(IKX_Property* row) {
   };
   const std::vector<std::wstring> shown = split(TextOf(items.object)), kept = split(TextOf(values.object));
   for (size_t i = 0; i < shown.size(); ++i)
-    HostLine(L"choice " + Shown(shown[i].c_str()) +
-             (values.object ? L"\t" + Shown(i < kept.size() ? kept[i].c_str() : L"") : L""));
+    HostLine(L"choice " + EscapedText(shown[i].c_str()) +
+             (values.object ? L"\t" + EscapedText(i < kept.size() ? kept[i].c_str() : L"") : L""));
   return true;
 }
 
@@ -632,7 +621,7 @@ void PrintChoices(IKX_Property* row) {
     std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
     SendMessageW(editor, listBox ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length > 0 ? length : 0));
-    HostLine(L"choice " + Shown(text.c_str()));
+    HostLine(L"choice " + EscapedText(text.c_str()));
   }
 }
 
@@ -665,7 +654,7 @@ void PrintRow(IKX_Property* row) {
   int shown = 0, enabled = 0;
   row->GetVisible(&shown);
   row->GetEnabled(&enabled);
-  HostLine(L"item " + Shown(TextOf(name.object)) + L"\t" + Shown(TextOf(value.object)) + L"\t" +
+  HostLine(L"item " + EscapedText(TextOf(name.object)) + L"\t" + EscapedText(TextOf(value.object)) + L"\t" +
            (shown ? L"shown" : L"hidden") + L" " + (enabled ? L"enabled" : L"disabled"));
 }
 

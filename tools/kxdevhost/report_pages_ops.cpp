@@ -41,17 +41,6 @@ std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wch
   return args[next++];
 }
 
-std::wstring Shown(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* at = text; at && *at; ++at) {
-    if (*at == L'\t') out += L"\\t";
-    else if (*at == L'\r') out += L"\\r";
-    else if (*at == L'\n') out += L"\\n";
-    else out += *at;
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsReportPagesOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
@@ -78,7 +67,7 @@ void ReportPagesOperation(const std::wstring&, const std::vector<std::wstring>& 
         painter, nullptr, title.empty() ? nullptr : title.c_str(), &text, &capacity, &used);
     KcSetQuiet(quiet);
     HostLine(std::to_wstring(result));
-    HostLine(text && text[0] ? L"text " + Shown(text) : std::wstring(L"text -"));
+    HostLine(text && text[0] ? L"text " + EscapedText(text) : std::wstring(L"text -"));
     return;
   }
   if (what == L"print-spec") {

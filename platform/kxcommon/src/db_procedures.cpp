@@ -94,6 +94,19 @@ bool ReadProcedureColumns(KcDbTransaction* t, State& s, const std::wstring& owne
   return true;
 }
 
+// A zeroed record from the transaction's pool appended to the list; bad_alloc when either fails.
+template <typename Record>
+Record* AppendRecord(KcDbTransaction* t, KCLIST list) {
+  auto* record = static_cast<Record*>(KcPoolAlloc(t->pool, sizeof(Record), t->subPool));
+  if (record == nullptr) throw std::bad_alloc();
+  *record = Record{};
+  if (!KcListAppend(list, record)) {
+    KcPoolFree(t->pool, record);
+    throw std::bad_alloc();
+  }
+  return record;
+}
+
 }  // namespace
 }  // namespace kxdb
 
@@ -139,13 +152,7 @@ KCAPI int KcDbListProcedures(KcDbTransaction* t, int kind, KCLIST* out) {
     list = KcListCreate(t->pool, t->subPool);
     if (list == nullptr) throw std::bad_alloc();
     for (const Listed& p : found) {
-      auto* entry = static_cast<KcDbProcedure*>(KcPoolAlloc(t->pool, sizeof(KcDbProcedure), t->subPool));
-      if (entry == nullptr) throw std::bad_alloc();
-      *entry = KcDbProcedure{};
-      if (!KcListAppend(list, entry)) {
-        KcPoolFree(t->pool, entry);
-        throw std::bad_alloc();
-      }
+      auto* entry = AppendRecord<KcDbProcedure>(t, list);
       entry->name = PoolText(t, p.name);
       entry->owner = p.owner.empty() ? nullptr : PoolText(t, p.owner);
       entry->number = p.number;
@@ -218,13 +225,7 @@ KCAPI int KcDbListProcedureArgs(KcDbTransaction* t, const KcDbProcedure* procedu
         default:
           continue;  // result columns and the return value are no parameters
       }
-      auto* arg = static_cast<KcDbProcedureArg*>(KcPoolAlloc(t->pool, sizeof(KcDbProcedureArg), t->subPool));
-      if (arg == nullptr) throw std::bad_alloc();
-      *arg = KcDbProcedureArg{};
-      if (!KcListAppend(list, arg)) {
-        KcPoolFree(t->pool, arg);
-        throw std::bad_alloc();
-      }
+      auto* arg = AppendRecord<KcDbProcedureArg>(t, list);
       arg->name = PoolText(t, row.name);
       if (arg->name == nullptr) throw std::bad_alloc();
       arg->direction = direction;

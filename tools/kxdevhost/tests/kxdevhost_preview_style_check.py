@@ -29,7 +29,7 @@ RICH = ("richtext.displayonly=no richtext.headerfooter=yes richtext.wordwrap=no 
 # Fonts of the generation defaults: (height, weight, italic, underline, charset, pitch and family, face).
 FONTS = {1: (-9, 400, 0, 0, 0, 0x22, "Arial"), 2: (-10, 700, 1, 0, 0, 0x11, "System"),
          3: (-12, 400, 0, 1, 2, 0x31, "Ta\"h~oma")}
-DEFAULTS_SPEC = "color=255;" + ";".join(
+DEFAULTS_ITEMS = "color=255;" + ";".join(
     "font%d=%s" % (k, ",".join(str(v) for v in f)) for k, f in FONTS.items())
 
 
@@ -107,7 +107,7 @@ def write_ini(path, settings):
 
 
 def previews(steps, check=True):
-    """One kxdevhost run over steps (ini, defaults spec or "none", code, dialog script or
+    """One kxdevhost run over steps (ini, defaults items or "none", code, dialog script or
     None): the lines of --wizard preview in order (the dialog lines left out)."""
     args = []
     for ini, defaults, code, script in steps:
@@ -135,7 +135,7 @@ with temp_dir() as folder:
     for title, ini, settings in configs:
         for with_defaults in (False, True):
             for code in CODES:
-                steps.append((ini, DEFAULTS_SPEC if with_defaults else "none", code, SCRIPTS.get(abs(code))))
+                steps.append((ini, DEFAULTS_ITEMS if with_defaults else "none", code, SCRIPTS.get(abs(code))))
                 wants.append(("%s, %s defaults: style %d" % (title, "with" if with_defaults else "without", code),
                               expected(code, settings, with_defaults)))
     # The edge cases in full.
@@ -164,8 +164,8 @@ with temp_dir() as folder:
     wants.append(("N-up of 7 rows", expected(8, {}, False, nup_rows=7)))
     # Past the buffer: faces of escaped characters make the clauses too long.
     long_face = "\"~" * 15 + "\""
-    spec = "color=1;" + ";".join("font%d=-8,400,0,0,0,0,%s" % (k, long_face) for k in (1, 2, 3))
-    steps += [(unset, spec, 10, "1"), (unset, spec, 11, None)]
+    defaults = "color=1;" + ";".join("font%d=-8,400,0,0,0,0,%s" % (k, long_face) for k in (1, 2, 3))
+    steps += [(unset, defaults, 10, "1"), (unset, defaults, 11, None)]
     wants.append(("rich-text clauses past 1024 characters: 0 and an empty text", "cancelled"))
     _, got = previews(steps)
     checks.equal("one line per preview", len(got), len(wants) + 1)
@@ -185,11 +185,11 @@ with temp_dir() as folder:
             settings[key] = "".join(rng.choice(alphabet) for _ in range(rng.choice([0, 5, 31, 32, 33, 200])))
         ini = write_ini(os.path.join(folder, "random%d.ini" % round_), settings)
         face = "".join(rng.choice(alphabet.replace(";", "").replace(",", "")) for _ in range(rng.randint(0, 40)))
-        spec = "color=%d;font1=%d,%d,1,1,%d,%d,%s" % (rng.randint(-9, 1 << 31), rng.randint(-99, 99),
-                                                      rng.randint(0, 900), rng.randint(0, 255), rng.randint(0, 255),
-                                                      face)
+        defaults = "color=%d;font1=%d,%d,1,1,%d,%d,%s" % (rng.randint(-9, 1 << 31), rng.randint(-99, 99),
+                                                          rng.randint(0, 900), rng.randint(0, 255), rng.randint(0, 255),
+                                                          face)
         for code in [rng.randint(-40000, 40000) for _ in range(3)] + [3, -3, 7, 8, 10]:
-            steps.append((ini, spec, code, rng.choice(["1", "2", "110=%d;1" % rng.randint(-5, 99999)])))
+            steps.append((ini, defaults, code, rng.choice(["1", "2", "110=%d;1" % rng.randint(-5, 99999)])))
     rc, got = previews(steps, check=False)
     checks.equal("random settings: no crash", rc, 0)
     checks.equal("random settings: a line each", len(got), len(steps))
