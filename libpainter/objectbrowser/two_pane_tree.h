@@ -9,19 +9,21 @@
 
 #include <cstdint>
 
+#include "kxlibrary/kxobjectbrowser.h"
+
 struct BrowserListItem;
 
-#define BR_MULTITREE_CLASS L"KXMultiTree170"
-#define BR_PANE_CLASS L"KXTreeBrowSub170"
+#define BR_MULTITREE_CLASS KXOB_MULTITREE_CLASS
+#define BR_PANE_CLASS KXOB_PANE_CLASS
 
 // Messages to the control.
-constexpr UINT MTM_SETLAYOUT = WM_USER + 257;  // wParam 2 both panes, 1 the left alone
-constexpr UINT MTM_GETPANE = WM_USER + 258;    // wParam 1 left, 2 right
+constexpr UINT MTM_SETLAYOUT = KXOB_MTM_SETLAYOUT;
+constexpr UINT MTM_GETPANE = KXOB_MTM_GETPANE;
 // Messages to a pane.
-constexpr UINT BTM_SETMENUTEXT = WM_USER + 259;     // command id, text
-constexpr UINT BTM_CHECKMENUITEM = WM_USER + 260;   // command id, 8 checked / 0
-constexpr UINT BTM_GETMENUSTATE = WM_USER + 261;    // command id, mask
-constexpr UINT BTM_ENABLEMENUITEM = WM_USER + 262;  // command id, 0 enabled / 1 greyed
+constexpr UINT BTM_SETMENUTEXT = KXOB_BTM_SETMENUTEXT;
+constexpr UINT BTM_CHECKMENUITEM = KXOB_BTM_CHECKMENUITEM;
+constexpr UINT BTM_GETMENUSTATE = KXOB_BTM_GETMENUSTATE;
+constexpr UINT BTM_ENABLEMENUITEM = KXOB_BTM_ENABLEMENUITEM;
 // Notifications of a pane to the browser window (WM_NOTIFY, wParam 0).
 constexpr UINT BTN_MENUCOMMAND = static_cast<UINT>(-420);  // idFrom: the command
 constexpr UINT BTN_LABELCLICK = static_cast<UINT>(-421);
