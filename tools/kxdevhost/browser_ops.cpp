@@ -46,6 +46,7 @@
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxlibrary/kxbrowserview.h"
 #include "kxsystem.h"
+#include "objbrowser_ops.h"
 #include "painter_ops.h"
 
 namespace kxdevhost {
@@ -744,10 +745,13 @@ void ListOperation(const std::vector<std::wstring>& args, size_t& next) {
 
 }  // namespace
 
-bool IsBrowserOperation(const std::wstring& name) { return name == L"--tbrowser" || name == L"--lbrowser"; }
+bool IsBrowserOperation(const std::wstring& name) {
+  return name == L"--tbrowser" || name == L"--lbrowser" || name == L"--objbrowser";
+}
 
 void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   if (name == L"--tbrowser") TreeOperation(args, next);
+  else if (name == L"--objbrowser") ObjectBrowserOperation(args, next);
   else ListOperation(args, next);
   Settle();
 }

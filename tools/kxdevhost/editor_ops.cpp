@@ -10,6 +10,7 @@
 
 #include "gvdesign/gvdesign.h"
 #include "host_ops.h"
+#include "kxlibrary/kxobjectbrowser.h"
 #include "kxscript/sc_editor.h"
 #include "painter_ops.h"
 
@@ -28,7 +29,10 @@ std::wstring Flat(const wchar_t* text, size_t most) {
 }
 
 void CALLBACK HearEditorNotice(void*, uint32_t code, uintptr_t, const void* data, HWND) {
+  // The object browser asks whether a paste is taken at every change: it is, unheard.
+  if (code == KXOB_EDITOR_CAN_PASTE) return;
   std::wstring line = L"editor " + std::to_wstring(code);
+  if (code == KXOB_EDITOR_PASTE && data) line += L" " + Flat(static_cast<const wchar_t*>(data), 4000);
   if (code == SC_NOTIFY_OPEN_SOURCE && data) {
     const auto* request = static_cast<const SyPainterRequest*>(data);
     line += L" " + std::to_wstring(request->kind) + L" " + std::to_wstring(request->code) + L" " +
