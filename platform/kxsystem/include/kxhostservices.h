@@ -87,8 +87,7 @@ DECLARE_INTERFACE_(ISyQueryResources, IUnknown) {
   // window; flag 1 opens one) with its title, its filter (descriptions and patterns each
   // followed by ",") and default extension: S_OK with the file chosen, S_FALSE when
   // cancelled.
-  STDMETHOD(ChooseFile)(THIS_ int32_t flag, const wchar_t* title, const wchar_t* filter, const wchar_t* extension)
-  PURE;
+  STDMETHOD(ChooseFile)(THIS_ int32_t flag, const wchar_t* title, const wchar_t* filter, const wchar_t* extension) PURE;
   KXS_RESERVED(13);
   STDMETHOD(GetChosenPath)(THIS_ IKcString * *path) PURE;  // 14: as 7, of the last choice
   // 15: names the resource of `name`: a path (a name holding "\\", "/" or ":") as it is,
@@ -98,8 +97,8 @@ DECLARE_INTERFACE_(ISyQueryResources, IUnknown) {
   // 16: a property of the resource `name` (resolved as 15 does): the parameters,
   // "com.talvern.stf.property.params" of "com.talvern.stf", are the text of its ".params"
   // file. S_FALSE and null for another property or when it has none.
-  STDMETHOD(GetProperty)(THIS_ const wchar_t* name, const wchar_t* space, const wchar_t* property, IKcString** value)
-  PURE;
+  STDMETHOD(GetProperty)
+  (THIS_ const wchar_t* name, const wchar_t* space, const wchar_t* property, IKcString** value) PURE;
 };
 #undef INTERFACE
 

@@ -104,8 +104,8 @@ bool ReadTextFile(const std::wstring& path, std::wstring* text) {
   if (ok) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     DWORD read = 0;
-    ok = bytes.empty() || (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-                           read == bytes.size());
+    ok = bytes.empty() ||
+         (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size());
   }
   CloseHandle(file);
   if (!ok) return false;
@@ -131,7 +131,8 @@ class QueryResources final : public Counted<ISyQueryResources> {
   STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
-  STDMETHODIMP ChooseFile(int32_t flag, const wchar_t* title, const wchar_t* filter, const wchar_t* extension) override {
+  STDMETHODIMP ChooseFile(int32_t flag, const wchar_t* title, const wchar_t* filter,
+                          const wchar_t* extension) override {
     try {
       QueryResourceState& state = Resources();
       state.chosen.clear();
@@ -201,8 +202,7 @@ HRESULT QueryHostService(REFIID id, uint32_t mode, void** service) {
     made = static_cast<ISyHostNotify*>(new (std::nothrow) HostNotify(IID_ISyComponentHost, L"component-host", true));
   else if ((mode & kComponentHost) && IsEqualIID(id, IID_ISyQueryResources))
     made = static_cast<ISyQueryResources*>(new (std::nothrow) QueryResources);
-  else
-    return E_NOINTERFACE;
+  else return E_NOINTERFACE;
   if (!made) return E_OUTOFMEMORY;
   *service = made;
   return S_OK;

@@ -300,10 +300,10 @@ TEST_F(HostTest, TheLayoutHostGivesItsTargetAndTakesNotices) {
   EXPECT_EQ(host->Notify(nullptr, 0x70000106, nullptr, nullptr), S_OK);
   EXPECT_EQ(host->Unadvise(host), S_OK);
   host->Release();
-  EXPECT_EQ(g_events, (std::vector<std::wstring>{
-                          std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000103u) + L":0:layout-host|",
-                          std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000106u) +
-                              L":0:component-host|"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::wstring>{
+                std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000103u) + L":0:layout-host|",
+                std::to_wstring(KXS_EVENT_NOTIFY) + L":" + std::to_wstring(0x70000106u) + L":0:component-host|"}));
 }
 
 // Query resources: names resolved in the folder (".qry" added), paths as given, the
@@ -315,7 +315,10 @@ TEST_F(HostTest, QueryResourcesResolveNamesAndGiveTheirParameters) {
   const std::wstring params = folder + L"\\orders.qry.params";
   FILE* file = _wfopen(params.c_str(), L"wb");
   ASSERT_NE(file, nullptr);
-  fputs("\xEF\xBB\xBF" "dept=number;who=string", file);
+  fputs(
+      "\xEF\xBB\xBF"
+      "dept=number;who=string",
+      file);
   fclose(file);
   ISyQueryResources* resources = Find<ISyQueryResources>(context_, IID_ISyQueryResources);
   ASSERT_NE(resources, nullptr);
@@ -338,8 +341,7 @@ TEST_F(HostTest, QueryResourcesResolveNamesAndGiveTheirParameters) {
   EXPECT_EQ(resources->GetProperty(L"orders", L"com.talvern.stf", L"com.talvern.stf.property.params", &text), S_OK);
   EXPECT_EQ(TextOf(text), L"dept=number;who=string");
   EXPECT_EQ(resources->GetProperty(L"orders", L"com.talvern.stf", L"other", &text), S_FALSE);
-  EXPECT_EQ(resources->GetProperty(L"missing", L"com.talvern.stf", L"com.talvern.stf.property.params", &text),
-            S_FALSE);
+  EXPECT_EQ(resources->GetProperty(L"missing", L"com.talvern.stf", L"com.talvern.stf.property.params", &text), S_FALSE);
   EXPECT_EQ(text, nullptr);
   // The choice is kxcommon's file dialog, its filter's pieces separated by "|".
   std::vector<std::wstring> told;
@@ -350,7 +352,7 @@ TEST_F(HostTest, QueryResourcesResolveNamesAndGiveTheirParameters) {
   EXPECT_EQ(resources->ChooseFile(1, L"Select", L"Q (*.qry),*.qry,", L"qry"), S_FALSE) << "cancelled";
   EXPECT_EQ(resources->GetChosenPath(&text), S_FALSE);
   EXPECT_EQ(told, (std::vector<std::wstring>{L"file-dialog Select|qry|1|Q (*.qry)|*.qry|All (*.*)|*.*",
-                                            L"file-dialog Select|qry|1|Q (*.qry)|*.qry"}));
+                                             L"file-dialog Select|qry|1|Q (*.qry)|*.qry"}));
   KcSetDialogAnswerer(nullptr, nullptr);
   resources->Release();
   KxsHostSetQueryResources(nullptr);
