@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxcommon/kc_profile.h"
+#include "file_properties.h"
 #include "kxcommon/kc_url.h"
 #include "kxruntime/rt_session.h"
 #include "kxs_internal.h"
@@ -209,6 +210,8 @@ KXSAPI void KxsHostSetProject(const wchar_t* path) {
   } catch (...) {
     kxs::TheHost().projectFile.clear();
   }
+  // The current-project service is offered while a project is open.
+  kxs::OfferCurrentProject(!kxs::TheHost().projectFile.empty());
 }
 
 KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path) {

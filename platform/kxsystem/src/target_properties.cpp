@@ -1,5 +1,6 @@
-// A target's "Target Properties" dialog: the target file (shown), its title, its
-// description and its library list, one library a line, edited in place.
+// A target's "Target Properties" dialog and a project's "Project Properties" dialog: the
+// key file (shown), its title, its description and its library list, one library a line,
+// edited in place; what OK changed is written to the file.
 #include <windows.h>
 
 #include <cwctype>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "file_properties.h"
 #include "kxs_internal.h"
 
 namespace {
@@ -92,14 +94,11 @@ INT_PTR CALLBACK PropertiesProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
   return FALSE;
 }
 
-}  // namespace
-
-namespace kxs {
-
-bool EditTargetProperties(HWND owner, const std::wstring& path, TargetTexts* texts) {
+// The dialog captioned `caption`; true on OK.
+bool EditProperties(HWND owner, const std::wstring& path, kxs::TargetTexts* texts, const wchar_t* caption) {
   if (!texts) return false;
   try {
-    DialogTemplate dialog(L"Target Properties", 260, 176);
+    DialogTemplate dialog(caption, 260, 176);
     dialog.Item(kStatic, 0xFFFF, SS_LEFT, 7, 9, 50, 8, L"File:");
     dialog.Item(kStatic, kFileText, SS_LEFT | SS_PATHELLIPSIS, 60, 9, 193, 8, L"");
     dialog.Item(kStatic, 0xFFFF, SS_LEFT, 7, 25, 50, 8, L"&Title:");
@@ -117,6 +116,75 @@ bool EditTargetProperties(HWND owner, const std::wstring& path, TargetTexts* tex
                                    reinterpret_cast<LPARAM>(&editing)) == IDOK;
   } catch (...) {
     return false;
+  }
+}
+
+std::wstring KeyValue(ISySettingsKey* key, const wchar_t* name) {
+  IKcString *valueName = nullptr, *value = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(KcStringCreate(name, &valueName)) && SUCCEEDED(key->GetValue(valueName, &value))) text = kxs::Text(value);
+  if (value) value->Release();
+  if (valueName) valueName->Release();
+  return text;
+}
+
+}  // namespace
+
+namespace kxs {
+
+bool EditTargetProperties(HWND owner, const std::wstring& path, TargetTexts* texts) {
+  return EditProperties(owner, path, texts, L"Target Properties");
+}
+
+HRESULT ShowKeyFileProperties(HWND owner, const std::wstring& path, ISySettingsKey* key, const wchar_t* caption) {
+  if (!key) return E_INVALIDARG;
+  // A read-only file is not written over (the key file's commit would replace it).
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  try {
+    TargetTexts before;
+    before.title = KeyValue(key, L"title");
+    before.description = KeyValue(key, L"description");
+    before.libraries = KeyValue(key, L"liblist");
+    TargetTexts after = before;
+    if (!EditProperties(owner, path, &after, caption)) return S_FALSE;
+    // The list as the file has it, a closing ";" kept; an equal list is not written again.
+    std::wstring listed;
+    for (const std::wstring& library : Libraries(before.libraries, L';'))
+      listed += (listed.empty() ? L"" : L";") + library;
+    if (after.libraries == listed) after.libraries = before.libraries;
+    else if (!after.libraries.empty() && !before.libraries.empty() && before.libraries.back() == L';')
+      after.libraries += L';';
+    const struct {
+      const wchar_t* name;
+      const std::wstring& was;
+      const std::wstring& now;
+    } values[] = {{L"title", before.title, after.title},
+                  {L"description", before.description, after.description},
+                  {L"liblist", before.libraries, after.libraries}};
+    bool changed = false;
+    for (const auto& value : values) {
+      if (value.was == value.now) continue;
+      IKcString *name = nullptr, *text = nullptr;
+      HRESULT hr = KcStringCreate(value.name, &name);
+      if (SUCCEEDED(hr)) hr = KcStringCreate(value.now.c_str(), &text);
+      if (SUCCEEDED(hr)) hr = key->SetValue(name, text);
+      if (text) text->Release();
+      if (name) name->Release();
+      if (FAILED(hr)) return hr;
+      changed = true;
+    }
+    if (!changed) return S_FALSE;
+    ISySettingsCommit* commit = nullptr;
+    HRESULT hr = key->QueryInterface(IID_ISySettingsCommit, reinterpret_cast<void**>(&commit));
+    if (SUCCEEDED(hr)) {
+      hr = commit->Commit();
+      commit->Release();
+    }
+    return hr;
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
 }
 

@@ -2,7 +2,8 @@
 // its "type", "title", "description" and "liblist", the key "Projects" with one list entry
 // per project, "Assemblies" likewise, and the properties set on it; each change is written
 // to the file at once. A target also keeps the table of the .NET types made known to it.
-// The workspace keeps the targets, the default one and the current one.
+// The workspace keeps the targets, the default one and the current one, and answers for the
+// open workspace file.
 #include <windows.h>
 
 #include <cwctype>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "file_properties.h"
 #include "kxcommon/kc_path.h"
 #include "kxs_internal.h"
+#include "kxsystem_workspace.h"
 
 namespace {
 
@@ -142,51 +145,7 @@ class Target final : public ISyTarget,
     return KcStringCreate(path_.c_str(), path);
   }
   STDMETHODIMP ShowProperties(HWND owner) override {
-    // A read-only target file is not written over (the key file's commit would replace it).
-    const DWORD attributes = GetFileAttributesW(path_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-      return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    kxs::TargetTexts before;
-    before.title = Value(L"title");
-    before.description = Value(L"description");
-    before.libraries = Value(L"liblist");
-    kxs::TargetTexts after = before;
-    if (!kxs::EditTargetProperties(owner, path_, &after)) return S_FALSE;
-    // The list as the file has it, a closing ";" kept; an equal list is not written again.
-    std::wstring listed;
-    for (size_t start = 0; start <= before.libraries.size();) {
-      size_t end = before.libraries.find(L';', start);
-      if (end == std::wstring::npos) end = before.libraries.size();
-      std::wstring library = before.libraries.substr(start, end - start);
-      while (!library.empty() && iswspace(library.back())) library.pop_back();
-      while (!library.empty() && iswspace(library.front())) library.erase(0, 1);
-      if (!library.empty()) listed += (listed.empty() ? L"" : L";") + library;
-      start = end + 1;
-    }
-    if (after.libraries == listed) after.libraries = before.libraries;
-    else if (!after.libraries.empty() && !before.libraries.empty() && before.libraries.back() == L';')
-      after.libraries += L';';
-    const struct {
-      const wchar_t* name;
-      const std::wstring& was;
-      const std::wstring& now;
-    } values[] = {{L"title", before.title, after.title},
-                  {L"description", before.description, after.description},
-                  {L"liblist", before.libraries, after.libraries}};
-    bool changed = false;
-    for (const auto& value : values) {
-      if (value.was == value.now) continue;
-      IKcString *name = nullptr, *text = nullptr;
-      HRESULT hr = KcStringCreate(value.name, &name);
-      if (SUCCEEDED(hr)) hr = KcStringCreate(value.now.c_str(), &text);
-      if (SUCCEEDED(hr)) hr = key_->SetValue(name, text);
-      if (text) text->Release();
-      if (name) name->Release();
-      if (FAILED(hr)) return hr;
-      changed = true;
-    }
-    if (!changed) return S_FALSE;
-    return Commit();
+    return kxs::ShowKeyFileProperties(owner, path_, key_, L"Target Properties");
   }
   STDMETHODIMP GetKind(int* kind) override {
     if (!kind) return E_POINTER;
@@ -350,12 +309,50 @@ class TargetEnum final : public kxs::Counted<ISyTargetEnum> {
   size_t next_ = 0;
 };
 
-class Workspace final : public kxs::Counted<ISyWorkspace> {
+// The model also answers for the open workspace file (the host's).
+class Workspace final : public ISyWorkspace, public ISyWorkspaceFile {
  public:
-  Workspace() : Counted(IID_ISyWorkspace) {}
-  ~Workspace() override {
+  Workspace() = default;
+  virtual ~Workspace() {
     for (ISyTarget* target : targets_) target->Release();
   }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISyWorkspace)) *object = static_cast<ISyWorkspace*>(this);
+    else if (IsEqualIID(iid, IID_ISyWorkspaceFile)) *object = static_cast<ISyWorkspaceFile*>(this);
+    else return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return left;
+  }
+
+  STDMETHODIMP GetWorkspaceName(IKcString** name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    std::wstring file = kxs::TheHost().workspaceFile;
+    if (file.empty()) return E_FAIL;
+    const size_t dot = file.find_last_of(L'.');
+    const size_t slash = file.find_last_of(L"\\/");
+    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1)) file.resize(dot);
+    return KcStringCreate(file.c_str(), name);
+  }
+  STDMETHODIMP GetPath(IKcString** path) override {
+    if (!path) return E_POINTER;
+    *path = nullptr;
+    const std::wstring& file = kxs::TheHost().workspaceFile;
+    return file.empty() ? E_FAIL : KcStringCreate(file.c_str(), path);
+  }
+  STDMETHODIMP ShowProperties(HWND owner) override {
+    const std::wstring file = kxs::TheHost().workspaceFile;
+    return file.empty() ? E_FAIL : kxs::ShowWorkspaceProperties(owner, file, this);
+  }
+
   STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
@@ -480,6 +477,7 @@ class Workspace final : public kxs::Counted<ISyWorkspace> {
     return S_OK;
   }
 
+  LONG references_ = 1;
   std::vector<ISyTarget*> targets_;
   ISyTarget* default_ = nullptr;  // held through targets_
   ISyTarget* current_ = nullptr;

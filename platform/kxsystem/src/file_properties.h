@@ -1,0 +1,29 @@
+// The property dialogs of the IDE's files: a target's or a project's (a key file of
+// "title", "description" and "liblist") and the open workspace's.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "kxsystem.h"
+
+namespace kxs {
+
+// The dialog captioned `caption` of the key file at `path` open as `key` (with write
+// access): its title, description and library list, what OK changed written and
+// committed. S_OK written, S_FALSE cancelled or unchanged, a failure when the file cannot
+// be written (HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) for a read-only file, refused before
+// the dialog shows).
+HRESULT ShowKeyFileProperties(HWND owner, const std::wstring& path, ISySettingsKey* key, const wchar_t* caption);
+
+// The "Workspace Properties" dialog of the open workspace file `path` over the owner, the
+// current target chosen among the file's targets and made the model's (ISyWorkspaceFile's
+// slot 6).
+HRESULT ShowWorkspaceProperties(HWND owner, const std::wstring& path, ISyWorkspace* model);
+
+// Offers the current-project service while a project file is open (`open`), and takes it
+// back when none is.
+void OfferCurrentProject(bool open);
+
+}  // namespace kxs
