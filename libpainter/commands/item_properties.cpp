@@ -1,6 +1,7 @@
 // The library painter view's properties of the selected items (commands 1456 and 20025):
 // the "Properties" sheets of a library entry (its comment may be changed), of a file and of
-// a folder (the read-only attribute may be changed); and the read-only sheet of a script of
+// a folder (the read-only attribute may be changed), the IDE's sheets of a target, of the
+// open workspace and of the current report project; and the read-only sheet of a script of
 // the object tree (command 20114); the read-only sheet of a .NET item (command 20307).
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 #include "gitsvn/front_end.h"
 #include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_class.h"
+#include "kxsystem_workspace.h"
 #include "view/command_table.h"
 #include "view/library_view.h"
 
@@ -319,6 +321,48 @@ void RunProperties(CPL_View& view, UINT) {
   if (!library) view.ShowEntryProperties();
 }
 
+// What a sheet of the IDE's answered: S_OK written (the views are told), a read-only file
+// refused with `readOnlyText`, another failure with the painter's box; `path` names the file.
+void AfterFileSheet(const CPL_View& view, HWND owner, HRESULT shown, UINT readOnlyText, const std::wstring& path) {
+  if (shown == S_OK) view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
+  else if (shown == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED))
+    SyMessageBox(view.IdeContext(), owner, PL_LoadText(30079, 81).c_str(), MB_OK | MB_ICONEXCLAMATION,
+                 SourceControlNS::ThisModule(), readOnlyText, path.c_str());
+  else if (FAILED(shown)) PL_MessageBoxWith(owner, 30366, MB_OK | MB_ICONEXCLAMATION, path.c_str());
+}
+
+// The open workspace's sheet, through the workspace model's workspace file.
+void ShowWorkspaceFileProperties(const CPL_View& view, HWND owner) {
+  ISyWorkspace* workspace = nullptr;
+  ISyWorkspaceFile* file = nullptr;
+  if (SUCCEEDED(view.GetWorkspace(&workspace)) && workspace &&
+      SUCCEEDED(workspace->QueryInterface(IID_ISyWorkspaceFile, reinterpret_cast<void**>(&file))) && file) {
+    IKcString* path = nullptr;
+    const std::wstring shownPath = SUCCEEDED(file->GetPath(&path)) ? UB_Text(path) : std::wstring();
+    if (path) path->Release();
+    // Without an open workspace there is no sheet.
+    if (!shownPath.empty()) AfterFileSheet(view, owner, file->ShowProperties(owner), 30637, shownPath);
+  }
+  if (file) file->Release();
+  if (workspace) workspace->Release();
+}
+
+// The current report project's sheet, through the current-project service.
+void ShowProjectProperties(const CPL_View& view, HWND owner) {
+  SyIdeContext* context = view.IdeContext();
+  IUnknown* service = nullptr;
+  ISyProject* project = nullptr;
+  if (context && context->services &&
+      SUCCEEDED(context->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service))) &&
+      service && SUCCEEDED(service->QueryInterface(IID_ISyProject, reinterpret_cast<void**>(&project))) && project) {
+    wchar_t path[MAX_PATH + 1] = {};
+    SyGetProjectFileName(path, MAX_PATH + 1);
+    AfterFileSheet(view, owner, project->ShowProperties(owner), 30706, path);
+  }
+  if (project) project->Release();
+  if (service) service->Release();
+}
+
 constexpr PL_ViewCommand kCommands[] = {{1456, 1456, RunProperties},
                                         {20025, 20025, RunProperties},
                                         {20114, 20114, RunScriptProperties},
@@ -404,7 +448,11 @@ void CPL_View::ShowEntryProperties() {
     } else if (IsTargetItem(item)) {
       ShowTargetProperties(item, owner);
       done = true;
-    } else if (IsWorkspaceItem(item) || IsGridvaleProjectItem(item)) {
+    } else if (IsWorkspaceItem(item)) {
+      ShowWorkspaceFileProperties(*this, owner);
+      done = true;
+    } else if (IsGridvaleProjectItem(item)) {
+      ShowProjectProperties(*this, owner);
       done = true;
     } else if (IsLibraryEntryItem(item) && !IsRuntimeLibraryItem(item)) {
       PL_EntryRecord* entry = PL_NewEntryRecord(painter->pool);

@@ -5,7 +5,9 @@ simple and full names, a method's and a property's their prototype and the objec
 them; the sheet's one button reads Close; nothing selected shows no sheet. The "Target
 Properties" dialog of a workspace target (command 20025): its file, title, description and
 library list shown; OK writes what changed into the target file (read back), Cancel writes
-nothing, a read-only target file gets the painter's box and stays as it was."""
+nothing, a read-only target file gets the painter's box and stays as it was. The open
+workspace's sheet (its file, targets and current target, the choice written into the file)
+and the current report project's sheet (the target's over the project file)."""
 # kx_add_test: FOCUS
 import os
 
@@ -113,6 +115,80 @@ def target_properties():
         checks.true("and stays as it was", 'title "Other";' in open(target, encoding="utf-8").read())
 
 
+def workspace_properties():
+    """The open workspace's sheet: its file, its targets, the current target; OK on another
+    target writes it into the workspace file and makes it current (the views are told), a
+    target whose file is gone is refused in the dialog, Cancel writes nothing, a read-only
+    workspace file gets the box and no sheet."""
+    with temp_dir() as folder:
+        dev, target = workspace(folder)
+        wsfile = os.path.join(folder, "app.kxw")
+        other = os.path.join(folder, "sub", "other.kxt")
+        os.makedirs(os.path.dirname(other))
+        with open(other, "w") as f:
+            f.write('type "KX";\r\nliblist "one.kxl;";\r\n')
+        with open(wsfile, "w") as f:
+            f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n "sub\\\\other.kxt";\r\n'
+                    ' "gone.kxt";\r\n@end;\r\n')
+        wtarget, wother, wgone = (windows_path(p) for p in (target, other, os.path.join(folder, "gone.kxt")))
+        at_workspace = ["--libpainter", "open", "--libpainter", "view", "tree", "--tbrowser", "root",
+                        "file://" + windows_path(wsfile), "--tbrowser", "select", "app.kxw", "--frame-command", "20025"]
+        with open(wsfile, encoding="utf-8") as f:
+            before = f.read()
+        lines = host(*dev, "--dialog", "?1001;?1002*;?1003;2", *at_workspace)
+        checks.equal("shown as the file holds it, the current target chosen", sheets(lines),
+                     [["DIALOG: Workspace Properties", "1001: " + windows_path(wsfile),
+                       "1002: " + "\t".join((wtarget, wother, wgone)), "1003: " + wtarget]])
+        checks.equal("Cancel writes nothing", open(wsfile, encoding="utf-8").read(), before)
+        lines = run("kxdevhost", "--reg-root", ROOT, *dev, "--dialog", "1003=%s;1;1003=%s;1" % (wgone, wother),
+                    *at_workspace, "--call", "kxdv_get_lastopen_target_fullpathname", "0")[1].splitlines()
+        checks.true("a target whose file is gone is refused: %r" % lines,
+                    "box Workspace Properties|The target file %s does not exist." % wgone in lines)
+        with open(wsfile, encoding="utf-8") as f:
+            written = f.read()
+        checks.true("the chosen target written as the file names it: %r" % written,
+                    'CurrentTarget "sub\\\\other.kxt";' in written and written.startswith("Save Format v3.0"))
+        checks.true("the views are told", "notify 0x70000061" in lines)
+        checks.equal("and it is current", [line for line in lines if line.startswith("1 6 ")], ["1 6 " + wother])
+        # Without a current target the file's own is chosen.
+        lines = host("--mode", "1", "--workspace", windows_path(wsfile), "--dialog", "?1003;2", *at_workspace)
+        checks.equal("the file's current target", sheets(lines), [["DIALOG: Workspace Properties", "1003: " + wother]])
+        os.chmod(wsfile, 0o444)
+        try:
+            lines = host(*dev, "--dialog", "?1001;1", *at_workspace)
+        finally:
+            os.chmod(wsfile, 0o644)
+        checks.equal("a read-only workspace file gets the box, no sheet",
+                     [line for line in lines if line.startswith(("box ", "DIALOG:"))],
+                     ["box Library|Workspace %s is read-only - cannot complete operation." % windows_path(wsfile)])
+
+
+def project_properties():
+    """The current report project's sheet is the target's over the project file: shown,
+    written on OK, refused with the box when read-only."""
+    with temp_dir() as folder:
+        project = os.path.join(folder, "sales.gvp")
+        with open(project, "w") as f:
+            f.write('type "Gridvale Designer";\r\nappname "Default";\r\nliblist "one.kxl;";\r\n')
+        wproject = windows_path(project)
+        at_project = ["--mode", "8", "--project", wproject, "--libpainter", "open", "--libpainter", "view", "tree",
+                      "--tbrowser", "root", "file://" + wproject + "?type=Gridvale Project", "--tbrowser", "select",
+                      "sales.gvp", "--frame-command", "20025"]
+        lines = host("--dialog", "?1001;?1004;1002=Sales;1", *at_project)
+        checks.equal("shown", sheets(lines), [["DIALOG: Project Properties", "1001: " + wproject, "1004: one.kxl"]])
+        checks.true("the title written", 'title "Sales";' in open(project, encoding="utf-8").read())
+        os.chmod(project, 0o444)
+        try:
+            lines = host("--dialog", "1002=Refused;1", *at_project)
+        finally:
+            os.chmod(project, 0o644)
+        checks.equal("a read-only project file gets the box, no sheet",
+                     [line for line in lines if line.startswith(("box ", "DIALOG:"))],
+                     ["box Library|Project file '%s' is read-only - cannot complete operation." % wproject])
+
+
 net_items()
 target_properties()
+workspace_properties()
+project_properties()
 checks.done()
