@@ -115,3 +115,21 @@ struct PL_ImportDestination {
 // the libraries of the library list; OK imports the files into the selected one and ends
 // the dialog with 1 when the import succeeded (0 otherwise), Cancel ends it with 0.
 INT_PTR CALLBACK PL_DlgImpBoxProc2(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The hook record of the two import file dialogs (the open-file record's lCustData): the
+// target context, its pool and the painter context; then the command whose help the Help
+// button shows and the file buffer the hook grows to hold the developer's choice.
+struct PL_ImportHookRecord {
+  SyIdeContext* target;
+  KCPOOL pool;
+  PL_PainterContext* painter;
+  UINT command;
+  std::vector<wchar_t>* buffer;
+};
+// The hooks of the Import (PL_DlgImpBoxProc) and Import KX Extension
+// (PL_ImportExtensionHookProc) file dialogs, Explorer-style: before the dialog takes the
+// chosen names (its OK, a change of the selection) the record's buffer grows to hold them
+// all, so that no choice is lost to a full buffer; a chosen file that does not exist is
+// refused in the dialog with 30337 (the dialog stays open); Help shows the command's help.
+extern "C" UINT_PTR CALLBACK PL_DlgImpBoxProc(HWND hook, UINT message, WPARAM wparam, LPARAM lparam);
+extern "C" UINT_PTR CALLBACK PL_ImportExtensionHookProc(HWND hook, UINT message, WPARAM wparam, LPARAM lparam);

@@ -4,10 +4,13 @@
 // "Import File Into Library Entry" dialog) and compiles them; Import KX Extension makes the
 // objects that native extensions describe in the selected library (without one it imports
 // nothing). A chosen file that does not exist stops either before anything is imported
-// (30337).
+// (30337). The file dialogs' hooks keep a large choice whole and refuse a missing file in
+// the dialog.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <cwchar>
 #include <string>
@@ -24,17 +27,21 @@ namespace {
 
 constexpr DWORD kFileBufferSize = 4000;
 
-// The chosen paths of a multi-select buffer: "A;B" as an answered dialog leaves it, or the
-// folder and the names each ended by a zero as the shown dialog leaves it.
-std::vector<std::wstring> ChosenPaths(const std::vector<wchar_t>& buffer) {
+// The chosen paths of a multi-select buffer of `size` characters: "A;B" as an answered
+// dialog leaves it, or the folder and the names each ended by a zero as the shown dialog
+// leaves it.
+std::vector<std::wstring> ChosenPaths(const wchar_t* buffer, size_t size) {
   std::vector<std::wstring> paths;
-  const std::wstring first(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
+  if (!buffer || !size) return paths;
+  const std::wstring first(buffer, wcsnlen(buffer, size));
   if (first.empty()) return paths;
   const size_t next = first.size() + 1;
-  if (next < buffer.size() && buffer[next]) {
-    for (const wchar_t* name = buffer.data() + next; name < buffer.data() + buffer.size() && *name;
-         name += wcslen(name) + 1)
-      paths.push_back(first + (first.back() == L'\\' ? L"" : L"\\") + name);
+  if (next < size && buffer[next]) {
+    for (const wchar_t* name = buffer + next; name < buffer + size && *name;) {
+      const size_t length = wcsnlen(name, static_cast<size_t>(buffer + size - name));
+      paths.push_back(first + (first.back() == L'\\' ? L"" : L"\\") + std::wstring(name, length));
+      name += length + 1;
+    }
     return paths;
   }
   size_t start = 0;
@@ -79,6 +86,77 @@ UINT ExtensionFailure(int code) {
   }
 }
 
+// ---- The file dialogs' hooks.
+
+// The buffer of the dialog's record holds what the file name box names in its folder (each
+// name no longer than it stands in the box, quotes and blanks counted): it grows when not.
+void FitChoice(HWND dialog, OPENFILENAMEW* request) {
+  auto* record = request ? reinterpret_cast<PL_ImportHookRecord*>(request->lCustData) : nullptr;
+  if (!record || !record->buffer) return;
+  const LRESULT folder = SendMessageW(dialog, CDM_GETFOLDERPATH, 0, 0);
+  const LRESULT names = SendMessageW(dialog, CDM_GETSPEC, 0, 0);
+  const size_t needed = static_cast<size_t>(folder > 0 ? folder : 0) + static_cast<size_t>(names > 0 ? names : 0) + 8;
+  if (needed <= request->nMaxFile) return;
+  const std::wstring kept(request->lpstrFile, wcsnlen(request->lpstrFile, request->nMaxFile));
+  record->buffer->assign(needed + 1, L'\0');
+  kept.copy(record->buffer->data(), kept.size());
+  request->lpstrFile = record->buffer->data();
+  request->nMaxFile = static_cast<DWORD>(needed);
+}
+
+// The dialog's OK fits the buffer to the names typed before the dialog takes them; its Help
+// shows the command's help.
+LRESULT CALLBACK OkSubclass(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR data) {
+  auto* request = reinterpret_cast<OPENFILENAMEW*>(data);
+  if (message == WM_COMMAND && LOWORD(wparam) == IDOK) {
+    FitChoice(dialog, request);
+  } else if (message == WM_COMMAND && LOWORD(wparam) == pshHelp && HIWORD(wparam) == BN_CLICKED) {
+    if (auto* record = reinterpret_cast<PL_ImportHookRecord*>(request->lCustData))
+      SyHelpCommand(record->target, HELP_CONTEXT, record->command);
+    return 0;
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(dialog, OkSubclass, id);
+  }
+  return DefSubclassProc(dialog, message, wparam, lparam);
+}
+
+UINT_PTR ImportHook(HWND hook, UINT message, LPARAM lparam) {
+  try {
+    if (message == WM_INITDIALOG) {
+      auto* request = reinterpret_cast<OPENFILENAMEW*>(lparam);
+      SetWindowLongPtrW(hook, DWLP_USER, lparam);
+      if (request) SetWindowSubclass(GetParent(hook), OkSubclass, 1, reinterpret_cast<DWORD_PTR>(request));
+      return TRUE;
+    }
+    auto* request = reinterpret_cast<OPENFILENAMEW*>(GetWindowLongPtrW(hook, DWLP_USER));
+    if (message != WM_NOTIFY || !request || !lparam) return 0;
+    auto* record = reinterpret_cast<PL_ImportHookRecord*>(request->lCustData);
+    HWND dialog = GetParent(hook);
+    switch (reinterpret_cast<const NMHDR*>(lparam)->code) {
+      case CDN_SELCHANGE:
+        FitChoice(dialog, request);
+        break;
+      case CDN_FILEOK:
+        for (const std::wstring& path : ChosenPaths(request->lpstrFile, request->nMaxFile)) {
+          if (FileExists(path)) continue;
+          // The developer chooses again: the dialog stays.
+          std::wstring text = PL_LoadText(30337, 256);
+          const size_t at = text.find(L"%s");
+          if (at != std::wstring::npos) text.replace(at, 2, path);
+          SyMessageBoxText(record ? record->target : nullptr, dialog, request->lpstrTitle, text.c_str(),
+                           MB_OK | MB_ICONEXCLAMATION);
+          SetWindowLongPtrW(hook, DWLP_MSGRESULT, 1);
+          return 1;
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
 // Both commands; `extensions` chooses Import KX Extension. The result: 1 when the files
 // were imported.
 int RunImportCommand(CPL_View& view, bool extensions) {
@@ -121,7 +199,11 @@ int RunImportCommand(CPL_View& view, bool extensions) {
   request.lpstrFileTitle = fileTitle;
   request.nMaxFileTitle = 256;
   request.lpstrTitle = title.c_str();
-  request.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY;
+  request.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_SHOWHELP |
+                  OFN_ENABLESIZING;
+  PL_ImportHookRecord hook{target, target->pool, painter, extensions ? 1642u : 1616u, &files};
+  request.lpfnHook = extensions ? PL_ImportExtensionHookProc : PL_DlgImpBoxProc;
+  request.lCustData = reinterpret_cast<LPARAM>(&hook);
 
   const std::wstring remembered = PL_CurrentFolder();
   const std::wstring shared = PL_GetImportExportFolder(own);
@@ -130,7 +212,8 @@ int RunImportCommand(CPL_View& view, bool extensions) {
   request.lpstrInitialDir = start.c_str();
   int result = 0;
   if (KcFileOpenDialog(start.c_str(), &request)) {
-    const std::vector<std::wstring> paths = ChosenPaths(files);
+    // The hook may have grown the buffer: the record names it.
+    const std::vector<std::wstring> paths = ChosenPaths(request.lpstrFile, request.nMaxFile);
     const std::wstring* missing = nullptr;
     for (const std::wstring& path : paths)
       if (!FileExists(path)) {
@@ -143,7 +226,7 @@ int RunImportCommand(CPL_View& view, bool extensions) {
       if (at != std::wstring::npos) text.replace(at, 2, *missing);
       SyMessageBoxText(own, owner, title.c_str(), text.c_str(), MB_OK | MB_ICONEXCLAMATION);
     } else if (!paths.empty()) {
-      painter->importFileBuffer = files.data();
+      painter->importFileBuffer = request.lpstrFile;
       if (extensions) {
         // Without a selected library there is no library to import into.
         if (!library.empty())
@@ -195,6 +278,14 @@ int PL_ImportExtensions(IUnknown*, PL_PainterContext* painter, SyIdeContext* tar
   } catch (...) {
     return 0;
   }
+}
+
+extern "C" UINT_PTR CALLBACK PL_DlgImpBoxProc(HWND hook, UINT message, WPARAM, LPARAM lparam) {
+  return ImportHook(hook, message, lparam);
+}
+
+extern "C" UINT_PTR CALLBACK PL_ImportExtensionHookProc(HWND hook, UINT message, WPARAM, LPARAM lparam) {
+  return ImportHook(hook, message, lparam);
 }
 
 namespace {

@@ -104,34 +104,41 @@ int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size) 
 
 int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
   if (!request || !request->lpstrFile || request->nMaxFile < 1) return 0;
-  if (!g_answerer) {
-    if (KcIsQuiet()) return 0;
-    OPENFILENAMEW shown = *request;
-    shown.lStructSize = sizeof shown;
-    if (!shown.lpstrInitialDir) shown.lpstrInitialDir = initialFolder;
-    const BOOL chosen = GetOpenFileNameW(&shown);
-    shown.lpstrInitialDir = request->lpstrInitialDir;
-    const DWORD size = request->lStructSize;
-    *request = shown;
-    request->lStructSize = size;
-    return chosen ? 1 : 0;
-  }
-  try {
-    // The filter's pairs, each piece ended by a zero and the list by two, as "|"-pieces.
-    std::wstring filter;
-    for (const wchar_t* piece = request->lpstrFilter; piece && *piece; piece += wcslen(piece) + 1)
-      filter += (filter.empty() ? L"" : L"|") + std::wstring(piece);
-    KcFileDialogRequest told{};
-    told.owner = request->hwndOwner;
-    told.title = request->lpstrTitle;
-    told.defaultExtension = request->lpstrDefExt;
-    told.filter = filter.c_str();
-    told.filterIndex = static_cast<int>(request->nFilterIndex);
-    told.multiple = (request->Flags & OFN_ALLOWMULTISELECT) != 0;
-    const int size = request->nMaxFile > 32768 ? 32768 : static_cast<int>(request->nMaxFile);
-    return KcFileDialog(&told, request->lpstrFile, size);
-  } catch (...) {
-    request->lpstrFile[0] = L'\0';
+  if (g_answerer) {
+    try {
+      // The filter's pairs, each piece ended by a zero and the list by two, as "|"-pieces.
+      std::wstring filter;
+      for (const wchar_t* piece = request->lpstrFilter; piece && *piece; piece += wcslen(piece) + 1)
+        filter += (filter.empty() ? L"" : L"|") + std::wstring(piece);
+      const std::wstring told = std::wstring(request->lpstrTitle ? request->lpstrTitle : L"") + L"|" +
+                                (request->lpstrDefExt ? request->lpstrDefExt : L"") + L"|" +
+                                std::to_wstring(request->nFilterIndex) + L"|" + filter;
+      const int size = request->nMaxFile > 32768 ? 32768 : static_cast<int>(request->nMaxFile);
+      int ok = 0;
+      if (KcAskAnswerer(L"file-dialog", told.c_str(), request->lpstrFile, size, &ok)) {
+        if (!ok) {
+          request->lpstrFile[0] = L'\0';
+          return 0;
+        }
+        EnterFolderOf(request->lpstrFile);
+        return 1;
+      }
+      // No answer: the caller's own dialog shows, with its hook and flags.
+    } catch (...) {
+      request->lpstrFile[0] = L'\0';
+      return 0;
+    }
+  } else if (KcIsQuiet()) {
     return 0;
   }
+  OPENFILENAMEW shown = *request;
+  shown.lStructSize = sizeof shown;
+  if (!shown.lpstrInitialDir) shown.lpstrInitialDir = initialFolder;
+  const BOOL chosen = GetOpenFileNameW(&shown);
+  // A hook may have given the dialog a larger file buffer: the record takes it.
+  shown.lpstrInitialDir = request->lpstrInitialDir;
+  const DWORD size = request->lStructSize;
+  *request = shown;
+  request->lStructSize = size;
+  return chosen ? 1 : 0;
 }

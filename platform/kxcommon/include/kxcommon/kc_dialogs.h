@@ -39,7 +39,9 @@ KCAPI int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int 
 // pairs and index, OFN_ALLOWMULTISELECT), starting in `initialFolder` when the record names
 // none: nonzero with the chosen path in the record's file buffer (cut to nMaxFile), 0 when
 // cancelled or the record has no buffer. With an answerer set the dialog is told to it as
-// KcFileDialog tells it (several paths joined by ";"); while quiet without one it answers 0.
+// KcFileDialog tells it (several paths joined by ";"); one that has no answer (-1) lets the
+// record's own dialog show, its hook included (a hook that gave the dialog a larger file
+// buffer leaves it in the record). While quiet without an answerer it answers 0.
 KCAPI int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request);
 
 // Pop-up menus of the run time. With an answerer set, a tracked menu is told to it (kind
