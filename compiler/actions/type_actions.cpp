@@ -263,8 +263,11 @@ int cm_typedef_name(cm_context* context) {
 int cm_parent_typename(cm_context* context) {
   return cm_guarded(context, [&](cm_decl_state& s) {
     const std::wstring name = AncestorName(context, s);
-    // The type is not declared yet, so its own name would not resolve.
-    if (SameName(name, s.type_name)) return _cm_compiler_error(context, cm_msg(25), name.c_str());
+    // The type is not declared yet, so its own name would not resolve. A parent qualified by
+    // its class ("m_main`m_file", the item an inherited menu or window takes over) is that
+    // class's type, another one than the type being declared.
+    if (!s.has_class_qualifier && SameName(name, s.type_name))
+      return _cm_compiler_error(context, cm_msg(25), name.c_str());
     return cm_resolve_type_name(context, name, false);
   });
 }
@@ -282,8 +285,10 @@ int cm_parent_type(cm_context* context) {
     if (SameName(written, s.type_name)) return _cm_compiler_error(context, cm_msg(25), written.c_str());
     // A type declared again may not take a parent that derives from it: the chain of
     // ancestors would never end.
+    // (The entry a plain name finds may be the parent itself, an ancestor's item the type
+    // takes over: that is no type declared again.)
     const uint32_t existing = cm_model_find_entry(context, s.type_name.c_str());
-    if (existing != CM_NO_CLASS && cm_is_class_type(id) &&
+    if (existing != CM_NO_CLASS && cm_is_class_type(id) && static_cast<uint16_t>(0x8000 | existing) != id &&
         cm_model_is_same_or_ancestor(context, static_cast<uint16_t>(0x8000 | existing), CM_NO_ID, id, CM_NO_ID))
       return _cm_compiler_error(context, cm_msg(25), written.c_str());
     if (cm_model_is_enumerated(context, id)) return _cm_compiler_error(context, cm_msg(26), written.c_str());

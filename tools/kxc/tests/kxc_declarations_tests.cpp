@@ -103,6 +103,12 @@ TEST(KxcDeclarationsTest, TypeDeclarationMessages) {
        {"result: 0", "(0005): Error       C0025: Illegal data type for parent: u_child"},
        "//$block class\ntype u_base from nonvisualobject\nend type\ntype u_child from u_base\nend type\n"
        "type u_base from nonvisualobject\nend type\n"},
+      {"an item named like its ancestor's item, the ancestor not named",
+       "//$block class\ntype m_main from menu\nend type\ntype m_file from menu within m_main\nend type\n"
+       "type m_child from m_main\nend type\ntype m_file from m_file within m_child\nend type\n",
+       {"result: 0", "(0007): Error       C0025: Illegal data type for parent: m_file"},
+       "//$block class\ntype m_main from menu\nend type\ntype m_file from menu within m_main\nend type\n"
+       "type m_child from m_main\nend type\ntype m_file from m_main`m_file within m_child\nend type\n"},
       {"an enumerated parent",
        "//$block class\ntype e_mode enumerated\nm_one!\nend type\ntype u_decl from e_mode\nend type\n",
        {"result: 0", "(0004): Error       C0026: Cannot inherit from enumerated type: e_mode"},
