@@ -127,6 +127,21 @@ std::wstring RunKey(const wchar_t* library, const std::wstring& entry) {
   return key;
 }
 
+// A menu with items whose ancestor items its ancestor menu lost: asked (30728, the entry's
+// name before its first "."), OK takes the items out of its source before it is compiled.
+// False when the developer cancelled.
+bool RepairMenu(Run& run, const wchar_t* library, const std::wstring& entry) {
+  std::wstring text = PL_LoadText(30728, 513);
+  const size_t at = text.find(L"%s");
+  if (at != std::wstring::npos) text.replace(at, 2, entry.substr(0, entry.find(L'.')));
+  if (SyMessageBoxText(run.context, run.context->mainWindow ? run.context->mainWindow : run.owner, L"Warning",
+                       text.c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+    return false;
+  // A repair that fails leaves the source as it was: its compile reports the items.
+  RtRepairMenuInheritance(run.context->session, library, entry.c_str());
+  return true;
+}
+
 // One entry (its item, or null for an object regenerated as the descendant of another):
 // the outcome (1 success or nothing to do). `compiled` is set when the object was compiled
 // and its compiled entry written.
@@ -139,6 +154,7 @@ int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std:
   compiled = false;
   run.done[RunKey(library, entry)] = ++run.turns;
   const uint32_t classId = RtFindClassInLibrary(session, library, entry.c_str());
+  int inheritance = 0;
   if (_wcsicmp(extension.c_str(), L"gvo") == 0) {
     outcome = PL_DlgRegenGV(run.record->pool, session, library, entry.c_str());
   } else if (_wcsicmp(extension.c_str(), L"jjj") == 0 || _wcsicmp(extension.c_str(), L"pip") == 0 ||
@@ -170,11 +186,16 @@ int RegenerateEntry(Run& run, IUnknown* item, const wchar_t* library, const std:
     if (run.workspaceMode) return 1;
     run.Ask(30259);
     return 0;
-  } else if (RtCheckInheritance(session, library, entry.c_str(), 1) == RT_INHERITANCE_CIRCULAR) {
-    // An object that would inherit from itself is left as it is; the run goes on.
-    const std::wstring text = PL_LoadText(30729, 513);
+  } else if ((inheritance = RtCheckInheritance(session, library, entry.c_str(), 1)) == RT_INHERITANCE_CIRCULAR ||
+             inheritance == RT_INHERITANCE_ANCESTOR_LOST_ITEMS) {
+    // An object that would inherit from itself, or a menu whose ancestor menu still holds
+    // items its own ancestor lost, is left as it is; the run goes on.
+    const std::wstring text = PL_LoadText(inheritance == RT_INHERITANCE_CIRCULAR ? 30733 : 30729, 513);
     SyMessageBoxText(run.context, run.context->mainWindow ? run.context->mainWindow : run.owner, L"Warning",
                      text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  } else if (inheritance == RT_INHERITANCE_ITEMS_LOST && !RepairMenu(run, library, entry)) {
+    // The developer keeps the menu as it is (to copy it first).
     return 1;
   } else {
     const int before = run.collect ? ErrorCount(run.compiler) : 0;

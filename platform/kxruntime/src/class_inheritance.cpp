@@ -1,6 +1,7 @@
 // The classes a regenerate replaces (rt_class.h): the class group the session holds for a
-// library object, the holds of the painters that show one, and the ancestry of the library
-// list's objects as their source entries declare it, read from the library files.
+// library object, the holds of the painters that show one, the ancestry of the library
+// list's objects as their source entries declare it, read from the library files, and the
+// menus' items left over when an ancestor menu lost the items they inherit from.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "kxruntime/rt_class.h"
+#include "kxruntime/rt_model.h"
 #include "rt_internal.h"
 
 namespace {
@@ -175,6 +177,216 @@ bool ObjectName(const wchar_t* entry, std::wstring& name) {
   return true;
 }
 
+// ---- Menus and their items.
+//
+// A menu's items are the nested types of its source, "type ITEM from PARENT within OUTER";
+// an item the menu inherits names its ancestor menu's item as "ANCESTOR`ITEM". Such an item
+// is left over when the ancestor menu's source no longer declares the item.
+
+bool IsWordCharacter(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%'; }
+
+// The source text's lines (CR LF or LF), without their ends.
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The item a line declares ("type ITEM from PARENT within OUTER"): its lower-cased name,
+// parent and outer type; false for any other line.
+bool ItemLine(const std::wstring& line, std::wstring& item, std::wstring& parent, std::wstring& outer) {
+  const std::vector<std::wstring> words = Words(line);
+  if (words.size() < 6 || _wcsicmp(words[0].c_str(), L"type") != 0 || _wcsicmp(words[2].c_str(), L"from") != 0 ||
+      _wcsicmp(words[4].c_str(), L"within") != 0)
+    return false;
+  item = Lower(words[1]);
+  parent = Lower(words[3]);
+  outer = Lower(words[5]);
+  return true;
+}
+
+struct MenuItem {
+  std::wstring parent, outer;
+};
+
+// The items of a menu's source by lower-cased name.
+std::map<std::wstring, MenuItem> MenuItems(const std::wstring& text) {
+  std::map<std::wstring, MenuItem> items;
+  for (const std::wstring& line : Lines(text)) {
+    std::wstring item, parent, outer;
+    if (ItemLine(line, item, parent, outer)) items[item] = {parent, outer};
+  }
+  return items;
+}
+
+// The whole source text of an object of the library list.
+bool ObjectSource(RtSession* session, const Declared& object, std::wstring& text) {
+  KCLIB lib = KcLibOpen(session->pool, object.library.c_str(), KC_LIB_READ, 0);
+  if (!lib) return false;
+  bool whole = false;
+  const bool read = ReadHead(lib, object.name + L".srm", 0, text, whole);
+  KcLibClose(lib);
+  while (read && !text.empty() && text.back() == L'\0') text.pop_back();
+  return read;
+}
+
+// The items of the menu's source whose ancestor item its ancestor menu no longer declares,
+// with the items within them (lower-cased).
+std::set<std::wstring> LeftOverItems(RtSession* session, const std::vector<Declared>& declared,
+                                     const std::map<std::wstring, size_t>& first, const std::wstring& text) {
+  const std::map<std::wstring, MenuItem> items = MenuItems(text);
+  std::map<std::wstring, std::map<std::wstring, MenuItem>> ancestors;  // read once each
+  std::set<std::wstring> left;
+  for (const auto& [name, item] : items) {
+    const size_t grave = item.parent.find(L'`');
+    if (grave == std::wstring::npos || grave == 0) continue;
+    const std::wstring menu = item.parent.substr(0, grave), inherited = item.parent.substr(grave + 1);
+    const int at = FirstOf(first, menu);
+    // An ancestor the library list does not hold is the compiler's to report.
+    if (at < 0 || declared[static_cast<size_t>(at)].kind != RT_SYS_MENU) continue;
+    auto known = ancestors.find(menu);
+    if (known == ancestors.end()) {
+      std::wstring source;
+      if (!ObjectSource(session, declared[static_cast<size_t>(at)], source)) continue;
+      known = ancestors.emplace(menu, MenuItems(source)).first;
+    }
+    if (!known->second.count(inherited)) left.insert(name);
+  }
+  // The items within a left-over item go with it.
+  for (bool grew = !left.empty(); grew;) {
+    grew = false;
+    for (const auto& [name, item] : items)
+      if (!left.count(name) && left.count(item.outer)) grew = left.insert(name).second || grew;
+  }
+  return left;
+}
+
+// Whether the line names one of the words as a whole word (without case).
+bool NamesAny(const std::wstring& line, const std::set<std::wstring>& words) {
+  const std::wstring lower = Lower(line);
+  for (size_t at = 0; at < lower.size();) {
+    if (!IsWordCharacter(lower[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < lower.size() && IsWordCharacter(lower[end])) ++end;
+    if (words.count(lower.substr(at, end - at))) return true;
+    at = end;
+  }
+  return false;
+}
+
+// Whether the line's first words are these (a closing ";" left out).
+bool LineIs(const std::wstring& line, const wchar_t* first, const wchar_t* second = nullptr) {
+  std::vector<std::wstring> words = Words(line);
+  for (std::wstring& word : words)
+    if (!word.empty() && word.back() == L';') word.pop_back();
+  if (words.empty() || _wcsicmp(words[0].c_str(), first) != 0) return false;
+  return !second || (words.size() > 1 && _wcsicmp(words[1].c_str(), second) == 0);
+}
+
+// The type a script header "on TYPE.EVENT" names (lower-cased), empty for another line.
+std::wstring ScriptType(const std::wstring& line) {
+  const std::vector<std::wstring> words = Words(line);
+  if (words.size() < 2 || _wcsicmp(words[0].c_str(), L"on") != 0) return {};
+  const size_t dot = words[1].find(L'.');
+  return dot == std::wstring::npos ? std::wstring() : Lower(words[1].substr(0, dot));
+}
+
+// A line that opens a section of the source outside any type's scripts.
+bool SectionLine(const std::wstring& line) {
+  return (LineIs(line, L"forward") && Words(line).size() == 1) || LineIs(line, L"type", L"variables") ||
+         LineIs(line, L"type", L"prototypes") || LineIs(line, L"forward", L"prototypes") ||
+         LineIs(line, L"global", L"variables") || LineIs(line, L"shared", L"variables");
+}
+
+// The menu's source without the items: each one's type block (in the forward block and
+// below it), below the forward block also the scripts that follow its type block up to
+// the next type, and the lines of the other type blocks and of the create and destroy
+// scripts that name one of them.
+std::wstring WithoutItems(const std::wstring& text, const std::set<std::wstring>& items) {
+  std::vector<std::wstring> lines = Lines(text);
+  const bool crlf = text.find(L"\r\n") != std::wstring::npos;
+  // A text that ends its last line keeps that end.
+  const bool ended = !text.empty() && text.back() == L'\n';
+  if (ended && !lines.empty() && lines.back().empty()) lines.pop_back();
+  std::vector<std::wstring> kept;
+  size_t blanks = 0;  // blank lines not yet written
+  bool forward = false, inType = false, inScript = false, dropping = false, dropBlock = false, dropScript = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring& line = lines[i];
+    std::wstring item, parent, outer;
+    const bool itemLine = ItemLine(line, item, parent, outer);
+    const bool globalType = LineIs(line, L"global", L"type");
+    if (LineIs(line, L"forward") && Words(line).size() == 1) forward = true;
+    if (LineIs(line, L"end", L"forward")) forward = false;
+    if (itemLine || globalType || SectionLine(line)) {
+      dropping = false;
+      inScript = false;
+      inType = itemLine || globalType;
+      dropBlock = itemLine && items.count(item);
+    }
+    // A create or destroy script of an item goes whole.
+    const std::wstring scripted = inType ? std::wstring() : ScriptType(line);
+    if (!scripted.empty()) {
+      inScript = true;
+      dropScript = items.count(scripted) != 0;
+    }
+    bool keep = !dropping && !dropBlock && !dropScript;
+    if (keep && !itemLine && !globalType && scripted.empty() && (inType || inScript) && NamesAny(line, items))
+      keep = false;
+    if (inScript && LineIs(line, L"end", L"on")) {
+      inScript = false;
+      dropScript = false;
+    }
+    if (inType && LineIs(line, L"end", L"type")) {
+      inType = false;
+      // Below the forward block an item's scripts follow its type block.
+      if (dropBlock && !forward) dropping = true;
+      if (dropBlock) {
+        dropBlock = false;
+        keep = false;
+      }
+    }
+    // Blank lines go with what follows them: kept before a kept line, dropped with a dropped one.
+    if (Words(line).empty()) {
+      ++blanks;
+      continue;
+    }
+    if (!keep) {
+      blanks = 0;
+      continue;
+    }
+    kept.insert(kept.end(), blanks, std::wstring());
+    blanks = 0;
+    kept.push_back(line);
+  }
+  kept.insert(kept.end(), blanks, std::wstring());
+  std::wstring out;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    out += kept[i];
+    if (i + 1 < kept.size() || ended) out += crlf ? L"\r\n" : L"\n";
+  }
+  return out;
+}
+
+// The index of the library list's object of the library and name, -1 when none.
+int OwnIndex(const std::vector<Declared>& declared, const wchar_t* library, const std::wstring& name) {
+  for (size_t i = 0; i < declared.size(); ++i)
+    if (declared[i].name == name && SameLibrary(declared[i].library, library)) return static_cast<int>(i);
+  return -1;
+}
+
 struct Descendants {
   RtGroupList head{};
   std::vector<Declared> objects;
@@ -275,19 +487,67 @@ RTAPI int RtCheckInheritance(RtSession* session, const wchar_t* library, const w
     const std::vector<Declared> declared = Declarations(session);
     // The entry's own source names its ancestor; the ancestors after it are the library
     // list's first objects of their names.
-    std::wstring ancestor;
-    for (const Declared& object : declared)
-      if (object.name == name && SameLibrary(object.library, library)) ancestor = object.ancestor;
+    const int own = OwnIndex(declared, library, name);
+    std::wstring ancestor = own >= 0 ? declared[static_cast<size_t>(own)].ancestor : std::wstring();
     const std::map<std::wstring, size_t> first = FirstIndexes(declared);
+    std::vector<size_t> ancestors;
     for (size_t hops = 0; !ancestor.empty() && hops <= declared.size(); ++hops) {
       if (ancestor == name) return RT_INHERITANCE_CIRCULAR;
       const int next = FirstOf(first, ancestor);
       if (next < 0) break;
+      ancestors.push_back(static_cast<size_t>(next));
       ancestor = declared[static_cast<size_t>(next)].ancestor;
     }
+    if (own < 0 || declared[static_cast<size_t>(own)].kind != RT_SYS_MENU) return 0;
+    // A menu: an ancestor menu that still has items its own ancestor lost is repaired first.
+    for (size_t index : ancestors) {
+      std::wstring text;
+      if (declared[index].kind == RT_SYS_MENU && ObjectSource(session, declared[index], text) &&
+          !LeftOverItems(session, declared, first, text).empty())
+        return RT_INHERITANCE_ANCESTOR_LOST_ITEMS;
+    }
+    std::wstring text;
+    if (ObjectSource(session, declared[static_cast<size_t>(own)], text) &&
+        !LeftOverItems(session, declared, first, text).empty())
+      return RT_INHERITANCE_ITEMS_LOST;
     return 0;
   } catch (...) {
     return 0;
+  }
+}
+
+RTAPI int RtRepairMenuInheritance(RtSession* session, const wchar_t* library, const wchar_t* entry) {
+  std::wstring name;
+  if (!session || !library || !ObjectName(entry, name)) return -1;
+  try {
+    const std::vector<Declared> declared = Declarations(session);
+    const int own = OwnIndex(declared, library, name);
+    if (own < 0 || declared[static_cast<size_t>(own)].kind != RT_SYS_MENU) return -1;
+    const Declared& menu = declared[static_cast<size_t>(own)];
+    std::wstring text;
+    if (!ObjectSource(session, menu, text)) return -1;
+    const std::set<std::wstring> left = LeftOverItems(session, declared, FirstIndexes(declared), text);
+    if (left.empty()) return 0;
+    const std::wstring repaired = WithoutItems(text, left);
+    // The source entry is written anew with its comment; its compiled entry follows when
+    // the menu is compiled again.
+    KCLIB lib = KcLibOpen(session->pool, menu.library.c_str(), KC_LIB_READWRITE, 0);
+    if (!lib) return -1;
+    const std::wstring source = menu.name + L".srm";
+    KcLibEntryRecord description{};
+    KcLibEntryRecord known{};
+    if (KcLibEntryGetComment(lib, source.c_str(), &known) == 0)
+      wcsncpy(description.comment, known.comment, sizeof description.comment / sizeof(wchar_t) - 1);
+    const uint32_t bytes = static_cast<uint32_t>(repaired.size() * sizeof(wchar_t));
+    bool written = KcLibEntryOpen(lib, source.c_str(), KC_LIB_READWRITE, &description) == 0;
+    if (written) {
+      written = bytes == 0 || KcLibEntryWrite(lib, repaired.data(), bytes) == static_cast<int>(bytes);
+      written = KcLibEntryClose(lib) == 0 && written;
+    }
+    written = KcLibClose(lib) == 0 && written;
+    return written ? static_cast<int>(left.size()) : -1;
+  } catch (...) {
+    return -1;
   }
 }
 

@@ -194,3 +194,96 @@ TEST_F(InheritanceTest, RefreshRemovesTheClassesTheirLibrariesNoLongerHold) {
   RtHoldClass(session, ids[3], 0);
   DeleteFileW(away.c_str());
 }
+
+namespace {
+
+// A menu source: the menu "NAME from ANCESTOR" and its items, each "ITEM PARENT OUTER" (the
+// outer "-" for the menu itself); every item has a create script and a clicked script.
+std::wstring MenuSource(const std::wstring& name, const std::wstring& ancestor,
+                        const std::vector<std::vector<std::wstring>>& items) {
+  auto outerOf = [&](const std::vector<std::wstring>& item) { return item[2] == L"-" ? name : item[2]; };
+  std::wstring text = L"forward\r\nglobal type " + name + L" from " + ancestor + L"\r\nend type\r\n";
+  for (const auto& item : items)
+    text += L"type " + item[0] + L" from " + item[1] + L" within " + outerOf(item) + L"\r\nend type\r\n";
+  text += L"end forward\r\n\r\nglobal type " + name + L" from " + ancestor + L"\r\n";
+  for (const auto& item : items)
+    if (item[1] == L"menu") text += item[0] + L" " + item[0] + L"\r\n";
+  text += L"end type\r\nglobal " + name + L" " + name + L"\r\n\r\non " + name + L".create\r\n" + name +
+          L"=this\r\ncall super::create\r\n";
+  for (const auto& item : items)
+    if (item[2] == L"-") text += L"this." + item[0] + L"=create " + item[0] + L"\r\n";
+  text += L"end on\r\n";
+  for (const auto& item : items)
+    text += L"\r\ntype " + item[0] + L" from " + item[1] + L" within " + outerOf(item) + L"\r\nstring text = \"" +
+            item[0] + L"\"\r\nend type\r\n\r\non " + item[0] + L".create\r\ncall super::create\r\nend on\r\n\r\n" +
+            L"event clicked;call super::clicked;beep(1)\r\nend event\r\n";
+  return text;
+}
+
+void PutText(const std::wstring& library, const std::wstring& entry, const std::wstring& text,
+             const wchar_t* comment = L"") {
+  KCLIB handle = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(handle, nullptr);
+  KcLibEntryRecord description{};
+  wcsncpy(description.comment, comment, 255);
+  ASSERT_EQ(KcLibEntryOpen(handle, entry.c_str(), KC_LIB_WRITE, &description), 0);
+  ASSERT_GE(KcLibEntryWrite(handle, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t))), 0);
+  KcLibEntryClose(handle);
+  KcLibClose(handle);
+}
+
+std::wstring GetText(const std::wstring& library, const std::wstring& entry) {
+  KCLIB handle = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  KcLibEntryInfoRecord info{};
+  std::wstring text;
+  if (handle && KcLibEntryInfo(handle, entry.c_str(), &info) == 0 &&
+      KcLibEntryOpen(handle, entry.c_str(), KC_LIB_READ, nullptr) == 0) {
+    text.assign(info.size / 2, L'\0');
+    KcLibEntryRead(handle, text.data(), info.size & ~1u);
+    KcLibEntryClose(handle);
+  }
+  if (handle) KcLibClose(handle);
+  return text;
+}
+
+}  // namespace
+
+// Menus whose ancestor menu lost items: the menu's own left-over items (1), an ancestor menu
+// with left-over items (2); the repair takes the items, the items within them and the lines
+// that name them out of the source, keeps the rest and the comment, and leaves the menu whole.
+TEST_F(InheritanceTest, MenuItemsLeftOverByTheirAncestorAreFoundAndTakenOut) {
+  // m_main keeps "file" but lost "edit" (and "undo" within it); m_child inherits all three
+  // and adds "help"; m_leaf inherits from m_child.
+  PutText(first, L"m_main.srm", MenuSource(L"m_main", L"menu", {{L"m_file", L"menu", L"-"}}));
+  const std::wstring child =
+      MenuSource(L"m_child", L"m_main",
+                 {{L"m_file", L"m_main`m_file", L"-"}, {L"m_edit", L"m_main`m_edit", L"-"},
+                  {L"m_undo", L"m_main`m_undo", L"m_edit"}, {L"m_help", L"menu", L"-"}});
+  PutText(second, L"m_child.srm", child, L"the child's comment");
+  PutText(second, L"m_leaf.srm",
+          MenuSource(L"m_leaf", L"m_child", {{L"m_file", L"m_child`m_file", L"-"}, {L"m_help", L"m_child`m_help", L"-"}}));
+  struct Check {
+    const std::wstring* library;
+    const wchar_t* entry;
+    int expected;
+  } before[] = {{&first, L"m_main.men", 0},
+                {&second, L"m_child.men", RT_INHERITANCE_ITEMS_LOST},
+                {&second, L"m_leaf.men", RT_INHERITANCE_ANCESTOR_LOST_ITEMS}};
+  for (const Check& c : before) EXPECT_EQ(RtCheckInheritance(session, c.library->c_str(), c.entry, 1), c.expected) << c.entry;
+
+  EXPECT_EQ(RtRepairMenuInheritance(session, second.c_str(), L"m_child.men"), 2);
+  const std::wstring repaired = GetText(second, L"m_child.srm");
+  EXPECT_EQ(repaired, MenuSource(L"m_child", L"m_main", {{L"m_file", L"m_main`m_file", L"-"}, {L"m_help", L"menu", L"-"}}));
+  KCLIB handle = KcLibOpen(nullptr, second.c_str(), KC_LIB_READ, 0);
+  KcLibEntryRecord record{};
+  ASSERT_EQ(KcLibEntryGetComment(handle, L"m_child.srm", &record), 0);
+  EXPECT_STREQ(record.comment, L"the child's comment");
+  KcLibClose(handle);
+  for (const Check& c : before) EXPECT_EQ(RtCheckInheritance(session, c.library->c_str(), c.entry, 1), 0) << c.entry;
+  // Nothing left to take out; no menu, no source.
+  EXPECT_EQ(RtRepairMenuInheritance(session, second.c_str(), L"m_child.men"), 0);
+  PutSource(first, L"u_obj", L'u', L"userobject");
+  EXPECT_EQ(RtRepairMenuInheritance(session, first.c_str(), L"u_obj.udo"), -1);
+  EXPECT_EQ(RtRepairMenuInheritance(session, first.c_str(), L"m_none.men"), -1);
+  EXPECT_EQ(RtRepairMenuInheritance(nullptr, second.c_str(), L"m_child.men"), -1);
+}

@@ -10,12 +10,13 @@ and a Korlang object (kxlibtool read of the new compiled entries), reports the c
 errors, collects error 767 with "BatchCompileMessages", regenerates the objects that inherit
 from a regenerated one after it (generation by generation over the library list, a failing
 one named by its errors) and leaves an object whose ancestry leads back to itself with a
-warning; the folder delete asks for every
+warning, asks before taking a menu's items out whose ancestor menu lost the items they
+inherit from (and leaves a menu whose ancestor menu is to be mended first); the folder delete asks for every
 directory, deletes by full path, keeps a folder it was answered No for, and leaves a linked
 outside folder whole (ls); a busy script editor (--editor-busy) keeps the item from the Git
 and SVN module's context menu; the Set Root dialog's lines and roots; Most Recent Object
 (1640) showing the first object of the IDE's list."""
-# kx_add_test: FOCUS SHARDS 7
+# kx_add_test: FOCUS SHARDS 8
 import os
 import subprocess
 
@@ -406,5 +407,61 @@ def inheritance():
         checks.true("the next one is rebuilt", rebuilt(wlib, "w_solo"))
 
 
-run_share(requests, refusals, regenerate, collected, workspaces_and_folders, set_root, inheritance)
+def menu(name, ancestor, items):
+    """A menu's source: its items ("ITEM PARENT", within the menu), each with its create line."""
+    text = "forward\r\nglobal type %s from %s\r\nend type\r\n" % (name, ancestor)
+    for item, parent in items:
+        text += "type %s from %s within %s\r\nend type\r\n" % (item, parent, name)
+    text += "end forward\r\n\r\nglobal type %s from %s\r\n" % (name, ancestor)
+    text += "".join("%s %s\r\n" % (item, item) for item, parent in items if parent == "menu")
+    text += "end type\r\nglobal %s %s\r\n\r\non %s.create\r\n%s=this\r\ncall super::create\r\n" % (
+        name, name, name, name)
+    text += "".join("this.%s=create %s\r\n" % (item, item) for item, parent in items if parent == "menu")
+    text += "end on\r\n"
+    for item, parent in items:
+        text += "\r\ntype %s from %s within %s\r\nend type\r\n" % (item, parent, name)
+    return text
+
+
+def menus():
+    """Regenerate of a menu whose ancestor menu lost an item it inherits: the question (Cancel
+    leaves the menu as it was, OK takes the item out of its source and compiles it); a menu
+    whose ancestor menu still has such an item: the warning, the menu left."""
+    with temp_dir() as folder:
+        lib = os.path.join(folder, "lib.kxl")
+        run("kxlibtool", "create", windows_path(lib), "--unicode")
+        wlib = windows_path(lib)
+        kxt = os.path.join(folder, "a.kxt")
+        target(kxt, "a", ["lib.kxl"])
+        child = menu("m_child", "m_main", [("m_file", "m_main`m_file"), ("m_edit", "m_main`m_edit")])
+        for name, text in (("m_main", menu("m_main", "menu", [("m_file", "menu")])), ("m_child", child),
+                           ("m_leaf", menu("m_leaf", "m_child", [("m_file", "m_child`m_file")]))):
+            put_entry(wlib, name + ".srm", text.encode("utf-16-le"))
+            put_entry(wlib, name + ".men", b"x")
+        session = ["--mode", "1", "--target", windows_path(kxt), "--set-liblist", wlib, "a", wlib, "0",
+                   "--libpainter", "open"]
+        question = ("box Warning|Some menu items inherit from items removed from an ancestor and will be deleted."
+                    "Click Cancel\\r\\nif you want to make a backup copy of  m_child and its scripts before continuing.")
+        warning = ("box Warning|There are inconsistencies in the inheritance hierarchy for this menu because items "
+                   "have been deleted from an ancestor. \\r\\n You must regenerate or open the parent of this menu "
+                   "to remove references to these items in the parent before continuing.")
+        lines = host(*session, *in_list(lib, "m_leaf"), "--frame-command", "1620")
+        checks.equal("the ancestor menu is to be mended first", [line for line in lines if line.startswith("box ")],
+                     [warning])
+        checks.equal("the menu is left", library_entry(wlib, "m_leaf.men"), b"x")
+        # The ancestor regenerated, then its descendants: the child asked, the grandchild after it.
+        lines = host(*session, "--answer", "2", *in_list(lib, "m_main"), "--frame-command", "1620")
+        checks.equal("asked, the grandchild left", [line for line in lines if line.startswith("box ")],
+                     [question, warning])
+        checks.equal("Cancel leaves the source", library_entry(wlib, "m_child.srm"), child.encode("utf-16-le"))
+        checks.equal("and the compiled menu", library_entry(wlib, "m_child.men"), b"x")
+        lines = host(*session, "--answer", "1", *in_list(lib, "m_main"), "--frame-command", "1620")
+        checks.equal("asked again", [line for line in lines if line.startswith("box ")], [question])
+        checks.equal("OK takes the item out",
+                     library_entry(wlib, "m_child.srm").decode("utf-16-le"),
+                     menu("m_child", "m_main", [("m_file", "m_main`m_file")]))
+        checks.true("the menu compiled: %r" % lines, library_entry(wlib, "m_child.men") not in (None, b"x"))
+
+
+run_share(requests, refusals, regenerate, collected, workspaces_and_folders, set_root, inheritance, menus)
 checks.done()

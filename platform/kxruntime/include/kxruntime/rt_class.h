@@ -127,11 +127,27 @@ RTAPI int RtRefreshClasses(RtSession* session);
 // first "global type NAME from ANCESTOR" line of each ("NAME.srw", "NAME.sru", ...), an
 // object name declared in two libraries being the first library's.
 //
-// 0 when the object of the compiled entry may be compiled against its ancestors; 2 when
+// 0 when the object of the compiled entry may be compiled against its ancestors; 3 when
 // its ancestry leads back to itself (a class of its ancestors inherits from it), so that
 // it cannot be compiled. `flags` is reserved (0 or 1).
-#define RT_INHERITANCE_CIRCULAR 2
+//
+// A menu's items are the nested types of its source ("type ITEM from PARENT within
+// OUTER"); an item it inherits names the ancestor menu's item ("type m_file from
+// m_main`m_file within m_child"). For a menu (".men") the answer is also 2 when one of its
+// ancestor menus still has items inheriting from items its own ancestor no longer declares
+// (that ancestor is to be regenerated or repaired first), and 1 when the menu itself has
+// such items (RtRepairMenuInheritance takes them out).
+#define RT_INHERITANCE_ITEMS_LOST 1
+#define RT_INHERITANCE_ANCESTOR_LOST_ITEMS 2
+#define RT_INHERITANCE_CIRCULAR 3
 RTAPI int RtCheckInheritance(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags);
+// Takes out of the menu's source entry ("NAME.srm", its comment kept) the items that
+// inherit from items its ancestor menu no longer declares, with the items within them:
+// their type blocks, the scripts that follow their type blocks, and the lines of the
+// other type blocks and of the create and destroy scripts that name them. The menu is to
+// be compiled again after it. The number of items taken out (0: none), -1 when the entry
+// is no menu of the library list or its source cannot be read or written.
+RTAPI int RtRepairMenuInheritance(RtSession* session, const wchar_t* library, const wchar_t* entry);
 // The objects that inherit from the object of the compiled entry, directly or through
 // others: each once, every one after its ancestor (generation by generation; within one,
 // in library-list order and by entry name). Each element gives the library, the compiled
