@@ -1,8 +1,8 @@
 // --wizard WHAT ...: new reports.
 //   preview STYLE      pgvPreviewStyle's text for the style code (CR LF as \r\n), or
 //                      `cancelled` when it returns 0
-//   defaults SPEC|none the IDE's report-generation defaults (none: the context has none).
-//                      SPEC: ";" between FIELD=VALUE items, `color=N` the control colour,
+//   defaults ITEMS|none the IDE's report-generation defaults (none: the context has none).
+//                      ITEMS: ";" between FIELD=VALUE items, `color=N` the control colour,
 //                      `fontK=HEIGHT,WEIGHT,ITALIC,UNDERLINE,CHARSET,PITCHFAMILY,FACE` for
 //                      K from 0 to 3 (unset fields 0, faces empty)
 //   from-columns STYLE COL,...  a painter opened in the wizard's mode (PGV_Create mode 1046)
@@ -61,17 +61,6 @@ std::wstring Shown(const std::wstring& text) {
   return out;
 }
 
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
-  std::vector<std::wstring> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-    if (end == std::wstring::npos) return parts;
-    start = end + 1;
-  }
-}
-
 long Number(const std::wstring& text, const std::wstring& item) {
   wchar_t* end = nullptr;
   const long long value = wcstoll(text.c_str(), &end, 0);
@@ -79,10 +68,10 @@ long Number(const std::wstring& text, const std::wstring& item) {
   return static_cast<long>(value);
 }
 
-void SetDefaults(const std::wstring& spec) {
-  if (spec == L"none") return KxsHostSetGenerationDefaults(nullptr);
+void SetDefaults(const std::wstring& items) {
+  if (items == L"none") return KxsHostSetGenerationDefaults(nullptr);
   SyGenerationDefaults defaults{};
-  for (const std::wstring& item : Split(spec, L';')) {
+  for (const std::wstring& item : SplitText(items, L';')) {
     if (item.empty()) continue;
     const size_t equals = item.find(L'=');
     if (equals == std::wstring::npos) Fail(L"--wizard defaults: FIELD=VALUE expected, not " + item);
@@ -94,7 +83,7 @@ void SetDefaults(const std::wstring& spec) {
     if (field.size() != 5 || field.compare(0, 4, L"font") != 0 || field[4] < L'0' || field[4] > L'3')
       Fail(L"--wizard defaults: unknown field " + field);
     SyGenerationFont& font = defaults.fonts[field[4] - L'0'];
-    const std::vector<std::wstring> parts = Split(value, L',');
+    const std::vector<std::wstring> parts = SplitText(value, L',');
     if (parts.size() != 7) Fail(L"--wizard defaults: seven font values expected in " + item);
     font.height = static_cast<int16_t>(Number(parts[0], item));
     font.weight = static_cast<int16_t>(Number(parts[1], item));
@@ -113,8 +102,8 @@ void SetDefaults(const std::wstring& spec) {
 std::wstring ColumnListText(const std::wstring& columns) {
   if (columns == L"-") return std::wstring();
   std::wstring text;
-  for (const std::wstring& item : Split(columns, L',')) {
-    std::vector<std::wstring> parts = Split(item, L':');
+  for (const std::wstring& item : SplitText(columns, L',')) {
+    std::vector<std::wstring> parts = SplitText(item, L':');
     if (parts.size() < 2) parts.push_back(L"string");
     if (parts.size() < 3 && parts[1] == L"string") parts.push_back(L"20");
     for (const std::wstring& part : parts) text += part + L",";
@@ -292,7 +281,7 @@ void WizardOperation(const std::vector<std::wstring>& args, size_t& next) {
     if (!done) return HostLine(text[0] == L'\0' ? L"cancelled" : L"cancelled (text left)");
     return HostLine(Shown(text.c_str()));
   }
-  if (what == L"defaults") return SetDefaults(TakeArgument(args, next, L"SPEC|none"));
+  if (what == L"defaults") return SetDefaults(TakeArgument(args, next, L"ITEMS|none"));
   if (what == L"from-columns") return FromColumns(args, next);
   if (what == L"from-select") return FromSource(args, next, L"SQL");
   if (what == L"from-proc") return FromSource(args, next, L"TEXT");
