@@ -36,7 +36,7 @@ constexpr int kTargets[] = {kColumns, kRows, kValues};
 constexpr wchar_t kProperty[] = L"CRFDILOG";
 constexpr wchar_t kRetrieveProperty[] = L"CRRDILOG";
 constexpr UINT kNoTable = 3893, kNoRows = 3894, kCorrect = 3876, kNullExpression = 3766, kBuilding = 3658,
-               kReady = 3600;
+               kReady = 3600, kNoLists = 3999;
 constexpr int kHelpTopic = 104;
 constexpr int kCellLimit = 4096;
 
@@ -184,6 +184,14 @@ void FillTargets(HWND dialog, CrosstabDialogRecord* record) {
     for (int n = 0; items && n < count; ++n) pgvAppendListRow(list, items[n]);
     GveFreeExpressionList(items, count);
   }
+}
+
+// A list the dialog can use: a report control showing the list definition it names.
+bool IsList(HWND list) {
+  wchar_t* columns = list ? GveDescribeWindow(list, L"gridvale.column.count") : nullptr;
+  const bool shown = columns && wcstol(columns, nullptr, 10) > 0;
+  if (columns) GveFreeString(columns);
+  return shown;
 }
 
 bool AllTargetsHaveRows(HWND dialog) {
@@ -662,7 +670,12 @@ extern "C" int16_t __stdcall pgvCrosstabDialog(GvPainterContext* painter, GvCont
   record.crosstab = crosstab;
   record.required = required;
   const int ended = RunDialog(&record);
-  if (ended < 0) return 0;
+  if (ended < 0) {
+    // Refused or not shown: the painter's own table back, nothing changed.
+    RestoreTable(&record);
+    Finish(&record);
+    return 0;
+  }
   const GvDataDefinition* saved = record.saved;
   int16_t result = 0;
   if (ended != 1) {
@@ -693,8 +706,11 @@ extern "C" int16_t __stdcall pgvCrosstabWizardDialog(GvPainterContext* painter, 
   record.painter = painter;
   record.crosstab = crosstab;
   const int ended = RunDialog(&record);
-  if (ended < 0) return 0;
   RestoreTable(&record);
+  if (ended < 0) {
+    Finish(&record);
+    return 0;
+  }
   if (ended == 1) crosstab->flagByte |= 0x80;
   Finish(&record);
   return ended == 1 ? 1 : 0;
@@ -717,6 +733,15 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<CrosstabDialogRecord*>(lparam);
     if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return FALSE;
+    // Without its lists (the run time's list definitions missing) nothing could be dragged,
+    // OK would never be enabled and, with the required flag, Cancel neither: the dialog
+    // is refused before it shows.
+    for (int id : {kSource, kColumns, kRows, kValues})
+      if (!IsList(GetDlgItem(dialog, id))) {
+        pgvMessageBox(record->painter, dialog, MB_OK | MB_ICONERROR, kNoLists);
+        EndDialog(dialog, -1);
+        return TRUE;
+      }
     Initialize(dialog, record);
     return TRUE;
   }
