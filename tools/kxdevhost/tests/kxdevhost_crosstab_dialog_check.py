@@ -39,6 +39,15 @@ DEFINED = (HEAD + TABLE % "select region, year, amount from sales" +
 TWICE = HEAD + TABLE % "select s.region, t.region, s.amount from sales s, sales t"
 
 
+def result_and_record(lines):
+    """The dialog's result and the --crosstab-record line after it. The watcher prints from a
+    thread of its own: a line of a dialog it caught just before the dialog ended may come
+    between the two, so the result is the last bare number before the record."""
+    at = next(i for i, line in enumerate(lines) if line.startswith("columns="))
+    result = next(line for line in reversed(lines[:at]) if re.fullmatch(r"-?\d+", line))
+    return result, lines[at]
+
+
 def write(folder, name, text):
     path = os.path.join(folder, name)
     with open(path, "wb") as f:
@@ -73,8 +82,7 @@ with kxcheck.temp_dir() as folder:
         _, out = kxcheck.run(*args, timeout=120)
         lines = [line.rstrip() for line in out.splitlines() if line.strip()]
         shown = [line for line in lines if re.match(r"(DIALOG: |box |\d+@)", line)]
-        at = next(i for i, line in enumerate(lines) if line.startswith("columns=") or line == "-1")
-        return shown, lines[at - 1], lines[at]
+        return (shown, *result_and_record(lines))
 
     def lists(shown, id):
         return [line.split(": ", 1)[1] for line in shown if line.startswith("%d@" % id) and "@*" not in line]
@@ -163,7 +171,7 @@ with kxcheck.temp_dir() as folder:
     lines = [line.rstrip() for line in out.splitlines() if line.strip()]
     checks.true("no rows: 3894: %r" % lines, any(line.startswith("box ") and "Static crosstab needs data" in line
                                                  for line in lines))
-    checks.equal("no rows: the old definition", lines[-2:], [
+    checks.equal("no rows: the old definition", list(result_and_record(lines)), [
         "0", "columns=year rows=region values=sum(amount for crosstab) sources=region, year, amount flags=0x80"])
 
     # No connection: refused with the box, the record as it was.
