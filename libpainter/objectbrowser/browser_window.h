@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
 
 #include "kxlibrary/kxobjectbrowser.h"
 #include "objectbrowser/browser_items.h"
@@ -64,6 +65,10 @@ bool BR_EditorTakesPaste();
 
 // ---- The member lists (member_lists.cpp).
 
+struct RtScriptPrototype;
+// A script's prototype as the browser shows it: "name ( type arg, ... )  returns type"
+// ("name ( )" without arguments).
+std::wstring BR_FormatPrototype(const RtScriptPrototype* prototype);
 // The class of a list item, resolved by its name when it has none yet: the handle, or
 // kBrNoClass.
 uint32_t BR_ResolveClass(BrowseData* data, BrowserListItem* item);

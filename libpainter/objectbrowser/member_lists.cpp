@@ -130,8 +130,9 @@ void ListVariables(BrowseWindow* window, uint32_t handle, uint32_t category, con
   if (!into) Insert(window, items, heading);
 }
 
-// A script's prototype as the browser shows it: "name ( type arg, ... )  returns type".
-std::wstring FormatPrototype(RtSession* session, const RtScriptPrototype* prototype) {
+}  // namespace
+
+std::wstring BR_FormatPrototype(const RtScriptPrototype* prototype) {
   std::wstring text = prototype->name ? prototype->name : L"";
   text += L" (";
   for (uint32_t i = 0; i < prototype->arg_count; ++i) {
@@ -143,9 +144,10 @@ std::wstring FormatPrototype(RtSession* session, const RtScriptPrototype* protot
   }
   text += L" )";
   if (prototype->return_type && *prototype->return_type) text += std::wstring(L"  returns ") + prototype->return_type;
-  (void)session;
   return text;
 }
+
+namespace {
 
 struct Script {
   uint32_t owner;  // the declaring class
@@ -213,7 +215,7 @@ KCLIST ListScripts(BrowseWindow* window, uint32_t handle, uint32_t category, boo
     if (s.inherited && (info.access == 1 || !inherited)) skip = true;
     // A hidden routine of a built-in class ("__" names) is not the developer's.
     if (!external && name.size() > 2 && name.compare(0, 2, L"__") == 0 && IsSystemClass(s.owner)) skip = true;
-    std::wstring text = FormatPrototype(session, prototype);
+    std::wstring text = BR_FormatPrototype(prototype);
     RtSessionFree(session, prototype);
     if (skip || (events && BR_IsCreateOrDestroy(text.c_str()))) continue;
     if (info.throws_count && info.throws_list) {
