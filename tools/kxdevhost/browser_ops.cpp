@@ -746,12 +746,13 @@ void ListOperation(const std::vector<std::wstring>& args, size_t& next) {
 }  // namespace
 
 bool IsBrowserOperation(const std::wstring& name) {
-  return name == L"--tbrowser" || name == L"--lbrowser" || name == L"--objbrowser";
+  return name == L"--tbrowser" || name == L"--lbrowser" || name == L"--objbrowser" || name == L"--kbrowser";
 }
 
 void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   if (name == L"--tbrowser") TreeOperation(args, next);
   else if (name == L"--objbrowser") ObjectBrowserOperation(args, next);
+  else if (name == L"--kbrowser") KorlangBrowserOperation(args, next);
   else ListOperation(args, next);
   Settle();
 }

@@ -969,7 +969,7 @@ void Usage() {
            L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED | --painteritem [INDEX...] | "
            L"--itemprop INDEX|- NAME|NAME=TEXT|NAME#N... | --sys item|children|child|has|actions|kind|url|live|paste "
            L"ARGS...\n"
-           L"--tbrowser OPERATION ARGS... | --lbrowser OPERATION ARGS... | --objbrowser OPERATION ARGS...\n"
+           L"--tbrowser OPERATION ARGS... | --lbrowser OPERATION ARGS... | --objbrowser OPERATION ARGS... | --kbrowser OPERATION ARGS...\n"
            L"--libpainter open [MODE] | view tree|list | layout | split X | picture FILE | record|owners|status URL | "
            L"drag URL... [clip] | --mru URL;...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "

@@ -21,6 +21,14 @@
 //   --objbrowser rtf             the kept text
 //   --objbrowser picture FILE    the browser window's pixels on the screen (24-bit BMP)
 //   --objbrowser close           WM_CLOSE: "closed" | "open"
+// and the Korlang branch (PL_KorlangBrowser) in a host window's tree view of two items of its
+// own ("first", "second"):
+//   --kbrowser new               the tree and the branch: "korlang 0x%08x"
+//   --kbrowser expand PATH       PATH the labels from a root joined by ">": "expanded" | "not found"
+//   --kbrowser dump              every item as the tree holds it: indent, "LABEL image=I"
+//   --kbrowser host              the items the host's own walk (next-item queries) meets
+//   --kbrowser paste PATH        a drag of the item begun: the drag service prints "drop TEXT"
+//   --kbrowser rclick PATH       a right click on the item: the selection after it ("selected LABEL")
 #include "objbrowser_ops.h"
 
 #include <windows.h>
@@ -31,6 +39,7 @@
 #include <vector>
 
 #include "host_ops.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 #include "kxlibrary/kxobjectbrowser.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
@@ -202,7 +211,152 @@ void Menu(HWND pane) {
   }
 }
 
+// ---- The Korlang branch.
+
+HWND g_korlangHost = nullptr;
+HWND g_korlangTree = nullptr;
+
+// The drag service of the host: a drag prints the text it carries.
+class DragService final : public IKX_DragDrop {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_DragDrop)) return E_NOINTERFACE;
+    *object = static_cast<IKX_DragDrop*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP RegisterTarget(HWND, IKX_DropTarget*) override { return S_OK; }
+  STDMETHODIMP RevokeTarget(HWND) override { return S_OK; }
+  STDMETHODIMP_(uint32_t) DoDragLoop(uint32_t, void* data, IDropSource*, uint32_t, uint32_t) override {
+    HostLine(L"drop " + std::wstring(data ? static_cast<const wchar_t*>(data) : L""));
+    return 0;
+  }
+  STDMETHODIMP RegisterOleTarget(HWND, IKX_DropTarget*) override { return S_OK; }
+  STDMETHODIMP RevokeOleTarget(HWND) override { return S_OK; }
+} g_drag;
+
+// The tree view's own procedure: the items as the tree holds them, none hidden.
+HTREEITEM Raw(HTREEITEM item, UINT code) {
+  static WNDPROC own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(g_korlangTree, GCLP_WNDPROC));
+  return reinterpret_cast<HTREEITEM>(
+      CallWindowProcW(own, g_korlangTree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
+HTREEITEM RawNext(HTREEITEM item) {
+  if (HTREEITEM child = Raw(item, TVGN_CHILD)) return child;
+  for (HTREEITEM at = item; at; at = Raw(at, TVGN_PARENT))
+    if (HTREEITEM next = Raw(at, TVGN_NEXT)) return next;
+  return nullptr;
+}
+
+HTREEITEM RawFind(const std::wstring& path) {
+  HTREEITEM level = Raw(nullptr, TVGN_ROOT), found = nullptr;
+  for (const std::wstring& label : SplitText(path, L'>')) {
+    found = nullptr;
+    for (HTREEITEM item = level; item && !found; item = Raw(item, TVGN_NEXT))
+      if (Label(g_korlangTree, item) == label) found = item;
+    if (!found) return nullptr;
+    level = Raw(found, TVGN_CHILD);
+  }
+  return found;
+}
+
+void KorlangNew() {
+  static ATOM registered = 0;
+  if (!registered) {
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = DefWindowProcW;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"KxdevhostKorlangHost";
+    registered = RegisterClassW(&kind);
+  }
+  g_korlangHost = CreateWindowExW(0, L"KxdevhostKorlangHost", L"Korlang", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400,
+                                  500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  g_korlangTree = CreateWindowExW(
+      0, WC_TREEVIEWW, L"",
+      WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS, 0,
+      0, 380, 460, g_korlangHost, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!g_korlangTree) Fail(L"the host's tree view is not made");
+  for (const wchar_t* label : {L"first", L"second"}) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(label);
+    TreeView_InsertItem(g_korlangTree, &insert);
+  }
+  ISyServiceProvider* services = SyGetIdeContext()->services;
+  services->RegisterService(IID_IKX_DragDrop, &g_drag);
+  auto start =
+      reinterpret_cast<PL_KorlangBrowserFn>(reinterpret_cast<void*>(GetProcAddress(Library(), "PL_KorlangBrowser")));
+  if (!start) Fail(L"kxlibrary.dll has no PL_KorlangBrowser");
+  HostLine(L"korlang " + HexCode(static_cast<uint32_t>(start(services, g_korlangTree))));
+}
+
+void KorlangOperation(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring operation = TakeArgument(args, next, L"OPERATION");
+  if (operation == L"new") {
+    KorlangNew();
+    return;
+  }
+  if (!g_korlangTree) Fail(L"--kbrowser new first");
+  if (operation == L"expand") {
+    HTREEITEM item = RawFind(TakeArgument(args, next, L"PATH"));
+    if (item) TreeView_Expand(g_korlangTree, item, TVE_EXPAND);
+    HostLine(item ? L"expanded" : L"not found");
+  } else if (operation == L"dump") {
+    for (HTREEITEM item = Raw(nullptr, TVGN_ROOT); item; item = RawNext(item)) {
+      int depth = 0;
+      for (HTREEITEM up = Raw(item, TVGN_PARENT); up; up = Raw(up, TVGN_PARENT)) ++depth;
+      TVITEMW data{};
+      data.mask = TVIF_IMAGE | TVIF_HANDLE;
+      data.hItem = item;
+      TreeView_GetItem(g_korlangTree, &data);
+      HostLine(std::wstring(static_cast<size_t>(depth) * 2, L' ') + Label(g_korlangTree, item) + L" image=" +
+               std::to_wstring(data.iImage));
+    }
+  } else if (operation == L"host") {
+    for (HTREEITEM item = TreeView_GetRoot(g_korlangTree); item; item = Next(g_korlangTree, item))
+      HostLine(Label(g_korlangTree, item));
+  } else if (operation == L"paste") {
+    HTREEITEM item = RawFind(TakeArgument(args, next, L"PATH"));
+    if (!item) Fail(L"no such item");
+    TVITEMW data{};
+    data.mask = TVIF_PARAM | TVIF_HANDLE;
+    data.hItem = item;
+    TreeView_GetItem(g_korlangTree, &data);
+    NMTREEVIEWW note{};
+    note.hdr = NMHDR{g_korlangTree, static_cast<UINT_PTR>(GetDlgCtrlID(g_korlangTree)), TVN_BEGINDRAGW};
+    note.itemNew.hItem = item;
+    note.itemNew.lParam = data.lParam;
+    note.itemNew.mask = TVIF_HANDLE | TVIF_PARAM;
+    SendMessageW(g_korlangHost, WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+  } else if (operation == L"rclick") {
+    HTREEITEM item = RawFind(TakeArgument(args, next, L"PATH"));
+    if (!item) Fail(L"no such item");
+    RECT rect{};
+    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    SendMessageW(g_korlangTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(g_korlangTree, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(g_korlangTree, WM_RBUTTONUP, 0, at);
+    Settle();
+    HTREEITEM selected = TreeView_GetSelection(g_korlangTree);
+    HostLine(L"selected " + (selected ? Label(g_korlangTree, selected) : std::wstring(L"-")));
+  } else {
+    Fail(L"unknown --kbrowser operation " + operation);
+  }
+}
+
 }  // namespace
+
+void KorlangBrowserOperation(const std::vector<std::wstring>& args, size_t& next) {
+  KorlangOperation(args, next);
+  Settle();
+}
 
 void ObjectBrowserOperation(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring operation = TakeArgument(args, next, L"OPERATION");

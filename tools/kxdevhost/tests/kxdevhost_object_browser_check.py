@@ -6,7 +6,10 @@ the legend of a member, Copy read back from the clipboard (--clip-data 13, UTF-1
 handed to the script editor, a request for a control nested in a window, one browser per
 context, the menus of the Datatype tab, Edit asking the frame for the window's painter, the
 settings written at close and read at the next open, and the Document window's RTF whose
-text unrtf reads back."""
+text unrtf reads back. The Korlang branch (PL_KorlangBrowser) beside a host tree view's own
+items: its headings filled on expansion, the host's walk of the tree meeting only its own
+items, the drag texts of a data type, an enumerated value and a function, a right click
+dropped."""
 # kx_add_test: CLIPBOARD FOCUS
 import os
 import subprocess
@@ -242,5 +245,33 @@ with temp_dir() as folder:
                            cwd=folder).stdout.decode("utf-8", "replace")
     for word in ("Window List", "w_main", "a_app_main", "of_find", "Functions"):
         checks.true("the document holds %r" % word, word in shown)
+
+# The Korlang branch in a host's tree view of two items of its own.
+KORLANG = ["--kbrowser", "new", "--kbrowser", "host"]
+for path in ("Korlang>Data Types", "Korlang>Enumerations", "Korlang>Enumerations>alignment", "Korlang>System Functions",
+             "Korlang>System Classes", "Korlang>System Classes>message", "Korlang>Data Types"):
+    KORLANG += ["--kbrowser", "expand", path]
+KORLANG += ["--kbrowser", "dump", "--kbrowser", "paste", "Korlang>Data Types>any", "--kbrowser", "paste",
+            "Korlang>Enumerations>alignment>left!", "--kbrowser", "paste",
+            "Korlang>System Functions>abs ( readonly any value )  returns any", "--kbrowser", "rclick",
+            "Korlang>Data Types>blob", "--kbrowser", "host"]
+out = run("kxdevhost", "--mode", "1", "--reg-root", ROOT, *KORLANG)[1]
+lines = [line for line in out.splitlines() if not line.startswith(("wine:", "notify "))]
+checks.equal("started", lines[0], "korlang 0x00000000")
+checks.equal("the host's walk meets its own items only", lines[1:3], ["first", "second"])
+checks.equal("and after the expansions too", lines[-2:], ["first", "second"])
+tree = [line.split(" image=")[0] for line in lines if " image=" in line]
+checks.equal("the branch after the host's items", tree[:3], ["first", "second", "Korlang"])
+checks.equal("its four headings in order", [line.strip() for line in tree if line.startswith("  ") and
+                                            not line.startswith("   ")],
+             ["System Classes", "System Functions", "Enumerations", "Data Types"])
+types = [line.strip() for line in tree if line.startswith("    ")]
+checks.true("the data types once, case-insensitive order", types[-24:] == DATATYPES)
+checks.true("an enumerated type's values: %s" % tree, "      left!" in tree and "      center!" in tree)
+checks.true("a system class's headings", "      Properties" in tree and "      Functions" in tree)
+checks.equal("the drag texts", [line for line in lines if line.startswith("drop ")],
+             ["drop any", "drop left!", "drop abs( /*readonly any value */)"])
+checks.equal("a right click changes nothing", [line for line in lines if line.startswith("selected ")],
+             ["selected -"])
 
 checks.done()
