@@ -111,6 +111,8 @@ KXSAPI SyIdeContext* KxsHostCreate(uint32_t mode) {
   }
   context.clientWindow = context.mainWindow;
   host.made = true;
+  // A project named before the context was made is offered now.
+  kxs::OfferCurrentProject(!host.projectFile.empty());
   return &context;
 }
 

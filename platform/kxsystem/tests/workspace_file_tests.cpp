@@ -126,5 +126,13 @@ TEST_F(WorkspaceFileTest, TheProjectServiceIsOfferedWhileAProjectIsOpen) {
                                                                     reinterpret_cast<void**>(&service))) &&
                service);
   if (service) service->Release();
+  // A project named before the context is made is offered with it.
+  KxsHostDestroy();
+  KxsHostSetProject(path.c_str());
+  ASSERT_NE(KxsHostCreate(0x08), nullptr);
+  service = nullptr;
+  EXPECT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service)),
+            S_OK);
+  if (service) service->Release();
   DeleteFileW(path.c_str());
 }
