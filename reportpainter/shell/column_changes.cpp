@@ -216,9 +216,46 @@ bool RepairClientNames(GvPainterContext* context, GveObject* report) {
   return changed;
 }
 
+// Whether a group level's break list holds an entry that is not blank.
+bool HasGroupEntry(const wchar_t* columns) {
+  for (const wchar_t* at = columns; at && *at; ++at)
+    if (*at != L',' && !iswspace(*at)) return true;
+  return false;
+}
+
+// Whether the report holds an expression the repair checks: without one, no report is
+// written and compiled to check it over.
+bool HasCheckedExpressions(GvPainterContext* context) {
+  if (context->style == 7) {
+    GvRichTextSettings* rich = context->records ? context->records->richText : nullptr;
+    for (GvInputField* field = rich ? rich->computedFields : nullptr; field; field = field->next)
+      if (!Untouched(field->expression)) return true;
+    return false;
+  }
+  HWND canvas = context->canvas;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record) continue;
+    if (record->kind == GV_KIND_COMPUTE && !Untouched(record->source)) return true;
+    if (record->kind == GV_KIND_OLE) {
+      wchar_t** slot = pgvKindFieldSlot(record, L"clientname");
+      if (slot && !Untouched(*slot)) return true;
+    }
+  }
+  const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
+  if (!data) return false;
+  if (!Untouched(data->filter)) return true;
+  for (int i = 0; data->sort && i < data->sort->count; ++i)
+    if (!Trimmed(data->sort->keys[i].column).empty()) return true;
+  for (int i = 0; data->levels && i < data->levelCount; ++i)
+    if (HasGroupEntry(data->levels[i].columns)) return true;
+  return false;
+}
+
 // Every expression of the report that no longer compiles over the new column list.
 bool RepairExpressions(GvPainterContext* context) {
   if (!context->layout || !context->reportLoaded) return false;
+  if (!HasCheckedExpressions(context)) return false;
   GveObject* report = CheckReport(context);
   if (!report) return false;
   bool changed = false;

@@ -268,6 +268,46 @@ TEST_F(ColumnChanges, ExpressionsOverComputedFieldsStay) {
   for (const std::wstring& box : g_boxes) EXPECT_EQ(box.find(L"c_sum"), std::wstring::npos) << box;
 }
 
+// Each kind of expression is checked when it is the report's only one, and a report with
+// none tells nothing: deleting s leaves each case's one warning.
+TEST_F(ColumnChanges, EachKindOfExpressionAloneIsChecked) {
+  const struct {
+    const wchar_t* table;     // inside table(...)
+    const wchar_t* group;     // the group line
+    const wchar_t* controls;  // after the column controls
+    const wchar_t* box;       // null: none
+  } cases[] = {
+      {L"", L"", L"", nullptr},
+      {L"filter=\"s = 'a'\" ", L"", L"", L"Filter expression: 's = 'a'' is no longer valid."},
+      {L"sort=\"s D\" ", L"", L"", L"Sort criteria have been changed."},
+      {L"", L"group(level=1 header.height=20 trailer.height=20 by=(\"s\") )\r\n", L"",
+       L"Group by criteria for level 1 have been changed."},
+      {L"", L"",
+       L"compute(band=detail expression=\"upper(s)\" x=\"220\" y=\"2\" height=\"16\" width=\"60\" name=c_text)\r\n",
+       L"Compute expression: 'upper(s)' is no longer valid."},
+      {L"", L"", L"ole(band=summary x=\"10\" y=\"0\" height=\"30\" width=\"60\" name=o_1 clientname=\"'row ' + s\")\r\n",
+       L"OLE clientname expression: ''row ' + s' is no longer valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box ? c.box : L"(none)");
+    const std::wstring source =
+        std::wstring(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                     L"summary(height=40)\r\nfooter(height=0)\r\n"
+                     L"table(column=(type=long name=b dbname=\"b\") column=(type=char(20) name=s dbname=\"s\") "
+                     L"retrieve=\"select b, s from t\" ") +
+        c.table + L")\r\n" + c.group +
+        L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=b)\r\n"
+        L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"16\" width=\"60\" name=s)\r\n" +
+        c.controls;
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    g_boxes.clear();
+    KxsHostSetListener(HearBoxes, nullptr);
+    ASSERT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
+    KxsHostSetListener(nullptr, nullptr);
+    EXPECT_EQ(g_boxes, c.box ? std::vector<std::wstring>{c.box} : std::vector<std::wstring>{});
+  }
+}
+
 namespace {
 
 const wchar_t kRichText[] =
