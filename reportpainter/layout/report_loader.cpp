@@ -297,9 +297,18 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
   } shapeParts[] = {{L"pen.style", GV_RECORD_PEN_STYLE},     {L"pen.width", GV_RECORD_PEN_WIDTH},
                     {L"pen.color", GV_RECORD_PEN_COLOR},     {L"brush.hatch", GV_RECORD_BRUSH_HATCH},
                     {L"brush.color", GV_RECORD_BRUSH_COLOR}, {L"invert", GV_RECORD_INVERT}};
-  for (const auto& part : shapeParts)
+  // The texts, computed fields, columns, buttons and group boxes have no pen, brush or
+  // inversion, the pictures only an inversion: the engine refuses the others, and a refused
+  // ask costs a describe call of its own.
+  const bool fontKind = kind == GV_KIND_TEXT || kind == GV_KIND_COMPUTE || kind == GV_KIND_COLUMN ||
+                        kind == GV_KIND_BUTTON || kind == GV_KIND_GROUPBOX;
+  for (const auto& part : shapeParts) {
+    const bool invert = part.bit == GV_RECORD_INVERT;
+    if (fontKind || (kind == GV_KIND_PICTURE && !invert)) continue;
     if (GveWalkItemValue(walk, item, part.name)) record->shapeGiven |= part.bit;
-  record->penWidth = pgvAttributeNumber(GveWalkItemValue(walk, item, L"pen.width"), 0);
+  }
+  if (!fontKind && kind != GV_KIND_PICTURE)
+    record->penWidth = pgvAttributeNumber(GveWalkItemValue(walk, item, L"pen.width"), 0);
   const wchar_t* visible = GveWalkItemValue(walk, item, L"visible");
   record->visible = visible ? pgvAttributeNumber(visible, 1) : 1;
   record->visibleExpression = pgvAttributeExpression(context, visible);
