@@ -468,6 +468,9 @@ struct GveWalk {
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                std::map<std::wstring, const wchar_t*>* kept);
   void LoadColumns();
+  // The type word and the texts of the column asked by HEAD, in one call, into `kept`:
+  // false (nothing kept) unless every answer came back on a line of its own.
+  bool AskColumnTexts(const std::wstring& head, std::map<std::wstring, const wchar_t*>* kept);
   bool DeliverColumn(GveWalkColumn* column);
   const wchar_t* ItemValue(Item& item, const wchar_t* attribute);
   // The number of an attribute text, the same for every equal text. The callers pass the
@@ -699,6 +702,39 @@ void GveWalk::LoadColumns() {
   }
 }
 
+bool GveWalk::AskColumnTexts(const std::wstring& head, std::map<std::wstring, const wchar_t*>* kept) {
+  std::wstring request = head + L".coltype";
+  for (const wchar_t* text : kColumnTexts) {
+    request += L' ';
+    request += head;
+    request += L'.';
+    request += text;
+  }
+  wchar_t* raw = GveDescribe(report, request.c_str());
+  if (!raw) return false;
+  const std::wstring answer = raw;
+  GveFreeString(raw);
+  // A failing request ends the answer with "!", and a text may end so too: either way each
+  // is asked alone, as is every text when one holds a line feed (the lines do not match).
+  if (answer.empty() || answer.back() == L'!') return false;
+  std::vector<std::wstring> lines;
+  for (size_t at = 0;;) {
+    const size_t end = answer.find(L'\n', at);
+    lines.push_back(answer.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+    if (end == std::wstring::npos) break;
+    at = end + 1;
+  }
+  if (lines.size() != 1 + std::size(kColumnTexts) || lines[0].empty()) return false;
+  // As Attribute keeps an answer asked alone: "!" and "?" are none.
+  auto keep = [&](const wchar_t* attribute, std::wstring& text) -> const wchar_t* {
+    if (text == L"!" || text == L"?") return nullptr;
+    return Keep(AnswerText(head + L"." + attribute, std::move(text)));
+  };
+  (*kept)[L"coltype"] = keep(L"coltype", lines[0]);
+  for (size_t i = 0; i < std::size(kColumnTexts); ++i) (*kept)[kColumnTexts[i]] = keep(kColumnTexts[i], lines[i + 1]);
+  return true;
+}
+
 bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   if (column >= columns.size()) return false;
   Column& entry = columns[column++];
@@ -710,8 +746,11 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
     // The type word answers for every table column: it leads the list.
     flags.erase(flags.begin());
     AskKept(head, L"coltype", flags, &entry.answers);
-    entry.answers[L"coltype"] = Attribute(head + L".coltype");
-    for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(head + L"." + text);
+    // A crosstab answers a list its source fails on all by itself: it is asked one by one.
+    if (!batching || !AskColumnTexts(head, &entry.answers)) {
+      entry.answers[L"coltype"] = Attribute(head + L".coltype");
+      for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(head + L"." + text);
+    }
   }
   if (!out) return true;
   auto text = [&](const wchar_t* attribute) {

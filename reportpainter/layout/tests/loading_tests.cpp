@@ -987,6 +987,35 @@ TEST_F(Layout, DataDefinitionColumnsOfEveryNameShape) {
   }
 }
 
+// A column's texts that hold a line break or end with "!" load whole, beside plain ones of
+// the next column: the engine's answers to several requests at once cannot be told apart
+// there, so such a column's texts are asked one by one.
+TEST_F(Layout, DataDefinitionTextsWithLineBreaksAndMarks) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=a dbname=\"t.a\" validation=\"a > 0~r~nor a < -5\" "
+      L"validationmsg=\"'Not zero!'\" initial=\"1\")\r\n"
+      L" column=(type=char(9) name=b dbname=\"t.b\" validation=\"len(b) > 0\" validationmsg=\"'Say it!'\")\r\n"
+      L" column=(type=char(9) name=c dbname=\"t.c\" validation=\"c <> 'x'\" initial=\"q\")\r\n"
+      L" retrieve=\"select a, b, c from t\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout ? context_.layout->data : nullptr;
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->columnCount, 3);
+  const GvColumnEntry* c = data->columns;
+  EXPECT_STREQ(c[0].validation, L"a > 0\r\nor a < -5");
+  EXPECT_STREQ(c[0].validationMessage, L"'Not zero!'");
+  EXPECT_STREQ(c[0].initial, L"1");
+  EXPECT_STREQ(c[1].dbName, L"t.b");
+  EXPECT_STREQ(c[1].validation, L"len(b) > 0");
+  EXPECT_STREQ(c[1].validationMessage, L"'Say it!'");
+  EXPECT_STREQ(c[2].dbName, L"t.c");
+  EXPECT_STREQ(c[2].validation, L"c <> 'x'");
+  EXPECT_STREQ(c[2].initial, L"q");
+  EXPECT_EQ(c[2].type, GV_COLUMN_CHAR);
+  EXPECT_EQ(c[2].charLength, 9);
+}
+
 TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
   const std::wstring source = Source(
       0, kPlainBands,
