@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_lib.h"
 #include "kxlibrary/kxsourcecontrol.h"
+#include "scc_map_group.h"
 #include "sourcecontrol/library_module.h"
 #include "sourcecontrol/entry_import.h"
 #include "sourcecontrol/scc_services.h"
@@ -131,6 +133,29 @@ struct File {
   PL_ImportEntry* entry = nullptr;  // the entry's record (in the command's list), or null
 };
 
+// A library entry item's source entry name ("w_main.srw"), its library and its source file
+// (the library's folder, a backslash and the source name); false when the item names none.
+bool EntrySourceOf(CPL_View& view, KCPOOL pool, IUnknown* item, std::wstring* source, std::wstring* library,
+                   std::wstring* path) {
+  PL_EntryRecord* record = PL_NewEntryRecord(pool);
+  if (!record) return false;
+  bool found = false;
+  if (view.RefreshEntryChain(item, record) && record->name) {
+    std::wstring entry(record->name, wcsnlen(record->name, 260));
+    const size_t dot = entry.rfind(L'.');
+    if (dot != std::wstring::npos && entry.size() > dot + 4) entry.resize(dot + 4);
+    *source = PL_SourceEntryName(entry);
+    *library = PL_RecordLibrary(record);
+    const size_t slash = library->find_last_of(L"\\/");
+    if (!source->empty() && slash != std::wstring::npos) {
+      *path = library->substr(0, slash) + L"\\" + *source;
+      found = true;
+    }
+  }
+  PL_FreeEntryRecords(pool, record);
+  return found;
+}
+
 // The files of the kept items in their order, the entries' records appended to the list.
 std::vector<File> CollectFiles(CPL_View& view, KCPOOL pool, KCLIST list, const std::vector<IUnknown*>& items) {
   std::vector<File> files;
@@ -140,22 +165,10 @@ std::vector<File> CollectFiles(CPL_View& view, KCPOOL pool, KCLIST list, const s
       if (!path.empty()) files.push_back({path, nullptr});
       continue;
     }
-    PL_EntryRecord* record = PL_NewEntryRecord(pool);
-    if (!record) continue;
-    if (view.RefreshEntryChain(item, record) && record->name) {
-      std::wstring entry(record->name, wcsnlen(record->name, 260));
-      const size_t dot = entry.rfind(L'.');
-      if (dot != std::wstring::npos && entry.size() > dot + 4) entry.resize(dot + 4);
-      const std::wstring source = PL_SourceEntryName(entry);
-      const std::wstring library = PL_RecordLibrary(record);
-      const size_t slash = library.find_last_of(L"\\/");
-      if (!source.empty() && slash != std::wstring::npos) {
-        const std::wstring path = library.substr(0, slash) + L"\\" + source;
-        if (PL_ImportEntry* added = PL_AppendImportEntry(pool, list, source.c_str(), library.c_str(), path.c_str(), 0))
-          files.push_back({path, added});
-      }
-    }
-    PL_FreeEntryRecords(pool, record);
+    std::wstring source, library, path;
+    if (EntrySourceOf(view, pool, item, &source, &library, &path))
+      if (PL_ImportEntry* added = PL_AppendImportEntry(pool, list, source.c_str(), library.c_str(), path.c_str(), 0))
+        files.push_back({path, added});
   }
   return files;
 }
@@ -248,8 +261,8 @@ bool StartCommand(CPL_View& view, int dialogMode, bool connectedOnly, Start& sta
   return !start.items.empty();
 }
 
-// The working files of the entries go when the settings say so ("delete generated files").
-void DeleteWorkingFiles(IUnknown* host, const std::vector<PL_ImportEntry*>& entries) {
+// The working files go when the settings say so ("delete generated files").
+void DeleteWorkingFiles(IUnknown* host, const std::vector<std::wstring>& files) {
   IKX_SourceControlProperties* properties = nullptr;
   int remove = 0;
   if (SUCCEEDED(KX_GetSourceControlProperties(host, &properties)) && properties) {
@@ -257,10 +270,32 @@ void DeleteWorkingFiles(IUnknown* host, const std::vector<PL_ImportEntry*>& entr
     properties->Release();
   }
   if (!remove) return;
-  for (const PL_ImportEntry* entry : entries) {
-    SetFileAttributesW(entry->sourceFile, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(entry->sourceFile);
+  for (const std::wstring& file : files) {
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
   }
+}
+void DeleteWorkingFiles(IUnknown* host, const std::vector<PL_ImportEntry*>& entries) {
+  std::vector<std::wstring> files;
+  for (const PL_ImportEntry* entry : entries) files.push_back(entry->sourceFile);
+  DeleteWorkingFiles(host, files);
+}
+
+// An entry's source exported into its working file: the engine's answer (1 a new file, 2
+// one it replaced; a negative value or 4 when it could not be written), E_FAIL when the
+// library cannot be opened or holds no such entry.
+HRESULT ExportEntryFile(KCPOOL pool, IKX_SourceControl* engine, const wchar_t* library, const wchar_t* entry,
+                        const wchar_t* file) {
+  wchar_t* text = nullptr;
+  uint32_t length = 0;
+  KCLIB handle = KcLibOpen(pool, library, KC_LIB_READ, 0);
+  if (handle) {
+    if (!PL_ExportEntryText(pool, handle, entry, &text, &length, nullptr)) text = nullptr;
+    KcLibClose(handle);
+  }
+  const HRESULT result = text ? engine->WriteLocalFile(file, text, length * sizeof(wchar_t), 3) : E_FAIL;
+  if (text) KcPoolFree(pool, text);
+  return result;
 }
 
 // The whole command.
@@ -533,18 +568,10 @@ void RunCheckIn(CPL_View& view, UINT) {
   bool exported = true;
   for (PL_ImportEntry* entry : entries) {
     SyStatusText(context, PL_LibraryModule(), 30616, 0, entry->library, entry->objectName);
-    wchar_t* text = nullptr;
-    uint32_t length = 0;
-    KCLIB library = KcLibOpen(painter->pool, entry->library, KC_LIB_READ, 0);
-    if (library) {
-      if (!PL_ExportEntryText(painter->pool, library, entry->objectName, &text, &length, nullptr)) text = nullptr;
-      KcLibClose(library);
-    }
     // The engine answers 1 for a new file and 2 for one it replaced.
     const HRESULT result =
-        text ? start.engine->WriteLocalFile(entry->sourceFile, text, length * sizeof(wchar_t), 3) : E_FAIL;
+        ExportEntryFile(painter->pool, start.engine, entry->library, entry->objectName, entry->sourceFile);
     const bool written = result == 1 || result == 2;
-    if (text) KcPoolFree(painter->pool, text);
     if (!written) {
       kxscc::WriteLog(log, Format(7095, entry->sourceFile).c_str(), 1, 1);
       exported = false;
@@ -738,15 +765,596 @@ void RunRefreshStatus(CPL_View& view, UINT) {
   SyStatusText(context, PL_LibraryModule(), 150, 0);
 }
 
+// ---- Add to Source Control (20028), Remove from Source Control (20030)
+
+constexpr wchar_t kPerforce[] = L"Perforce SCM";
+
+bool IsPerforce(IUnknown* host) {
+  IKX_SourceControlProperties* properties = nullptr;
+  if (FAILED(KX_GetSourceControlProperties(host, &properties)) || !properties) return false;
+  IKcString* provider = nullptr;
+  bool perforce = false;
+  if (SUCCEEDED(properties->GetProvider(&provider)) && provider) {
+    const wchar_t* text = nullptr;
+    perforce = SUCCEEDED(provider->GetText(&text)) && text && wcscmp(text, kPerforce) == 0;
+    provider->Release();
+  }
+  properties->Release();
+  return perforce;
+}
+
+// A file is under source control after an add when its status is known, not 0 and lacks
+// the deleted bit; it is out of source control after a remove otherwise.
+bool Controlled(int32_t status) {
+  return status != -1 && status != 0 && !(static_cast<uint32_t>(status) & kDeleted);
+}
+
+// The statuses (and versions, through the extended query when the provider has it) of the
+// files after a provider call.
+void ReadStatuses(IKX_SourceControlOperations* operations, KCPOOL pool, const std::vector<const wchar_t*>& names,
+                  bool queryEx, std::vector<int32_t>* statuses, std::vector<wchar_t*>* versions) {
+  const int n = static_cast<int>(names.size());
+  statuses->assign(names.size(), 0);
+  versions->assign(names.size(), nullptr);
+  if (!n) return;
+  std::vector<int32_t> found(names.size(), 0);
+  SccBatchResult query{pool, 0, n, 0, found.data(), nullptr, nullptr, versions->data(), 0};
+  if (!queryEx || FAILED(operations->QueryInfoEx(n, names.data(), statuses->data(), &query)))
+    operations->QueryInfo(n, names.data(), statuses->data());
+}
+
+void FreeVersions(std::vector<wchar_t*>& versions) {
+  for (wchar_t*& version : versions)
+    if (version) CoTaskMemFree(version);
+  versions.clear();
+}
+
+// The source-control map an item belongs to, open for writing (with a reference): a library
+// entry's is its library's map, a plain file's the map of the workspace's folder target that
+// holds it. Null, with `none` set, when the item belongs to no map; null alone when the map
+// cannot be opened.
+IKX_SourceControlMap* ItemMap(CPL_View& view, IUnknown* host, IKX_SourceControl* engine, IUnknown* item, bool* none,
+                              std::wstring* entryPath, std::wstring* entryLibrary) {
+  *none = false;
+  std::wstring mapFile;
+  uint32_t kind = 0;
+  if (CPL_View::IsLibraryEntryItem(item)) {
+    std::wstring source;
+    if (!EntrySourceOf(view, view.Context()->pool, item, &source, entryLibrary, entryPath)) {
+      *none = true;
+      return nullptr;
+    }
+    mapFile = CPL_SccMapGroup::MapPathOf(*entryLibrary);
+    kind = 0x10;
+  } else {
+    CUB_ProviderItem* own = CUB_ProviderItem::From(item);
+    ISyTarget* target = nullptr;
+    if (!own || !view.FindWorkspaceTargets(own, &target) || !target) {
+      *none = true;
+      return nullptr;
+    }
+    IKcString* path = nullptr;
+    if (SUCCEEDED(target->GetPath(&path)) && path) {
+      const wchar_t* text = nullptr;
+      if (SUCCEEDED(path->GetText(&text)) && text) mapFile = text;
+      path->Release();
+    }
+    target->Release();
+    if (mapFile.empty()) {
+      *none = true;
+      return nullptr;
+    }
+  }
+  IKcString* name = nullptr;
+  IKX_SourceControlMap* map = nullptr;
+  if (SUCCEEDED(KcStringCreate(mapFile.c_str(), &name)) && name) {
+    if (FAILED(engine->GetSourceControlMap(host, name, kind, &map))) map = nullptr;
+    name->Release();
+  }
+  if (map && map->OpenMap(host, 1) < 0) {
+    map->Release();
+    map = nullptr;
+  }
+  return map;
+}
+
+// The items' entries added to (or removed from) their source-control maps, left open until
+// FinishSccMaps: false when a map could not be opened or changed.
+bool UpdateSccMaps(CPL_View& view, IUnknown* host, IKX_SourceControl* engine, bool add,
+                   const std::vector<IUnknown*>& items) {
+  bool passed = true;
+  for (IUnknown* item : items) {
+    bool none = false;
+    std::wstring entryPath, entryLibrary;
+    IKX_SourceControlMap* map = ItemMap(view, host, engine, item, &none, &entryPath, &entryLibrary);
+    if (none) continue;
+    if (!map) {
+      passed = false;
+      continue;
+    }
+    HRESULT changed = E_FAIL;
+    if (entryPath.empty()) {
+      changed = add ? map->AddObject(item, host) : map->RemoveObject(item, host);
+    } else {
+      // An entry is recorded as the file the provider got, with its library.
+      IKcString* file = nullptr;
+      IKcString* library = nullptr;
+      if (SUCCEEDED(KcStringCreate(entryPath.c_str(), &file)) &&
+          SUCCEEDED(KcStringCreate(entryLibrary.c_str(), &library)))
+        changed = add ? map->AddEntry(file, library) : map->RemoveEntry(file);
+      if (library) library->Release();
+      if (file) file->Release();
+    }
+    if (FAILED(changed)) passed = false;
+    map->Release();
+  }
+  return passed;
+}
+
+// Every open map closed: checked in (or added) with `commit`, else its changes given up.
+bool FinishSccMaps(IKX_SourceControl* engine, bool commit) { return SUCCEEDED(engine->FlushMaps(commit ? 1 : 0)); }
+
+// The plain items of the kept items (their files in order) and one map group per library of
+// the entries, libraries compared without regard to case.
+void CollectMapGroups(CPL_View& view, IUnknown* host, IKX_SourceControl* engine, const std::vector<IUnknown*>& items,
+                      std::vector<IUnknown*>* plainItems, std::vector<std::wstring>* plainFiles,
+                      std::vector<std::unique_ptr<CPL_SccMapGroup>>* groups) {
+  for (IUnknown* item : items) {
+    if (!CPL_View::IsLibraryEntryItem(item)) {
+      const std::wstring path = CPL_View::ItemPath(item);
+      if (path.empty()) continue;
+      plainItems->push_back(item);
+      plainFiles->push_back(path);
+      continue;
+    }
+    std::wstring source, library, path;
+    if (!EntrySourceOf(view, view.Context()->pool, item, &source, &library, &path)) continue;
+    CPL_SccMapGroup* group = nullptr;
+    for (auto& candidate : *groups)
+      if (_wcsicmp(candidate->LibraryPath().c_str(), library.c_str()) == 0) group = candidate.get();
+    if (!group) {
+      groups->push_back(std::make_unique<CPL_SccMapGroup>(host, engine, CPL_SccMapGroup::MapPathOf(library)));
+      group = groups->back().get();
+      group->SetLibraryPath(library);
+    }
+    group->Append({source, library, path}, item);
+  }
+}
+
+// What the add sends: the files, their type flags (0 a plain file, 1 an exported entry) and
+// the index of each in the command's list.
+struct AddList {
+  std::vector<std::wstring> files;
+  std::vector<long> types;
+  std::vector<size_t> from;
+};
+
+// The files ready for an add: plain files that exist, entries exported into their files
+// (7095 in the log for an entry that cannot be, which is left out).
+AddList PrepareFilesForAdd(KCPOOL pool, IKX_SourceControl* engine, const kxscc::LogTarget& log,
+                           const std::vector<std::wstring>& files, const std::vector<const CPL_SccMapGroup::Entry*>& entries) {
+  AddList list;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (const CPL_SccMapGroup::Entry* entry = entries[i]) {
+      const HRESULT written = ExportEntryFile(pool, engine, entry->library.c_str(), entry->entryFile.c_str(),
+                                              entry->sourcePath.c_str());
+      if (written != 1 && written != 2) {
+        kxscc::WriteLog(log, Format(7095, entry->sourcePath.c_str()).c_str(), 1, 1);
+        continue;
+      }
+    } else if (GetFileAttributesW(files[i].c_str()) == INVALID_FILE_ATTRIBUTES) {
+      kxscc::WriteLog(log, Format(7095, files[i].c_str()).c_str(), 1, 1);
+      continue;
+    }
+    list.files.push_back(files[i]);
+    list.types.push_back(entries[i] ? 1 : 0);
+    list.from.push_back(i);
+  }
+  return list;
+}
+
+// Sends the add (and, under Perforce, checks the added files in at once), reads the
+// statuses and writes each file's line: 30313 for a file the provider did not take, the
+// success line (with the version when there is one) for the others, whose status goes to
+// the engine's cache and whose plain files become read-only. The added flags per file of
+// the list, in the list's order.
+std::vector<bool> AddAndReport(IKX_SourceControl* engine, IKX_SourceControlOperations* operations, KCPOOL pool,
+                               const kxscc::LogTarget& log, AddList& list, const Start& start, bool perforce,
+                               bool queryEx, bool* changed) {
+  std::vector<const wchar_t*> names;
+  for (const std::wstring& file : list.files) names.push_back(file.c_str());
+  const int k = static_cast<int>(names.size());
+  void* optionWord = start.options ? const_cast<uint32_t*>(&start.options) : nullptr;
+  const wchar_t* comment = start.withComment ? start.comment.c_str() : nullptr;
+  HRESULT rc = operations->Add(k, names.data(), comment, optionWord, list.types.data());
+  if (rc == S_OK && perforce) rc = operations->Checkin(k, names.data(), L"Add objects.", optionWord);
+  std::vector<int32_t> statuses;
+  std::vector<wchar_t*> versions;
+  ReadStatuses(operations, pool, names, queryEx, &statuses, &versions);
+  std::vector<bool> added(names.size(), false);
+  for (int i = 0; i < k; ++i) {
+    if (!Controlled(statuses[i])) {
+      kxscc::WriteLog(log, Format(30313, names[i]).c_str(), 1, 1);
+      continue;
+    }
+    added[i] = true;
+    const wchar_t* version = versions[i] && *versions[i] ? versions[i] : nullptr;
+    if (!list.types[i]) SetReadOnly(names[i], true);
+    engine->SetRefreshStatus(names[i], statuses[i], version);
+    kxscc::WriteLog(log, (version ? Format(30672, names[i], version) : Format(30603, names[i])).c_str(), 1, 1);
+    *changed = true;
+  }
+  FreeVersions(versions);
+  return added;
+}
+
+// Groups are tried in rounds: a group whose map cannot be opened for writing yet (its map
+// file checked out elsewhere) is tried again after 500 ms, ten rounds at most; groups still
+// waiting then are dropped without a word.
+template <class Process>
+void RunMapGroups(std::vector<std::unique_ptr<CPL_SccMapGroup>>& groups, Process process) {
+  for (int round = 0; round < 10 && !groups.empty(); ++round) {
+    for (auto group = groups.begin(); group != groups.end();) {
+      if (!(*group)->Open()) {
+        ++group;
+        continue;
+      }
+      process(**group);
+      (*group)->Close();
+      group = groups.erase(group);
+    }
+    if (!groups.empty() && round < 9) Sleep(500);
+  }
+  groups.clear();
+}
+
+// The common end of the add and remove: the owning target made current and the change
+// announced when something changed, the cursor, the command state and the idle text.
+void FinishCommand(CPL_View& view, bool changed, uintptr_t data, HCURSOR cursor) {
+  SyIdeContext* context = view.IdeContext();
+  if (changed) {
+    view.MakeOwningTargetCurrent(nullptr);
+    PL_AnnounceContentsChanged(view, data);
+  }
+  SetCursor(cursor);
+  SyRefreshCommandUI(context, view.Context()->painterWindow);
+  SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
+void RunAdd(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  if (!painter || !context || !painter->pool) return;
+  Start start;
+  if (!StartCommand(view, 4, false, start)) return;
+  IKX_SourceControl* engine = start.engine;
+  IKX_SourceControlOperations* operations = start.operations;
+  const bool perforce = IsPerforce(start.host);
+  SyStatusText(context, PL_LibraryModule(), 30185, 0);
+  kxscc::EngineLog(engine, kxscc::LoadText(30185).c_str(), 1, 0);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const kxscc::LogTarget log = SourceControlNS::ImporterLog(start.host);
+  int queryEx = 0;
+  operations->SupportsQueryInfoEx(&queryEx);
+  bool changed = false;
+
+  if (!perforce) {
+    std::vector<IUnknown*> plainItems;
+    std::vector<std::wstring> plainFiles;
+    std::vector<std::unique_ptr<CPL_SccMapGroup>> groups;
+    CollectMapGroups(view, start.host, engine, start.items, &plainItems, &plainFiles, &groups);
+    AddList list;
+    if (!plainFiles.empty())
+      list = PrepareFilesForAdd(painter->pool, engine, log, plainFiles,
+                                std::vector<const CPL_SccMapGroup::Entry*>(plainFiles.size(), nullptr));
+    if (list.files.empty()) {
+      if (groups.empty()) kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 1);
+    } else {
+      const std::vector<bool> added =
+          AddAndReport(engine, operations, painter->pool, log, list, start, false, queryEx != 0, &changed);
+      std::vector<IUnknown*> sent, failed;
+      for (size_t i = 0; i < added.size(); ++i) {
+        sent.push_back(plainItems[list.from[i]]);
+        if (!added[i]) failed.push_back(plainItems[list.from[i]]);
+      }
+      // The files go into their targets' maps; the ones the provider did not take come out.
+      bool commit = true;
+      if (!UpdateSccMaps(view, start.host, engine, true, sent)) {
+        kxscc::WriteLog(log, kxscc::LoadText(7205).c_str(), 1, 1);
+      } else {
+        if (!failed.empty() && !UpdateSccMaps(view, start.host, engine, false, failed)) {
+          kxscc::WriteLog(log, kxscc::LoadText(7205).c_str(), 1, 1);
+          commit = false;
+        }
+        if (!FinishSccMaps(engine, commit)) kxscc::WriteLog(log, kxscc::LoadText(7206).c_str(), 1, 1);
+      }
+    }
+    RunMapGroups(groups, [&](CPL_SccMapGroup& group) {
+      const wchar_t* const* files = nullptr;
+      const int j = group.GetFileList(&files);
+      if (!j) {
+        kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 1);
+        return;
+      }
+      std::vector<std::wstring> names;
+      std::vector<const CPL_SccMapGroup::Entry*> entries;
+      for (const CPL_SccMapGroup::Entry& entry : group.Entries()) {
+        names.push_back(entry.sourcePath);
+        entries.push_back(&entry);
+      }
+      AddList ready = PrepareFilesForAdd(painter->pool, engine, log, names, entries);
+      if (!ready.files.empty()) {
+        const std::vector<bool> added =
+            AddAndReport(engine, operations, painter->pool, log, ready, start, false, queryEx != 0, &changed);
+        for (size_t i = 0; i < added.size(); ++i)
+          if (added[i]) group.AddEntry(group.Items()[ready.from[i]], start.host);
+      }
+      DeleteWorkingFiles(start.host, names);
+    });
+    kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+  } else {
+    // Perforce: every file in one call, checked in at once; the maps follow.
+    KCLIST entryList = KcListCreate(painter->pool, nullptr);
+    std::vector<File> files;
+    if (entryList) files = CollectFiles(view, painter->pool, entryList, start.items);
+    std::vector<std::wstring> names;
+    std::vector<CPL_SccMapGroup::Entry> kept;
+    kept.reserve(files.size());
+    std::vector<const CPL_SccMapGroup::Entry*> entries;
+    std::vector<std::wstring> working;
+    for (const File& file : files) {
+      names.push_back(file.name);
+      if (file.entry) {
+        kept.push_back({file.entry->objectName, file.entry->library, file.entry->sourceFile});
+        entries.push_back(&kept.back());
+        working.push_back(file.entry->sourceFile);
+      } else {
+        entries.push_back(nullptr);
+      }
+    }
+    AddList list = PrepareFilesForAdd(painter->pool, engine, log, names, entries);
+    if (list.files.empty()) {
+      kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 2);
+    } else {
+      const std::vector<bool> added =
+          AddAndReport(engine, operations, painter->pool, log, list, start, true, queryEx != 0, &changed);
+      std::vector<IUnknown*> failed;
+      for (size_t i = 0; i < added.size(); ++i)
+        if (!added[i] && list.from[i] < start.items.size()) failed.push_back(start.items[list.from[i]]);
+      bool commit = true;
+      if (!UpdateSccMaps(view, start.host, engine, true, start.items)) {
+        kxscc::WriteLog(log, kxscc::LoadText(7205).c_str(), 1, 1);
+      } else {
+        if (!failed.empty() && !UpdateSccMaps(view, start.host, engine, false, failed)) {
+          kxscc::WriteLog(log, kxscc::LoadText(7205).c_str(), 1, 1);
+          commit = false;
+        }
+        if (!FinishSccMaps(engine, commit)) kxscc::WriteLog(log, kxscc::LoadText(7206).c_str(), 1, 1);
+      }
+      kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+    }
+    DeleteWorkingFiles(start.host, working);
+    if (entryList) PL_FreeEntryList(painter->pool, entryList);
+  }
+  FinishCommand(view, changed, 0, cursor);
+}
+
+void RunRemove(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  if (!painter || !context || !painter->pool) return;
+  Start start;
+  if (!StartCommand(view, 5, false, start)) return;
+  IKX_SourceControl* engine = start.engine;
+  IKX_SourceControlOperations* operations = start.operations;
+  const bool perforce = IsPerforce(start.host);
+  SyStatusText(context, PL_LibraryModule(), 30186, 0);
+  kxscc::EngineLog(engine, kxscc::LoadText(30186).c_str(), 1, 0);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const kxscc::LogTarget log = SourceControlNS::ImporterLog(start.host);
+  void* optionWord = start.options ? &start.options : nullptr;
+  const wchar_t* comment = start.withComment ? start.comment.c_str() : nullptr;
+  bool changed = false;
+
+  // The provider removes the files; their statuses are read again into the engine's cache.
+  auto remove = [&](const std::vector<std::wstring>& files, std::vector<int32_t>* statuses, bool checkIn) {
+    std::vector<const wchar_t*> names;
+    for (const std::wstring& file : files) names.push_back(file.c_str());
+    const int n = static_cast<int>(names.size());
+    HRESULT rc = operations->Remove(n, names.data(), comment, optionWord);
+    if (rc == S_OK && checkIn) rc = operations->Checkin(n, names.data(), L"Remove objects.", optionWord);
+    statuses->assign(names.size(), 0);
+    operations->Status(n, names.data(), 5, statuses->data(), nullptr, nullptr);
+    return rc;
+  };
+
+  if (!perforce) {
+    std::vector<IUnknown*> plainItems;
+    std::vector<std::wstring> plainFiles;
+    std::vector<std::unique_ptr<CPL_SccMapGroup>> groups;
+    CollectMapGroups(view, start.host, engine, start.items, &plainItems, &plainFiles, &groups);
+    if (plainFiles.empty()) {
+      if (groups.empty()) kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 1);
+    } else if (!UpdateSccMaps(view, start.host, engine, false, plainItems)) {
+      // The maps could not be changed: nothing is removed for the plain files.
+      FinishSccMaps(engine, false);
+      kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 1);
+    } else {
+      std::vector<int32_t> statuses;
+      if (remove(plainFiles, &statuses, false) == 1) {
+        FinishSccMaps(engine, false);
+        kxscc::WriteLog(log, kxscc::LoadText(30591).c_str(), 1, 1);
+      } else {
+        for (size_t i = 0; i < plainFiles.size(); ++i) {
+          if (Controlled(statuses[i])) {
+            kxscc::WriteLog(log, Format(30315, plainFiles[i].c_str()).c_str(), 1, 1);
+            continue;
+          }
+          SetReadOnly(plainFiles[i], false);
+          kxscc::WriteLog(log, Format(30193, plainFiles[i].c_str()).c_str(), 1, 1);
+          changed = true;
+        }
+        FinishSccMaps(engine, true);
+        kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 1);
+      }
+    }
+    RunMapGroups(groups, [&](CPL_SccMapGroup& group) {
+      std::vector<std::wstring> files;
+      for (const CPL_SccMapGroup::Entry& entry : group.Entries()) files.push_back(entry.sourcePath);
+      if (files.empty()) return;
+      std::vector<int32_t> statuses;
+      if (remove(files, &statuses, false) == 1) {
+        kxscc::WriteLog(log, kxscc::LoadText(30591).c_str(), 1, 1);
+        return;
+      }
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (Controlled(statuses[i])) {
+          kxscc::WriteLog(log, Format(30315, files[i].c_str()).c_str(), 1, 1);
+          continue;
+        }
+        group.RemoveEntry(group.Items()[i], start.host);
+        kxscc::WriteLog(log, Format(30193, files[i].c_str()).c_str(), 1, 1);
+        changed = true;
+      }
+    });
+    kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+  } else {
+    KCLIST entryList = KcListCreate(painter->pool, nullptr);
+    std::vector<File> files;
+    if (entryList) files = CollectFiles(view, painter->pool, entryList, start.items);
+    std::vector<std::wstring> names, working;
+    for (const File& file : files) {
+      names.push_back(file.name);
+      if (file.entry) working.push_back(file.entry->sourceFile);
+    }
+    if (names.empty()) {
+      kxscc::WriteLog(log, kxscc::LoadText(30590).c_str(), 1, 2);
+    } else {
+      std::vector<int32_t> statuses;
+      if (remove(names, &statuses, true) == 1) {
+        kxscc::WriteLog(log, kxscc::LoadText(30591).c_str(), 1, 2);
+      } else {
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (Controlled(statuses[i])) {
+            kxscc::WriteLog(log, Format(30315, names[i].c_str()).c_str(), 1, 1);
+            continue;
+          }
+          if (!files[i].entry) SetReadOnly(names[i], false);
+          kxscc::WriteLog(log, Format(30193, names[i].c_str()).c_str(), 1, 1);
+          changed = true;
+        }
+        if (UpdateSccMaps(view, start.host, engine, false, start.items)) FinishSccMaps(engine, true);
+        kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
+      }
+    }
+    DeleteWorkingFiles(start.host, working);
+    if (entryList) PL_FreeEntryList(painter->pool, entryList);
+  }
+  FinishCommand(view, changed, 0, cursor);
+}
+
+// ---- Show Differences (1632)
+
+// The engine's comparison of a file with its archived version in the provider's window: 1
+// equal, 2 different, -1 when it failed or the engine has no connection.
+int ShowFileDifferences(IKX_SourceControl* engine, const wchar_t* file, int deleteAfterwards, int mode) {
+  CKX_SccConnection* connection = nullptr;
+  if (!engine || !file || FAILED(engine->GetConnection(&connection)) || !connection) return -1;
+  IKX_SourceControlOperations* operations = nullptr;
+  if (FAILED(engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations))) ||
+      !operations)
+    return -1;
+  const HRESULT compared = operations->QuickDiff(file, deleteAfterwards, mode);
+  operations->Release();
+  return compared == 0 ? 1 : compared == 1 ? 2 : -1;
+}
+
+// Each selected item compared with its archived version, in selection order: a file as it
+// is, a library entry through its source exported into its working file (a new working file
+// goes after the comparison when the engine deletes working files). The walk stops at the
+// first item whose comparison failed; under Perforce an entry the developer has not checked
+// out is refused with a box and skipped.
+void RunShowDifferences(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  SyIdeContext* context = view.IdeContext();
+  IUnknown* host = nullptr;
+  IKX_SourceControl* engine = nullptr;
+  if (painter && context && painter->pool && FindEngine(view, &host, &engine)) {
+    HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const bool perforce = IsPerforce(host);
+    IKcEnumUnknown* selection = view.GetSelection();
+    std::vector<IUnknown*> items = Items(selection);
+    if (selection) selection->Release();
+    for (IUnknown* item : items) {
+      int result = 0;
+      if (!CPL_View::IsLibraryEntryItem(item)) {
+        const std::wstring file = CPL_View::ItemPath(item);
+        if (file.empty()) continue;
+        SyStatusText(context, PL_LibraryModule(), 30245, 0, file.c_str());
+        result = ShowFileDifferences(engine, file.c_str(), 0, 0);
+      } else {
+        std::wstring source, library, path;
+        if (!EntrySourceOf(view, painter->pool, item, &source, &library, &path)) continue;
+        int32_t status = 0;
+        if (perforce && engine->GetCachedStatus(path.c_str(), &status, nullptr) == S_OK &&
+            !(static_cast<uint32_t>(status) & (kCheckedOut | 0x0008 | kOutByUser))) {
+          SyMessageBoxText(context, context->mainWindow, kxscc::LoadText(1632).c_str(),
+                           kxscc::LoadText(30669).c_str(), MB_OK | MB_ICONEXCLAMATION);
+          continue;
+        }
+        const std::wstring stem = source.substr(0, source.rfind(L'.'));
+        const std::wstring title = library + L"(" + stem + L")";
+        SyStatusText(context, PL_LibraryModule(), 30245, 0, title.c_str());
+        // Only a working file this command made may go after the comparison: one that was
+        // there before is the developer's.
+        const bool existed = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const HRESULT written = ExportEntryFile(painter->pool, engine, library.c_str(), source.c_str(), path.c_str());
+        if (written == E_FAIL) continue;  // no text: nothing to compare
+        if ((static_cast<uint32_t>(written) & 0xFFFF) == 4 || written < 0) result = -1;
+        else result = ShowFileDifferences(engine, path.c_str(), existed || written != 1 ? 0 : 1, 0);
+      }
+      if (result == -1) break;
+    }
+    ReleaseAll(items);
+    SetCursor(cursor);
+    engine->Release();
+    host->Release();
+  }
+  view.MakeOwningTargetCurrent(nullptr);
+  if (context && painter) SyRefreshCommandUI(context, painter->painterWindow);
+  if (context) SyStatusText(context, PL_LibraryModule(), 150, 0);
+}
+
 void RunCheckOut(CPL_View& view, UINT) { RunFetch(view, kCheckOut); }
 void RunGetLatest(CPL_View& view, UINT) { RunFetch(view, kGetLatest); }
 void RunUndoCheckOut(CPL_View& view, UINT) { RunFetch(view, kUndoCheckOut); }
 
+// The viewless painter runs these too, over the items it was given.
+constexpr unsigned kViewless = PL_COMMAND_VIEWLESS;
 constexpr PL_ViewCommand kCommands[] = {
-    {1624, 1624, RunCheckOut},        {20104, 20104, RunGetLatest},           {20023, 20023, RunUndoCheckOut},
-    {1622, 1622, RunCheckIn},         {20036, 20036, RunHistoryOrProperties}, {20110, 20110, RunHistoryOrProperties},
-    {20058, 20058, RunRefreshStatus},
+    {1624, 1624, RunCheckOut, kViewless},
+    {20104, 20104, RunGetLatest, kViewless},
+    {20023, 20023, RunUndoCheckOut, kViewless},
+    {1622, 1622, RunCheckIn, kViewless},
+    {20028, 20028, RunAdd, kViewless},
+    {20030, 20030, RunRemove, kViewless},
+    {1632, 1632, RunShowDifferences, kViewless},
+    {20036, 20036, RunHistoryOrProperties, kViewless},
+    {20110, 20110, RunHistoryOrProperties, kViewless},
+    {20058, 20058, RunRefreshStatus, kViewless},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 
 }  // namespace
+
+extern "C" int WINAPI PL_ShowFileDifferences(IUnknown* workspace, PL_PainterContext*, const wchar_t* file, int flag) {
+  try {
+    IKX_SourceControl* engine = nullptr;
+    if (!workspace || FAILED(KX_GetSourceControl(workspace, &engine)) || !engine) return -1;
+    const int result = ShowFileDifferences(engine, file, 0, flag);
+    engine->Release();
+    return result;
+  } catch (...) {
+    return -1;
+  }
+}

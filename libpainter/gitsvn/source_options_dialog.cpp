@@ -636,7 +636,11 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
   void EntryFilter(const std::wstring& shown, const std::wstring& library, const std::wstring& entry, IUnknown* item) {
     if (command_ == kRefreshStatus) return AddItem(shown, item, true, 0);
     int32_t status = 0;
-    if (!Query(library + L"\\" + entry, library.c_str(), entry.c_str(), status)) return;
+    // The entry's file is its source beside the library (the library's folder, a backslash
+    // and the source name), the file the commands hand to the provider.
+    const size_t slash = library.find_last_of(L"\\/");
+    const std::wstring file = (slash == std::wstring::npos ? std::wstring() : library.substr(0, slash + 1)) + entry;
+    if (!Query(file, library.c_str(), entry.c_str(), status)) return;
     bool checked = false;
     if (Decide(status, true, checked)) AddItem(shown, item, checked, status);
   }

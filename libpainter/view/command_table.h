@@ -22,6 +22,10 @@ class CPL_View;
 enum : unsigned {
   // The handler runs in every view that receives the id, not only in the command view.
   PL_COMMAND_ANY_VIEW = 0x1,
+  // The viewless painter (PL_CreateLibraryPainterWindow) runs the handler too, in a command
+  // view of its own (a hidden child window without a browser) whose selection is the items
+  // the painter was given.
+  PL_COMMAND_VIEWLESS = 0x2,
 };
 
 struct PL_ViewCommand {

@@ -222,6 +222,14 @@ bool CPL_View::IsCommandView() const { return m_painter && m_painter->GetCommand
 
 IKcEnumUnknown* CPL_View::GetSelection() const {
   IKcEnumUnknown* items = nullptr;
+  if (m_givenSelection) {
+    IKcObjectList* list = nullptr;
+    if (FAILED(KcObjectListCreate(&list)) || !list) return nullptr;
+    for (IUnknown* item : *m_givenSelection) list->Append(item);
+    if (FAILED(list->GetEnumerator(&items))) items = nullptr;
+    list->Release();
+    return items;
+  }
   if (!m_browser || FAILED(m_browser->GetSelectedItems(&items))) return nullptr;
   return items;
 }

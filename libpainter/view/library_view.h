@@ -124,6 +124,9 @@ class CPL_View : public KXWnd,
   bool IsCommandView() const;
 
   // The selection.
+  // A view without a browser (the viewless painter's command view) takes its selection
+  // from the list (no references; it must outlive the view's use), null the browser's.
+  void SetGivenSelection(const std::vector<IUnknown*>* items) { m_givenSelection = items; }
   // The first selected item with a reference; E_FAIL when there is none.
   HRESULT GetFirstSelectedItem(IUB_ProviderItem** item) const;
   // The number of selected items (0 when the selection cannot be had).
@@ -347,4 +350,5 @@ class CPL_View : public KXWnd,
   int32_t m_busy = 0;
   LONG m_references = 1;
   int32_t m_building = 0;
+  const std::vector<IUnknown*>* m_givenSelection = nullptr;
 };

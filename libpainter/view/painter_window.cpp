@@ -1,8 +1,9 @@
 // The library painter's viewless form: a hidden window of class "KXLibraryPainter" whose
 // commands act on the items the context menus selected. Plug-in commands go to their
-// plug-in, the source-control commands through the source options dialog to the
-// source-control engine, and every other command to the Git and SVN module's request
-// handler.
+// plug-in; the commands the view's table lets the viewless painter run (the source-control
+// commands) run there in a command view of the painter's own, a hidden child window without
+// a browser whose selection is the painter's; every other command goes to the Git and SVN
+// module's request handler.
 #include <windows.h>
 
 #include <new>
@@ -10,128 +11,20 @@
 #include <vector>
 
 #include "browser/plugin_commands.h"
-#include "browser/provider_item.h"
-#include "gitsvn/library_view.h"
+#include "command_table.h"
 #include "gitsvn/srcctl_module.h"
 #include "kxcommon/kc_objlist.h"
-#include "kxlibrary/kxsourcecontrol.h"
 #include "library_painter.h"
-
-extern "C" HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
-extern "C" int KX_ShowSourceOptionsDialog(IUnknown* host, void* painter, IKcObjectList* selection, int command,
-                                          IKcObjectList* result, IKcString** comment, uint32_t* advanced);
+#include "library_view.h"
+#include "sourcecontrol/library_module.h"
 
 namespace {
-
-// The painter's source-control commands and the source options dialog's command codes.
-struct SccCommand {
-  UINT id;
-  int code;
-};
-constexpr SccCommand kSccCommands[] = {{20104, 0}, {1624, 1},  {1622, 2},  {20023, 3},
-                                       {20028, 4}, {20030, 5}, {20036, 7}, {20058, 12}};
 
 IKcObjectList* SelectionList(const std::vector<IUnknown*>& items) {
   IKcObjectList* list = nullptr;
   if (FAILED(KcObjectListCreate(&list)) || !list) return nullptr;
   for (IUnknown* item : items) list->Append(item);
   return list;
-}
-
-// The engine's name of a checked item: a library entry's library path and entry name,
-// another item's file.
-std::wstring NameOf(IUnknown* item) {
-  IKX_LibraryPainterItem* painterItem = nullptr;
-  if (FAILED(item->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&painterItem))) || !painterItem)
-    return UB_UrlText(item, L"path");
-  int entry = 0;
-  IKcString* path = nullptr;
-  IKcString* name = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(painterItem->GetItemPath(&path))) text = UB_Text(path);
-  if (SUCCEEDED(painterItem->IsLibraryEntry(&entry)) && entry && SUCCEEDED(painterItem->GetEntryName(&name)))
-    text += L"\\" + UB_Text(name);
-  if (name) name->Release();
-  if (path) path->Release();
-  painterItem->Release();
-  return text;
-}
-
-void Run(IUnknown* workspace, int code, IKcObjectList* checked, const std::wstring& comment, bool withComment) {
-  std::vector<std::wstring> names;
-  IKcEnumUnknown* members = nullptr;
-  if (SUCCEEDED(checked->GetEnumerator(&members)) && members) {
-    IUnknown* member = nullptr;
-    ULONG fetched = 0;
-    while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
-      const std::wstring name = NameOf(member);
-      if (!name.empty()) names.push_back(name);
-      member->Release();
-    }
-    members->Release();
-  }
-  if (names.empty()) return;
-  std::vector<const wchar_t*> pointers;
-  for (const std::wstring& name : names) pointers.push_back(name.c_str());
-  IKX_SourceControl* engine = nullptr;
-  if (FAILED(KX_GetSourceControl(workspace, &engine)) || !engine) return;
-  IKX_SourceControlOperations* operations = nullptr;
-  engine->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations));
-  if (operations) {
-    const int count = static_cast<int>(pointers.size());
-    const wchar_t* const* list = pointers.data();
-    const wchar_t* text = withComment ? comment.c_str() : nullptr;
-    switch (code) {
-      case 0:
-        operations->GetLatest(count, list, nullptr);
-        break;
-      case 1:
-        operations->Checkout(count, list, text, nullptr);
-        break;
-      case 2:
-        operations->Checkin(count, list, text, nullptr);
-        break;
-      case 3:
-        operations->Uncheckout(count, list, nullptr);
-        break;
-      case 4: {
-        std::vector<long> options(pointers.size(), 0);
-        operations->Add(count, list, text, nullptr, options.data());
-        break;
-      }
-      case 5:
-        operations->Remove(count, list, text, nullptr);
-        break;
-      case 7:
-        operations->History(count, list, nullptr);
-        break;
-      default: {
-        std::vector<int32_t> statuses(pointers.size(), 0);
-        operations->Status(count, list, 0x1 | 0x4, statuses.data(), nullptr, nullptr);
-        break;
-      }
-    }
-    operations->Release();
-  }
-  engine->Release();
-}
-
-void SourceOptions(IUnknown* host, const std::vector<IUnknown*>& items, HWND window, int code) {
-  IKcObjectList* selection = SelectionList(items);
-  IKcObjectList* checked = nullptr;
-  KcObjectListCreate(&checked);
-  IKcString* comment = nullptr;
-  uint32_t advanced = 0;
-  // The engine is the open workspace's: the dialog and the operations find it through
-  // the workspace model.
-  ISyWorkspace* workspace = CPL_ViewLookups(host).Workspace();
-  if (workspace && selection && checked &&
-      KX_ShowSourceOptionsDialog(workspace, window, selection, code, checked, &comment, &advanced) == 1)
-    Run(workspace, code, checked, comment ? UB_Text(comment) : std::wstring(), comment != nullptr);
-  if (workspace) workspace->Release();
-  if (comment) comment->Release();
-  if (checked) checked->Release();
-  if (selection) selection->Release();
 }
 
 }  // namespace
@@ -141,8 +34,35 @@ void CPL_LibraryPainter::RunHiddenCommand(UINT id) {
     if (!m_selection.empty()) UB_RunPluginCommand(m_selection.front(), id);
     return;
   }
-  for (const SccCommand& scc : kSccCommands)
-    if (scc.id == id) return SourceOptions(Services(), m_selection, window, scc.code);
+  const PL_ViewCommand* entry = PL_FindViewCommand(id);
+  if (entry && (entry->flags & PL_COMMAND_VIEWLESS)) {
+    // The view's own handler, in a command view over this painter's selection; the view
+    // goes when the command ended (the painter's active view is put back).
+    CPL_View* view = nullptr;
+    try {
+      view = new CPL_View(Services(), nullptr, this, PL_LibraryModule());
+    } catch (...) {
+      return;
+    }
+    const std::vector<IUnknown*> selection = m_selection;
+    for (IUnknown* item : selection) item->AddRef();
+    view->SetGivenSelection(&selection);
+    if (SUCCEEDED(view->Create(window))) {
+      CPL_View* saved = m_activeView;
+      m_activeView = view;
+      try {
+        entry->run(*view, id);
+      } catch (...) {
+      }
+      m_activeView = saved;
+      view->SetGivenSelection(nullptr);
+      DestroyWindow(view->Window());
+    }
+    view->SetGivenSelection(nullptr);
+    view->Release();
+    for (IUnknown* item : selection) item->Release();
+    return;
+  }
   IKcObjectList* list = SelectionList(m_selection);
   IKcEnumUnknown* selection = nullptr;
   if (list) list->GetEnumerator(&selection);

@@ -13,7 +13,8 @@
 //   rc.FUNCTION=R,R,...   the results of the function's calls in turn; the last repeats
 //   status.FILE=N         the status of FILE (a full name or its last part; 0x1)
 //   track=1               a file a successful check-out named reports 0x1003 from then
-//                         on, one a successful check-in or undo named 0x1
+//                         on, one a successful check-in, undo or add named 0x1, one a
+//                         successful remove named 0
 //   version.FILE=TEXT     the version text the extended calls report for FILE
 //   ex=0                  the extended calls give SCC_E_OPNOTSUPPORTED (-14)
 //   callbacks=N           the extended calls report only their first N files
@@ -246,11 +247,11 @@ SCCRTN SccUncheckout(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) {
 }
 
 SCCRTN SccAdd(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long*, LPCMDOPTS) {
-  return Call("SccAdd", count, names, comment);
+  return Track(Call("SccAdd", count, names, comment), count, names, 0x1);
 }
 
 SCCRTN SccRemove(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS) {
-  return Call("SccRemove", count, names, comment);
+  return Track(Call("SccRemove", count, names, comment), count, names, 0);
 }
 
 SCCRTN SccRename(void*, HWND, LPCSTR oldName, LPCSTR newName) {
