@@ -77,9 +77,14 @@ class ContextSwap {
 
 }  // namespace
 
-int PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path) {
+extern "C" int WINAPI PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path) {
   if (!painter || !path || !*path) return 0;
-  const std::wstring caption = PL_LoadText(30361, 81);
+  std::wstring caption;
+  try {
+    caption = PL_LoadText(30361, 81);
+  } catch (...) {
+    return 0;
+  }
   HWND owner = painter->painterWindow;
   SyIdeContext* context = painter->context ? painter->context : SyGetIdeContext();
   if (SyMessageBox(context, owner, caption.c_str(), MB_YESNO | MB_ICONEXCLAMATION, SourceControlNS::ThisModule(), 30544,

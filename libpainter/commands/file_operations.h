@@ -32,7 +32,7 @@ void PL_DeleteFolderItem(CPL_View& view, IUnknown* item);
 void PL_RemoveFileOrTargetItem(CPL_View& view, IUnknown* item);
 // Deletes the library file at the path after a Yes (caption "Delete Library"; a failure is
 // named in a box). 1 when the file is gone.
-int PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path);
+extern "C" int WINAPI PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path);
 // The Git and SVN module (the IDE context's) exports the library's entry into its working
 // folder, or deletes it there; nothing without the module or the function.
 void PL_ExportObjectFile(SyIdeContext* context, const wchar_t* library, const wchar_t* entry);
