@@ -170,6 +170,38 @@ int TargetPainterOpen(SyIdeContext* context) {
   return 0;
 }
 
+// The application library a target file names ("applib"), made full against the target
+// file's folder; empty when the file names none.
+std::wstring TargetApplicationLibrary(ISyTarget* target) {
+  IKcString* path = nullptr;
+  std::wstring file;
+  if (target && SUCCEEDED(target->GetPath(&path)) && path) {
+    const wchar_t* text = nullptr;
+    if (SUCCEEDED(path->GetText(&text)) && text) file = text;
+    path->Release();
+  }
+  if (file.empty()) return std::wstring();
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::wstring();
+  std::string bytes(65536, '\0');
+  DWORD read = 0;
+  if (!ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) read = 0;
+  CloseHandle(handle);
+  bytes.resize(read);
+  const size_t key = bytes.find("applib \"");
+  if (key == std::string::npos) return std::wstring();
+  const size_t start = key + 8, end = bytes.find('"', start);
+  if (end == std::string::npos) return std::wstring();
+  const std::string name = bytes.substr(start, end - start);
+  std::wstring wide(name.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), static_cast<int>(wide.size()))));
+  if (wide.find(L':') != std::wstring::npos || (!wide.empty() && (wide[0] == L'\\' || wide[0] == L'/'))) return wide;
+  const size_t slash = file.find_last_of(L"\\/");
+  return (slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1)) + wide;
+}
+
 // 20116: the selected library taken out of the library list of its target.
 void RunRemoveLibrary(CPL_View& view, UINT) {
   PL_PainterContext* painter = view.Context();
@@ -184,7 +216,16 @@ void RunRemoveLibrary(CPL_View& view, UINT) {
       SyMessageBoxText(context, painter->painterWindow, Text(30690).c_str(), Text(30693).c_str(),
                        MB_OK | MB_ICONEXCLAMATION);
     } else {
+      const std::wstring main = TargetApplicationLibrary(target);
       target->Release();
+      if (!main.empty() && _wcsicmp(main.c_str(), path.c_str()) == 0) {
+        // The target's application library stays in its list.
+        const std::wstring text = Formatted(30691, path.c_str());
+        SyMessageBoxText(context, painter->painterWindow, Text(30690).c_str(), text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        SetCursor(cursor);
+        item->Release();
+        return;
+      }
       if (!PL_CheckCommandContext(context, painter->painterWindow)) {
         SetCursor(cursor);
         item->Release();
@@ -272,7 +313,14 @@ extern "C" int WINAPI PL_RemoveLibraryFromList(PL_PainterContext* painter, const
     wchar_t application[MAX_PATH + 1] = {}, applicationLibrary[MAX_PATH + 1] = {};
     ProfileGetAppName(context, application);
     ProfileGetAppLib(context, applicationLibrary);
-    if (_wcsicmp(applicationLibrary, library) == 0) {
+    // The application's library may be named without its folder: then a library of that
+    // name counts as the main one (a refusal removes nothing).
+    const std::wstring main = applicationLibrary;
+    const std::wstring path = library;
+    const size_t slash = path.find_last_of(L"\\/");
+    const bool bare = main.find_first_of(L"\\/") == std::wstring::npos;
+    if (!main.empty() && (_wcsicmp(main.c_str(), library) == 0 ||
+                          (bare && slash != std::wstring::npos && _wcsicmp(main.c_str(), path.c_str() + slash + 1) == 0))) {
       SyMessageBoxText(context, owner, Text(30690).c_str(), Formatted(30691, library).c_str(),
                        MB_OK | MB_ICONEXCLAMATION);
       return IDCANCEL;

@@ -3,7 +3,9 @@ compacted into a new file that keeps every entry's bytes, comment and the librar
 comment (read back with kxlibtool), the old file stays as the ".bak" backup, and the IDE
 is left with no scratch window. A second optimize finds the backup and asks: No keeps
 both files as they were. A library without entries is refused with the painter's box and
-left alone, and a runtime library (".kxd") is never touched."""
+left alone, and a runtime library (".kxd") is never touched. Remove Library (20116) on a
+library of a workspace target: the target's application library is refused, another one
+is asked about, and No leaves the target file as it was."""
 # kx_add_test: FOCUS
 import os
 
@@ -80,5 +82,26 @@ with temp_dir() as folder:
     lines = optimize("two.kxd")
     checks.equal("the runtime library is untouched", read(runtime), runtime_before)
     checks.true("no backup of the runtime library", not os.path.exists(os.path.join(folder, "two.bak")))
+
+    # Remove Library in a workspace: the application library is refused, another asked.
+    wsfile, target = os.path.join(folder, "app.kxw"), os.path.join(folder, "app.kxt")
+    with open(wsfile, "w", newline="") as f:
+        f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
+    with open(target, "w", newline="") as f:
+        f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl;empty.kxl;";\r\n')
+    kept = read(target)
+    REMOVE = [
+        # (library, the box it gets)
+        ("one.kxl", "box Library Remove Error|Cannot Remove Main Library " + windows_path(lib)),
+        ("empty.kxl", "box Remove Library|Remove library %s?" % windows_path(empty)),
+    ]
+    for name, box in REMOVE:
+        code, out = run("kxdevhost", "--mode", "1", "--workspace", windows_path(wsfile), "--target",
+                        windows_path(target), "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser",
+                        "root", "file://" + windows_path(target), "--lbrowser", "select",
+                        "%s (%s)" % (name, windows_path(folder)), "--answer", "7", "--frame-command", "20116",
+                        check=False)
+        checks.equal("remove library %s: the box" % name, [l for l in out.splitlines() if l.startswith("box ")], [box])
+        checks.equal("remove library %s: the target file is kept" % name, read(target), kept)
 
 checks.done()
