@@ -354,7 +354,7 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
   if (!primary || row < 0 || row >= primary->rowCount) return 0;
   // A password's value never reaches the page, not even in the page's source.
   if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_EDIT && (column->editStyle & kEditPassword)) return 1;
-  if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
+  if (!(options & GV_COLUMN_TEXT_SHOWN_TO_CLIENT) && gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
   GVEvalRowScope scope(instance, row);
   if (maskedText(instance, row, column, out, options)) return 1;
   if (options & GV_COLUMN_TEXT_PAGE) gvAppendColumnShownText(instance, column, row, out, colour, 1);
@@ -654,8 +654,13 @@ bool GVHTMLRenderer::PrepareColumnValue(GVColumnGobRecord* column, int32_t row, 
   text->length = 0;
   if (text->text) text->text[0] = 0;
   if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return false;
+  // A column hidden from the client shows the empty text.
+  if (ColumnKeptFromClient(column->columnNumber)) {
+    if (colour) *colour = 0;
+    return true;
+  }
   GVEvalRowScope scope(instance_, at);
-  gvHtmlColumnValueText(instance_, at, column, text, colour, GV_COLUMN_TEXT_PAGE);
+  gvHtmlColumnValueText(instance_, at, column, text, colour, GV_COLUMN_TEXT_PAGE | GV_COLUMN_TEXT_SHOWN_TO_CLIENT);
   return true;
 }
 

@@ -86,6 +86,9 @@ enum : uint32_t {
   // "[date]", "[time]" or "[datetime]"; the regional keywords "[date]", "[shortdate]",
   // "[time]" and "[datetime]" of a mask stand for the regional short date and time.
   GV_COLUMN_TEXT_XHTML_MASK = 0x2,
+  // The caller found the column not hidden from the client (a page looks that up once,
+  // not once a cell).
+  GV_COLUMN_TEXT_SHOWN_TO_CLIENT = 0x4,
 };
 
 // The text a column control shows at a 0-based row of the primary buffer, formatted with

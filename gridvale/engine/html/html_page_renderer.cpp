@@ -748,18 +748,28 @@ GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   args.templateText = templateText_;
   args.templateArgs = &templateArgs_;
   args.keyScratch = &rowKey_;
+  args.keptColumns = KeptColumns(&args.keptColumnCount);
+  if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
+  if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
+  if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;
+  return args;
+}
+
+const uint8_t* GVHTMLRenderer::KeptColumns(int32_t* count) {
   // The columns kept from the client, found once a page rather than once a value.
   const int32_t columns = instance_ && instance_->rowData ? instance_->rowData->ColumnCount() : 0;
   if (keptColumns_.size() != static_cast<size_t>(columns) + 1) {
     keptColumns_.assign(static_cast<size_t>(columns) + 1, 0);
     for (int32_t c = 1; c <= columns; ++c) keptColumns_[c] = gvColumnKeptFromClient(instance_, c) ? 1 : 0;
   }
-  args.keptColumns = keptColumns_.data();
-  args.keptColumnCount = columns;
-  if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
-  if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
-  if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;
-  return args;
+  if (count) *count = columns;
+  return keptColumns_.data();
+}
+
+bool GVHTMLRenderer::ColumnKeptFromClient(int column) {
+  int32_t count = 0;
+  const uint8_t* kept = KeptColumns(&count);
+  return column >= 1 && column <= count && kept[column] != 0;
 }
 
 void GVHTMLRenderer::WriteContextChanges(GVTextBuffer* buffer) {

@@ -327,6 +327,10 @@ class GVHTMLRenderer : public GVTextRenderer {
   int UsesDynamicEvents() const;
   // What the client-row writer needs of this page.
   GVClientRowsArgs ClientRowsArgs();
+  // The page's table of the columns kept from the client (gvColumnKeptFromClient), by
+  // column number, and their count; made once a page.
+  const uint8_t* KeptColumns(int32_t* count);
+  bool ColumnKeptFromClient(int column);
 
   GVInstance* instance_ = nullptr;
   GVGridvale* report_ = nullptr;
