@@ -56,6 +56,20 @@ void fixedTime(wchar_t* out, const KcDateTime& v) {
            static_cast<long>(v.microseconds));
 }
 
+// True for a text format that shows a text as it is: none, or the compiled general
+// format, whose one section is the whole text (KcFormatString writes it unchanged and
+// names no colour; a null shows nothing, there being no second section). A report's
+// text columns carry the general format, and a page formats a value a cell.
+bool showsTextAsIs(const wchar_t* format) {
+  if (!format) return true;
+  static const std::wstring general = [] {
+    wchar_t compiled[64] = {};
+    return KcFormatCompileString(compiled, L"[general]", 64) == KC_FORMAT_OK ? std::wstring(compiled)
+                                                                            : std::wstring();
+  }();
+  return !general.empty() && general == format;
+}
+
 // The default format of the instance for a column type.
 const wchar_t* defaultFormat(const GVInstance* instance, int type) {
   switch (type) {
@@ -149,7 +163,7 @@ uint32_t formatValue(GVInstance* instance, const void* value, int type, const wc
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {
       const auto* text = value ? static_cast<const wchar_t*>(value) : L"";
-      if (!format) {
+      if (showsTextAsIs(format)) {
         block->assign(text, text + wcslen(text) + 1);
         return 0;
       }
@@ -217,7 +231,7 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
                            uint32_t) {
   if (!instance) return nullptr;
   if (!value) return poolText(instance, L"");
-  if (!format && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
+  if (showsTextAsIs(format) && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
     return poolText(instance, static_cast<const wchar_t*>(value));
   wchar_t out[kFormatCapacity];
   std::vector<wchar_t> block;
@@ -230,8 +244,8 @@ bool gvAppendFormattedValue(GVInstance* instance, const void* value, int type, c
   if (colour) *colour = 0;
   if (!instance || !text) return false;
   if (!value && !nullSection) return true;
-  // A char text without a format is the value itself.
-  if (!format && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
+  // A char text without a format, or with the general one, is the value itself.
+  if (showsTextAsIs(format) && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
     return !value || KcTextBufAppend(text, static_cast<const wchar_t*>(value), -1) == KC_TEXTBUF_OK;
   wchar_t out[kFormatCapacity];
   std::vector<wchar_t> block;

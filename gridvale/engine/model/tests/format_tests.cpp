@@ -3,11 +3,13 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/gob_record.h"
 #include "expr/item_text.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pattern.h"
+#include "kxcommon/kc_textbuf.h"
 #include "model/tests/rows_fixture.h"
 #include "rowstore/item_access.h"
 #include "rowstore/value_format.h"
@@ -105,6 +107,35 @@ TEST_P(Formats, LongTextsWithAnEditFormatAreFormattedInFull) {
   const double n = 3;
   EXPECT_EQ(With(&n, GV_COL_NUMBER, wide).size(), 255u);
   KcPoolFree(instance->pool, wide);
+}
+
+// A text column's general format (in any spelling, compiled as a report compiles it)
+// shows what the formatter itself writes: the text unchanged, no colour, nothing for a
+// null value.
+TEST_P(Formats, GeneralTextFormatsShowWhatTheFormatterWrites) {
+  const std::wstring texts[] = {L"",  L"row 7 <&> \"'", std::wstring(300, L'q'), L"pair \xD83D\xDE00 end",
+                                L"a;b", L"[general] @@ \\x"};
+  for (const wchar_t* spelling : {L"[general]", L"[General]", L"[GENERAL]"}) {
+    wchar_t* format = gvPrepareDisplayFormat(instance, spelling, GV_COL_CHAR, 0);
+    ASSERT_NE(format, nullptr) << spelling;
+    for (const std::wstring& text : texts) {
+      std::vector<wchar_t> expected(text.size() + 64);
+      EXPECT_EQ(KcFormatString(expected.data(), static_cast<int>(expected.size()), format, text.c_str(), 0), 0u);
+      EXPECT_EQ(With(text.c_str(), GV_COL_CHAR, format), expected.data()) << spelling;
+      GVTextBuffer appended = {};
+      uint32_t colour = 1;
+      EXPECT_TRUE(gvAppendFormattedValue(instance, text.c_str(), GV_COL_CHAR, format, 0, &appended, &colour, 1));
+      EXPECT_EQ(std::wstring(appended.text ? appended.text : L""), expected.data()) << spelling;
+      EXPECT_EQ(colour, 0u);
+      KcTextBufFree(&appended);
+    }
+    EXPECT_EQ(With(nullptr, GV_COL_CHAR, format), L"");
+    GVTextBuffer none = {};
+    EXPECT_TRUE(gvAppendFormattedValue(instance, nullptr, GV_COL_CHAR, format, 0, &none, nullptr, 1));
+    EXPECT_EQ(none.length, 0);
+    KcTextBufFree(&none);
+    KcPoolFree(instance->pool, format);
+  }
 }
 
 TEST_P(Formats, PreparingFallsBackToTheDefaultOfTheType) {
