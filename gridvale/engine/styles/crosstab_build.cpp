@@ -89,6 +89,7 @@ class RankedKeys {
   std::vector<GVCrosstabKey> keys_;  // levels_ per distinct key
   std::vector<Slot> table_;
   int32_t last_ = -1;  // the index Intern gave last
+  uint32_t lastHash_ = 0;  // its key's hash
   std::vector<uint32_t> hashes_;
 
   int32_t Find(const GVCrosstabKey* key, uint32_t h);
@@ -105,14 +106,16 @@ void RankedKeys::Intern(const GVCrosstabKey* keys, size_t stride, int32_t count,
 // The index of `key`, of hash `h`.
 int32_t RankedKeys::Find(const GVCrosstabKey* key, uint32_t h) {
   const size_t width = static_cast<size_t>(levels_);
-  // Rows often come in runs of one key.
-  if (last_ >= 0 && compareKeys(&keys_[static_cast<size_t>(last_) * width], key, levels_) == 0) return last_;
+  // Rows often come in runs of one key; a key of another hash is no run's.
+  if (last_ >= 0 && lastHash_ == h && compareKeys(&keys_[static_cast<size_t>(last_) * width], key, levels_) == 0)
+    return last_;
   size_t mask = table_.size() - 1;
   size_t at = h & mask;
   while (
       table_[at].index >= 0 &&
       (table_[at].hash != h || compareKeys(&keys_[static_cast<size_t>(table_[at].index) * width], key, levels_) != 0))
     at = (at + 1) & mask;
+  lastHash_ = h;
   if (table_[at].index >= 0) return last_ = table_[at].index;
   const int32_t index = Count();
   table_[at] = {h, index};

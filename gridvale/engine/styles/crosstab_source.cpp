@@ -165,7 +165,8 @@ class Reader {
   GVCrosstabValue Read(int32_t row, bool numberText) {
     GVCrosstabValue out;
     if (buffer_) {
-      const void* slot = Slot(row);
+      void* const* slots = buffer_->RowAt(row);
+      const void* slot = slots ? slots[column_] : nullptr;
       if (!slot) return out;
       if (type_ == GV_COL_CHAR) return GVCrosstabValue::OfText(static_cast<const wchar_t*>(slot));
       const double number = Number(slot);
@@ -201,13 +202,7 @@ class Reader {
   // The key at `row`. A text read from the row is the row's own; an evaluated one is
   // kept by the reader until it goes.
   GVCrosstabKey Key(int32_t row) {
-    if (buffer_) {
-      const void* slot = Slot(row);
-      if (!slot) return {};
-      if (type_ == GV_COL_CHAR) return GVCrosstabKey::OfText(static_cast<const wchar_t*>(slot));
-      const double number = Number(slot);
-      return gvIsNoValue(number) ? GVCrosstabKey() : GVCrosstabKey::OfNumber(number);
-    }
+    if (buffer_) return KeyOf(buffer_->RowAt(row));
     GVCrosstabValue value = Read(row, false);
     if (value.kind == GVCrosstabValue::Number) return GVCrosstabKey::OfNumber(value.number);
     if (value.kind != GVCrosstabValue::Text) return {};
@@ -228,23 +223,33 @@ class Reader {
 
   // The number an aggregate takes from `row`: false for a null; a text counts as 0.
   bool ReadNumber(int32_t row, double* out) {
-    if (buffer_) {
-      const void* slot = Slot(row);
-      if (!slot) return false;
-      *out = type_ == GV_COL_CHAR ? 0 : Number(slot);
-      return type_ == GV_COL_CHAR || !gvIsNoValue(*out);
-    }
+    if (buffer_) return NumberOf(buffer_->RowAt(row), out);
     const GVCrosstabValue one = Read(row, false);
     if (one.kind == GVCrosstabValue::Null) return false;
     *out = one.kind == GVCrosstabValue::Number ? one.number : 0;
     return true;
   }
 
- private:
-  const void* Slot(int32_t row) const {
-    void** slots = buffer_->RowAt(row);
-    return slots ? slots[column_] : nullptr;
+  // The buffer whose rows the reader reads directly, or null when it evaluates.
+  const GVDataBuffer* Buffer() const { return buffer_; }
+
+  // Key and ReadNumber of a reader with a buffer, from a row's slot list (null for a
+  // row that is not there).
+  GVCrosstabKey KeyOf(void* const* slots) const {
+    const void* slot = slots ? slots[column_] : nullptr;
+    if (!slot) return {};
+    if (type_ == GV_COL_CHAR) return GVCrosstabKey::OfText(static_cast<const wchar_t*>(slot));
+    const double number = Number(slot);
+    return gvIsNoValue(number) ? GVCrosstabKey() : GVCrosstabKey::OfNumber(number);
   }
+  bool NumberOf(void* const* slots, double* out) const {
+    const void* slot = slots ? slots[column_] : nullptr;
+    if (!slot) return false;
+    *out = type_ == GV_COL_CHAR ? 0 : Number(slot);
+    return type_ == GV_COL_CHAR || !gvIsNoValue(*out);
+  }
+
+ private:
   double Number(const void* slot) const {
     switch (type_) {
       case GV_COL_NUMBER:
@@ -287,6 +292,19 @@ class InstanceSource : public GVCrosstabSource {
   // Each row's record is reached once for all its keys and numbers.
   void ReadRows(int32_t first, int32_t count, int columnLevels, int rowLevels, GVCrosstabKey* keys, size_t stride,
                 const GVCrosstabRowValues* values, int valueCount) override {
+    if (const GVDataBuffer* buffer = SharedBuffer(columnLevels, rowLevels, values, valueCount)) {
+      // Every key and number is a slot of one buffer: each row's record is looked up once.
+      for (int32_t i = 0; i < count; ++i, keys += stride) {
+        void* const* slots = buffer->RowAt(first + i);
+        for (int level = 0; level < columnLevels; ++level) keys[level] = columns_[level].KeyOf(slots);
+        for (int level = 0; level < rowLevels; ++level) keys[columnLevels + level] = rows_[level].KeyOf(slots);
+        for (int value = 0; value < valueCount; ++value) {
+          const GVCrosstabRowValues& to = values[value];
+          if (to.numbers) to.present[i] = values_[value].NumberOf(slots, &to.numbers[i]) ? 1 : 0;
+        }
+      }
+      return;
+    }
     for (int32_t i = 0; i < count; ++i, keys += stride) {
       const int32_t r = first + i;
       for (int level = 0; level < columnLevels; ++level) keys[level] = columns_[level].Key(r);
@@ -323,6 +341,23 @@ class InstanceSource : public GVCrosstabSource {
   bool RowDecimal(int value, int32_t row, KcDecimal* out) override { return values_[value].ReadDecimal(row, out); }
 
  private:
+  // The one buffer every key and every number ReadRows reads is a slot of, or null when
+  // some reader evaluates its expression or reads another buffer (or a value is exact).
+  const GVDataBuffer* SharedBuffer(int columnLevels, int rowLevels, const GVCrosstabRowValues* values,
+                                   int valueCount) const {
+    const GVDataBuffer* buffer = columnLevels > 0 ? columns_[0].Buffer() : nullptr;
+    if (!buffer) return nullptr;
+    for (int level = 0; level < columnLevels; ++level)
+      if (columns_[level].Buffer() != buffer) return nullptr;
+    for (int level = 0; level < rowLevels; ++level)
+      if (rows_[level].Buffer() != buffer) return nullptr;
+    for (int value = 0; value < valueCount; ++value) {
+      if (values[value].decimals) return nullptr;
+      if (values[value].numbers && values_[value].Buffer() != buffer) return nullptr;
+    }
+    return buffer;
+  }
+
   GVInstance* instance_;
   std::vector<Reader> columns_;
   std::vector<Reader> rows_;
