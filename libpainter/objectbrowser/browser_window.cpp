@@ -331,7 +331,9 @@ void SetTabMenus(BrowseWindow* window, int tab) {
   SendMessageW(left, BTM_ENABLEMENUITEM, kBrCmdEdit, row.edit ? MF_GRAYED : MF_ENABLED);
   SendMessageW(left, BTM_ENABLEMENUITEM, kBrCmdRegenerate, row.regenerate ? MF_GRAYED : MF_ENABLED);
   if (row.copyPaste == 0) BR_EnableCopyPaste(window, true);
-  SendMessageW(window->twoPane, MTM_SETLAYOUT, static_cast<WPARAM>(row.layout), 0);
+  // The panes are laid out again only when the layout changes.
+  const bool both = IsWindowEnabled(BR_Pane(window, 2)) != FALSE;
+  if (both != (row.layout == 2)) SendMessageW(window->twoPane, MTM_SETLAYOUT, static_cast<WPARAM>(row.layout), 0);
 }
 
 void SetLegend(BrowseWindow* window, HTREEITEM item) {
