@@ -3,6 +3,7 @@
 //   --objbrowser open [OBJECT]   PL_Browser on the IDE context, OBJECT (a class name, or
 //                                "OUTER.INNER" for a class declared within another) the object
 //                                to show: "opened" | "not opened"
+//   --objbrowser open-handle N   PL_Browser with N as the requested class handle
 //   --objbrowser tab N           selects tab N as a click does: "tab N TEXT"
 //   --objbrowser select LABEL    selects the left pane's item of that label, the left pane
 //                                given the focus: "selected" | "not found"
@@ -367,6 +368,15 @@ void ObjectBrowserOperation(const std::vector<std::wstring>& args, size_t& next)
     const bool object = HasArgument(args, next) && args[next].rfind(L"--", 0) != 0;
     if (object) handle = ClassOf(TakeArgument(args, next, L"OBJECT"));
     const int opened = open(SyGetIdeContext(), object ? &handle : nullptr);
+    Settle();
+    HostLine(opened ? L"opened" : L"not opened");
+  } else if (operation == L"open-handle") {
+    // A raw class handle as the request, whatever it holds.
+    auto open = reinterpret_cast<PL_BrowserFn>(reinterpret_cast<void*>(GetProcAddress(Library(), "PL_Browser")));
+    if (!open) Fail(L"kxlibrary.dll has no PL_Browser");
+    const std::wstring text = TakeArgument(args, next, L"HANDLE");
+    const auto handle = static_cast<uint32_t>(wcstoul(text.c_str(), nullptr, 0));
+    const int opened = open(SyGetIdeContext(), &handle);
     Settle();
     HostLine(opened ? L"opened" : L"not opened");
   } else if (operation == L"tab") {

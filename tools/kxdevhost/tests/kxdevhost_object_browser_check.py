@@ -12,6 +12,7 @@ items, the drag texts of a data type, an enumerated value and a function, a righ
 dropped."""
 # kx_add_test: CLIPBOARD FOCUS
 import os
+import random
 import subprocess
 
 from kxcheck import Checks, put_entry, run, temp_dir, windows_path
@@ -210,6 +211,20 @@ with temp_dir() as folder:
                  items(lines, lines.index("opened", first + 1)),
                  ["u_base image=31", "  < Empty List > image=65534", "u_child image=31 +"])
     checks.equal("one window per context", lines[-1], "closed")
+
+    # Fuzz: requests of any class handle (no class, another group's, random words), then
+    # tabs: the browser shows what it can and the host ends normally.
+    rng = random.Random(91)
+    handles = [0xC0000000, 0xFFFFFFFF, 0, 0x0001FFFE, 0xC000FFFE] + [rng.getrandbits(32) for _ in range(40)]
+    fuzz = []
+    for handle in handles:
+        fuzz += ["--objbrowser", "open-handle", "0x%08x" % handle]
+    for tab in [rng.randrange(13) for _ in range(30)]:
+        fuzz += ["--objbrowser", "tab", str(tab)]
+    lines = host(*fuzz, *ob("tab 2", "left"))
+    checks.equal("every request is taken", lines.count("opened"), len(handles) + 1)
+    checks.equal("the browser still lists the windows", items(lines, lines.index("tab 2 Window", len(lines) - 4)),
+                 ["a_app_main image=3 +", "w_main image=3 +"])
 
     # Window to Datatype: the left pane alone, Show Hierarchy, Edit and Regenerate greyed.
     lines = host(*ob("tab 2", "tab 10", "menu left"))
