@@ -3,7 +3,8 @@ Differences over a connected provider (kxsccfake, registered below a key that st
 HKEY_LOCAL_MACHINE). Add exports each selected entry into its source file beside the
 library, hands the files to the provider and records the ones it took in the library's
 source-control map (one.kxl's one.kxg, read back here as the key file it is); a file the
-provider did not take is logged and left out of the map. Show Differences compares each entry's exported source with the
+provider did not take is logged and left out of the map. Remove takes the entries out of
+the provider and the map. Show Differences compares each entry's exported source with the
 archive, and the walk stops at the first comparison that failed. The viewless painter
 (the context menus' hidden window) runs the same commands: its check-out sends the entry's
 source file. A check-out of 35 entries goes to the provider in batches of 30
@@ -182,6 +183,28 @@ with temp_dir() as folder:
         checks.equal("add refused: the map is as it was", sorted((map_objects(kxg) or {}).keys()), ["w_thing.srw"])
         checks.true("add refused: nothing changed, no notice", not any(l.startswith("notify 0x70000057") for l in lines))
 
+        # Remove (the options dialog's OK, then Yes to its warning): a provider that fails
+        # leaves both files controlled, both logged as failed and the map as it was; a removal
+        # that succeeds takes the entry out of the map, whose change is checked in.
+        REMOVE = [
+            # (provider's answers, line per file, map afterwards)
+            ("rc.SccRemove=-1", "Failed to remove ", ["w_thing.srw"]),
+            ("", "Successfully removed ", []),
+        ]
+        for answers, line, kept in REMOVE:
+            command("track=1;status.w_thing.srw=0x1;status.w_other.srw=0x1;status.one.kxg=0x1;" + answers,
+                    ["w_thing", "w_other"], 20030, dialog="1|6")
+            removed = fake_calls(fake_log, "SccRemove")[:1]
+            checks.equal("remove (%s): the provider got both files" % answers,
+                         [sorted(c.split(" ", 1)[1].split("|")) for c in removed], [sorted(both.split("|"))])
+            log = log_lines(scc_log)
+            for name in ("w_thing", "w_other"):
+                checks.true("remove (%s): %s logged: %r" % (answers, name, log),
+                            line + windows_path(working[name]) in log)
+            checks.equal("remove (%s): the map" % answers, sorted((map_objects(kxg) or {}).keys()), kept)
+        checks.true("remove: the map's change is checked in: %r" % fake_calls(fake_log, "SccCheckin"),
+                    any(c.lower().startswith("1 " + windows_path(kxg).lower()) for c in fake_calls(fake_log, "SccCheckin")))
+
         # Show Differences: each entry's export compared with the archive; a failed comparison
         # ends the walk, so the second entry is not compared.
         SHOW = [
@@ -205,8 +228,8 @@ with temp_dir() as folder:
         changed = window("w_thing", "integer ii_viewless\r\n")
         write(working["w_thing"], exported("w_thing", changed))
         fresh("track=1;status.w_thing.srw=0x1;ex=0")
-        code, out = run("kxdevhost", *common, "--dialog", "1", "--item", "object", windows_path(lib), "-",
-                        "w_thing.win", "-", "0", "--gitsvn", "painter", "1624", "0", check=False)
+        code, out = run("kxdevhost", *common, "--dialog", "1", "--libpainter", "open", "--item", "object",
+                        windows_path(lib), "-", "w_thing.win", "-", "0", "--gitsvn", "painter", "1624", "0", check=False)
         checks.true("viewless: kxdevhost ends normally (%d)" % code, code == 0)
         checks.equal("viewless: the provider checked out the entry's source file", fake_calls(fake_log, "SccCheckout"),
                      ["1 " + windows_path(working["w_thing"])])
