@@ -35,7 +35,8 @@ int Collect(KcLibEntryRecord* record, void* data) {
 }  // namespace
 
 // 0 when the deployable file was built; a negative code when the library does not open
-// (-1), the deployable file cannot be made (-2) or an entry does not copy (-3).
+// (-1), the deployable file cannot be made (-2) or an entry does not copy (-3), the earlier
+// deployable file then kept as it was.
 extern "C" int PL_LibraryBuildKXD(SyIdeContext* context, HWND, const wchar_t* library, const wchar_t*) {
   if (!library || !*library) return -1;
   try {
@@ -51,14 +52,17 @@ extern "C" int PL_LibraryBuildKXD(SyIdeContext* context, HWND, const wchar_t* li
     KcLibClose(source);
     if (walked < 0) return -1;
     SyStatusText(context, PL_LibraryModule(), 30108, 0, target.c_str());
-    // A file left by an earlier build is replaced whole.
-    DeleteFileW(target.c_str());
-    int result = KcLibCreate(nullptr, target.c_str(), nullptr) == 0 ? 0 : -2;
+    // The new file is built beside the old one and replaces it whole only when every entry
+    // copied: a build that fails midway leaves the earlier runtime library as it was.
+    const std::wstring building = target + L".new";
+    DeleteFileW(building.c_str());
+    int result = KcLibCreate(nullptr, building.c_str(), nullptr) == 0 ? 0 : -2;
     for (const std::wstring& name : names)
       if (result == 0 && !IsObjectSource(name) &&
-          KcLibEntryCopy(nullptr, name.c_str(), 0, library, target.c_str()) != 0)
+          KcLibEntryCopy(nullptr, name.c_str(), 0, library, building.c_str()) != 0)
         result = -3;
-    if (result == -3) DeleteFileW(target.c_str());
+    if (result == 0 && !MoveFileExW(building.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) result = -2;
+    if (result != 0) DeleteFileW(building.c_str());
     SyStatusText(context, nullptr, 150, 0);
     return result;
   } catch (...) {

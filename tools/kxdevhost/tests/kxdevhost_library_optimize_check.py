@@ -5,7 +5,9 @@ is left with no scratch window. A second optimize finds the backup and asks: No 
 both files as they were. A library without entries is refused with the painter's box and
 left alone, and a runtime library (".kxd") is never touched. Remove Library (20116) on a
 library of a workspace target: the target's application library is refused, another one
-is asked about, and No leaves the target file as it was."""
+is asked about, and No leaves the target file as it was. The IDE's rebuild request (20121)
+makes the library's runtime library (".kxd") after the full rebuild: every entry but the
+object sources; a build that cannot be made leaves the earlier runtime library as it was."""
 # kx_add_test: FOCUS
 import os
 
@@ -103,5 +105,30 @@ with temp_dir() as folder:
                         check=False)
         checks.equal("remove library %s: the box" % name, [l for l in out.splitlines() if l.startswith("box ")], [box])
         checks.equal("remove library %s: the target file is kept" % name, read(target), kept)
+
+    # The runtime library after a rebuild: a build that cannot be made (its new file's name
+    # is taken by a folder) keeps the earlier one; then it is made.
+    put_entry(windows_path(lib), "w_a.win", b"compiled window")
+    kxd = os.path.join(folder, "one.kxd")
+    with open(kxd, "wb") as f:
+        f.write(b"the earlier runtime library")
+    blocker = kxd + ".new"
+    os.makedirs(blocker)
+
+    def rebuild():
+        code, out = run("kxdevhost", "--mode", "1", "--workspace", windows_path(wsfile), "--target",
+                        windows_path(target), "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser",
+                        "root", "file://" + windows_path(target), "--lbrowser", "select",
+                        "one.kxl (%s)" % windows_path(folder), "--frame-command", "20121", check=False)
+        checks.true("rebuild: kxdevhost ends normally (%d)" % code, code == 0)
+
+    rebuild()
+    checks.equal("a failed build keeps the earlier runtime library", read(kxd), b"the earlier runtime library")
+    os.rmdir(blocker)
+    rebuild()
+    made = listing(kxd) or []
+    checks.equal("the runtime library holds every entry but the object sources",
+                 sorted(line.split()[0] for line in made), ["d_c.srd", "w_a.win"])
+    checks.equal("with their bytes", library_entry(windows_path(kxd), "w_a.win"), b"compiled window")
 
 checks.done()
