@@ -285,16 +285,18 @@ TEST_F(ColumnChanges, EachKindOfExpressionAloneIsChecked) {
       {L"", L"",
        L"compute(band=detail expression=\"upper(s)\" x=\"220\" y=\"2\" height=\"16\" width=\"60\" name=c_text)\r\n",
        L"Compute expression: 'upper(s)' is no longer valid."},
-      {L"", L"", L"ole(band=summary x=\"10\" y=\"0\" height=\"30\" width=\"60\" name=o_1 clientname=\"'row ' + s\")\r\n",
+      {L"", L"",
+       L"ole(band=summary x=\"10\" y=\"0\" height=\"30\" width=\"60\" name=o_1 clientname=\"'row ' + s\")\r\n",
        L"OLE clientname expression: ''row ' + s' is no longer valid."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.box ? c.box : L"(none)");
     const std::wstring source =
-        std::wstring(L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-                     L"summary(height=40)\r\nfooter(height=0)\r\n"
-                     L"table(column=(type=long name=b dbname=\"b\") column=(type=char(20) name=s dbname=\"s\") "
-                     L"retrieve=\"select b, s from t\" ") +
+        std::wstring(
+            L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+            L"summary(height=40)\r\nfooter(height=0)\r\n"
+            L"table(column=(type=long name=b dbname=\"b\") column=(type=char(20) name=s dbname=\"s\") "
+            L"retrieve=\"select b, s from t\" ") +
         c.table + L")\r\n" + c.group +
         L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=b)\r\n"
         L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"16\" width=\"60\" name=s)\r\n" +
