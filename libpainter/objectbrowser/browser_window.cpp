@@ -794,6 +794,8 @@ void Close(HWND dialog, BrowseWindow* window) {
 void Destroy(HWND dialog, BrowseWindow* window) {
   if (window->twoPane) DestroyWindow(window->twoPane);
   window->twoPane = nullptr;
+  // The panes and their items are gone: so go the member lists they showed.
+  BR_FreeMemberLists(window->data);
   if (window->leftImages) ImageList_Destroy(window->leftImages);
   if (window->rightImages) ImageList_Destroy(window->rightImages);
   window->leftImages = window->rightImages = nullptr;
