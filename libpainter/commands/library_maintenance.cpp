@@ -49,8 +49,8 @@ bool IsWritableLibraryItem(IUnknown* item) {
 std::wstring WithExtension(const std::wstring& path, const std::wstring& extension) {
   const size_t dot = path.rfind(L'.');
   const size_t slash = path.find_last_of(L"\\/");
-  const std::wstring stem = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? path
-                                                                                                       : path.substr(0, dot);
+  const std::wstring stem =
+      dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? path : path.substr(0, dot);
   return stem + L"." + extension;
 }
 
@@ -73,9 +73,8 @@ bool CopyEntry(KCLIB source, KCLIB target, const std::wstring& name) {
   if (read < 0 || body.size() != description.size) return false;
   description.name = nullptr;
   if (KcLibEntryOpen(target, name.c_str(), KC_LIB_READWRITE, &description) != 0) return false;
-  const bool written =
-      body.empty() || KcLibEntryWrite(target, body.data(), static_cast<uint32_t>(body.size())) ==
-                          static_cast<int>(body.size());
+  const bool written = body.empty() || KcLibEntryWrite(target, body.data(), static_cast<uint32_t>(body.size())) ==
+                                           static_cast<int>(body.size());
   return KcLibEntryClose(target) == 0 && written;
 }
 
@@ -181,8 +180,8 @@ std::wstring TargetApplicationLibrary(ISyTarget* target) {
     path->Release();
   }
   if (file.empty()) return std::wstring();
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+  HANDLE handle =
+      CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::wstring();
   std::string bytes(65536, '\0');
   DWORD read = 0;
@@ -195,8 +194,8 @@ std::wstring TargetApplicationLibrary(ISyTarget* target) {
   if (end == std::string::npos) return std::wstring();
   const std::string name = bytes.substr(start, end - start);
   std::wstring wide(name.size(), L'\0');
-  wide.resize(static_cast<size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), static_cast<int>(wide.size()))));
+  wide.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                                      wide.data(), static_cast<int>(wide.size()))));
   if (wide.find(L':') != std::wstring::npos || (!wide.empty() && (wide[0] == L'\\' || wide[0] == L'/'))) return wide;
   const size_t slash = file.find_last_of(L"\\/");
   return (slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1)) + wide;
@@ -221,7 +220,8 @@ void RunRemoveLibrary(CPL_View& view, UINT) {
       if (!main.empty() && _wcsicmp(main.c_str(), path.c_str()) == 0) {
         // The target's application library stays in its list.
         const std::wstring text = Formatted(30691, path.c_str());
-        SyMessageBoxText(context, painter->painterWindow, Text(30690).c_str(), text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        SyMessageBoxText(context, painter->painterWindow, Text(30690).c_str(), text.c_str(),
+                         MB_OK | MB_ICONEXCLAMATION);
         SetCursor(cursor);
         item->Release();
         return;
@@ -319,8 +319,9 @@ extern "C" int WINAPI PL_RemoveLibraryFromList(PL_PainterContext* painter, const
     const std::wstring path = library;
     const size_t slash = path.find_last_of(L"\\/");
     const bool bare = main.find_first_of(L"\\/") == std::wstring::npos;
-    if (!main.empty() && (_wcsicmp(main.c_str(), library) == 0 ||
-                          (bare && slash != std::wstring::npos && _wcsicmp(main.c_str(), path.c_str() + slash + 1) == 0))) {
+    if (!main.empty() &&
+        (_wcsicmp(main.c_str(), library) == 0 ||
+         (bare && slash != std::wstring::npos && _wcsicmp(main.c_str(), path.c_str() + slash + 1) == 0))) {
       SyMessageBoxText(context, owner, Text(30690).c_str(), Formatted(30691, library).c_str(),
                        MB_OK | MB_ICONEXCLAMATION);
       return IDCANCEL;

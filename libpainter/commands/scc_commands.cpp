@@ -785,9 +785,7 @@ bool IsPerforce(IUnknown* host) {
 
 // A file is under source control after an add when its status is known, not 0 and lacks
 // the deleted bit; it is out of source control after a remove otherwise.
-bool Controlled(int32_t status) {
-  return status != -1 && status != 0 && !(static_cast<uint32_t>(status) & kDeleted);
-}
+bool Controlled(int32_t status) { return status != -1 && status != 0 && !(static_cast<uint32_t>(status) & kDeleted); }
 
 // The statuses (and versions, through the extended query when the provider has it) of the
 // files after a provider call.
@@ -932,12 +930,13 @@ struct AddList {
 // The files ready for an add: plain files that exist, entries exported into their files
 // (7095 in the log for an entry that cannot be, which is left out).
 AddList PrepareFilesForAdd(KCPOOL pool, IKX_SourceControl* engine, const kxscc::LogTarget& log,
-                           const std::vector<std::wstring>& files, const std::vector<const CPL_SccMapGroup::Entry*>& entries) {
+                           const std::vector<std::wstring>& files,
+                           const std::vector<const CPL_SccMapGroup::Entry*>& entries) {
   AddList list;
   for (size_t i = 0; i < files.size(); ++i) {
     if (const CPL_SccMapGroup::Entry* entry = entries[i]) {
-      const HRESULT written = ExportEntryFile(pool, engine, entry->library.c_str(), entry->entryFile.c_str(),
-                                              entry->sourcePath.c_str());
+      const HRESULT written =
+          ExportEntryFile(pool, engine, entry->library.c_str(), entry->entryFile.c_str(), entry->sourcePath.c_str());
       if (written != 1 && written != 2) {
         kxscc::WriteLog(log, Format(7095, entry->sourcePath.c_str()).c_str(), 1, 1);
         continue;
@@ -1298,8 +1297,8 @@ void RunShowDifferences(CPL_View& view, UINT) {
         int32_t status = 0;
         if (perforce && engine->GetCachedStatus(path.c_str(), &status, nullptr) == S_OK &&
             !(static_cast<uint32_t>(status) & (kCheckedOut | 0x0008 | kOutByUser))) {
-          SyMessageBoxText(context, context->mainWindow, kxscc::LoadText(1632).c_str(),
-                           kxscc::LoadText(30669).c_str(), MB_OK | MB_ICONEXCLAMATION);
+          SyMessageBoxText(context, context->mainWindow, kxscc::LoadText(1632).c_str(), kxscc::LoadText(30669).c_str(),
+                           MB_OK | MB_ICONEXCLAMATION);
           continue;
         }
         const std::wstring stem = source.substr(0, source.rfind(L'.'));

@@ -54,8 +54,8 @@ void RunRunPreview(CPL_View& view, UINT) {
     if (target) {
       target->Release();
     } else {
-      if (!cancelled) PL_ReportLibraryNotInList(painter->painterWindow, CPL_View::ItemLabel(items.front()).c_str(),
-                                                context);
+      if (!cancelled)
+        PL_ReportLibraryNotInList(painter->painterWindow, CPL_View::ItemLabel(items.front()).c_str(), context);
       go = false;
     }
   }
@@ -70,9 +70,9 @@ void RunRunPreview(CPL_View& view, UINT) {
       name = name.substr(0, name.find(L'.'));
       const std::wstring library = PL_RecordLibrary(record);
       wchar_t* url = record->url ? KcPoolStrDup(painter->pool, record->url, nullptr) : nullptr;
-      PL_PainterRequest* request = PL_NewPainterRequest(painter->pool, painter->painterWindow, name.c_str(),
-                                                        library.c_str(), PL_REQUEST_PROJECT,
-                                                        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(url)), code);
+      PL_PainterRequest* request =
+          PL_NewPainterRequest(painter->pool, painter->painterWindow, name.c_str(), library.c_str(), PL_REQUEST_PROJECT,
+                               static_cast<uint32_t>(reinterpret_cast<uintptr_t>(url)), code);
       // The frame reads the request while it handles the notice: both are freed after it.
       if (request) {
         SyNotifyFrame(context, code, 0, request);
