@@ -84,5 +84,7 @@ wchar_t* __stdcall pgvTemplateViewDescribe(HWND frame, int kind, int what);
 HWND __stdcall pgvTemplateViewWindow(HWND frame, int kind);
 // The painter makes its views again from its arrangement (unsaved templates are stashed).
 HRESULT __stdcall pgvTemplateRemakeViews(HWND frame);
+// The same from the arrangement text (null: its own), which may leave the template views out.
+HRESULT __stdcall pgvTemplateArrangeViews(HWND frame, const wchar_t* arrangement);
 
 }  // extern "C"

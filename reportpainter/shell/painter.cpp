@@ -19,6 +19,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
+#include "layout/query_save.h"
 #include "shell/view_factory.h"
 
 namespace gvd {
@@ -333,6 +334,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
       return S_OK;
     case PGVN_HAND_CONTEXT:
       if (data) *static_cast<GvPainterContext**>(data) = context_;
+      return S_OK;
+    case PGVN_QUERY_SAVE:
+      if (!AskTemplateStash() && answer) *answer = 1;
       return S_OK;
     case PGVN_DESIGN_CHANGED:
     case PGVN_DESIGN_CHANGED2:

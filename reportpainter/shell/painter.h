@@ -211,6 +211,10 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // one kept before.
   IGV_DataTemplateEntry* TakeTemplateStash(int slot);
   void SetTemplateStash(int slot, IGV_DataTemplateEntry* entry);
+  // The save question over each kept template that no view took back, as its view asks it
+  // (35046: the painter may close, or another report is opened): Yes stores it in the report,
+  // No drops it, Cancel keeps it and answers false (the caller stops).
+  bool AskTemplateStash();
 
   // Notification 0x70000035: the views' command states applied to the frame menu, the view
   // commands grayed while their views are open (nothing while the painter closes).

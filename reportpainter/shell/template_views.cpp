@@ -46,6 +46,23 @@ void CKXWS_GridvalePainter::SetTemplateStash(int slot, IGV_DataTemplateEntry* en
   templateStash_[slot] = entry;
 }
 
+bool CKXWS_GridvalePainter::AskTemplateStash() {
+  if (!context_) return true;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!templateStash_[slot]) continue;
+    bool goOn = false;
+    try {
+      GvTemplateEditor editor(slot == 1 ? 2 : 0);
+      goOn = editor.AskAboutStash(context_, templateStash_[slot], context_->viewWindow);
+    } catch (...) {
+      goOn = false;  // kept: nothing is dropped unasked
+    }
+    if (!goOn) return false;
+    SetTemplateStash(slot, nullptr);
+  }
+  return true;
+}
+
 namespace {
 
 // The record of notification 256: a painter command for the views.
@@ -551,16 +568,32 @@ void __stdcall pgvTemplateViewRefresh(HWND frame, int kind) {
   }
 }
 
-// The painter makes its views again from its own arrangement: S_OK when it did.
-HRESULT __stdcall pgvTemplateRemakeViews(HWND frame) {
+// The painter makes its views again from the arrangement text (null: its own) as the view
+// service applies a stored arrangement: announced first (a refusal gives S_FALSE), the
+// painter told after. S_OK when it did.
+HRESULT __stdcall pgvTemplateArrangeViews(HWND frame, const wchar_t* arrangement) {
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
   IVS_ViewService* views = painter ? painter->views() : nullptr;
-  if (!views) return E_FAIL;
+  IKX_Publisher* publisher = painter ? painter->publisher() : nullptr;
+  if (!views || !publisher) return E_FAIL;
   IKcString* layout = nullptr;
-  if (FAILED(views->SaveLayout(&layout)) || !layout) return E_FAIL;
+  if (arrangement ? FAILED(KcStringCreate(arrangement, &layout)) : FAILED(views->SaveLayout(&layout))) return E_FAIL;
+  if (!layout) return E_FAIL;
+  int32_t refused = 0;
+  publisher->PublishEx(nullptr, KXN_LAYOUT_CHANGING, nullptr, &refused);
+  if (refused) {
+    layout->Release();
+    int32_t ignored = 0;
+    publisher->PublishEx(nullptr, KXN_LAYOUT_VETOED, nullptr, &ignored);
+    return S_FALSE;
+  }
   const HRESULT status = views->LoadLayout(layout);
   layout->Release();
+  int32_t ignored = 0;
+  publisher->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &ignored);
   return status;
 }
+
+HRESULT __stdcall pgvTemplateRemakeViews(HWND frame) { return pgvTemplateArrangeViews(frame, nullptr); }
 
 }  // extern "C"

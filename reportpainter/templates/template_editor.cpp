@@ -1648,3 +1648,13 @@ bool GvTemplateEditor::Restore(IGV_DataTemplateEntry* stash) {
   TitlesChanged();
   return true;
 }
+
+bool GvTemplateEditor::AskAboutStash(GvPainterContext* painter, IGV_DataTemplateEntry* stash, HWND owner) {
+  if (!painter || !stash) return true;
+  view_ = owner;
+  host_.owner = owner;
+  AttachPainter(painter, false);
+  // A snapshot that does not parse again holds nothing the question could store.
+  if (!Restore(stash)) return true;
+  return SavePrompt();
+}

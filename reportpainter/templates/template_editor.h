@@ -136,6 +136,10 @@ class GvTemplateEditor {
   IGV_DataTemplateEntry* Snapshot();
   // A snapshot made into the document (the snapshot stays the caller's): true when parsed.
   bool Restore(IGV_DataTemplateEntry* stash);
+  // A snapshot that no view took back (the painter's stash): restored into this editor,
+  // which has no window, on the painter's report and asked about with the save prompt over
+  // `owner`. True when the caller goes on (Yes stored it, or No); false on Cancel.
+  bool AskAboutStash(GvPainterContext* painter, IGV_DataTemplateEntry* stash, HWND owner);
 
   // An error box with the editor's caption over the text (the last error when null).
   void ShowError(const wchar_t* text = nullptr);

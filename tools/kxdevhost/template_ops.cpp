@@ -34,6 +34,8 @@
 //                          renamed controls ("OLD=NEW"), modified mark
 //   picture FILE           the view's tree as a screen shows it (a 24-bit BMP)
 //   remake                 the painter makes its views again (unsaved templates stashed)
+//   arrange LAYOUT         the same from the arrangement text LAYOUT, which may hold no
+//                          template view (the stash then stays with the painter)
 // PATH is the items' labels joined by ">". Each operation but tree, text, list, options,
 // menu, view and picture prints its status (0x%08x), then the text of the failure when it
 // failed.
@@ -58,10 +60,10 @@ Fn Export(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(PainterExport(name)));
 }
 
-const wchar_t* const kOperations[] = {L"open",    L"new",    L"default",    L"tree",    L"text",    L"save",
-                                      L"load",    L"delete", L"list",       L"insert",  L"rename",  L"remove",
-                                      L"options", L"dialog", L"dialog-new", L"menu",    L"command", L"drag",
-                                      L"edit",    L"key",    L"view",       L"picture", L"remake",  L"rclick"};
+const wchar_t* const kOperations[] = {L"open",       L"new",    L"default", L"tree",   L"text",   L"save",    L"load",
+                                      L"delete",     L"list",   L"insert",  L"rename", L"remove", L"options", L"dialog",
+                                      L"dialog-new", L"menu",   L"command", L"drag",   L"edit",   L"key",     L"view",
+                                      L"picture",    L"remake", L"rclick",  L"arrange"};
 
 // The document kind the operations work on: 0 XML, 2 XHTML.
 int g_kind = 0;
@@ -138,8 +140,8 @@ std::wstring Taken(wchar_t* text) {
 
 // The operations on the painter's editor view: true when `what` is one.
 bool ViewOperation(const std::wstring& what, const std::vector<std::wstring>& words) {
-  static const wchar_t* const kView[] = {L"menu", L"command", L"drag",   L"edit",  L"key",
-                                         L"view", L"picture", L"remake", L"rclick"};
+  static const wchar_t* const kView[] = {L"menu", L"command", L"drag",   L"edit",   L"key",
+                                         L"view", L"picture", L"remake", L"rclick", L"arrange"};
   bool ours = false;
   for (const wchar_t* name : kView) ours = ours || what == name;
   if (!ours) return false;
@@ -148,8 +150,9 @@ bool ViewOperation(const std::wstring& what, const std::vector<std::wstring>& wo
     HostLine(L"no painter");
     return true;
   }
-  if (what == L"remake") {
-    const HRESULT status = Export<decltype(&pgvTemplateRemakeViews)>("pgvTemplateRemakeViews")(frame);
+  if (what == L"remake" || what == L"arrange") {
+    const HRESULT status = Export<decltype(&pgvTemplateArrangeViews)>("pgvTemplateArrangeViews")(
+        frame, what == L"arrange" ? words[0].c_str() : nullptr);
     Settle();
     HostLine(HexCode(static_cast<uint32_t>(status)));
     return true;
@@ -235,7 +238,7 @@ void TemplateOperation(const std::wstring&, const std::vector<std::wstring>& arg
   std::vector<std::wstring> words;
   const size_t needed = what == L"open" || what == L"save" || what == L"load" || what == L"delete" ||
                                 what == L"remove" || what == L"options" || what == L"menu" || what == L"edit" ||
-                                what == L"view" || what == L"picture" || what == L"rclick"
+                                what == L"view" || what == L"picture" || what == L"rclick" || what == L"arrange"
                             ? 1
                         : what == L"rename" || what == L"dialog" || what == L"dialog-new" || what == L"command" ||
                                 what == L"drag" || what == L"key"

@@ -264,6 +264,48 @@ with temp_dir() as tmp:
     checks.true("the definition listing printed: %r" % listing[:200],
                 "1: Header group dept" in listing and "2: Header group emp_name" in listing)
 
+    # Views made again from an arrangement without the template view (the layout and the
+    # properties only): the unsaved template stays with the painter. Opening the view later
+    # takes it back; without a view, closing the painter asks about it as the view would.
+    bare = "KXTR{0 KXTB{0 GVLO{0 }GVPR{0 }0 }100 }"
+    lines = host(grouped, *template_ops(["open", "xml"], ["insert", "element", "emp", "kept"], ["arrange", bare],
+                                        ["view", "modified"], ["open", "xml"], ["view", "modified"], ["tree"]))
+    lines = [line for line in lines if not line.startswith("box ")]
+    checks.equal("arranged without the view", lines[2:4], ["0x00000000", "no view"])
+    checks.equal("the view opened later is modified", lines[5], "1")
+    checks.true("and holds the unsaved element: %r" % lines, "  Element|kept" in lines)
+
+    # The answers go after the views are made again (the preview may show a box meanwhile);
+    # the report made again is asked about after the template (No here).
+    xml_caption, xhtml_caption = "box Export/Import Template - XML|", "box Export Template - XHTML|"
+    for kind, report, root, answers, results, asked, caption in (
+            # Cancel keeps the painter open and the template asked about again; then No.
+            ("xml", grouped, "emp", ["2", "7", "7"], ["refused", "closed"], 2, xml_caption),
+            ("xhtml", xhtml_report, 'div name="dataForm"', ["7", "7"], ["closed"], 1, xhtml_caption)):
+        lines = host(report, *template_ops(["open", kind], ["insert", "element", root, "kept"], ["arrange", bare]),
+                     *[a for answer in answers for a in ("--answer", answer)], *["--close"] * len(results))
+        questions = [line for line in lines if line.startswith(caption)]
+        checks.equal("%s stash asked about at close (%s)" % (kind, answers), len(questions), asked)
+        checks.true("%s stash question: %r" % (kind, questions),
+                    all("|Save changes to\\r\\n" in q for q in questions))
+        checks.equal("%s closes (%s)" % (kind, answers), [line for line in lines if line in ("refused", "closed")],
+                     results)
+
+    # Yes stores the kept template in the report under its name; the report's own question
+    # that follows saves the file, which holds the unsaved element.
+    kept_report = os.path.join(tmp, "stash.srd")
+    write(kept_report, HEAD + COLUMNS + GROUPS + CONTROLS + DATA)
+    lines = host(kept_report, *template_ops(["open", "xml"], ["save", "mine"], ["insert", "element", "stash", "kept"],
+                                            ["arrange", bare]), "--answer", "6", "--answer", "6", "--close")
+    questions = [line for line in lines if line.startswith("box ") and "Save changes" in line]
+    checks.true("the template asked about, then the report: %r" % questions,
+                len(questions) == 2 and questions[0] == xml_caption + "Save changes to\\r\\nmine?"
+                and questions[1].endswith("stash.srd?"))
+    checks.equal("closed after Yes", [line for line in lines if line in ("refused", "closed")], ["closed"])
+    stored = describe(kept_report, "gridvale.export.xml.template[1].xml")
+    checks.true("the kept template stored: %s" % stored[:300],
+                stored.startswith("\ufeff<?xml") and parse(stored).find("kept") is not None)
+
     # Closing the painter with an unsaved template asks once: Cancel keeps the painter open,
     # No closes it.
     for answer, result in (("2", "refused"), ("7", "closed")):
