@@ -298,7 +298,9 @@ void SelectCategory(BrowseWindow* window, int tab, bool hierarchy) {
   data->memberCategory = BR_DefaultMemberCategory(data->leftCategory);
   HWND left = BR_Pane(window, 1);
   TreeView_DeleteAllItems(left);
-  TreeView_SetImageList(left, window->leftImages, TVSIL_NORMAL);
+  // Giving the pane its list again would lay out every item anew.
+  if (TreeView_GetImageList(left, TVSIL_NORMAL) != window->leftImages)
+    TreeView_SetImageList(left, window->leftImages, TVSIL_NORMAL);
   if (data->navigation1) *data->navigation1 = kBrNoClass;
   KCLIST list = LoadCategoryList(window, tab);
   const int flag = HierarchyIndexOfTab(tab);
@@ -667,7 +669,9 @@ LRESULT OnTreeNote(BrowseWindow* window, const NMHDR* header) {
       if (window->switching) return 0;
       if (fromLeft) {
         BR_EnableCopyPaste(window, true);
-        if (IsWindowVisible(right) && IsWindowEnabled(right) && BR_LeftFocus()) {
+        // A selection cleared (on the way to the root) leaves the headings to the next one.
+        const bool cleared = !reinterpret_cast<const NMTREEVIEWW*>(header)->itemNew.hItem;
+        if (!cleared && IsWindowVisible(right) && IsWindowEnabled(right) && BR_LeftFocus()) {
           if (!window->skipRefill) RefillHeadings(window);
           window->skipRefill = 0;
           InvalidateRect(left, nullptr, TRUE);
