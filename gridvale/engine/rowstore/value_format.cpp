@@ -64,8 +64,7 @@ bool showsTextAsIs(const wchar_t* format) {
   if (!format) return true;
   static const std::wstring general = [] {
     wchar_t compiled[64] = {};
-    return KcFormatCompileString(compiled, L"[general]", 64) == KC_FORMAT_OK ? std::wstring(compiled)
-                                                                            : std::wstring();
+    return KcFormatCompileString(compiled, L"[general]", 64) == KC_FORMAT_OK ? std::wstring(compiled) : std::wstring();
   }();
   return !general.empty() && general == format;
 }

@@ -88,7 +88,7 @@ class RankedKeys {
   int levels_;
   std::vector<GVCrosstabKey> keys_;  // levels_ per distinct key
   std::vector<Slot> table_;
-  int32_t last_ = -1;  // the index Intern gave last
+  int32_t last_ = -1;      // the index Intern gave last
   uint32_t lastHash_ = 0;  // its key's hash
   std::vector<uint32_t> hashes_;
 

@@ -113,7 +113,7 @@ TEST_P(Formats, LongTextsWithAnEditFormatAreFormattedInFull) {
 // shows what the formatter itself writes: the text unchanged, no colour, nothing for a
 // null value.
 TEST_P(Formats, GeneralTextFormatsShowWhatTheFormatterWrites) {
-  const std::wstring texts[] = {L"",  L"row 7 <&> \"'", std::wstring(300, L'q'), L"pair \xD83D\xDE00 end",
+  const std::wstring texts[] = {L"",    L"row 7 <&> \"'",   std::wstring(300, L'q'), L"pair \xD83D\xDE00 end",
                                 L"a;b", L"[general] @@ \\x"};
   for (const wchar_t* spelling : {L"[general]", L"[General]", L"[GENERAL]"}) {
     wchar_t* format = gvPrepareDisplayFormat(instance, spelling, GV_COL_CHAR, 0);
