@@ -1,6 +1,9 @@
 #include "templates/template_dialog_common.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 #include "canvas/canvas_module.h"
@@ -64,6 +67,31 @@ bool HandleHelp(GvTemplateDialogHost* host, const DialogKind& kind, int id) {
   return true;
 }
 
+INT_PTR DialogProc(const DialogKind& kind, HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    if (!Open(dialog, kind, lparam)) return TRUE;
+    return kind.init ? kind.init(kind, dialog, reinterpret_cast<GvTemplateDialogHost*>(lparam)) : TRUE;
+  }
+  if (message == WM_DESTROY) {
+    Close(dialog, kind);
+    return FALSE;
+  }
+  GvTemplateDialogHost* host = HostOf(dialog, kind);
+  if (!host) return FALSE;
+  if (message != WM_COMMAND) {
+    INT_PTR result = FALSE;
+    return kind.other && kind.other(kind, dialog, host, message, wparam, lparam, &result) ? result : FALSE;
+  }
+  const int id = LOWORD(wparam);
+  if (HandleHelp(host, kind, id)) return TRUE;
+  if (kind.command && kind.command(kind, dialog, host, id, HIWORD(wparam))) return TRUE;
+  if (id == IDCANCEL) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  return id == IDOK && kind.ok ? kind.ok(kind, dialog, host) : FALSE;
+}
+
 std::wstring Caption(const GvTemplateDialogHost* host) {
   const bool xhtml = host && host->document && host->document->Xhtml();
   return pgvTemplateMessage(xhtml ? GV_TEMPLATE_CAPTION_XHTML : GV_TEMPLATE_CAPTION_XML);
@@ -118,6 +146,51 @@ std::wstring Taken(IKcString* text) {
   std::wstring out = pgvTemplateText(text);
   if (text) text->Release();
   return out;
+}
+
+void SetListColumns(HWND list, const std::wstring (&titles)[2], const int (&widths)[2]) {
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = widths[i];
+    column.pszText = const_cast<wchar_t*>(titles[i].c_str());
+    column.iSubItem = i;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+int AppendListRow(HWND list, int row, const wchar_t* text, const wchar_t* second, int image) {
+  LVITEMW entry = {};
+  entry.mask = LVIF_TEXT | (image >= 0 ? LVIF_IMAGE : 0);
+  entry.iItem = row;
+  entry.pszText = const_cast<wchar_t*>(text);
+  entry.iImage = image;
+  const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+  if (at < 0 || !second || !second[0]) return at;
+  LVITEMW next = {};
+  next.iSubItem = 1;
+  next.pszText = const_cast<wchar_t*>(second);
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&next));
+  return at;
+}
+
+void ChooseListRow(HWND list, int row) {
+  LVITEMW state = {};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+}
+
+std::wstring ListRowText(HWND list, int row) {
+  wchar_t text[512] = {};
+  LVITEMW entry = {};
+  entry.iSubItem = 0;
+  entry.pszText = text;
+  entry.cchTextMax = 512;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&entry));
+  return text;
 }
 
 std::wstring Cell(HWND grid, int row, int column, size_t limit) {
@@ -209,16 +282,33 @@ std::wstring Attribute(IKcXmlNode* element, const wchar_t* name, bool* present) 
   return out;
 }
 
-std::wstring AttributeName(IKcXmlNode* attribute) {
-  IKcString* name = nullptr;
-  if (attribute) attribute->GetNodeName(&name);
-  return Taken(name);
+std::wstring NodeName(IKcXmlNode* node) { return pgvTemplateNodeName(node); }
+
+std::wstring NodeValue(IKcXmlNode* node) { return pgvTemplateNodeValue(node); }
+
+std::vector<std::pair<std::wstring, std::wstring>> AttributesOf(IKcXmlNode* element) {
+  std::vector<std::pair<std::wstring, std::wstring>> out;
+  int count = 0;
+  if (element) element->GetAttributeCount(&count);
+  for (int i = 0; i < count; ++i) {
+    IKcXmlNode* attribute = nullptr;
+    if (FAILED(element->GetAttributeItem(i, &attribute)) || !attribute) continue;
+    out.emplace_back(NodeName(attribute), NodeValue(attribute));
+    attribute->Release();
+  }
+  return out;
 }
 
-std::wstring AttributeValue(IKcXmlNode* attribute) {
-  IKcString* value = nullptr;
-  if (attribute) attribute->GetNodeValue(&value);
-  return Taken(value);
+bool StartsOn(const std::wstring& name) {
+  return name.size() >= 2 && towlower(name[0]) == L'o' && towlower(name[1]) == L'n';
+}
+
+bool IsElementKind(TemplateNodeKind kind) {
+  return kind == RootElement || kind == DetailStartElement || kind == Element || kind == GroupHeaderStartElement;
+}
+
+IKcXmlNode* PartnerOf(GvTemplateDocument* document, IKcXmlNode* element) {
+  return document->referenceDocument ? document->FindMatchingElement(element, document->referenceDocument) : nullptr;
 }
 
 HRESULT SetAttribute(IKcXmlNode* element, const std::wstring& name, const std::wstring& value) {

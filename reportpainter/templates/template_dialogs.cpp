@@ -27,18 +27,6 @@ constexpr int kRefuseInstruction = 8368;
 
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
-std::wstring NodeName(IKcXmlNode* node) {
-  IKcString* name = nullptr;
-  if (node) node->GetNodeName(&name);
-  return Taken(name);
-}
-
-std::wstring NodeValue(IKcXmlNode* node) {
-  IKcString* value = nullptr;
-  if (node) node->GetNodeValue(&value);
-  return Taken(value);
-}
-
 // Nothing to do after an operation failed but show its text.
 INT_PTR Finish(HWND dialog, GvTemplateDialogHost* host, HRESULT status, TemplateItem* made, int focus) {
   if (FAILED(status)) {
@@ -53,8 +41,6 @@ INT_PTR Finish(HWND dialog, GvTemplateDialogHost* host, HRESULT status, Template
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 // ---- XML declaration ----------------------------------------------------------------------
-
-const DialogKind kDeclaration = {L"PXMLDECL_DLG170", nullptr, 3319, 632};
 
 void SelectText(HWND combo, const std::wstring& text) {
   const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
@@ -86,50 +72,35 @@ void FillEncodings(HWND combo) {
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(own));
 }
 
-INT_PTR CALLBACK DeclarationProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kDeclaration, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    HWND encodings = GetDlgItem(dialog, 3286), standalone = GetDlgItem(dialog, 3287);
-    FillEncodings(encodings);
-    SendMessageW(standalone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"no"));
-    SendMessageW(standalone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"yes"));
-    TemplateItem* item = host->document->editItem;
-    IKcXmlDeclaration* declaration = nullptr;
-    if (item && item->kind == XmlDeclaration && item->node &&
-        FAILED(item->node->QueryInterface(IID_IKcXmlDeclaration, reinterpret_cast<void**>(&declaration))))
-      declaration = nullptr;
-    if (declaration) {
-      IKcString *version = nullptr, *encoding = nullptr, *alone = nullptr;
-      declaration->GetVersion(&version);
-      declaration->GetEncoding(&encoding);
-      declaration->GetStandalone(&alone);
-      SetItemText(dialog, 3285, Taken(version));
-      SelectText(encodings, Taken(encoding));
-      const bool hasStandalone = alone != nullptr;
-      const std::wstring value = Taken(alone);
-      if (hasStandalone) SendMessageW(standalone, CB_SETCURSEL, value == L"yes" ? 1 : 0, 0);
-      declaration->Release();
-    } else {
-      SetItemText(dialog, 3285, L"1.0");
-      if (const wchar_t* native = GveGetNativeEncoding()) SelectText(encodings, native);
-    }
-    return TRUE;
+INT_PTR DeclarationInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  HWND encodings = GetDlgItem(dialog, 3286), standalone = GetDlgItem(dialog, 3287);
+  FillEncodings(encodings);
+  SendMessageW(standalone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"no"));
+  SendMessageW(standalone, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"yes"));
+  TemplateItem* item = host->document->editItem;
+  IKcXmlDeclaration* declaration = nullptr;
+  if (item && item->kind == XmlDeclaration && item->node &&
+      FAILED(item->node->QueryInterface(IID_IKcXmlDeclaration, reinterpret_cast<void**>(&declaration))))
+    declaration = nullptr;
+  if (declaration) {
+    IKcString *version = nullptr, *encoding = nullptr, *alone = nullptr;
+    declaration->GetVersion(&version);
+    declaration->GetEncoding(&encoding);
+    declaration->GetStandalone(&alone);
+    SetItemText(dialog, 3285, Taken(version));
+    SelectText(encodings, Taken(encoding));
+    const bool hasStandalone = alone != nullptr;
+    const std::wstring value = Taken(alone);
+    if (hasStandalone) SendMessageW(standalone, CB_SETCURSEL, value == L"yes" ? 1 : 0, 0);
+    declaration->Release();
+  } else {
+    SetItemText(dialog, 3285, L"1.0");
+    if (const wchar_t* native = GveGetNativeEncoding()) SelectText(encodings, native);
   }
-  if (message == WM_DESTROY) {
-    Close(dialog, kDeclaration);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kDeclaration);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kDeclaration, id)) return TRUE;
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  return TRUE;
+}
+
+INT_PTR DeclarationOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring version = ItemText(dialog, 3285, 511), encoding = ItemText(dialog, 3286, 511);
   const bool yes = SendDlgItemMessageW(dialog, 3287, CB_GETCURSEL, 0, 0) == 1;
   TemplateItem* made = nullptr;
@@ -138,9 +109,9 @@ INT_PTR CALLBACK DeclarationProc(HWND dialog, UINT message, WPARAM wparam, LPARA
   return Finish(dialog, host, status, made, 3285);
 }
 
-// ---- document type ---------------------------------------------------------------------
+const DialogKind kDeclaration = {L"PXMLDECL_DLG170", nullptr, 3319, 632, DeclarationInit, DeclarationOk};
 
-const DialogKind kDocType = {L"PXMLDOCTYPE_DLG170", nullptr, 3320, 633};
+// ---- document type ---------------------------------------------------------------------
 
 void ShowIdentifier(HWND dialog, bool system, bool on) {
   CheckDlgButton(dialog, system ? 3290 : 3292, on ? BST_CHECKED : BST_UNCHECKED);
@@ -152,54 +123,42 @@ void ShowIdentifier(HWND dialog, bool system, bool on) {
   }
 }
 
-INT_PTR CALLBACK DocTypeProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kDocType, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    TemplateItem* item = host->document->editItem;
-    ShowIdentifier(dialog, true, false);
-    ShowIdentifier(dialog, false, false);
-    if (item && item->kind == DocumentType) {
-      const std::wstring publicId = pgvTemplateText(item->publicId), systemId = pgvTemplateText(item->systemId);
-      if (!publicId.empty()) {
-        ShowIdentifier(dialog, false, true);
-        SetItemText(dialog, 3293, publicId);
-        SetItemText(dialog, 3294, systemId);
-      } else if (!systemId.empty()) {
-        ShowIdentifier(dialog, true, true);
-        SetItemText(dialog, 3291, systemId);
-      }
-      SetItemText(dialog, 3295, pgvTemplateText(item->internalSubset));
-      SetItemText(dialog, 3289, NodeName(item->node));
-    } else {
-      IKcXmlNode* root = nullptr;
-      host->document->Document()->GetDocumentElement(&root);
-      SetItemText(dialog, 3289, NodeName(root));
-      if (root) root->Release();
+INT_PTR DocTypeInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  TemplateItem* item = host->document->editItem;
+  ShowIdentifier(dialog, true, false);
+  ShowIdentifier(dialog, false, false);
+  if (item && item->kind == DocumentType) {
+    const std::wstring publicId = pgvTemplateText(item->publicId), systemId = pgvTemplateText(item->systemId);
+    if (!publicId.empty()) {
+      ShowIdentifier(dialog, false, true);
+      SetItemText(dialog, 3293, publicId);
+      SetItemText(dialog, 3294, systemId);
+    } else if (!systemId.empty()) {
+      ShowIdentifier(dialog, true, true);
+      SetItemText(dialog, 3291, systemId);
     }
-    return TRUE;
+    SetItemText(dialog, 3295, pgvTemplateText(item->internalSubset));
+    SetItemText(dialog, 3289, NodeName(item->node));
+  } else {
+    IKcXmlNode* root = nullptr;
+    host->document->Document()->GetDocumentElement(&root);
+    SetItemText(dialog, 3289, NodeName(root));
+    if (root) root->Release();
   }
-  if (message == WM_DESTROY) {
-    Close(dialog, kDocType);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kDocType);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kDocType, id)) return TRUE;
-  if (id == 3290 || id == 3292) {
-    const bool system = id == 3290;
-    const bool wasOn = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-    ShowIdentifier(dialog, system, !wasOn);
-    if (!wasOn) ShowIdentifier(dialog, !system, false);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  return TRUE;
+}
+
+// The two identifier boxes: one checked unchecks the other.
+bool DocTypeCommand(const DialogKind&, HWND dialog, GvTemplateDialogHost*, int id, WORD) {
+  if (id != 3290 && id != 3292) return false;
+  const bool system = id == 3290;
+  const bool wasOn = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+  ShowIdentifier(dialog, system, !wasOn);
+  if (!wasOn) ShowIdentifier(dialog, !system, false);
+  return true;
+}
+
+INT_PTR DocTypeOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring name = ItemText(dialog, 3289, 511), subset = ItemText(dialog, 3295);
   std::wstring systemId, publicId;
   if (IsDlgButtonChecked(dialog, 3290) == BST_CHECKED) systemId = ItemText(dialog, 3291);
@@ -213,11 +172,9 @@ INT_PTR CALLBACK DocTypeProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
   return Finish(dialog, host, status, made, 3289);
 }
 
-// ---- comment, processing instruction, CDATA ---------------------------------------------
+const DialogKind kDocType = {L"PXMLDOCTYPE_DLG170", nullptr, 3320, 633, DocTypeInit, DocTypeOk, DocTypeCommand};
 
-const DialogKind kComment = {L"PXMLCOMMENT_DLG170", nullptr, 3324, 637};
-const DialogKind kInstruction = {L"PXMLPI_DLG170", nullptr, 3325, 638};
-const DialogKind kCData = {L"PXMLCDATA_DLG170", L"PXHTMLCDATA_DLG170", 3323, 636};
+// ---- comment, processing instruction, CDATA ---------------------------------------------
 
 // A refusal of a node dialog's text: its message, the focus back on the field.
 INT_PTR Refuse(HWND dialog, GvTemplateDialogHost* host, int check, int focus) {
@@ -226,59 +183,31 @@ INT_PTR Refuse(HWND dialog, GvTemplateDialogHost* host, int check, int focus) {
   return TRUE;
 }
 
-INT_PTR CALLBACK CommentProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kComment, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    TemplateItem* item = host->document->editItem;
-    if (item && item->kind == Comment) SetItemText(dialog, 3304, NodeValue(item->node));
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kComment);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kComment);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kComment, id)) return TRUE;
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+INT_PTR CommentInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  TemplateItem* item = host->document->editItem;
+  if (item && item->kind == Comment) SetItemText(dialog, 3304, NodeValue(item->node));
+  return TRUE;
+}
+
+INT_PTR CommentOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring text = ItemText(dialog, 3304);
   if (const int check = pgvCheckTemplateComment(text.c_str())) return Refuse(dialog, host, check, 3304);
   TemplateItem* made = nullptr;
   return Finish(dialog, host, host->document->AddComment(&made, text.c_str(), nullptr, nullptr), made, 3304);
 }
 
-INT_PTR CALLBACK InstructionProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kInstruction, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    TemplateItem* item = host->document->editItem;
-    if (item && item->kind == ProcessingInstruction) {
-      SetItemText(dialog, 3306, NodeName(item->node));
-      SetItemText(dialog, 3307, NodeValue(item->node));
-    }
-    return TRUE;
+const DialogKind kComment = {L"PXMLCOMMENT_DLG170", nullptr, 3324, 637, CommentInit, CommentOk};
+
+INT_PTR InstructionInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  TemplateItem* item = host->document->editItem;
+  if (item && item->kind == ProcessingInstruction) {
+    SetItemText(dialog, 3306, NodeName(item->node));
+    SetItemText(dialog, 3307, NodeValue(item->node));
   }
-  if (message == WM_DESTROY) {
-    Close(dialog, kInstruction);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kInstruction);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kInstruction, id)) return TRUE;
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  return TRUE;
+}
+
+INT_PTR InstructionOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring target = ItemText(dialog, 3306, 511), data = ItemText(dialog, 3307);
   if (const int check = pgvCheckTemplateInstruction(target.c_str(), data.c_str()))
     return Refuse(dialog, host, check, check > 0 ? 3307 : 0);
@@ -287,6 +216,8 @@ INT_PTR CALLBACK InstructionProc(HWND dialog, UINT message, WPARAM wparam, LPARA
       host->document->AddProcessingInstruction(&made, target.c_str(), data.c_str(), nullptr, nullptr);
   return Finish(dialog, host, status, made, 3306);
 }
+
+const DialogKind kInstruction = {L"PXMLPI_DLG170", nullptr, 3325, 638, InstructionInit, InstructionOk};
 
 void DrawExpressionButton(const DRAWITEMSTRUCT* draw, const GvTemplateDialogHost* host) {
   RECT box = draw->rcItem;
@@ -305,48 +236,40 @@ void DrawExpressionButton(const DRAWITEMSTRUCT* draw, const GvTemplateDialogHost
   }
 }
 
-INT_PTR CALLBACK CDataProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kCData, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    host->pendingExpression.clear();
-    TemplateItem* item = host->document->editItem;
-    if (item && item->kind == CDataSection) {
-      const std::wstring text = NodeValue(item->node);
-      const size_t split = text.find(L"~t");
-      if (split == std::wstring::npos) {
-        SetItemText(dialog, 3302, text);
-      } else {
-        SetItemText(dialog, 3302, text.substr(0, split));
-        host->pendingExpression = text.substr(split + 2);
-      }
+INT_PTR CDataInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  host->pendingExpression.clear();
+  TemplateItem* item = host->document->editItem;
+  if (item && item->kind == CDataSection) {
+    const std::wstring text = NodeValue(item->node);
+    const size_t split = text.find(L"~t");
+    if (split == std::wstring::npos) {
+      SetItemText(dialog, 3302, text);
+    } else {
+      SetItemText(dialog, 3302, text.substr(0, split));
+      host->pendingExpression = text.substr(split + 2);
     }
-    return TRUE;
   }
-  if (message == WM_DESTROY) {
-    Close(dialog, kCData);
-    return FALSE;
-  }
-  GvTemplateDialogHost* host = HostOf(dialog, kCData);
-  if (!host) return FALSE;
-  if (message == WM_DRAWITEM && wparam == 3332) {
-    DrawExpressionButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), host);
-    return TRUE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kCData, id)) return TRUE;
-  if (id == 3332) {
-    std::wstring expression = host->pendingExpression;
-    if (EditExpression(dialog, host, &expression)) host->pendingExpression = expression;
-    InvalidateRect(GetDlgItem(dialog, 3332), nullptr, TRUE);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  return TRUE;
+}
+
+bool CDataDraw(const DialogKind&, HWND, GvTemplateDialogHost* host, UINT message, WPARAM wparam, LPARAM lparam,
+               INT_PTR* result) {
+  if (message != WM_DRAWITEM || wparam != 3332) return false;
+  DrawExpressionButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), host);
+  *result = TRUE;
+  return true;
+}
+
+// The expression button: the expression dialog over the held part.
+bool CDataCommand(const DialogKind&, HWND dialog, GvTemplateDialogHost* host, int id, WORD) {
+  if (id != 3332) return false;
+  std::wstring expression = host->pendingExpression;
+  if (EditExpression(dialog, host, &expression)) host->pendingExpression = expression;
+  InvalidateRect(GetDlgItem(dialog, 3332), nullptr, TRUE);
+  return true;
+}
+
+INT_PTR CDataOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring text = ItemText(dialog, 3302);
   if (const int check = pgvCheckTemplateCData(text.c_str(), host->pendingExpression.c_str()))
     return Refuse(dialog, host, check, check > 0 ? 3302 : 0);
@@ -356,9 +279,10 @@ INT_PTR CALLBACK CDataProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
   return Finish(dialog, host, host->document->AddCDataSection(&made, value.c_str(), nullptr, nullptr), made, 3302);
 }
 
-// ---- control reference ------------------------------------------------------------------
+const DialogKind kCData = {
+    L"PXMLCDATA_DLG170", L"PXHTMLCDATA_DLG170", 3323, 636, CDataInit, CDataOk, CDataCommand, CDataDraw};
 
-const DialogKind kReference = {L"PXMLGOBREF_DLG170", L"PXHTMLGOBREF_DLG170", 3322, 635};
+// ---- control reference ------------------------------------------------------------------
 
 // The report's named controls of the kinds `wanted` answers for, in the canvas's order,
 // the painter's reserved objects left out.
@@ -377,124 +301,57 @@ std::vector<GvControlRecord*> NamedControls(GvTemplateDocument* document, Wanted
   return out;
 }
 
-INT_PTR CALLBACK ReferenceProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kReference, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    HWND list = GetDlgItem(dialog, 3300);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const std::wstring titles[2] = {ModuleText(3240), ModuleText(3241)};
-    const int widths[2] = {160, 180};
-    for (int i = 0; i < 2; ++i) {
-      LVCOLUMNW column = {};
-      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-      column.cx = widths[i];
-      column.pszText = const_cast<wchar_t*>(titles[i].c_str());
-      column.iSubItem = i;
-      SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+INT_PTR ReferenceInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  HWND list = GetDlgItem(dialog, 3300);
+  SetListColumns(list, {ModuleText(3240), ModuleText(3241)}, {160, 180});
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 13, 0);
+  if (images) {
+    for (int bitmap : {1742, 1738, 1756, 1420}) {
+      HBITMAP picture = LoadBitmapW(kxgvd::Module(), MAKEINTRESOURCEW(bitmap));
+      ImageList_AddMasked(images, picture, RGB(0xC0, 0xC0, 0xC0));
+      if (picture) DeleteObject(picture);
     }
-    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 13, 0);
-    if (images) {
-      for (int bitmap : {1742, 1738, 1756, 1420}) {
-        HBITMAP picture = LoadBitmapW(kxgvd::Module(), MAKEINTRESOURCEW(bitmap));
-        ImageList_AddMasked(images, picture, RGB(0xC0, 0xC0, 0xC0));
-        if (picture) DeleteObject(picture);
-      }
-      // The list destroys its image list with it.
-      SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
-    }
-    TemplateItem* item = host->document->editItem;
-    const std::wstring current =
-        item && item->kind >= ColumnReference && item->kind <= TextControlReference ? NodeValue(item->node) : L"";
-    int row = 0, chosen = -1;
-    for (GvControlRecord* record : NamedControls(host->document, [](int kind) {
-           return kind == GV_KIND_TEXT || kind == GV_KIND_COLUMN || kind == GV_KIND_COMPUTE || kind == GV_KIND_REPORT;
-         })) {
-      const int image = record->kind == GV_KIND_COLUMN    ? 0
-                        : record->kind == GV_KIND_COMPUTE ? 1
-                        : record->kind == GV_KIND_REPORT  ? 2
-                                                          : 3;
-      LVITEMW entry = {};
-      entry.mask = LVIF_TEXT | LVIF_IMAGE;
-      entry.iItem = row;
-      entry.pszText = record->name;
-      entry.iImage = image;
-      const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
-      if (at < 0) continue;
-      if (record->tag && record->tag[0]) {
-        LVITEMW tag = {};
-        tag.iSubItem = 1;
-        tag.pszText = record->tag;
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&tag));
-      }
-      if (chosen < 0 && !current.empty() && current == record->name) chosen = at;
-      ++row;
-    }
-    if (chosen >= 0) {
-      LVITEMW state = {};
-      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-      state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(&state));
-      SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(chosen), FALSE);
-    }
-    return TRUE;
+    // The list destroys its image list with it.
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
   }
-  if (message == WM_DESTROY) {
-    Close(dialog, kReference);
-    return FALSE;
+  TemplateItem* item = host->document->editItem;
+  const std::wstring current =
+      item && item->kind >= ColumnReference && item->kind <= TextControlReference ? NodeValue(item->node) : L"";
+  int row = 0, chosen = -1;
+  for (GvControlRecord* record : NamedControls(host->document, [](int kind) {
+         return kind == GV_KIND_TEXT || kind == GV_KIND_COLUMN || kind == GV_KIND_COMPUTE || kind == GV_KIND_REPORT;
+       })) {
+    const int image = record->kind == GV_KIND_COLUMN    ? 0
+                      : record->kind == GV_KIND_COMPUTE ? 1
+                      : record->kind == GV_KIND_REPORT  ? 2
+                                                        : 3;
+    const int at = AppendListRow(list, row, record->name, record->tag, image);
+    if (at < 0) continue;
+    if (chosen < 0 && !current.empty() && current == record->name) chosen = at;
+    ++row;
   }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kReference);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kReference, id)) return TRUE;
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  if (chosen >= 0) ChooseListRow(list, chosen);
+  return TRUE;
+}
+
+// OK without a chosen control ends with 0.
+INT_PTR ReferenceOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   HWND list = GetDlgItem(dialog, 3300);
   const int selected = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   if (selected < 0) {
     EndDialog(dialog, 0);
     return TRUE;
   }
-  wchar_t name[512] = {};
-  LVITEMW entry = {};
-  entry.iSubItem = 0;
-  entry.pszText = name;
-  entry.cchTextMax = 512;
-  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&entry));
+  const std::wstring name = ListRowText(list, selected);
   TemplateItem* made = nullptr;
-  return Finish(dialog, host, host->document->AddText(&made, name, nullptr, nullptr), made, 3300);
+  return Finish(dialog, host, host->document->AddText(&made, name.c_str(), nullptr, nullptr), made, 3300);
 }
+
+const DialogKind kReference = {L"PXMLGOBREF_DLG170", L"PXHTMLGOBREF_DLG170", 3322, 635, ReferenceInit, ReferenceOk};
 
 // ---- element attributes -------------------------------------------------------------------
 
-const DialogKind kAttributes = {L"PXMLATTRIBUTES_DLG170", L"PXHTMLATTRIBUTES_DLG170", 3321, 634};
 constexpr int kGrid = 3298;
-
-bool IsElementKind(TemplateNodeKind kind) {
-  return kind == RootElement || kind == DetailStartElement || kind == Element || kind == GroupHeaderStartElement;
-}
-
-bool StartsOn(const std::wstring& name) {
-  return name.size() >= 2 && towlower(name[0]) == L'o' && towlower(name[1]) == L'n';
-}
-
-// The attributes of an element in order.
-std::vector<std::pair<std::wstring, std::wstring>> AttributesOf(IKcXmlNode* element) {
-  std::vector<std::pair<std::wstring, std::wstring>> out;
-  int count = 0;
-  if (element) element->GetAttributeCount(&count);
-  for (int i = 0; i < count; ++i) {
-    IKcXmlNode* attribute = nullptr;
-    if (FAILED(element->GetAttributeItem(i, &attribute)) || !attribute) continue;
-    out.emplace_back(AttributeName(attribute), AttributeValue(attribute));
-    attribute->Release();
-  }
-  return out;
-}
 
 // The names of controls an attribute value may name (text, column, computed field).
 std::vector<std::wstring> ValueControls(GvTemplateDocument* document) {
@@ -529,10 +386,6 @@ void AddAttributeRow(HWND grid, const std::wstring& name, const std::wstring& va
 bool PartnerAttribute(const std::wstring& name) {
   return name != L"name" && name != L"src" && name != L"id" && name != L"style" && name != GV_TEMPLATE_BAND_MARKER &&
          !StartsOn(name);
-}
-
-IKcXmlNode* PartnerOf(GvTemplateDocument* document, IKcXmlNode* element) {
-  return document->referenceDocument ? document->FindMatchingElement(element, document->referenceDocument) : nullptr;
 }
 
 void FillAttributes(HWND dialog, GvTemplateDialogHost* host) {
@@ -632,41 +485,28 @@ bool WriteAttributes(HWND dialog, GvTemplateDialogHost* host, IKcXmlNode* elemen
   return true;
 }
 
-INT_PTR CALLBACK AttributesProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kAttributes, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    TemplateItem* item = host->document->editItem;
-    if (!item || !IsElementKind(item->kind) || !item->node) {
-      EndDialog(dialog, 0);
-      return TRUE;
-    }
-    SetItemText(dialog, 3297, NodeName(item->node));
-    FillAttributes(dialog, host);
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kAttributes);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kAttributes);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  const WORD code = HIWORD(wparam);
-  if (HandleHelp(host, kAttributes, id)) return TRUE;
-  if (id == kGrid) {
-    HWND grid = GetDlgItem(dialog, kGrid);
-    if (code == GV_NOTIFY_TAB_OUT || code == GV_NOTIFY_ROW_AFTER_LAST) AppendRowFromKeyboard(grid);
-    else if (code == GV_NOTIFY_BUTTON_CLICKED) EditExpressionCell(dialog, host, grid);
-    else return FALSE;
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
+INT_PTR AttributesInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  TemplateItem* item = host->document->editItem;
+  if (!item || !IsElementKind(item->kind) || !item->node) {
     EndDialog(dialog, 0);
     return TRUE;
   }
-  if (id != IDOK) return FALSE;
+  SetItemText(dialog, 3297, NodeName(item->node));
+  FillAttributes(dialog, host);
+  return TRUE;
+}
+
+// The grid's notices: a row appended from the keyboard, the expression button of a row.
+bool AttributesCommand(const DialogKind&, HWND dialog, GvTemplateDialogHost* host, int id, WORD code) {
+  if (id != kGrid) return false;
+  HWND grid = GetDlgItem(dialog, kGrid);
+  if (code == GV_NOTIFY_TAB_OUT || code == GV_NOTIFY_ROW_AFTER_LAST) AppendRowFromKeyboard(grid);
+  else if (code == GV_NOTIFY_BUTTON_CLICKED) EditExpressionCell(dialog, host, grid);
+  else return false;
+  return true;
+}
+
+INT_PTR AttributesOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   GvTemplateDocument* document = host->document;
   TemplateItem* item = document->editItem;
   if (!item) return TRUE;
@@ -697,6 +537,9 @@ INT_PTR CALLBACK AttributesProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
   return TRUE;
 }
 
+const DialogKind kAttributes = {
+    L"PXMLATTRIBUTES_DLG170", L"PXHTMLATTRIBUTES_DLG170", 3321, 634, AttributesInit, AttributesOk, AttributesCommand};
+
 }  // namespace
 
 int pgvCheckTemplateComment(const wchar_t* text) {
@@ -721,17 +564,19 @@ int pgvCheckTemplateCData(const wchar_t* text, const wchar_t* expression) {
 }
 
 INT_PTR pgvXmlDeclarationDialog(GvTemplateDialogHost* host) {
-  return Run(host, GV_TEMPLATE_DLG_DECLARATION, DeclarationProc);
+  return Run(host, GV_TEMPLATE_DLG_DECLARATION, ProcOf<kDeclaration>);
 }
-INT_PTR pgvDocumentTypeDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_DOCTYPE, DocTypeProc); }
+INT_PTR pgvDocumentTypeDialog(GvTemplateDialogHost* host) {
+  return Run(host, GV_TEMPLATE_DLG_DOCTYPE, ProcOf<kDocType>);
+}
 INT_PTR pgvElementAttributesDialog(GvTemplateDialogHost* host) {
-  return Run(host, GV_TEMPLATE_DLG_ATTRIBUTES, AttributesProc);
+  return Run(host, GV_TEMPLATE_DLG_ATTRIBUTES, ProcOf<kAttributes>);
 }
 INT_PTR pgvControlReferenceDialog(GvTemplateDialogHost* host) {
-  return Run(host, GV_TEMPLATE_DLG_CONTROL_REFERENCE, ReferenceProc);
+  return Run(host, GV_TEMPLATE_DLG_CONTROL_REFERENCE, ProcOf<kReference>);
 }
-INT_PTR pgvCDataSectionDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_CDATA, CDataProc); }
-INT_PTR pgvCommentDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_COMMENT, CommentProc); }
+INT_PTR pgvCDataSectionDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_CDATA, ProcOf<kCData>); }
+INT_PTR pgvCommentDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_COMMENT, ProcOf<kComment>); }
 INT_PTR pgvProcessingInstructionDialog(GvTemplateDialogHost* host) {
-  return Run(host, GV_TEMPLATE_DLG_PI, InstructionProc);
+  return Run(host, GV_TEMPLATE_DLG_PI, ProcOf<kInstruction>);
 }

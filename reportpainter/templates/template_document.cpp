@@ -1043,3 +1043,6 @@ IKcXmlNode* GvTemplateDocument::FindMatchingElement(IKcXmlNode* templateElement,
   for (IKcXmlNode* left : stack) left->Release();
   return found;
 }
+
+std::wstring pgvTemplateNodeName(IKcXmlNode* node) { return Name(node); }
+std::wstring pgvTemplateNodeValue(IKcXmlNode* node) { return Value(node); }

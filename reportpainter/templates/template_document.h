@@ -185,3 +185,7 @@ class GvTemplateDocument {
 IKcString* pgvTemplateString(const wchar_t* text);
 // The text of a string object ("" for null).
 std::wstring pgvTemplateText(IKcString* text);
+// A node's (or an attribute's) name and value ("" for none), read in place where the XML
+// service allows it.
+std::wstring pgvTemplateNodeName(IKcXmlNode* node);
+std::wstring pgvTemplateNodeValue(IKcXmlNode* node);

@@ -62,21 +62,8 @@ int AttributeCount(const TemplateItem* item) {
   return count;
 }
 
-// A node's name or value as a text ("" when it has none).
-std::wstring NameOf(IKcXmlNode* node) {
-  IKcString* name = nullptr;
-  if (node) node->GetNodeName(&name);
-  std::wstring text = pgvTemplateText(name);
-  if (name) name->Release();
-  return text;
-}
-std::wstring ValueOf(IKcXmlNode* node) {
-  IKcString* value = nullptr;
-  if (node) node->GetNodeValue(&value);
-  std::wstring text = pgvTemplateText(value);
-  if (value) value->Release();
-  return text;
-}
+std::wstring NameOf(IKcXmlNode* node) { return pgvTemplateNodeName(node); }
+std::wstring ValueOf(IKcXmlNode* node) { return pgvTemplateNodeValue(node); }
 void SetValueOf(IKcXmlNode* node, const std::wstring& text) {
   IKcString* value = pgvTemplateString(text.c_str());
   if (node) node->SetNodeValue(value);

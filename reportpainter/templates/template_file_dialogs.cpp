@@ -53,9 +53,7 @@ void SelectField(HWND dialog, int id) {
 
 // ---- Save Template -------------------------------------------------------------------
 
-const DialogKind kSave = {L"PXMLSAVETEMPLATE_DLG170", L"PXHTMLSAVETEMPLATE_DLG170", 3317, 630};
-
-INT_PTR SaveOk(HWND dialog, GvTemplateDialogHost* host) {
+INT_PTR SaveOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   GvTemplateDocument* document = host->document;
   std::wstring name;
   if (!pgvCheckTemplateName(ItemText(dialog, 3309, 254).c_str(), &name)) {
@@ -86,54 +84,40 @@ INT_PTR SaveOk(HWND dialog, GvTemplateDialogHost* host) {
   return TRUE;
 }
 
-INT_PTR CALLBACK SaveProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kSave, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    SuffixCaption(dialog, host);
-    SendDlgItemMessageW(dialog, 3309, EM_LIMITTEXT, 256, 0);
-    SendDlgItemMessageW(dialog, 3311, EM_LIMITTEXT, 255, 0);
-    SetItemText(dialog, 3309, host->document->templateName);
-    SetItemText(dialog, 3311, host->document->templateComment);
-    for (const auto& stored : StoredTemplates(host->document))
-      SendDlgItemMessageW(dialog, 3310, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(stored.first.c_str()));
-    SelectField(dialog, 3309);
-    return FALSE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kSave);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kSave);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kSave, id)) return TRUE;
-  if (id == 3310 && HIWORD(wparam) == LBN_SELCHANGE) {
-    const LRESULT at = SendDlgItemMessageW(dialog, 3310, LB_GETCURSEL, 0, 0);
-    if (at == LB_ERR) return TRUE;
-    const LRESULT length = SendDlgItemMessageW(dialog, 3310, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
-    std::vector<wchar_t> entry(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    SendDlgItemMessageW(dialog, 3310, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(entry.data()));
-    const std::wstring name = entry.data();
-    if (!SameText(ItemText(dialog, 3309), name)) SetItemText(dialog, 3309, name);
-    std::wstring comment;
-    for (const auto& stored : StoredTemplates(host->document))
-      if (stored.first == name) comment = stored.second.substr(0, 256);
-    const std::wstring shown = ItemText(dialog, 3311);
-    if (!SameText(shown, comment)) SetItemText(dialog, 3311, comment);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  return id == IDOK ? SaveOk(dialog, host) : FALSE;
+INT_PTR SaveInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  SuffixCaption(dialog, host);
+  SendDlgItemMessageW(dialog, 3309, EM_LIMITTEXT, 256, 0);
+  SendDlgItemMessageW(dialog, 3311, EM_LIMITTEXT, 255, 0);
+  SetItemText(dialog, 3309, host->document->templateName);
+  SetItemText(dialog, 3311, host->document->templateComment);
+  for (const auto& stored : StoredTemplates(host->document))
+    SendDlgItemMessageW(dialog, 3310, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(stored.first.c_str()));
+  SelectField(dialog, 3309);
+  return FALSE;
 }
 
-// ---- Open Template -------------------------------------------------------------------
+// A stored name chosen in the list: it and its comment in the fields.
+bool SaveCommand(const DialogKind&, HWND dialog, GvTemplateDialogHost* host, int id, WORD code) {
+  if (id != 3310 || code != LBN_SELCHANGE) return false;
+  const LRESULT at = SendDlgItemMessageW(dialog, 3310, LB_GETCURSEL, 0, 0);
+  if (at == LB_ERR) return true;
+  const LRESULT length = SendDlgItemMessageW(dialog, 3310, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  std::vector<wchar_t> entry(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  SendDlgItemMessageW(dialog, 3310, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(entry.data()));
+  const std::wstring name = entry.data();
+  if (!SameText(ItemText(dialog, 3309), name)) SetItemText(dialog, 3309, name);
+  std::wstring comment;
+  for (const auto& stored : StoredTemplates(host->document))
+    if (stored.first == name) comment = stored.second.substr(0, 256);
+  const std::wstring shown = ItemText(dialog, 3311);
+  if (!SameText(shown, comment)) SetItemText(dialog, 3311, comment);
+  return true;
+}
 
-const DialogKind kOpenKind = {L"PXMLOPENTEMPLATE_DLG170", L"PXHTMLOPENTEMPLATE_DLG170", 3318, 631};
+const DialogKind kSave = {
+    L"PXMLSAVETEMPLATE_DLG170", L"PXHTMLSAVETEMPLATE_DLG170", 3317, 630, SaveInit, SaveOk, SaveCommand};
+
+// ---- Open Template -------------------------------------------------------------------
 
 void SetListMode(HWND dialog, GvTemplateDialogHost* host, int mode) {
   HWND list = GetDlgItem(dialog, 3315);
@@ -151,36 +135,12 @@ void FillOpenList(HWND dialog, GvTemplateDialogHost* host) {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   int row = 0, chosen = -1;
   for (const auto& stored : StoredTemplates(host->document)) {
-    LVITEMW entry = {};
-    entry.mask = LVIF_TEXT;
-    entry.iItem = row;
-    entry.pszText = const_cast<wchar_t*>(stored.first.c_str());
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+    const int at = AppendListRow(list, row, stored.first.c_str(), stored.second.c_str());
     if (at < 0) continue;
-    LVITEMW comment = {};
-    comment.iSubItem = 1;
-    comment.pszText = const_cast<wchar_t*>(stored.second.c_str());
-    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&comment));
     if (chosen < 0 && stored.first == host->document->templateName) chosen = at;
     ++row;
   }
-  if (chosen >= 0) {
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(chosen), FALSE);
-  }
-}
-
-std::wstring RowName(HWND list, int row) {
-  wchar_t name[512] = {};
-  LVITEMW entry = {};
-  entry.iSubItem = 0;
-  entry.pszText = name;
-  entry.cchTextMax = 512;
-  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&entry));
-  return name;
+  if (chosen >= 0) ChooseListRow(list, chosen);
 }
 
 int SelectedRow(HWND dialog) {
@@ -190,7 +150,7 @@ int SelectedRow(HWND dialog) {
 void DeleteSelected(HWND dialog, GvTemplateDialogHost* host) {
   const int row = SelectedRow(dialog);
   if (row < 0) return;
-  const std::wstring name = RowName(GetDlgItem(dialog, 3315), row);
+  const std::wstring name = ListRowText(GetDlgItem(dialog, 3315), row);
   if (FAILED(pgvDeleteTemplate(host->document, name.c_str(), true))) {
     ShowLastError(dialog, host, 3316);
     return;
@@ -224,7 +184,7 @@ INT_PTR OpenNotify(HWND dialog, GvTemplateDialogHost* host, const NMHDR* header)
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     if (!(change->uChanged & LVIF_STATE)) return FALSE;
     const int row = SelectedRow(dialog);
-    SetItemText(dialog, 3316, row >= 0 ? RowName(list, row).substr(0, 511) : std::wstring());
+    SetItemText(dialog, 3316, row >= 0 ? ListRowText(list, row).substr(0, 511) : std::wstring());
     return TRUE;
   }
   if (header->code == NM_DBLCLK) {
@@ -250,61 +210,40 @@ INT_PTR OpenNotify(HWND dialog, GvTemplateDialogHost* host, const NMHDR* header)
   return FALSE;
 }
 
-INT_PTR CALLBACK OpenProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kOpenKind, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    SuffixCaption(dialog, host);
-    SetItemText(dialog, 3316, host->document->templateName);
-    HWND list = GetDlgItem(dialog, 3315);
-    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const std::wstring titles[2] = {ModuleText(8338), ModuleText(8339)};
-    const int widths[2] = {185, 285};
-    for (int i = 0; i < 2; ++i) {
-      LVCOLUMNW column = {};
-      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-      column.cx = widths[i];
-      column.pszText = const_cast<wchar_t*>(titles[i].c_str());
-      column.iSubItem = i;
-      SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-    }
-    FillOpenList(dialog, host);
-    // The name field shows the template's name, whatever the selection made of it.
-    SetItemText(dialog, 3316, host->document->templateName);
-    if (host->openListMode == GV_TEMPLATE_OPEN_LIST_MODE) SetListMode(dialog, host, GV_TEMPLATE_OPEN_LIST_MODE);
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kOpenKind);
-    return FALSE;
-  }
-  GvTemplateDialogHost* host = HostOf(dialog, kOpenKind);
-  if (!host) return FALSE;
+INT_PTR OpenInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  SuffixCaption(dialog, host);
+  SetItemText(dialog, 3316, host->document->templateName);
+  SetListColumns(GetDlgItem(dialog, 3315), {ModuleText(8338), ModuleText(8339)}, {185, 285});
+  FillOpenList(dialog, host);
+  // The name field shows the template's name, whatever the selection made of it.
+  SetItemText(dialog, 3316, host->document->templateName);
+  if (host->openListMode == GV_TEMPLATE_OPEN_LIST_MODE) SetListMode(dialog, host, GV_TEMPLATE_OPEN_LIST_MODE);
+  return TRUE;
+}
+
+// The mode buttons drawn; the list's notices.
+bool OpenOther(const DialogKind&, HWND dialog, GvTemplateDialogHost* host, UINT message, WPARAM wparam, LPARAM lparam,
+               INT_PTR* result) {
   if (message == WM_DRAWITEM && (wparam == 3313 || wparam == 3314)) {
     DrawModeButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam), host);
-    return TRUE;
+    *result = TRUE;
+    return true;
   }
-  if (message == WM_NOTIFY) {
-    const INT_PTR handled = OpenNotify(dialog, host, reinterpret_cast<const NMHDR*>(lparam));
-    if (handled) SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
-    return handled;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kOpenKind, id)) return TRUE;
-  if (id == 3313 || id == 3314) {
-    SetListMode(dialog, host, id);
-    return TRUE;
-  }
-  if (id == kDeleteCommand) {
-    DeleteSelected(dialog, host);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+  if (message != WM_NOTIFY) return false;
+  *result = OpenNotify(dialog, host, reinterpret_cast<const NMHDR*>(lparam));
+  if (*result) SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+  return true;
+}
+
+// The mode buttons and Delete.
+bool OpenCommand(const DialogKind&, HWND dialog, GvTemplateDialogHost* host, int id, WORD) {
+  if (id == 3313 || id == 3314) SetListMode(dialog, host, id);
+  else if (id == kDeleteCommand) DeleteSelected(dialog, host);
+  else return false;
+  return true;
+}
+
+INT_PTR OpenOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   const std::wstring name = ItemText(dialog, 3316, 511);
   if (name.empty()) return TRUE;
   if (FAILED(pgvLoadTemplate(host->document, name.c_str()))) {
@@ -315,9 +254,10 @@ INT_PTR CALLBACK OpenProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
   return TRUE;
 }
 
-// ---- Schema Options --------------------------------------------------------------------
+const DialogKind kOpenKind = {
+    L"PXMLOPENTEMPLATE_DLG170", L"PXHTMLOPENTEMPLATE_DLG170", 3318, 631, OpenInit, OpenOk, OpenCommand, OpenOther};
 
-const DialogKind kSchema = {L"PXMLSCHEMAOPTIONS_DLG170", nullptr, 3331, 663};
+// ---- Schema Options --------------------------------------------------------------------
 
 // Stores the field's text into `field` when the document can make an element of that name:
 // false (the field cleared, the reason shown, the focus on the control) when it cannot.
@@ -341,30 +281,15 @@ bool TakeSchemaName(HWND dialog, GvTemplateDialogHost* host, int id, std::wstrin
   return false;
 }
 
-INT_PTR CALLBACK SchemaProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kSchema, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    for (int id : {3328, 3329, 3330}) SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, 255, 0);
-    SetItemText(dialog, 3328, host->document->schemaPrefix);
-    SetItemText(dialog, 3329, host->document->schemaUri);
-    SetItemText(dialog, 3330, host->document->schemaRootName);
-    return TRUE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kSchema);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kSchema);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  if (HandleHelp(host, kSchema, id)) return TRUE;
-  if (id == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  if (id != IDOK) return FALSE;
+INT_PTR SchemaInit(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
+  for (int id : {3328, 3329, 3330}) SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, 255, 0);
+  SetItemText(dialog, 3328, host->document->schemaPrefix);
+  SetItemText(dialog, 3329, host->document->schemaUri);
+  SetItemText(dialog, 3330, host->document->schemaRootName);
+  return TRUE;
+}
+
+INT_PTR SchemaOk(const DialogKind&, HWND dialog, GvTemplateDialogHost* host) {
   GvTemplateDocument* document = host->document;
   if (!TakeSchemaName(dialog, host, 3330, &document->schemaRootName)) return TRUE;
   if (!TakeSchemaName(dialog, host, 3328, &document->schemaPrefix)) return TRUE;
@@ -372,6 +297,8 @@ INT_PTR CALLBACK SchemaProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
   EndDialog(dialog, 1);
   return TRUE;
 }
+
+const DialogKind kSchema = {L"PXMLSCHEMAOPTIONS_DLG170", nullptr, 3331, 663, SchemaInit, SchemaOk};
 
 }  // namespace
 
@@ -384,9 +311,9 @@ bool pgvCheckTemplateName(const wchar_t* name, std::wstring* trimmed) {
   return true;
 }
 
-INT_PTR pgvSaveTemplateDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_SAVE, SaveProc); }
-INT_PTR pgvOpenTemplateDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_OPEN, OpenProc); }
+INT_PTR pgvSaveTemplateDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_SAVE, ProcOf<kSave>); }
+INT_PTR pgvOpenTemplateDialog(GvTemplateDialogHost* host) { return Run(host, GV_TEMPLATE_DLG_OPEN, ProcOf<kOpenKind>); }
 INT_PTR pgvSchemaOptionsDialog(GvTemplateDialogHost* host) {
   if (host && host->document && host->document->Xhtml()) return -1;
-  return Run(host, GV_TEMPLATE_DLG_SCHEMA_OPTIONS, SchemaProc);
+  return Run(host, GV_TEMPLATE_DLG_SCHEMA_OPTIONS, ProcOf<kSchema>);
 }

@@ -16,34 +16,11 @@ using namespace template_dialogs;
 
 namespace {
 
-bool StartsOn(const std::wstring& name) {
-  return name.size() >= 2 && towlower(name[0]) == L'o' && towlower(name[1]) == L'n';
-}
-
 std::wstring TrimmedSpace(const std::wstring& text) {
   size_t first = 0, last = text.size();
   while (first < last && iswspace(text[first])) ++first;
   while (last > first && iswspace(text[last - 1])) --last;
   return text.substr(first, last - first);
-}
-
-std::vector<std::pair<std::wstring, std::wstring>> AttributesOf(IKcXmlNode* element) {
-  std::vector<std::pair<std::wstring, std::wstring>> out;
-  int count = 0;
-  if (element) element->GetAttributeCount(&count);
-  for (int i = 0; i < count; ++i) {
-    IKcXmlNode* attribute = nullptr;
-    if (FAILED(element->GetAttributeItem(i, &attribute)) || !attribute) continue;
-    out.emplace_back(AttributeName(attribute), AttributeValue(attribute));
-    attribute->Release();
-  }
-  return out;
-}
-
-std::wstring NodeName(IKcXmlNode* node) {
-  IKcString* name = nullptr;
-  if (node) node->GetNodeName(&name);
-  return Taken(name);
 }
 
 std::wstring TextOf(IKcXmlNode* node) {
@@ -174,18 +151,13 @@ void RuleFromStyleSheet(const std::wstring& sheet, const std::wstring& selector,
   }
 }
 
-IKcXmlNode* PartnerOf(GvTemplateDocument* document, IKcXmlNode* element) {
-  return document->referenceDocument ? document->FindMatchingElement(element, document->referenceDocument) : nullptr;
-}
-
 void AddRow(HWND grid, const std::wstring& text) {
   const int row = AppendRow(grid);
   if (row > 0) GveSetItemString(grid, row, 1, text.c_str());
 }
 
 // Both dialogs: their grids, the attribute family they edit, filling and writing.
-struct FamilyKind {
-  DialogKind dialog;
+struct FamilyKind : DialogKind {
   int generated, custom;
   void (*fill)(GvTemplateDialogHost* host, IKcXmlNode* element, HWND generated, HWND custom);
   // The custom rows written into the element: false with lastError set on a failure.
@@ -251,54 +223,37 @@ bool WriteEvents(GvTemplateDialogHost* host, IKcXmlNode* element, const std::vec
   return true;
 }
 
-const FamilyKind kStyles = {{L"PXHTMLSTYLES_DLG170", nullptr, 4121, 677}, 4112, 4113, FillStyles, WriteStyles};
-const FamilyKind kEvents = {{L"PXHTMLEVENTS_DLG170", nullptr, 4122, 678}, 4115, 4116, FillEvents, WriteEvents};
-
-bool IsElementKind(TemplateNodeKind kind) {
-  return kind == RootElement || kind == DetailStartElement || kind == Element || kind == GroupHeaderStartElement;
-}
-
-INT_PTR FamilyProc(const FamilyKind& kind, HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) {
-    if (!Open(dialog, kind.dialog, lparam)) return TRUE;
-    auto* host = reinterpret_cast<GvTemplateDialogHost*>(lparam);
-    TemplateItem* item = host->document->editItem;
-    if (!item || !item->node || !IsElementKind(item->kind)) {
-      EndDialog(dialog, 0);
-      return TRUE;
-    }
-    HWND generated = GetDlgItem(dialog, kind.generated), custom = GetDlgItem(dialog, kind.custom);
-    Redraw(generated, false);
-    Redraw(custom, false);
-    GveSendMessage(generated, GV_MSG_RESET, 0, 0);
-    GveSendMessage(custom, GV_MSG_RESET, 0, 0);
-    kind.fill(host, item->node, generated, custom);
-    if (Rows(custom) <= 0) AppendRow(custom);
-    Redraw(generated, true);
-    Redraw(custom, true);
-    SetFocus(custom);
-    return FALSE;
-  }
-  if (message == WM_DESTROY) {
-    Close(dialog, kind.dialog);
-    return FALSE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  GvTemplateDialogHost* host = HostOf(dialog, kind.dialog);
-  if (!host) return FALSE;
-  const int id = LOWORD(wparam);
-  const WORD code = HIWORD(wparam);
-  if (HandleHelp(host, kind.dialog, id)) return TRUE;
-  HWND custom = GetDlgItem(dialog, kind.custom);
-  if (id == kind.custom && (code == GV_NOTIFY_TAB_OUT || code == GV_NOTIFY_ROW_AFTER_LAST)) {
-    AppendRowFromKeyboard(custom);
-    return TRUE;
-  }
-  if (id == IDCANCEL) {
+INT_PTR FamilyInit(const DialogKind& dialogKind, HWND dialog, GvTemplateDialogHost* host) {
+  const auto& kind = static_cast<const FamilyKind&>(dialogKind);
+  TemplateItem* item = host->document->editItem;
+  if (!item || !item->node || !IsElementKind(item->kind)) {
     EndDialog(dialog, 0);
     return TRUE;
   }
-  if (id != IDOK) return FALSE;
+  HWND generated = GetDlgItem(dialog, kind.generated), custom = GetDlgItem(dialog, kind.custom);
+  Redraw(generated, false);
+  Redraw(custom, false);
+  GveSendMessage(generated, GV_MSG_RESET, 0, 0);
+  GveSendMessage(custom, GV_MSG_RESET, 0, 0);
+  kind.fill(host, item->node, generated, custom);
+  if (Rows(custom) <= 0) AppendRow(custom);
+  Redraw(generated, true);
+  Redraw(custom, true);
+  SetFocus(custom);
+  return FALSE;
+}
+
+// A row appended to the element's own grid from the keyboard.
+bool FamilyCommand(const DialogKind& dialogKind, HWND dialog, GvTemplateDialogHost*, int id, WORD code) {
+  const auto& kind = static_cast<const FamilyKind&>(dialogKind);
+  if (id != kind.custom || (code != GV_NOTIFY_TAB_OUT && code != GV_NOTIFY_ROW_AFTER_LAST)) return false;
+  AppendRowFromKeyboard(GetDlgItem(dialog, kind.custom));
+  return true;
+}
+
+INT_PTR FamilyOk(const DialogKind& dialogKind, HWND dialog, GvTemplateDialogHost* host) {
+  const auto& kind = static_cast<const FamilyKind&>(dialogKind);
+  HWND custom = GetDlgItem(dialog, kind.custom);
   GvTemplateDocument* document = host->document;
   TemplateItem* item = document->editItem;
   if (!item || !item->node) return TRUE;
@@ -329,11 +284,22 @@ INT_PTR FamilyProc(const FamilyKind& kind, HWND dialog, UINT message, WPARAM wpa
   return TRUE;
 }
 
+const FamilyKind kStyles = {{L"PXHTMLSTYLES_DLG170", nullptr, 4121, 677, FamilyInit, FamilyOk, FamilyCommand},
+                            4112,
+                            4113,
+                            FillStyles,
+                            WriteStyles};
+const FamilyKind kEvents = {{L"PXHTMLEVENTS_DLG170", nullptr, 4122, 678, FamilyInit, FamilyOk, FamilyCommand},
+                            4115,
+                            4116,
+                            FillEvents,
+                            WriteEvents};
+
 INT_PTR CALLBACK StylesProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  return FamilyProc(kStyles, dialog, message, wparam, lparam);
+  return DialogProc(kStyles, dialog, message, wparam, lparam);
 }
 INT_PTR CALLBACK EventsProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  return FamilyProc(kEvents, dialog, message, wparam, lparam);
+  return DialogProc(kEvents, dialog, message, wparam, lparam);
 }
 
 }  // namespace
