@@ -542,9 +542,9 @@ struct ModifyRecord {
   GvPainterContext* context;
 };
 
-class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTarget {
+class CKXWS_ColumnSpecificationView final : public CKXWS_DropView {
  public:
-  CKXWS_ColumnSpecificationView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
+  CKXWS_ColumnSpecificationView(IKcServiceSite* site, IVS_View* host) : CKXWS_DropView(site, host) {
     painter_ = PainterOfSite(site);
     if (site) site->QueryService(IID_IKX_DragDrop, IID_IKX_DragDrop, reinterpret_cast<void**>(&dragDrop_));
     GvPainterContext* context = nullptr;
@@ -557,27 +557,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     if (font_) DeleteObject(font_);
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object && IsEqualIID(iid, IID_IKX_DropTarget)) {
-      *object = static_cast<IKX_DropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return CKXWS_View::QueryInterface(iid, object);
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return CKXWS_View::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return CKXWS_View::Release(); }
-
   // IKX_DropTarget: a report column (kind 222) may move over the view.
-  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
   STDMETHODIMP Drop(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t*) override { return S_OK; }
 
   LRESULT OnCreate(CREATESTRUCTW* creation) override {
@@ -723,10 +703,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   }
 
  private:
-  static HRESULT Effect(uint32_t kind, uint32_t* effect) {
-    if (effect) *effect = kind == kDragColumn ? 4u : 0u;
-    return S_OK;
-  }
+  uint32_t DropEffect(uint32_t kind) const override { return kind == kDragColumn ? 4u : 0u; }
 
   // The record of notification 35001: the name the painter's title was made of.
   struct TitleRecord {
@@ -1138,14 +1115,5 @@ extern "C" HRESULT __stdcall KXWS_CreateColumnSpecificationView(IKcServiceSite* 
                                                                 IVS_ViewWindow** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  auto* view = new (std::nothrow) gvd::CKXWS_ColumnSpecificationView(site, host);
-  if (!view) return E_OUTOFMEMORY;
-  // A view whose window cannot be made is no view.
-  if (!view->Create(parent)) {
-    view->Release();
-    return E_FAIL;
-  }
-  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return result;
+  return gvd::pgvHandOutView(new (std::nothrow) gvd::CKXWS_ColumnSpecificationView(site, host), parent, out);
 }

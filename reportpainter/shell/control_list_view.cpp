@@ -123,9 +123,9 @@ void pgvControlListNextSort(int column, int32_t* nameAscending, int32_t* nameOnl
 
 namespace {
 
-class CKXWS_ControlListView final : public CKXWS_View, public IKX_DropTarget {
+class CKXWS_ControlListView final : public CKXWS_DropView {
  public:
-  CKXWS_ControlListView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
+  CKXWS_ControlListView(IKcServiceSite* site, IVS_View* host) : CKXWS_DropView(site, host) {
     painter_ = PainterOfSite(site);
     if (site) site->QueryService(IID_IKX_DragDrop, IID_IKX_DragDrop, reinterpret_cast<void**>(&dragDrop_));
     GvPainterContext* context = nullptr;
@@ -138,27 +138,7 @@ class CKXWS_ControlListView final : public CKXWS_View, public IKX_DropTarget {
     if (dragDrop_) dragDrop_->Release();
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object && IsEqualIID(iid, IID_IKX_DropTarget)) {
-      *object = static_cast<IKX_DropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return CKXWS_View::QueryInterface(iid, object);
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return CKXWS_View::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return CKXWS_View::Release(); }
-
   // IKX_DropTarget: a control dragged from this list (kind 111) may move over it.
-  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
   STDMETHODIMP Drop(uint32_t, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t*) override { return S_OK; }
 
   HWND Create(HWND parent) override {
@@ -293,10 +273,7 @@ class CKXWS_ControlListView final : public CKXWS_View, public IKX_DropTarget {
   }
 
  private:
-  static HRESULT Effect(uint32_t kind, uint32_t* effect) {
-    if (effect) *effect = kind == kDragControl ? 4u : 0u;
-    return S_OK;
-  }
+  uint32_t DropEffect(uint32_t kind) const override { return kind == kDragControl ? 4u : 0u; }
 
   void AddColumn(int index, UINT string, const wchar_t* fallback, int width) {
     wchar_t text[64] = L"";
@@ -578,14 +555,5 @@ extern "C" HRESULT __stdcall KXWS_CreateControlListView(IKcServiceSite* site, IV
                                                         IVS_ViewWindow** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  auto* view = new (std::nothrow) gvd::CKXWS_ControlListView(site, host);
-  if (!view) return E_OUTOFMEMORY;
-  // A view whose window cannot be made is no view.
-  if (!view->Create(parent)) {
-    view->Release();
-    return E_FAIL;
-  }
-  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return result;
+  return gvd::pgvHandOutView(new (std::nothrow) gvd::CKXWS_ControlListView(site, host), parent, out);
 }

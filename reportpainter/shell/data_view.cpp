@@ -679,14 +679,5 @@ extern "C" HRESULT __stdcall KXWS_CreateDataView(IKcServiceSite* site, IVS_View*
                                                  IVS_ViewWindow** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  auto* view = new (std::nothrow) gvd::CKXWS_DataView(site, host);
-  if (!view) return E_OUTOFMEMORY;
-  // A view whose window cannot be made is no view.
-  if (!view->Create(parent)) {
-    view->Release();
-    return E_FAIL;
-  }
-  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return result;
+  return gvd::pgvHandOutView(new (std::nothrow) gvd::CKXWS_DataView(site, host), parent, out);
 }

@@ -164,9 +164,9 @@ int pgvTakeStartArgument(GvPainterContext* context, const wchar_t* text) {
 
 namespace {
 
-class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget {
+class CKXWS_GridvaleLayoutView final : public CKXWS_DropView {
  public:
-  CKXWS_GridvaleLayoutView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
+  CKXWS_GridvaleLayoutView(IKcServiceSite* site, IVS_View* host) : CKXWS_DropView(site, host) {
     painter_ = PainterOfSite(site);
     if (painter_) {
       ide_ = painter_->ide();
@@ -204,15 +204,6 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   }
 
   // IKX_DropTarget: a column of the column view (GVCS, kind 222).
-  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
-  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    return Effect(kind, effect);
-  }
   STDMETHODIMP Drop(uint32_t kind, void* data, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* result) override {
     if (result) *result = 0;
     if (kind != GV_DRAG_COLUMN || !data || !context_) return S_OK;
@@ -938,10 +929,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     EndPaint(window(), &paint);
   }
 
-  static HRESULT Effect(uint32_t kind, uint32_t* effect) {
-    if (effect) *effect = kind == GV_DRAG_COLUMN ? 4 : 0;
-    return S_OK;
-  }
+  uint32_t DropEffect(uint32_t kind) const override { return kind == GV_DRAG_COLUMN ? 4u : 0u; }
 
   void Command(UINT command, UINT code) { SendMessageW(window(), WM_COMMAND, MAKEWPARAM(command, code), 0); }
   // The copy of the wizard's request the view keeps, or null.

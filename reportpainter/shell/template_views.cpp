@@ -91,9 +91,9 @@ std::vector<CKXWS_ExpTemplateView*>& LiveTemplateViews() {
   return views;
 }
 
-class CKXWS_ExpTemplateView final : public CKXWS_View, public IKX_DropTarget {
+class CKXWS_ExpTemplateView final : public CKXWS_DropView {
  public:
-  CKXWS_ExpTemplateView(IKcServiceSite* site, IVS_View* host, int kind) : CKXWS_View(site, host), editor_(kind) {
+  CKXWS_ExpTemplateView(IKcServiceSite* site, IVS_View* host, int kind) : CKXWS_DropView(site, host), editor_(kind) {
     painter_ = PainterOfSite(site);
     if (site) site->QueryService(IID_IKX_DragDrop, IID_IKX_DragDrop, reinterpret_cast<void**>(&dragDrop_));
     GvPainterContext* context = nullptr;
@@ -119,36 +119,14 @@ class CKXWS_ExpTemplateView final : public CKXWS_View, public IKX_DropTarget {
   GvPainterContext* context() const { return context_; }
   int slot() const { return editor_.Xhtml() ? 1 : 0; }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object && IsEqualIID(iid, IID_IKX_DropTarget)) {
-      *object = static_cast<IKX_DropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return CKXWS_View::QueryInterface(iid, object);
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return CKXWS_View::AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return CKXWS_View::Release(); }
-
   // The can-close query: refused when the template changed and the save prompt was cancelled.
   STDMETHODIMP QueryClose() override {
     if (context_ && !stashed_ && editor_.modified() && !editor_.SavePrompt()) return E_FAIL;
     return S_OK;
   }
 
-  // IKX_DropTarget.
-  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    if (effect) *effect = GvTemplateEditor::DropEffect(kind);
-    return S_OK;
-  }
-  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    if (effect) *effect = GvTemplateEditor::DropEffect(kind);
-    return S_OK;
-  }
-  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
-    if (effect) *effect = GvTemplateEditor::DropEffect(kind);
-    return S_OK;
-  }
+  // IKX_DropTarget: report controls (111) and result-set columns (222).
+  uint32_t DropEffect(uint32_t kind) const override { return GvTemplateEditor::DropEffect(kind); }
   STDMETHODIMP Drop(uint32_t kind, void* data, uint32_t, int32_t x, int32_t y, uint32_t, uint32_t* effect) override {
     if (effect) *effect = GvTemplateEditor::DropEffect(kind);
     editor_.Drop(kind, data, x, y);
@@ -351,15 +329,7 @@ class CKXWS_ExpTemplateView final : public CKXWS_View, public IKX_DropTarget {
 HRESULT CreateTemplateView(IKcServiceSite* site, IVS_View* host, HWND parent, IVS_ViewWindow** out, int kind) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  auto* view = new (std::nothrow) CKXWS_ExpTemplateView(site, host, kind);
-  if (!view) return E_OUTOFMEMORY;
-  if (!view->Create(parent)) {
-    view->Release();
-    return E_FAIL;
-  }
-  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
-  view->Release();
-  return result;
+  return pgvHandOutView(new (std::nothrow) CKXWS_ExpTemplateView(site, host, kind), parent, out);
 }
 
 CKXWS_ExpTemplateView* ViewOf(HWND frame, int kind) {
@@ -378,6 +348,20 @@ wchar_t* CopyText(const std::wstring& text) {
 
 TemplateItem* ItemAt(GvTemplateEditor& editor, const wchar_t* path) {
   return editor.document() && path && path[0] ? editor.document()->FindPath(path) : nullptr;
+}
+
+// The screen point of the item at the path ("-" or none: below every item): false when the
+// path names no item shown.
+bool PointAt(GvTemplateEditor& editor, const wchar_t* path, POINT* at) {
+  if (path && path[0] && wcscmp(path, L"-") != 0) {
+    TemplateItem* item = ItemAt(editor, path);
+    return item && editor.ItemPoint(item, at);
+  }
+  RECT client{};
+  GetClientRect(editor.tree(), &client);
+  *at = POINT{client.right - 2, client.bottom - 2};
+  ClientToScreen(editor.tree(), at);
+  return true;
 }
 
 }  // namespace
@@ -455,16 +439,7 @@ HRESULT __stdcall pgvTemplateViewDrop(HWND frame, int kind, const wchar_t* from,
   try {
     GvTemplateEditor& editor = view->editor();
     POINT at{};
-    if (path && path[0] && wcscmp(path, L"-") != 0) {
-      TemplateItem* item = gvd::ItemAt(editor, path);
-      if (!item || !editor.ItemPoint(item, &at)) return E_INVALIDARG;
-    } else {
-      // Below every item.
-      RECT client{};
-      GetClientRect(editor.tree(), &client);
-      at = POINT{client.right - 2, client.bottom - 2};
-      ClientToScreen(editor.tree(), &at);
-    }
+    if (!gvd::PointAt(editor, path, &at)) return E_INVALIDARG;
     if (from[0] == L'#') {
       int16_t number = static_cast<int16_t>(_wtoi(from + 1));
       return editor.Drop(GV_TEMPLATE_DROP_COLUMN, &number, at.x, at.y);
@@ -490,15 +465,7 @@ HRESULT __stdcall pgvTemplateViewRightClick(HWND frame, int kind, const wchar_t*
   try {
     GvTemplateEditor& editor = view->editor();
     POINT at{};
-    if (path && path[0] && wcscmp(path, L"-") != 0) {
-      TemplateItem* item = gvd::ItemAt(editor, path);
-      if (!item || !editor.ItemPoint(item, &at)) return E_INVALIDARG;
-    } else {
-      RECT client{};
-      GetClientRect(editor.tree(), &client);
-      at = POINT{client.right - 2, client.bottom - 2};
-      ClientToScreen(editor.tree(), &at);
-    }
+    if (!gvd::PointAt(editor, path, &at)) return E_INVALIDARG;
     editor.OnRightClick(&at);
     return S_OK;
   } catch (...) {

@@ -127,6 +127,26 @@ int32_t CKXWS_View::Publish(uint32_t code, void* data) {
   return answer;
 }
 
+STDMETHODIMP CKXWS_DropView::QueryInterface(REFIID iid, void** object) {
+  if (object && IsEqualIID(iid, IID_IKX_DropTarget)) {
+    *object = static_cast<IKX_DropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return CKXWS_View::QueryInterface(iid, object);
+}
+
+HRESULT pgvHandOutView(CKXWS_View* view, HWND parent, IVS_ViewWindow** out, bool windowless) {
+  if (!view) return E_OUTOFMEMORY;
+  if (!view->Create(parent) && !windowless) {
+    view->Release();
+    return E_FAIL;
+  }
+  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
+  view->Release();
+  return result;
+}
+
 STDMETHODIMP CKXWS_View::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;

@@ -8,6 +8,7 @@
 
 #include "kxcommon/kc_site.h"
 #include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 #include "kxdevcore/kxdevcore_views.h"
 #include "shell/kxwnd.h"
 
@@ -73,5 +74,38 @@ class CKXWS_View : public KXWnd, public IVS_ViewWindow, public IKX_Subscriber {
   LONG references_ = 1;
   bool subscribed_ = false;
 };
+
+// A view that takes drops of the IDE's drag-and-drop service: its IKX_DropTarget part shares
+// the view's references and answers entering, moving over and leaving with the effect of
+// DropEffect (4 link, 0 none); Drop is the view's own.
+class CKXWS_DropView : public CKXWS_View, public IKX_DropTarget {
+ public:
+  using CKXWS_View::CKXWS_View;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return CKXWS_View::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return CKXWS_View::Release(); }
+  STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+  STDMETHODIMP DragOver(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+  STDMETHODIMP DragLeave(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
+    return Effect(kind, effect);
+  }
+
+ protected:
+  virtual uint32_t DropEffect(uint32_t kind) const = 0;
+  HRESULT Effect(uint32_t kind, uint32_t* effect) const {
+    if (effect) *effect = DropEffect(kind);
+    return S_OK;
+  }
+};
+
+// The end of a factory's creation function: the view (null: out of memory) makes its window
+// in `parent` and is handed out as its view window, the creator's reference dropped. A view
+// whose window cannot be made is no view (E_FAIL) unless `windowless` allows it.
+HRESULT pgvHandOutView(CKXWS_View* view, HWND parent, IVS_ViewWindow** out, bool windowless = false);
 
 }  // namespace gvd
