@@ -750,37 +750,35 @@ void GvTemplateEditor::OnDoubleClick() {
   if (!item) return;
   Select(item);
   Target(item);
+  if (EditNode(item)) return;
   const bool xml = !Xhtml();
+  if (item->kind == XmlDeclaration && xml) RunDialog(pgvXmlDeclarationDialog);
+  else if (item->kind == DocumentType && xml) RunDialog(pgvDocumentTypeDialog);
+  else if (item->kind == Text) BeginLabelEdit(item);
+}
+
+bool GvTemplateEditor::EditNode(TemplateItem* item) {
   switch (item->kind) {
-    case XmlDeclaration:
-      if (xml) RunDialog(pgvXmlDeclarationDialog);
-      break;
-    case DocumentType:
-      if (xml) RunDialog(pgvDocumentTypeDialog);
-      break;
     case ColumnReference:
     case ComputeReference:
     case ReportReference:
     case TextControlReference:
       RunDialog(pgvControlReferenceDialog);
-      break;
+      return true;
     case Expression:
       ExpressionCommand();
-      break;
-    case Text:
-      BeginLabelEdit(item);
-      break;
+      return true;
     case CDataSection:
       RunDialog(pgvCDataSectionDialog);
-      break;
+      return true;
     case Comment:
-      if (xml) RunDialog(pgvCommentDialog);
-      break;
+      if (!Xhtml()) RunDialog(pgvCommentDialog);
+      return true;
     case ProcessingInstruction:
-      if (xml) RunDialog(pgvProcessingInstructionDialog);
-      break;
+      if (!Xhtml()) RunDialog(pgvProcessingInstructionDialog);
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
@@ -1113,29 +1111,7 @@ bool GvTemplateEditor::Command(UINT id) {
       Changed(edit);
       return true;
     case 3282:
-      if (!edit) return true;
-      switch (edit->kind) {
-        case ColumnReference:
-        case ComputeReference:
-        case ReportReference:
-        case TextControlReference:
-          RunDialog(pgvControlReferenceDialog);
-          break;
-        case Expression:
-          ExpressionCommand();
-          break;
-        case CDataSection:
-          RunDialog(pgvCDataSectionDialog);
-          break;
-        case Comment:
-          if (!Xhtml()) RunDialog(pgvCommentDialog);
-          break;
-        case ProcessingInstruction:
-          if (!Xhtml()) RunDialog(pgvProcessingInstructionDialog);
-          break;
-        default:
-          BeginLabelEdit(edit);
-      }
+      if (edit && !EditNode(edit)) BeginLabelEdit(edit);
       return true;
     case 3283:
       DeleteCommand();

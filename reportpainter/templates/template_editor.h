@@ -172,6 +172,9 @@ class GvTemplateEditor {
   HFONT ControlFont(TemplateItem* item);
   // Commands.
   void RunDialog(INT_PTR (*dialog)(GvTemplateDialogHost*));
+  // The dialog a double click and Edit open for the node's kind: false when the kind has
+  // none (the XHTML editor opens none for comments and processing instructions, true).
+  bool EditNode(TemplateItem* item);
   void ExpressionCommand();
   void DeleteCommand();
   void NewCommand(bool full);

@@ -136,6 +136,11 @@ with temp_dir() as tmp:
     checks.true("renamed then removed", "    Element|place" not in tree and "    Element|dept" not in tree)
     checks.true("root kept", "RootElement|emp" in tree)
 
+    # Edit (3282) on an element renames it in place (a node with a dialog opens that instead).
+    lines = host(grouped, *template_ops(["open", "xml"], ["command", row + ">dept", "3282"], ["edit", "division"],
+                                        ["tree"]))
+    checks.true("Edit renames the element in place: %r" % lines, "    Element|division" in lines)
+
     # Right clicks: on empty space the template menu's New (3254) makes a new template; on a
     # column reference its menu's Delete (3283), confirmed, removes it.
     lines = host(grouped, "--answer", "6", *template_ops(["open", "xml"]), "--menu-answer", "3254",
