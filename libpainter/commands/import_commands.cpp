@@ -199,8 +199,8 @@ int RunImportCommand(CPL_View& view, bool extensions) {
   request.lpstrFileTitle = fileTitle;
   request.nMaxFileTitle = 256;
   request.lpstrTitle = title.c_str();
-  request.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_SHOWHELP |
-                  OFN_ENABLESIZING;
+  request.Flags =
+      OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_SHOWHELP | OFN_ENABLESIZING;
   PL_ImportHookRecord hook{target, target->pool, painter, extensions ? 1642u : 1616u, &files};
   request.lpfnHook = extensions ? PL_ImportExtensionHookProc : PL_DlgImpBoxProc;
   request.lCustData = reinterpret_cast<LPARAM>(&hook);

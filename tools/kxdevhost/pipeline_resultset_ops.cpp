@@ -92,8 +92,8 @@ void PipelineResultSetOperation(const std::wstring& name, const std::vector<std:
     }
     for (int i = 0; i < made->columnCount; ++i) {
       const GvPipelineColumn& column = made->columns[i];
-      HostLine(L"column " + EscapedText(column.name) + L" " + EscapedText(column.typeName) + L" " + std::to_wstring(column.length) +
-               L" " + std::to_wstring(column.decimals));
+      HostLine(L"column " + EscapedText(column.name) + L" " + EscapedText(column.typeName) + L" " +
+               std::to_wstring(column.length) + L" " + std::to_wstring(column.decimals));
       if (column.typeId != 0) HostLine(L"type id " + std::to_wstring(column.typeId));
     }
   }

@@ -49,20 +49,20 @@ wchar_t* GveGenerateSyntax(const GVSyntaxDescription* description, const wchar_t
                            const GV_SqlArgumentList* arguments, const wchar_t* presentation, wchar_t* error) {
   if (error) error[0] = L'\0';
   if (!description || !description->columns || description->count <= 0) return nullptr;
-  return GenerateThroughEngine(error, [&](IKX_GV_ExternalFunctions* table, KCPOOL pool, wchar_t* message,
-                                          wchar_t** text) {
-    return table->lpVtbl->SyntaxFromDescription(table, pool, nullptr, description, retrieve, arguments,
-                                                presentation ? presentation : L"", message, nullptr, text);
-  });
+  return GenerateThroughEngine(
+      error, [&](IKX_GV_ExternalFunctions* table, KCPOOL pool, wchar_t* message, wchar_t** text) {
+        return table->lpVtbl->SyntaxFromDescription(table, pool, nullptr, description, retrieve, arguments,
+                                                    presentation ? presentation : L"", message, nullptr, text);
+      });
 }
 
 wchar_t* GveBuildSyntax(void* transaction, const wchar_t* select, const GV_SqlArgumentList* arguments,
                         const wchar_t* presentation, wchar_t* error) {
   if (error) error[0] = L'\0';
   if (!transaction || !select) return nullptr;
-  return GenerateThroughEngine(error, [&](IKX_GV_ExternalFunctions* table, KCPOOL pool, wchar_t* message,
-                                          wchar_t** text) {
-    return table->lpVtbl->SyntaxFromSQL(table, pool, nullptr, transaction, select, arguments,
-                                        presentation ? presentation : L"", message, text);
-  });
+  return GenerateThroughEngine(
+      error, [&](IKX_GV_ExternalFunctions* table, KCPOOL pool, wchar_t* message, wchar_t** text) {
+        return table->lpVtbl->SyntaxFromSQL(table, pool, nullptr, transaction, select, arguments,
+                                            presentation ? presentation : L"", message, text);
+      });
 }

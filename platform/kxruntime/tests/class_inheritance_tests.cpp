@@ -255,13 +255,15 @@ TEST_F(InheritanceTest, MenuItemsLeftOverByTheirAncestorAreFoundAndTakenOut) {
   // m_main keeps "file" but lost "edit" (and "undo" within it); m_child inherits all three
   // and adds "help"; m_leaf inherits from m_child.
   PutText(first, L"m_main.srm", MenuSource(L"m_main", L"menu", {{L"m_file", L"menu", L"-"}}));
-  const std::wstring child =
-      MenuSource(L"m_child", L"m_main",
-                 {{L"m_file", L"m_main`m_file", L"-"}, {L"m_edit", L"m_main`m_edit", L"-"},
-                  {L"m_undo", L"m_main`m_undo", L"m_edit"}, {L"m_help", L"menu", L"-"}});
+  const std::wstring child = MenuSource(L"m_child", L"m_main",
+                                        {{L"m_file", L"m_main`m_file", L"-"},
+                                         {L"m_edit", L"m_main`m_edit", L"-"},
+                                         {L"m_undo", L"m_main`m_undo", L"m_edit"},
+                                         {L"m_help", L"menu", L"-"}});
   PutText(second, L"m_child.srm", child, L"the child's comment");
-  PutText(second, L"m_leaf.srm",
-          MenuSource(L"m_leaf", L"m_child", {{L"m_file", L"m_child`m_file", L"-"}, {L"m_help", L"m_child`m_help", L"-"}}));
+  PutText(
+      second, L"m_leaf.srm",
+      MenuSource(L"m_leaf", L"m_child", {{L"m_file", L"m_child`m_file", L"-"}, {L"m_help", L"m_child`m_help", L"-"}}));
   struct Check {
     const std::wstring* library;
     const wchar_t* entry;
@@ -269,11 +271,13 @@ TEST_F(InheritanceTest, MenuItemsLeftOverByTheirAncestorAreFoundAndTakenOut) {
   } before[] = {{&first, L"m_main.men", 0},
                 {&second, L"m_child.men", RT_INHERITANCE_ITEMS_LOST},
                 {&second, L"m_leaf.men", RT_INHERITANCE_ANCESTOR_LOST_ITEMS}};
-  for (const Check& c : before) EXPECT_EQ(RtCheckInheritance(session, c.library->c_str(), c.entry, 1), c.expected) << c.entry;
+  for (const Check& c : before)
+    EXPECT_EQ(RtCheckInheritance(session, c.library->c_str(), c.entry, 1), c.expected) << c.entry;
 
   EXPECT_EQ(RtRepairMenuInheritance(session, second.c_str(), L"m_child.men"), 2);
   const std::wstring repaired = GetText(second, L"m_child.srm");
-  EXPECT_EQ(repaired, MenuSource(L"m_child", L"m_main", {{L"m_file", L"m_main`m_file", L"-"}, {L"m_help", L"menu", L"-"}}));
+  EXPECT_EQ(repaired,
+            MenuSource(L"m_child", L"m_main", {{L"m_file", L"m_main`m_file", L"-"}, {L"m_help", L"menu", L"-"}}));
   KCLIB handle = KcLibOpen(nullptr, second.c_str(), KC_LIB_READ, 0);
   KcLibEntryRecord record{};
   ASSERT_EQ(KcLibEntryGetComment(handle, L"m_child.srm", &record), 0);

@@ -122,7 +122,8 @@ bool EditProperties(HWND owner, const std::wstring& path, kxs::TargetTexts* text
 std::wstring KeyValue(ISySettingsKey* key, const wchar_t* name) {
   IKcString *valueName = nullptr, *value = nullptr;
   std::wstring text;
-  if (SUCCEEDED(KcStringCreate(name, &valueName)) && SUCCEEDED(key->GetValue(valueName, &value))) text = kxs::Text(value);
+  if (SUCCEEDED(KcStringCreate(name, &valueName)) && SUCCEEDED(key->GetValue(valueName, &value)))
+    text = kxs::Text(value);
   if (value) value->Release();
   if (valueName) valueName->Release();
   return text;

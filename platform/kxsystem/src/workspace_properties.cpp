@@ -299,8 +299,8 @@ void OfferCurrentProject(bool open) {
   SyIdeContext* context = SyGetIdeContext();
   if (!context || !context->services) return;
   IUnknown* offered = nullptr;
-  const bool there = SUCCEEDED(context->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&offered))) &&
-                     offered;
+  const bool there =
+      SUCCEEDED(context->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&offered))) && offered;
   if (offered) offered->Release();
   if (open && !there) {
     ISyProjectFile* project = new (std::nothrow) Project;

@@ -95,15 +95,14 @@ TEST_F(WorkspaceFileTest, NamesTheOpenWorkspaceAndRefusesWhatItCannotWrite) {
 
 TEST_F(WorkspaceFileTest, TheProjectServiceIsOfferedWhileAProjectIsOpen) {
   IUnknown* service = nullptr;
-  EXPECT_FALSE(SUCCEEDED(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject,
-                                                                    reinterpret_cast<void**>(&service))) &&
-               service);
+  EXPECT_FALSE(
+      SUCCEEDED(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service))) &&
+      service);
   const std::wstring path = kxsupport::FreshTempPath(L"kxws", L"sales.gvp");
   WriteBytes(path, "type \"Gridvale Designer\";\r\nliblist \"one.kxl;\";\r\n");
   KxsHostSetProject(path.c_str());
   KxsHostSetProject(path.c_str());  // once offered, once
-  ASSERT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service)),
-            S_OK);
+  ASSERT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service)), S_OK);
   ISyProjectFile* file = nullptr;
   ISyProject* project = nullptr;
   ASSERT_EQ(service->QueryInterface(IID_ISyCurrentProject, reinterpret_cast<void**>(&file)), S_OK);
@@ -122,17 +121,16 @@ TEST_F(WorkspaceFileTest, TheProjectServiceIsOfferedWhileAProjectIsOpen) {
   service->Release();
   KxsHostSetProject(L"");
   service = nullptr;
-  EXPECT_FALSE(SUCCEEDED(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject,
-                                                                    reinterpret_cast<void**>(&service))) &&
-               service);
+  EXPECT_FALSE(
+      SUCCEEDED(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service))) &&
+      service);
   if (service) service->Release();
   // A project named before the context is made is offered with it.
   KxsHostDestroy();
   KxsHostSetProject(path.c_str());
   ASSERT_NE(KxsHostCreate(0x08), nullptr);
   service = nullptr;
-  EXPECT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service)),
-            S_OK);
+  EXPECT_EQ(SyGetIdeContext()->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(&service)), S_OK);
   if (service) service->Release();
   DeleteFileW(path.c_str());
 }
