@@ -13,45 +13,13 @@ keep their text."""
 # kx_add_test: FOCUS
 import os
 import re
-import subprocess
 
-from kxcheck import BIN, WINE_RUN, Checks, library_entry, run, temp_dir, windows_path
+import fakescc
+from kxcheck import Checks, library_entry, run, temp_dir, windows_path
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibrarySccAddRemove\\%d" % os.getpid()
 MACHINE = ROOT + "_machine"
-
-
-def reg_escape(text):
-    return text.replace("\\", "\\\\").replace('"', '\\"')
-
-
-def register(folder, wsfile, local, delete_working):
-    keys = {
-        MACHINE + "\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders":
-            {"Fake SCC": "Software\\Vendor\\Fake SCC"},
-        MACHINE + "\\Software\\Vendor\\Fake SCC":
-            {"SCCServerName": "Fake SCC server", "SCCServerPath": windows_path(os.path.join(BIN, "kxsccfake.dll"))},
-        ROOT + "\\Workspace\\" + windows_path(wsfile).replace("\\", "/") + "\\SourceControl":
-            {"Provider": "Fake SCC", "UserID": "bob", "Project": "$/proj", "AuxProject": "",
-             "LocalRoot": windows_path(local) + "\\", "LogFile": windows_path(os.path.join(folder, "scc.log")),
-             "DelGenFiles": "1" if delete_working else "0"},
-    }
-    lines = ["Windows Registry Editor Version 5.00", ""]
-    for key, values in keys.items():
-        lines.append("[HKEY_CURRENT_USER\\" + key + "]")
-        lines += ['"%s"="%s"' % (reg_escape(name), reg_escape(value)) for name, value in values.items()]
-        lines.append("")
-    path = os.path.join(folder, "scc.reg")
-    with open(path, "w", newline="\r\n") as f:
-        f.write("\n".join(lines))
-    subprocess.run([WINE_RUN, "reg", "import", windows_path(path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-
-def unregister():
-    for key in (ROOT, MACHINE):
-        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + key, "/f"], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE)
 
 
 def window(name, body=""):
@@ -153,7 +121,7 @@ with temp_dir() as folder:
         return out.splitlines()
 
     try:
-        register(folder, wsfile, local, delete_working=False)
+        fakescc.register(ROOT, MACHINE, folder, wsfile, local, delete_working=False)
         both = windows_path(working["w_thing"]) + "|" + windows_path(working["w_other"])
         # Add: the entry is exported into its working file and sent; the provider takes it
         # (its status afterwards is controlled), so it goes into the library's map, itself a
@@ -222,7 +190,7 @@ with temp_dir() as folder:
         checks.equal("differences: each entry's working file", sorted(order),
                      sorted("1 " + windows_path(working[n]) for n in ("w_thing", "w_other")))
 
-        register(folder, wsfile, local, delete_working=True)
+        fakescc.register(ROOT, MACHINE, folder, wsfile, local, delete_working=True)
         # The viewless painter's check-out takes the same road: the entry's source file (beside
         # its library) goes to the provider.
         changed = window("w_thing", "integer ii_viewless\r\n")
@@ -270,6 +238,6 @@ with temp_dir() as folder:
                 checks.true("batches: %s keeps its text" % name, "ii_batch" not in text)
         checks.true("batches: the run ends Operation Completed", "Operation Completed" in log)
     finally:
-        unregister()
+        fakescc.unregister(ROOT, MACHINE)
 
 checks.done()

@@ -9,9 +9,9 @@ refresh (`--libpainter wait-refresh`); Copy and Move of
 entries under source control refused (30613, 30614) where they would split or double them."""
 # kx_add_test: FOCUS
 import os
-import subprocess
 
-from kxcheck import BIN, WINE_RUN, Checks, put_entry, run, temp_dir, windows_path
+import fakescc
+from kxcheck import Checks, put_entry, run, temp_dir, windows_path
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibraryScc\\%d" % os.getpid()
@@ -21,38 +21,6 @@ SCC = [20104, 1624, 1622, 20023, 20028, 20030, 1632, 20036, 20058, 20110, 20115]
 # The statuses the provider reports (MSSCCI: 0x1 controlled, 0x4 out by another, 0x1000 out
 # by the developer).
 STATUSES = {"w_ctrl": "0x1", "w_mine": "0x1001", "w_other": "0x5", "w_none": "0"}
-
-
-def reg_escape(text):
-    return text.replace("\\", "\\\\").replace('"', '\\"')
-
-
-def register(folder, wsfile, local):
-    """The fake provider and the workspace's connection, through one `wine reg import`."""
-    keys = {
-        MACHINE + "\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders":
-            {"Fake SCC": "Software\\Vendor\\Fake SCC"},
-        MACHINE + "\\Software\\Vendor\\Fake SCC":
-            {"SCCServerName": "Fake SCC server", "SCCServerPath": windows_path(os.path.join(BIN, "kxsccfake.dll"))},
-        ROOT + "\\Workspace\\" + windows_path(wsfile).replace("\\", "/") + "\\SourceControl":
-            {"Provider": "Fake SCC", "UserID": "bob", "Project": "$/proj", "AuxProject": "",
-             "LocalRoot": windows_path(local) + "\\", "LogFile": windows_path(os.path.join(folder, "scc.log"))},
-    }
-    lines = ["Windows Registry Editor Version 5.00", ""]
-    for key, values in keys.items():
-        lines.append("[HKEY_CURRENT_USER\\" + key + "]")
-        lines += ['"%s"="%s"' % (reg_escape(name), reg_escape(value)) for name, value in values.items()]
-        lines.append("")
-    path = os.path.join(folder, "scc.reg")
-    with open(path, "w", newline="\r\n") as f:
-        f.write("\n".join(lines))
-    subprocess.run([WINE_RUN, "reg", "import", windows_path(path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-
-def unregister():
-    for key in (ROOT, MACHINE):
-        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + key, "/f"], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE)
 
 
 def action_blocks(lines):
@@ -95,7 +63,7 @@ with temp_dir() as folder:
         f.write("[library]\r\nsccmaxarraysize=1\r\n")
     os.environ["KX_SCCFAKE_LOG"] = windows_path(os.path.join(folder, "fake.log"))
     os.environ["KX_SCCFAKE_SCRIPT"] = ";".join("status.%s.srw=%s" % item for item in STATUSES.items())
-    register(folder, wsfile, local)
+    fakescc.register(ROOT, MACHINE, folder, wsfile, local)
     base = ["--ini", windows_path(ini), "--reg-root", ROOT, "--hklm", MACHINE, "--mode", "1", "--workspace",
             windows_path(wsfile), "--target", windows_path(target), "--status-lines", "--scc", "create", "--scc",
             "connect", "--scc", "sleep", "1500", "--size", "640x480", "--libpainter", "open"]
@@ -204,6 +172,6 @@ with temp_dir() as folder:
         checks.true("the controlled entry stays, the moved one is gone: %r" % listed(lib),
                     "w_ctrl.win" in listed(lib) and "w_none.win" not in listed(lib))
     finally:
-        unregister()
+        fakescc.unregister(ROOT, MACHINE)
 
 checks.done()

@@ -15,45 +15,13 @@ cancelled options dialog sends nothing."""
 # kx_add_test: FOCUS
 import glob
 import os
-import subprocess
 
-from kxcheck import BIN, WINE_RUN, Checks, library_entry, run, temp_dir, windows_path
+import fakescc
+from kxcheck import BIN, Checks, library_entry, run, temp_dir, windows_path
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibrarySccCommands\\%d" % os.getpid()
 MACHINE = ROOT + "_machine"
-
-
-def reg_escape(text):
-    return text.replace("\\", "\\\\").replace('"', '\\"')
-
-
-def register(folder, wsfile, local, delete_working=True):
-    keys = {
-        MACHINE + "\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders":
-            {"Fake SCC": "Software\\Vendor\\Fake SCC"},
-        MACHINE + "\\Software\\Vendor\\Fake SCC":
-            {"SCCServerName": "Fake SCC server", "SCCServerPath": windows_path(os.path.join(BIN, "kxsccfake.dll"))},
-        ROOT + "\\Workspace\\" + windows_path(wsfile).replace("\\", "/") + "\\SourceControl":
-            {"Provider": "Fake SCC", "UserID": "bob", "Project": "$/proj", "AuxProject": "",
-             "LocalRoot": windows_path(local) + "\\", "LogFile": windows_path(os.path.join(folder, "scc.log")),
-             "DelGenFiles": "1" if delete_working else "0"},
-    }
-    lines = ["Windows Registry Editor Version 5.00", ""]
-    for key, values in keys.items():
-        lines.append("[HKEY_CURRENT_USER\\" + key + "]")
-        lines += ['"%s"="%s"' % (reg_escape(name), reg_escape(value)) for name, value in values.items()]
-        lines.append("")
-    path = os.path.join(folder, "scc.reg")
-    with open(path, "w", newline="\r\n") as f:
-        f.write("\n".join(lines))
-    subprocess.run([WINE_RUN, "reg", "import", windows_path(path)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-
-def unregister():
-    for key in (ROOT, MACHINE):
-        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + key, "/f"], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE)
 
 
 def window(name, body):
@@ -135,7 +103,7 @@ with temp_dir() as folder:
     fake_log, scc_log = os.path.join(folder, "fake.log"), os.path.join(folder, "scc.log")
     working = os.path.join(local, "w_thing.srw")
     os.environ["KX_SCCFAKE_LOG"] = windows_path(fake_log)
-    register(folder, wsfile, local)
+    fakescc.register(ROOT, MACHINE, folder, wsfile, local, delete_working=True)
     base = ["--ini", windows_path(ini), "--reg-root", ROOT, "--hklm", MACHINE, "--mode", "1", "--workspace",
             windows_path(wsfile), "--target", windows_path(target), "--scc", "create", "--scc", "connect", "--scc",
             "sleep", "1500", "--size", "640x480", "--libpainter", "open", "--libpainter", "view", "list",
@@ -214,7 +182,7 @@ with temp_dir() as folder:
 
         # Check in: the entry's source goes into its working file in the painter's export form
         # (the same bytes as Export writes), and the provider gets that file.
-        register(folder, wsfile, local, delete_working=False)
+        fakescc.register(ROOT, MACHINE, folder, wsfile, local, delete_working=False)
         command("track=1;status.w_thing.srw=0x1;ex=0", ["w_thing"], 1624)
         if os.path.exists(working):
             os.chmod(working, 0o644)
@@ -310,6 +278,6 @@ with temp_dir() as folder:
         command("status.w_thing.srw=0x1", ["w_thing"], 1624, dialog="2")
         checks.equal("cancelled dialog: no check-out", fake_calls(fake_log, "SccCheckout"), [])
     finally:
-        unregister()
+        fakescc.unregister(ROOT, MACHINE)
 
 checks.done()
