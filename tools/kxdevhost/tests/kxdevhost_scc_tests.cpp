@@ -52,6 +52,15 @@ Lines Calls(const Lines& log, const std::string& function) {
   return calls;
 }
 
+// The calls of a provider function on the items, through its plain or its extended entry
+// point, without the engine's probe of the extended one (its test file).
+Lines ItemCalls(const Lines& log, const std::string& function) {
+  Lines calls = Calls(log, function);
+  for (const std::string& line : Calls(log, function + "Ex"))
+    if (line.find("testscc.txt") == std::string::npos) calls.push_back(line);
+  return calls;
+}
+
 // The operations' own lines, without what the IDE would show (which the refresh worker
 // also writes while they run).
 Lines Results(const Lines& lines) {
@@ -2589,7 +2598,11 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
 TEST_F(SccTest, PainterCommandsRunThroughTheSourceOptionsDialog) {
   Script("status.obj0.sru=0x1;status.obj1.sru=0x1003;status.obj2.sru=0");
   std::vector<std::wstring> ops = {L"--scc", L"sleep", L"1500"};
-  for (int i = 0; i < 3; ++i) ops.insert(ops.end(), {L"--item", L"file", File(i), L"-", L"-", L"-", L"0"});
+  // The items are files on disk: an add sends only files that exist.
+  for (int i = 0; i < 3; ++i) {
+    WriteBytes(File(i), "x");
+    ops.insert(ops.end(), {L"--item", L"file", File(i), L"-", L"-", L"-", L"0"});
+  }
   auto painter = [&](int command, const wchar_t* button) {
     std::vector<std::wstring> all = ops;
     all.insert(all.end(),
@@ -2608,12 +2621,12 @@ TEST_F(SccTest, PainterCommandsRunThroughTheSourceOptionsDialog) {
   for (const Case& c : {Case{1624, "SccCheckout", 0}, Case{1622, "SccCheckin", 1}, Case{20023, "SccUncheckout", 1},
                         Case{20028, "SccAdd", 2}}) {
     EXPECT_EQ(painter(c.command, L"1"), Lines{"painter 0x00000000"}) << c.call;
-    const Lines calls = Calls(FakeLog(), c.call);
+    const Lines calls = ItemCalls(FakeLog(), c.call);
     ASSERT_EQ(calls.size(), 1u) << c.call << ::testing::PrintToString(FakeLog());
     EXPECT_EQ(calls[0].rfind("1 " + N(File(c.file)), 0), 0u) << calls[0];
   }
   EXPECT_EQ(painter(1624, L"2"), Lines{"painter 0x00000000"});
-  EXPECT_TRUE(Calls(FakeLog(), "SccCheckout").empty());
+  EXPECT_TRUE(ItemCalls(FakeLog(), "SccCheckout").empty());
 }
 
 // The source options dialog over library painter items: each command lists and checks by
