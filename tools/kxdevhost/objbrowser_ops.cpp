@@ -35,6 +35,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -339,7 +340,7 @@ void KorlangOperation(const std::vector<std::wstring>& args, size_t& next) {
     HTREEITEM item = RawFind(TakeArgument(args, next, L"PATH"));
     if (!item) Fail(L"no such item");
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    std::memcpy(&rect, &item, sizeof item);  // the message reads the item from the rectangle
     SendMessageW(g_korlangTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
     const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     SendMessageW(g_korlangTree, WM_RBUTTONDOWN, MK_RBUTTON, at);
