@@ -10,18 +10,16 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench_painter.h"
+#include "bench_painter_db.h"
 #include "bench_ratio.h"
 #include "gvdesign/gvdesign_dialogs.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
-#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/temp.h"
 #include "layout/painter_services.h"
 #include "layout/report_loader.h"
 #include "sourcewriter/source_sections.h"
@@ -40,15 +38,11 @@ const wchar_t kReport[] =
     L"crosstab(band=foreground crosstabonly=yes columns=\"year\" rows=\"region\" "
     L"values=\"sum(amount for crosstab)\" sourcenames=\"region, year, amount\")\r\n";
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::exit(1);
-}
-
 struct Scene {
   GvPainterContext context{};
   HWND parent = nullptr;
-  std::wstring database, settings, source;
+  PainterDatabase db;
+  std::wstring source;
 };
 
 // Clicks OK of the Crosstab Definition dialog as soon as it is up (the click waits in its
@@ -68,30 +62,14 @@ Scene& TheScene() {
     MakePainterCanvas(&s.context, &s.parent);
     s.context.frame = s.parent;
     KcSetQuiet(1);
-    s.database = kxsupport::FreshTempPath(L"gvcrosstab", L"sales.db");
-    s.settings = kxsupport::FreshTempPath(L"gvcrosstab", L"kx.ini");
-    const std::wstring connect =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(s.database) + L"'";
-    KCPOOL pool = KcPoolCreate(0);
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &t);
-    if (!t || KcDbConnect(t, L"", L"", L"", 0) != 1 ||
-        KcDbExecImmediate(t, L"create table sales (region varchar(10), year integer, amount real)") != 1)
-      Fail("the database was not made");
+    std::vector<std::wstring> statements = {L"create table sales (region varchar(10), year integer, amount real)"};
     for (int region = 1; region <= kRegions; ++region)
-      for (int year = 1; year <= kYears; ++year) {
-        const std::wstring insert = L"insert into sales values ('r" + std::to_wstring(region) + L"', " +
-                                    std::to_wstring(2000 + year) + L", " + std::to_wstring(region * year) + L".5)";
-        if (KcDbExecImmediate(t, insert.c_str()) != 1) Fail("the rows were not stored");
-      }
-    KcDbCommit(t);
-    KcDbRelease(t);
-    KcPoolDestroy(pool);
-    WritePrivateProfileStringW(L"Database", L"ConnectString", connect.c_str(), s.settings.c_str());
-    KxsHostSetSettingsFile(s.settings.c_str());
-    if (!PDX_Signon(s.context.ide, L"", nullptr, 0)) Fail("not connected");
-    if (pgvReloadReport(&s.context, kReport, GV_RELOAD_SYNTAX) != 0) Fail("the report was not opened");
-    if (!SetWindowsHookExW(WH_CALLWNDPROCRET, ClickOk, nullptr, GetCurrentThreadId())) Fail("no hook");
+      for (int year = 1; year <= kYears; ++year)
+        statements.push_back(L"insert into sales values ('r" + std::to_wstring(region) + L"', " +
+                             std::to_wstring(2000 + year) + L", " + std::to_wstring(region * year) + L".5)");
+    s.db = SignOnToNewDatabase(&s.context, L"gvcrosstab", L"sales.db", statements);
+    if (pgvReloadReport(&s.context, kReport, GV_RELOAD_SYNTAX) != 0) PainterBenchFail("the report was not opened");
+    if (!SetWindowsHookExW(WH_CALLWNDPROCRET, ClickOk, nullptr, GetCurrentThreadId())) PainterBenchFail("no hook");
     return s;
   }();
   return scene;
@@ -113,13 +91,13 @@ void CompileSource(benchmark::State& state) { CompileSourceEachTurn(state, TheSc
 int main(int argc, char** argv) {
   Scene& s = TheScene();
   // The first rebuild gives the source the baseline compiles: a data column per year.
-  if (!Rebuild(s)) Fail("the crosstab was not rebuilt");
+  if (!Rebuild(s)) PainterBenchFail("the crosstab was not rebuilt");
   wchar_t* source = nullptr;
-  if (pgvPrepareSource(&s.context, &source) <= 0 || !source) Fail("no source");
+  if (pgvPrepareSource(&s.context, &source) <= 0 || !source) PainterBenchFail("no source");
   s.source = source;
   KcPoolFree(s.context.pool, source);
   const std::wstring last = L"text=\"" + std::to_wstring(2000 + kYears) + L"\"";
-  if (s.source.find(last) == std::wstring::npos) Fail("the crosstab lacks its columns");
+  if (s.source.find(last) == std::wstring::npos) PainterBenchFail("the crosstab lacks its columns");
   int result =
       kxbench::RunAlternating(argc, argv, "rebuild a 20-column crosstab (aim < 2)", "crosstab_dialog_20/dialog_rebuild",
                               RebuildFromDialog, "crosstab_dialog_20/engine_compile", CompileSource);
@@ -130,10 +108,6 @@ int main(int argc, char** argv) {
     result = 1;
   }
   if (source) KcPoolFree(s.context.pool, source);
-  s.context.modified = 0;
-  PDX_Signoff(s.context.ide);
-  KxsHostSetSettingsFile(nullptr);
-  DeleteFileW(s.settings.c_str());
-  DeleteFileW(s.database.c_str());
+  SignOffAndRemove(&s.context, s.db);
   return result;
 }

@@ -8,18 +8,14 @@
 // engine's own compile of the report (goal: under 2).
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench_painter.h"
+#include "bench_painter_db.h"
 #include "bench_ratio.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
-#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/temp.h"
 #include "layout/painter_services.h"
 #include "layout/report_loader.h"
 #include "shell/select_merge.h"
@@ -54,15 +50,11 @@ std::wstring Report() {
   return text;
 }
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::exit(1);
-}
-
 struct Scene {
   GvPainterContext context{};
   HWND parent = nullptr;
-  std::wstring database, settings, source;
+  PainterDatabase db;
+  std::wstring source;
   std::wstring selects[2];
   int turn = 0;
 };
@@ -72,28 +64,15 @@ Scene& TheScene() {
     Scene s;
     MakePainterCanvas(&s.context, &s.parent);
     KcSetQuiet(1);
-    s.database = kxsupport::FreshTempPath(L"gvmerge", L"merge.db");
-    s.settings = kxsupport::FreshTempPath(L"gvmerge", L"kx.ini");
-    const std::wstring connect =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(s.database) + L"'";
     std::wstring create = L"create table t (";
     for (int c = 1; c <= kColumns; ++c)
       create +=
           (c > 1 ? L", " : L"") + Name(c) + (c % 2 ? L" integer" : L" varchar(20)") + (c == 1 ? L" primary key" : L"");
     create += L")";
-    KCPOOL pool = KcPoolCreate(0);
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &t);
-    if (!t || KcDbConnect(t, L"", L"", L"", 0) != 1 || KcDbExecImmediate(t, create.c_str()) != 1)
-      Fail("the database was not made");
-    KcDbCommit(t);
-    KcDbRelease(t);
-    KcPoolDestroy(pool);
-    WritePrivateProfileStringW(L"Database", L"ConnectString", connect.c_str(), s.settings.c_str());
-    KxsHostSetSettingsFile(s.settings.c_str());
-    if (!PDX_Signon(s.context.ide, L"", nullptr, 0)) Fail("not connected");
+    s.db = SignOnToNewDatabase(&s.context, L"gvmerge", L"merge.db", {create});
     s.source = Report();
-    if (pgvReloadReport(&s.context, s.source.c_str(), GV_RELOAD_SYNTAX) != 0) Fail("the report was not opened");
+    if (pgvReloadReport(&s.context, s.source.c_str(), GV_RELOAD_SYNTAX) != 0)
+      PainterBenchFail("the report was not opened");
     s.selects[0] = Select(true);
     s.selects[1] = Select(false);
     return s;
@@ -116,15 +95,11 @@ void CompileReport(benchmark::State& state) { CompileSourceEachTurn(state, TheSc
 int main(int argc, char** argv) {
   Scene& s = TheScene();
   // The merge keeps every column with its control and the update settings.
-  if (pgvMergeSelect(&s.context, s.parent, s.selects[0].c_str()) != 1) Fail("the first merge failed");
+  if (pgvMergeSelect(&s.context, s.parent, s.selects[0].c_str()) != 1) PainterBenchFail("the first merge failed");
   s.turn = 1;
   const int result =
       kxbench::RunAlternating(argc, argv, "merge a 200-column SELECT (aim < 2)", "select_merge_200/painter_merge",
                               MergeSelect, "select_merge_200/engine_compile", CompileReport);
-  s.context.modified = 0;
-  PDX_Signoff(s.context.ide);
-  KxsHostSetSettingsFile(nullptr);
-  DeleteFileW(s.settings.c_str());
-  DeleteFileW(s.database.c_str());
+  SignOffAndRemove(&s.context, s.db);
   return result;
 }

@@ -7,18 +7,15 @@
 // wizard's report costs over the engine's own compile of it (goal: under 3).
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench_painter.h"
+#include "bench_painter_db.h"
 #include "bench_ratio.h"
 #include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
-#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
 #include "layout/painter_services.h"
 #include "layout/test_dump.h"
@@ -31,15 +28,11 @@ constexpr int kColumns = 200;
 
 std::wstring Name(int c) { return L"c_" + std::to_wstring(c); }
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::exit(1);
-}
-
 struct Scene {
   GvPainterContext context{};
   HWND parent = nullptr;
-  std::wstring database, settings, hook, dump, select, source;
+  PainterDatabase db;
+  std::wstring hook, dump, select, source;
   GvNewReportRequest request{};
 };
 
@@ -48,12 +41,8 @@ Scene& TheScene() {
     Scene s;
     MakePainterCanvas(&s.context, &s.parent);
     KcSetQuiet(1);
-    s.database = kxsupport::FreshTempPath(L"gvwizard", L"wizard.db");
-    s.settings = kxsupport::FreshTempPath(L"gvwizard", L"kx.ini");
     s.hook = kxsupport::FreshTempPath(L"gvwizard", L"hook.ini");
     s.dump = kxsupport::FreshTempPath(L"gvwizard", L"dump.txt");
-    const std::wstring connect =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(s.database) + L"'";
     std::wstring create = L"create table t (";
     s.select = L"select ";
     for (int c = 1; c <= kColumns; ++c) {
@@ -62,17 +51,7 @@ Scene& TheScene() {
     }
     create += L")";
     s.select += L" from t";
-    KCPOOL pool = KcPoolCreate(0);
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &t);
-    if (!t || KcDbConnect(t, L"", L"", L"", 0) != 1 || KcDbExecImmediate(t, create.c_str()) != 1)
-      Fail("the database was not made");
-    KcDbCommit(t);
-    KcDbRelease(t);
-    KcPoolDestroy(pool);
-    WritePrivateProfileStringW(L"Database", L"ConnectString", connect.c_str(), s.settings.c_str());
-    KxsHostSetSettingsFile(s.settings.c_str());
-    if (!PDX_Signon(s.context.ide, L"", nullptr, 0)) Fail("not connected");
+    s.db = SignOnToNewDatabase(&s.context, L"gvwizard", L"wizard.db", {create});
     WritePrivateProfileStringW(L"Output", L"Filename", s.dump.c_str(), s.hook.c_str());
     SetEnvironmentVariableW(L"KX_GVQAHOOK", s.hook.c_str());
     s.request.reportKind = 11;
@@ -101,21 +80,17 @@ void CompileReport(benchmark::State& state) { CompileSourceEachTurn(state, TheSc
 int main(int argc, char** argv) {
   Scene& s = TheScene();
   // The report is built with a control per column; its source is the baseline's text.
-  if (!BuildAndDump(s)) Fail("the first report was not built");
-  if (s.context.loadedControls < kColumns) Fail("the report lacks its columns");
+  if (!BuildAndDump(s)) PainterBenchFail("the first report was not built");
+  if (s.context.loadedControls < kColumns) PainterBenchFail("the report lacks its columns");
   wchar_t* source = nullptr;
-  if (pgvPrepareSource(&s.context, &source) <= 0 || !source) Fail("no source");
+  if (pgvPrepareSource(&s.context, &source) <= 0 || !source) PainterBenchFail("no source");
   s.source = source;
   KcPoolFree(s.context.pool, source);
   const int result = kxbench::RunAlternating(argc, argv, "a 200-column wizard report up to the dump (aim < 3)",
                                              "wizard_report_200/painter_build_dump", WizardReport,
                                              "wizard_report_200/engine_compile", CompileReport);
-  s.context.modified = 0;
-  PDX_Signoff(s.context.ide);
-  KxsHostSetSettingsFile(nullptr);
-  DeleteFileW(s.settings.c_str());
+  SignOffAndRemove(&s.context, s.db);
   DeleteFileW(s.hook.c_str());
   DeleteFileW(s.dump.c_str());
-  DeleteFileW(s.database.c_str());
   return result;
 }
