@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "db_dialect.h"
 #include "db_internal.h"
 
 namespace kxdb {
@@ -188,9 +189,16 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
         if (ConnectedState(t) == nullptr) return 0;
         return AnswerTypeList(t, *s) ? 1 : 0;
       default:
-        SetError(t, KC_DB_ERROR, Message(L"The request %d is not served by the ODBC interface.", code));
-        return 0;
+        break;
     }
+    // The statement-writing requests, by area.
+    for (auto area : {TableRequests, ColumnRequests, KeyRequests, ProcedureRequests, CatalogRequests, StyleRequests,
+                      SecurityRequests}) {
+      const int done = area(t, *s, code);
+      if (done >= 0) return done;
+    }
+    SetError(t, KC_DB_ERROR, Message(L"The request %d is not served by the ODBC interface.", code));
+    return 0;
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "db_dialect.h"
 #include "db_internal.h"
 #include "kxcommon/kc_decimal.h"
 
@@ -549,6 +550,36 @@ std::optional<std::wstring> ProcedureCallText(std::wstring_view text) {
   }
   if (!args.empty()) args = PositionalArguments(args);
   return args.empty() ? L"{call " + called + L"}" : L"{call " + called + L"(" + args + L")}";
+}
+
+std::optional<std::wstring> QuotedName(KcDbTransaction* t, std::wstring_view name) {
+  if (name.empty()) {
+    Fail(t, L"A statement was to name an object without a name.");
+    return std::nullopt;
+  }
+  bool plain = IsIdentifierStart(name[0]);
+  for (wchar_t c : name) plain = plain && IsIdentifierPart(c);
+  if (plain && !IsReservedWord(std::wstring(name))) return std::wstring(name);
+  const wchar_t q = t->identifierDelimiter;
+  if (q == 0) {
+    Fail(t, Message(L"The name %ls cannot be written without identifier delimiters.", std::wstring(name).c_str()));
+    return std::nullopt;
+  }
+  std::wstring out(1, q);
+  for (wchar_t c : name) {
+    out += c;
+    if (c == q) out += q;
+  }
+  out += q;
+  return out;
+}
+
+std::optional<std::wstring> Qualified(KcDbTransaction* t, std::wstring_view owner, std::wstring_view name) {
+  auto bare = QuotedName(t, name);
+  if (!bare || owner.empty()) return bare;
+  auto prefix = QuotedName(t, owner);
+  if (!prefix) return std::nullopt;
+  return *prefix + L"." + *bare;
 }
 
 }  // namespace kxdb
