@@ -137,7 +137,7 @@ class DbServicesTest : public ::testing::Test {
     std::vector<std::wstring> names;
     if (table && table->foreignKeys)
       for (void* item = KcListFirst(table->foreignKeys); item; item = KcListNext(table->foreignKeys))
-        names.emplace_back(static_cast<KcDbForeignKey*>(item)->table);
+        names.emplace_back(static_cast<KcDbForeignKey*>(item)->referencedTable);
     return names;
   }
 
@@ -220,7 +220,6 @@ TEST_F(DbServicesTest, TablesAddedBeforeAnyListing) {
   Listen(tables, &log);
   auto* table = static_cast<KcDbTable*>(KcPoolAlloc(context_->pool, sizeof(KcDbTable), nullptr));
   *table = KcDbTable{};
-  table->name = static_cast<wchar_t*>(KcPoolAlloc(context_->pool, 8 * sizeof(wchar_t), nullptr));
   wcscpy(table->name, L"kx_new");
   EXPECT_EQ(tables->AddTable(nullptr, nullptr), E_INVALIDARG);
   EXPECT_EQ(tables->AddTable(nullptr, &table), S_OK);

@@ -814,7 +814,7 @@ IKX_TableManager* ListedTables(const std::wstring& name) {
 }
 
 std::wstring TableName(const KcDbTable* table) {
-  return (table->owner ? std::wstring(table->owner) + L"." : std::wstring()) + (table->name ? table->name : L"");
+  return (table->owner ? std::wstring(table->owner) + L"." : std::wstring()) + table->name;
 }
 
 void OpDbTables(Command& cmd) {

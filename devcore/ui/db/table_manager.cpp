@@ -247,7 +247,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
 
   // The name decides; a given owner must be the table's too.
   bool Matches(const KcDbTable& table, const wchar_t* owner, const wchar_t* name) const {
-    if (!table.name || !name || !Same(table.name, name)) return false;
+    if (!table.name[0] || !name || !Same(table.name, name)) return false;
     if (!owner) return true;
     return table.owner && Same(table.owner, owner);
   }
@@ -258,13 +258,11 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
     bool dropped = false;
     for (void* item = KcListFirst(table->foreignKeys); item;) {
       auto* key = static_cast<KcDbForeignKey*>(item);
-      const bool names = Same(key->table, removed.name) &&
-                         (removed.owner ? (key->owner && Same(key->owner, removed.owner)) : !key->owner);
+      const bool names = Same(key->referencedTable, removed.name) &&
+                         (removed.owner ? Same(key->referencedOwner, removed.owner) : !key->referencedOwner[0]);
       if (names) {
         KcListRemoveCurrent(table->foreignKeys);
-        KcPoolFree(pool_, key->table);
-        KcPoolFree(pool_, key->owner);
-        KcPoolFree(pool_, key);
+        KcDbFreeTableObject(pool_, 4, key);
         dropped = true;
       }
       item = KcListNext(table->foreignKeys);

@@ -1100,9 +1100,8 @@ TEST_P(DbTest, ListedTablesAreDescribedWithTheirKeys) {
   EXPECT_EQ(child->keyInfo, -1);
   ASSERT_EQ(KcListCount(child->foreignKeys), 1u);
   auto* key = static_cast<KcDbForeignKey*>(KcListFirst(child->foreignKeys));
-  EXPECT_STREQ(key->table, L"kx_fk_parent");
-  if (pg()) EXPECT_STREQ(key->owner, L"public");
-  else EXPECT_EQ(key->owner, nullptr);
+  EXPECT_STREQ(key->referencedTable, L"kx_fk_parent");
+  EXPECT_STREQ(key->referencedOwner, pg() ? L"public" : L"");
   // Described again, the keys are read afresh, not added twice.
   ASSERT_EQ(KcDbDescribeTable(t_, child, 1), 1) << Msg(t_);
   EXPECT_EQ(KcListCount(child->foreignKeys), 1u);

@@ -198,7 +198,7 @@ bool GvTableChoices::Load(KcDbTransaction* transaction, std::wstring* error) {
   for (auto* table = static_cast<KcDbTable*>(KcListFirst(tables)); table;
        table = static_cast<KcDbTable*>(KcListNext(tables))) {
     GvTableEntry entry;
-    entry.name = table->name ? table->name : L"";
+    entry.name = table->name;
     entry.owner = table->owner ? table->owner : L"";
     anyOwner = anyOwner || !entry.owner.empty();
     entries_.push_back(std::move(entry));

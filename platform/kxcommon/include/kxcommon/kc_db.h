@@ -621,38 +621,253 @@ KCAPI int KcDbKeyColumns(void* reserved, KcDbTransaction* t, const wchar_t* tabl
                          wchar_t*** out);
 KCAPI void KcDbFreeList(KcDbTransaction* t, void* list);
 
-// A table of the catalogue as KcDbListTables lists it: records from the record's pool,
-// freed with their list by KcDbFreeResult.
+// ---- Table records ---------------------------------------------------------------------
+//
+// The records of the catalogue that the database painter's nodes and editors share with
+// the interface, laid out byte by byte (packed, offsets checked below). Texts inline are
+// zero-terminated UTF-16; pointers are pool texts of the record's pool. A table record
+// and everything hanging from it is freed by KcDbFreeTable / KcDbFreeResult.
+
+#define KC_DB_OBJECT_NAME_CHARS 129  // inline names: 128 characters and the terminator
+#define KC_DB_KEY_COLUMNS 32         // at most this many columns in a key or an index
+
+#pragma pack(push, 1)
+
+// A font stored with a table: a LOGFONTW's layout (92 bytes); set when its face name is
+// not empty.
+typedef struct KcDbLogFont {
+  int32_t height;  // 0
+  int32_t width;
+  int32_t escapement;
+  int32_t orientation;
+  int32_t weight;  // 16
+  uint8_t italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily;
+  wchar_t faceName[32];  // 28
+} KcDbLogFont;
+
+struct KcDbTable;
+
+// A column of a table (an item of the table record's column list).
+typedef struct KcDbTableColumn {
+  wchar_t* name;             // 0
+  struct KcDbTable* table;   // 4: the column's table record
+  wchar_t* typeName;         // 8: the type as the database declares it, or null
+  wchar_t* comment;          // 12: or null
+  int32_t typeNumber;        // 16: the ODBC SQL type (the type id of request 252)
+  int32_t dataType;          // 20: the engine's type class (1 text ... 23 bigint)
+  int32_t length;            // 24: characters or precision
+  int32_t scale;             // 28
+  int32_t declaredSize;      // 32: the size the declaration gives (binary types), or 0
+  int32_t lengthKind;        // 36: 0 neither, 1 carries a length, 2 a precision
+  int32_t number;            // 40: 1-based position in the table's column list
+  int32_t nullCode;          // 44: 1 takes nulls, 0 not null
+  int32_t identity;          // 48: 1 for an auto-increment column
+  wchar_t* defaultText;      // 52: the column's default expression, or null
+  wchar_t* label;            // 56: extended attributes (kx_catalog_columns), or null
+  int32_t labelPosition;     // 60
+  wchar_t* heading;          // 64
+  int32_t headingPosition;   // 68
+  int32_t justification;     // 72
+  wchar_t* displayFormat;    // 76
+  int32_t caseCode;          // 80
+  int32_t displayHeight;     // 84
+  int32_t displayWidth;      // 88
+  wchar_t* validationRule;   // 92
+  wchar_t* initialValue;     // 96
+  int32_t picture;           // 100
+  wchar_t* editStyle;        // 104
+  uint8_t reserved_108[20];  // 108
+} KcDbTableColumn;
+
+// A primary key (715 bytes).
+typedef struct KcDbPrimaryKey {
+  wchar_t name[KC_DB_OBJECT_NAME_CHARS];      // 0
+  int32_t columnCount;                        // 258: 0 to 32
+  int32_t columns[KC_DB_KEY_COLUMNS];         // 262: column numbers in key order
+  struct KcDbTable* table;                    // 390
+  wchar_t userName[KC_DB_OBJECT_NAME_CHARS];  // 394: the logged-in user (default owner)
+  int32_t clustered;                          // 652: 0 or 1
+  uint8_t reserved_656[59];                   // 656
+} KcDbPrimaryKey;
+
+// A foreign key (1232 bytes; the first 652 as in the primary key).
+#define KC_DB_FK_RULES 4
 typedef struct KcDbForeignKey {
-  wchar_t* table;  // the table the key refers to
-  wchar_t* owner;  // its owner, or null
+  wchar_t name[KC_DB_OBJECT_NAME_CHARS];             // 0
+  int32_t columnCount;                               // 258
+  int32_t columns[KC_DB_KEY_COLUMNS];                // 262: the referencing columns' numbers
+  struct KcDbTable* table;                           // 390: the referencing table record
+  wchar_t userName[KC_DB_OBJECT_NAME_CHARS];         // 394
+  wchar_t referencedTable[KC_DB_OBJECT_NAME_CHARS];  // 652
+  wchar_t referencedOwner[KC_DB_OBJECT_NAME_CHARS];  // 910: empty for a table without owner
+  uint8_t rules[KC_DB_FK_RULES];                     // 1168: 1 at the chosen delete rule
+  uint8_t reserved_1172[60];                         // 1172
 } KcDbForeignKey;
 
+// An index (919 bytes).
+typedef struct KcDbIndex {
+  wchar_t name[KC_DB_OBJECT_NAME_CHARS];  // 0
+  int32_t columnCount;                    // 258
+  int32_t columns[KC_DB_KEY_COLUMNS];     // 262: column numbers in index order
+  uint8_t reserved_390[128];              // 390
+  int32_t ascending;                      // 518: 0/1
+  int32_t unique;                         // 522: 0/1
+  int32_t clustered;                      // 526: 0/1
+  struct KcDbTable* table;                // 530
+  uint8_t reserved_534[4];                // 534
+  wchar_t owner[128];                     // 538: the index's owner (creator)
+  uint8_t reserved_794[12];               // 794
+  uint8_t notEditable;                    // 806: shown read-only
+  int32_t renamable;                      // 807: the database renames it in place
+  uint8_t reserved_811[108];              // 811
+} KcDbIndex;
+
+// A trigger of a table (an item of the table record's trigger list).
+typedef struct KcDbTrigger {
+  wchar_t name[KC_DB_OBJECT_NAME_CHARS];  // 0
+  struct KcDbTable* table;                // 258
+  wchar_t* text;                          // 262: its definition, or null
+  uint8_t reserved_266[16];               // 266
+} KcDbTrigger;
+
+// A table, view, synonym, temporary or web-service table (962 bytes).
 typedef struct KcDbTable {
-  wchar_t* name;       // the table's name
-  wchar_t* owner;      // its owner (schema), or null for a database without owners
-  int32_t keyInfo;     // key information a caller loaded, 0 while none is
-  int32_t described;   // set by callers once the columns are described
-  KCLIST foreignKeys;  // KcDbForeignKey records a caller added, or null
+  wchar_t name[KC_DB_OBJECT_NAME_CHARS];  // 0
+  int32_t catalogId;                      // 258: the database's id of the object, 0 unread
+  wchar_t* owner;                         // 262: owner (schema), null for a database without
+  int32_t keyInfo;                        // 266: primary-key columns, -1 none, 0 not read
+  wchar_t* comment;                       // 270: or null
+  wchar_t* wsdl;                          // 274: a web-service table's WSDL URI, or null
+  wchar_t* method;                        // 278: its method, or null
+  KcDbLogFont dataFont;                   // 282
+  KcDbLogFont headingFont;                // 374
+  KcDbLogFont labelFont;                  // 466
+  KCLIST columns;                         // 558: KcDbTableColumn records, null until described
+  KCLIST indexes;                         // 562: KcDbIndex records, or null
+  KCLIST triggers;                        // 566: KcDbTrigger records, or null
+  uint8_t reserved_570[4];                // 570
+  KcDbPrimaryKey* primaryKey;             // 574: or null
+  KCLIST foreignKeys;                     // 578: KcDbForeignKey records, or null
+  uint8_t reserved_582[260];              // 582
+  int32_t view;                           // 842: nonzero for a view
+  int32_t system;                         // 846: nonzero for an object of the database's own
+  int32_t temporary;                      // 850: nonzero for a temporary table
+  int32_t described;                      // 854: nonzero once the details are read
+  int32_t synonym;                        // 858: nonzero for a synonym
+  int32_t webService;                     // 862: nonzero for a web-service table
+  uint8_t reserved_866[96];               // 866
 } KcDbTable;
 
-#define KC_DB_LIST_VIEWS 2  // KcDbListTables flag: views are listed with the tables
+#pragma pack(pop)
 
-// Lists the tables of the connected database (with KC_DB_LIST_VIEWS also the views),
-// ordered by owner and name, into a new list of KcDbTable records in the record's pool;
-// the database's own system tables are left out. 1 done, 0 failed (error on the record,
-// *out null).
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbLogFont, weight, 16);
+KC_DB_OFFSET(KcDbLogFont, faceName, 28);
+KC_DB_SIZE(KcDbLogFont, 92);
+KC_DB_OFFSET(KcDbTableColumn, number, 40);
+KC_DB_OFFSET(KcDbTableColumn, editStyle, 104);
+KC_DB_SIZE(KcDbTableColumn, 128);
+KC_DB_OFFSET(KcDbPrimaryKey, columnCount, 258);
+KC_DB_OFFSET(KcDbPrimaryKey, columns, 262);
+KC_DB_OFFSET(KcDbPrimaryKey, table, 390);
+KC_DB_OFFSET(KcDbPrimaryKey, userName, 394);
+KC_DB_OFFSET(KcDbPrimaryKey, clustered, 652);
+KC_DB_SIZE(KcDbPrimaryKey, 715);
+KC_DB_OFFSET(KcDbForeignKey, columnCount, 258);
+KC_DB_OFFSET(KcDbForeignKey, columns, 262);
+KC_DB_OFFSET(KcDbForeignKey, table, 390);
+KC_DB_OFFSET(KcDbForeignKey, userName, 394);
+KC_DB_OFFSET(KcDbForeignKey, referencedTable, 652);
+KC_DB_OFFSET(KcDbForeignKey, referencedOwner, 910);
+KC_DB_OFFSET(KcDbForeignKey, rules, 1168);
+KC_DB_SIZE(KcDbForeignKey, 1232);
+KC_DB_OFFSET(KcDbIndex, columnCount, 258);
+KC_DB_OFFSET(KcDbIndex, columns, 262);
+KC_DB_OFFSET(KcDbIndex, ascending, 518);
+KC_DB_OFFSET(KcDbIndex, unique, 522);
+KC_DB_OFFSET(KcDbIndex, clustered, 526);
+KC_DB_OFFSET(KcDbIndex, table, 530);
+KC_DB_OFFSET(KcDbIndex, owner, 538);
+KC_DB_OFFSET(KcDbIndex, notEditable, 806);
+KC_DB_OFFSET(KcDbIndex, renamable, 807);
+KC_DB_SIZE(KcDbIndex, 919);
+KC_DB_OFFSET(KcDbTrigger, table, 258);
+KC_DB_OFFSET(KcDbTrigger, text, 262);
+KC_DB_OFFSET(KcDbTable, catalogId, 258);
+KC_DB_OFFSET(KcDbTable, owner, 262);
+KC_DB_OFFSET(KcDbTable, comment, 270);
+KC_DB_OFFSET(KcDbTable, dataFont, 282);
+KC_DB_OFFSET(KcDbTable, headingFont, 374);
+KC_DB_OFFSET(KcDbTable, labelFont, 466);
+KC_DB_OFFSET(KcDbTable, columns, 558);
+KC_DB_OFFSET(KcDbTable, indexes, 562);
+KC_DB_OFFSET(KcDbTable, primaryKey, 574);
+KC_DB_OFFSET(KcDbTable, foreignKeys, 578);
+KC_DB_OFFSET(KcDbTable, view, 842);
+KC_DB_OFFSET(KcDbTable, system, 846);
+KC_DB_OFFSET(KcDbTable, described, 854);
+KC_DB_OFFSET(KcDbTable, synonym, 858);
+KC_DB_SIZE(KcDbTable, 962);
+#endif
+
+// The delete rules a database offers for foreign keys (KcDbForeignKeyRules): a packed
+// block of the rule count, the label of the rule choice and the rule names, each
+// zero-terminated one after the other; all zero when the database offers none. The texts
+// are static.
+#pragma pack(push, 1)
+typedef struct KcDbRuleDescription {
+  int16_t count;           // 0
+  const wchar_t* label;    // 2
+  const wchar_t* names;    // 6
+  uint8_t reserved_10[2];  // 10
+} KcDbRuleDescription;
+#pragma pack(pop)
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbRuleDescription, label, 2);
+KC_DB_OFFSET(KcDbRuleDescription, names, 6);
+KC_DB_SIZE(KcDbRuleDescription, 12);
+#endif
+// Fills `out` for the connected database (PostgreSQL: "On Delete" RESTRICT, CASCADE, SET
+// NULL, NO ACTION; others none): 1 done, 0 for a record that is not connected.
+KCAPI int KcDbForeignKeyRules(KcDbTransaction* t, KcDbRuleDescription* out);
+
+// KcDbListTables flags.
+#define KC_DB_LIST_VIEWS 2   // views are listed with the tables (view flag set)
+#define KC_DB_LIST_SYSTEM 4  // the database's own tables and views too (system flag set)
+#define KC_DB_LIST_TEMPORARY \
+  8  // temporary tables too (temporary flag set): PostgreSQL's
+     // temporary schemas, SQLite's temp_master
+
+// Lists the tables of the connected database (and what the flags add), ordered by owner
+// and name, into a new list of KcDbTable records in the record's pool, with their kind
+// flags and catalogue ids; not described yet. 1 done, 0 failed (error on the record, *out
+// null).
 KCAPI int KcDbListTables(KcDbTransaction* t, int flags, KCLIST* out);
-// Frees a table list with its records and their foreign keys; null lists are ignored.
+// The tables, views and temporary tables named `name` (case as the database compares),
+// of the owner t->ownerName when it is set, as KcDbListTables gives them. An empty list
+// when there is none.
+KCAPI int KcDbFindTables(KcDbTransaction* t, const wchar_t* name, KCLIST* out);
+// Frees a table list with its records and everything hanging from them; null lists are
+// ignored.
 KCAPI void KcDbFreeResult(KcDbTransaction* t, KCLIST list);
-// Describes a table of a listing: keyInfo becomes the number of its primary-key columns
-// (-1 for a table without key), its foreign keys are read again (one KcDbForeignKey per
-// key, in the database's order), and `described` is set. 1 done, 0 failed (error on the
-// record, the table as it was). `flags` is reserved (0 or 1).
+// Describes a table of a listing: its column list (with the extended attributes of
+// kx_catalog_columns), its primary key (keyInfo: its column count, -1 for none), its
+// foreign keys with their referenced tables and delete rules (as KcDbForeignKeyRules
+// orders them), its indexes (the ones the database makes for keys marked not editable)
+// and its triggers with their texts, all in the database's order and linked back to the
+// table; `described` is set. What it held before is freed. 1 done, 0 failed (error on
+// the record, the table as it was). `flags` is reserved (0 or 1).
 KCAPI int KcDbDescribeTable(KcDbTransaction* t, KcDbTable* table, int flags);
-// Frees one table record of a listing (one taken out of its list) into the pool of the
-// record that listed it; null is ignored.
+// Frees one table record of a listing (one taken out of its list) with everything
+// hanging from it into the pool of the record that listed it; null is ignored.
 KCAPI void KcDbFreeTable(KCPOOL pool, KcDbTable* table);
+// Frees a record hanging from a table (a column, index, key or trigger record) with its
+// texts into `pool`; `kind` is the object kind: 2 column, 3 index, 4 foreign key,
+// 5 primary key, 7 trigger.
+KCAPI void KcDbFreeTableObject(KCPOOL pool, int kind, void* object);
+// The tables whose foreign keys refer to `table` (owner and name), as KcDbListTables
+// gives them, in a new list. 1 done, 0 failed.
+KCAPI int KcDbListDependentTables(KcDbTransaction* t, const KcDbTable* table, KCLIST* out);
 
 // Texts of a record's connection settings: the server, the login name and the ODBC
 // connection string, each with every password replaced by "********".
@@ -937,3 +1152,78 @@ KCAPI int KcDbLoadNamedEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* reque
 // upper case and goes on lower case ("emp_name" gives "Emp Name"). A new pool text, or
 // null for a null name or an exhausted pool.
 KCAPI wchar_t* KcMakeHeadingText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* name);
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbAttribute, text, 4);
+KC_DB_OFFSET(KcDbAttribute, type, 8);
+KC_DB_OFFSET(KcDbAttribute, counter, 12);
+KC_DB_OFFSET(KcDbAttribute, sequence, 20);
+KC_DB_OFFSET(KcDbAttribute, message, 22);
+KC_DB_SIZE(KcDbAttribute, 90);
+#endif
+
+// ---- The painter's extended-attribute catalogue ------------------------------------------
+//
+// Validation rules and display formats live in two tables of the connected database:
+//   kxcatvld(kxv_name, kxv_vald, kxv_type, kxv_cntr, kxv_msg)   validation rules
+//   kxcatfmt(kxf_name, kxf_frmt, kxf_type, kxf_cntr)            display formats
+// (name, text, data type 80-84, change counter[, message]). The record keeps each as a
+// cache: a hash of KcDbAttribute records keyed by name (case ignored), the rules at
+// t->validationRules and the formats at t->displayFormats. The loaders read a table anew
+// into a fresh cache in the record's pool; the records of the cache they replace that the
+// record's pool holds are freed with their texts (records a caller put in from another
+// pool stay the caller's). A table that is missing, or holds no row, leaves the cache null.
+// Rows without a name are skipped; a name that comes twice keeps its first row. 1 read,
+// 0 with the database's error on the record (the cache then null).
+KCAPI int KcDbLoadValidationRules(KcDbTransaction* t);
+KCAPI int KcDbLoadFormatCache(KcDbTransaction* t);
+
+// Request 399 writes catalogue rows: requestArg2 a KCLIST of KcDbAttribute records,
+// requestArg3 0 validation rules or 1 display formats, requestArg4 the mode: 1 store (an
+// UPDATE guarded by the counter when the name is in the record's cache, else an INSERT),
+// 2 delete (guarded by the counter). It leaves one statement per record in
+// t->statementList, as the painter's catalogue writer words them, and runs none: in
+// log-only mode (t->logOnly) that list is what the activity log captures.
+#define KC_DB_REQ_CATALOG_OWNER 94    // answerText: the catalogue's owner (schema), or null
+#define KC_DB_REQ_CATALOG_WRITE 399
+// Metadata types: requestArg2 the type's number in the list of request 252 (from 1);
+// the answer the default length (39), the maximum length (17) or the maximum scale (125).
+#define KC_DB_REQ_TYPE_DEFAULT_LENGTH 39
+#define KC_DB_REQ_TYPE_MAX_LENGTH 17
+#define KC_DB_REQ_TYPE_MAX_SCALE 125
+
+// ---- Extended attributes of tables and columns, view and synonym texts ------------------
+//
+// The table and column editors keep what they save in two tables of the connected database,
+// made (or grown by the columns they lack) by request 45 when they are missing:
+//   kx_catalog_tables(table_owner, table_name, comment, data_face, data_height,
+//     data_weight, data_italic, data_underline, data_charset, data_pitch, the same seven
+//     for heading_ and label_; PRIMARY KEY (table_owner, table_name))
+//     one row per table; the owner '' for a database without owners; a font whose face is
+//     null is not stored.
+//   kx_catalog_columns(table_name, column_name, label, heading, format, edit_style,
+//     initial_value, validation_rule, label_position, heading_position, justification,
+//     case_code, display_height, display_width, picture, comment)
+//     one row per column (names compared without case); the codes as KcDbTableColumn
+//     holds them; heights and widths in report units.
+// KcDbDescribeTable reads both back into the record (comment and fonts, and each column's
+// attributes).
+//
+// Request 45 writes them: requestArg2 a KCLIST of KcDbTable records (the column list of
+// each the columns whose rows are written), ownerName the table's owner, requestArg3 the
+// caller's window, requestArg4 0. It leaves in t->statementList, per record, first the
+// table's row (one statement that stores it whether or not it is there), then for each
+// column a DELETE of its old row and the INSERT of its new one; texts are SQL literals
+// with quotes doubled. Nothing runs: in log-only mode (t->logOnly) the list is what the
+// activity log captures, and the tables are not made either.
+#define KC_DB_REQ_EXTENDED_ATTRIBUTES 45
+// Request 220: the text of a synonym (ownerName its owner, requestRecord its table
+// record): answer.pointer a pool text, or null when the database gives none.
+#define KC_DB_REQ_SYNONYM_TEXT 220
+// Request 381: answer 1 when the database gives a view's text as the whole CREATE VIEW
+// statement (SQLite), 0 when it gives the query only (PostgreSQL).
+#define KC_DB_REQ_VIEW_TEXT_WHOLE 381
+// The text of a view of `owner` (null or empty: any owner) as the database keeps it: a
+// pool text in *out (freed with KcPoolFree into the record's pool), null when there is
+// none. 1 done, 0 with the error on the record.
+KCAPI int KcDbViewSyntax(KcDbTransaction* t, const wchar_t* owner, const KcDbTable* view, wchar_t** out);
