@@ -1,0 +1,328 @@
+// kx_add_test: DATABASE
+// The drop requests of the painter's tables (tables, views, their catalogue rows, indexes
+// and triggers) against SQLite and PostgreSQL: the statements each leaves in the record's
+// list, run on the database, and what the database holds afterwards.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_db.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+using kxsupport::Narrow;
+
+std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
+
+std::wstring TempDatabasePath() {
+  wchar_t dir[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  return std::wstring(dir, n) + L"kx_ddl_tables_" + std::to_wstring(GetCurrentProcessId()) + L".db";
+}
+
+std::wstring Doubled(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    out += c;
+    if (c == L'\'') out += c;
+  }
+  return out;
+}
+
+std::vector<std::wstring> Statements(const KcDbTransaction* t) {
+  std::vector<std::wstring> out;
+  if (t->statementList == nullptr) return out;
+  for (void* item = KcListFirst(t->statementList); item != nullptr; item = KcListNext(t->statementList))
+    out.push_back(static_cast<const wchar_t*>(item));
+  return out;
+}
+
+struct Backend {
+  const char* name;
+  bool postgres;
+};
+
+class DdlTablesTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    pool_ = KcPoolCreate(0);
+    std::wstring connect, user, password;
+    if (GetParam().postgres) {
+      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
+      if (!pg.ok) GTEST_SKIP() << pg.reason;
+      connect = pg.connect;
+      user = pg.user;
+      password = pg.password;
+    } else {
+      path_ = TempDatabasePath();
+      DeleteFileW(path_.c_str());
+      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
+    }
+    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
+    KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_);
+    ASSERT_NE(t_, nullptr);
+    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
+    KcDbConnect(t_, L"", L"", L"", 0);
+    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
+  }
+
+  void TearDown() override {
+    if (t_ != nullptr) {
+      if (tables_ != nullptr) KcDbFreeResult(t_, tables_);
+      if (pg()) {
+        Exec(L"DROP SCHEMA IF EXISTS kx_p1 CASCADE");
+      }
+      KcDbRelease(t_);
+    }
+    if (list_ != nullptr) KcListDestroy(list_);
+    KcPoolDestroy(pool_);
+    if (!path_.empty()) DeleteFileW(path_.c_str());
+  }
+
+  bool pg() const { return GetParam().postgres; }
+  // Where the tables are made: a schema of its own on PostgreSQL.
+  std::wstring Prefix() const { return pg() ? L"kx_p1." : L""; }
+
+  ::testing::AssertionResult Exec(const std::wstring& sql) {
+    if (!KcDbExecImmediate(t_, sql.c_str())) return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(sql);
+    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
+    return ::testing::AssertionSuccess();
+  }
+
+  void Schema() {
+    if (pg()) {
+      ASSERT_TRUE(Exec(L"CREATE SCHEMA kx_p1"));
+    }
+  }
+
+  // Makes the request; its statements, or a failure with the record's message.
+  ::testing::AssertionResult Request(int32_t code) {
+    t_->requestCode = code;
+    if (!KcDbRequest(t_) || t_->errorCode != KC_DB_OK)
+      return ::testing::AssertionFailure() << "request " << code << ": " << Msg(t_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Runs what the last request queued, as the painter's runner does, and commits.
+  ::testing::AssertionResult RunQueued() {
+    for (const std::wstring& text : Statements(t_))
+      if (!KcDbExecImmediate(t_, text.c_str()))
+        return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(text);
+    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Lists the tables again (views and temporary tables too); the records of the earlier
+  // listing are freed.
+  void Relist() {
+    if (tables_ != nullptr) KcDbFreeResult(t_, tables_);
+    tables_ = nullptr;
+    if (!KcDbListTables(t_, KC_DB_LIST_VIEWS | KC_DB_LIST_TEMPORARY, &tables_)) ADD_FAILURE() << Msg(t_);
+    KcDbCommit(t_);
+  }
+
+  // The record of that name in the last listing, or null.
+  KcDbTable* Find(const std::wstring& name) {
+    if (tables_ == nullptr) return nullptr;
+    for (void* item = KcListFirst(tables_); item != nullptr; item = KcListNext(tables_)) {
+      auto* table = static_cast<KcDbTable*>(item);
+      if (name == table->name) return table;
+    }
+    return nullptr;
+  }
+
+  KcDbTable* Listed(const std::wstring& name) {
+    Relist();
+    return Find(name);
+  }
+
+  KCLIST ListOf(std::initializer_list<void*> items) {
+    if (list_ != nullptr) KcListDestroy(list_);
+    list_ = KcListCreate(pool_, nullptr);
+    for (void* item : items) KcListAppend(list_, item);
+    return list_;
+  }
+
+  long Count(const std::wstring& sql) {
+    if (!KcDbPrepare(t_, sql.c_str(), 1) || !KcDbFetch(t_, 1, nullptr)) return -1;
+    auto* column = static_cast<KcDbColumn*>(KcListFirst(t_->columns));
+    int32_t buffer[24] = {};
+    column->buffer = buffer;
+    column->value = buffer + 1;
+    if (!KcDbExecute(t_, 1, nullptr) || !KcDbFetchRow(t_, nullptr)) return -1;
+    const long value = std::wcstol(reinterpret_cast<const wchar_t*>(buffer + 1), nullptr, 10);
+    KcDbErrorDone(t_);
+    KcDbCommit(t_);
+    return value;
+  }
+
+  KCPOOL pool_ = nullptr;
+  KcDbTransaction* t_ = nullptr;
+  KCLIST tables_ = nullptr;
+  KCLIST list_ = nullptr;
+  std::wstring path_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, DdlTablesTest,
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+
+TEST_P(DdlTablesTest, TablesAndViewsAreDroppedByTheDropSyntaxWithTheirNamesQuoted) {
+  Schema();
+  ASSERT_TRUE(Exec(L"CREATE TABLE " + Prefix() + L"\"kx \"\"odd\" (a integer)"));
+  ASSERT_TRUE(Exec(L"CREATE VIEW " + Prefix() + L"kx_p1_view AS SELECT 1 AS x"));
+  Relist();
+  KcDbTable* table = Find(L"kx \"odd");
+  KcDbTable* view = Find(L"kx_p1_view");
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(view, nullptr);
+
+  // Neither database takes the other drop form.
+  for (int32_t code : {318, 338}) {
+    ASSERT_TRUE(Request(code));
+    EXPECT_EQ(t_->answer.value, 0) << code;
+  }
+  t_->requestArg3 = ListOf({table, view});
+  t_->ownerName = nullptr;
+  ASSERT_TRUE(Request(148));
+  const std::vector<std::wstring> expected = {L"DROP TABLE " + Prefix() + L"\"kx \"\"odd\"",
+                                              L"DROP VIEW " + Prefix() + L"kx_p1_view"};
+  EXPECT_EQ(Statements(t_), expected);
+  ASSERT_TRUE(RunQueued());
+  Relist();
+  EXPECT_EQ(Find(L"kx \"odd"), nullptr);
+  EXPECT_EQ(Find(L"kx_p1_view"), nullptr);
+
+  // A request without its list is refused with a message.
+  t_->requestArg3 = nullptr;
+  t_->requestCode = 148;
+  EXPECT_EQ(KcDbRequest(t_), 0);
+  EXPECT_NE(Msg(t_).find("names no table list"), std::string::npos) << Msg(t_);
+  KcDbResetError(t_);
+}
+
+TEST_P(DdlTablesTest, CatalogueRowsOfTheDroppedTableGoAndOthersStay) {
+  KcDbTable gone{}, quoted{};
+  wcscpy(gone.name, L"kx_gone");
+  wcscpy(quoted.name, L"o'brien");
+  t_->requestArg3 = ListOf({&gone, &quoted});
+
+  // Without catalogue tables nothing is queued, and that is no error.
+  if (t_->statementList != nullptr) {
+    KcListDestroyWithItems(t_->statementList);
+    t_->statementList = nullptr;
+  }
+  ASSERT_TRUE(Request(60));
+  EXPECT_TRUE(Statements(t_).empty());
+
+  ASSERT_TRUE(
+      Exec(L"CREATE TABLE kx_catalog_columns (table_name varchar(40), column_name varchar(40), label "
+           L"varchar(40))"));
+  ASSERT_TRUE(Exec(L"CREATE TABLE kx_catalog_tables (table_name varchar(40), comment varchar(40))"));
+  for (const wchar_t* name : {L"kx_gone", L"KX_GONE", L"o''brien", L"kx_kept"}) {
+    ASSERT_TRUE(Exec(std::wstring(L"INSERT INTO kx_catalog_columns VALUES ('") + name + L"', 'a', 'A')"));
+    ASSERT_TRUE(Exec(std::wstring(L"INSERT INTO kx_catalog_tables VALUES ('") + name + L"', 'c')"));
+  }
+  ASSERT_TRUE(Request(60));
+  EXPECT_EQ(Statements(t_).size(), 4u);
+  ASSERT_TRUE(RunQueued());
+  for (const wchar_t* catalog : {L"kx_catalog_columns", L"kx_catalog_tables"}) {
+    EXPECT_EQ(Count(std::wstring(L"SELECT CAST(count(*) AS integer) FROM ") + catalog), 1) << Narrow(catalog);
+    EXPECT_EQ(
+        Count(std::wstring(L"SELECT CAST(count(*) AS integer) FROM ") + catalog + L" WHERE table_name = 'kx_kept'"), 1);
+  }
+  Exec(L"DROP TABLE kx_catalog_columns");
+  Exec(L"DROP TABLE kx_catalog_tables");
+}
+
+TEST_P(DdlTablesTest, IndexesAreDroppedOneByOneOrByTheirTableList) {
+  Schema();
+  ASSERT_TRUE(Exec(L"CREATE TABLE " + Prefix() + L"kx_p1_t (a integer, b integer)"));
+  ASSERT_TRUE(Exec(L"CREATE INDEX kx_p1_one ON " + Prefix() + L"kx_p1_t (a)"));
+  ASSERT_TRUE(Exec(L"CREATE INDEX \"kx \"\"two\" ON " + Prefix() + L"kx_p1_t (b)"));
+  KcDbTable* table = Listed(L"kx_p1_t");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(KcDbDescribeTable(t_, table, 0)) << Msg(t_);
+  KcDbCommit(t_);
+  KcDbIndex* one = nullptr;
+  KcDbIndex* two = nullptr;
+  for (void* item = KcListFirst(table->indexes); item != nullptr; item = KcListNext(table->indexes)) {
+    auto* index = static_cast<KcDbIndex*>(item);
+    if (std::wstring(index->name) == L"kx_p1_one") one = index;
+    if (std::wstring(index->name) == L"kx \"two") two = index;
+  }
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+
+  ASSERT_TRUE(Request(332));
+  EXPECT_EQ(t_->answer.value, 1);
+  t_->requestArg3 = one;
+  ASSERT_TRUE(Request(145));
+  EXPECT_EQ(Statements(t_), std::vector<std::wstring>{L"DROP INDEX " + Prefix() + L"kx_p1_one"});
+  ASSERT_TRUE(RunQueued());
+
+  // The table-list form: a copy of the table whose index list holds the index.
+  KcDbTable copy = *table;
+  KCLIST indexes = KcListCreate(pool_, nullptr);
+  KcListAppend(indexes, two);
+  copy.indexes = indexes;
+  t_->requestArg3 = ListOf({&copy});
+  ASSERT_TRUE(Request(331));
+  KcListDestroy(indexes);
+  EXPECT_EQ(Statements(t_), std::vector<std::wstring>{L"DROP INDEX " + Prefix() + L"\"kx \"\"two\""});
+  ASSERT_TRUE(RunQueued());
+
+  ASSERT_TRUE(KcDbDescribeTable(t_, table, 0)) << Msg(t_);
+  KcDbCommit(t_);
+  EXPECT_EQ(table->indexes == nullptr ? 0 : KcListCount(table->indexes), 0);
+}
+
+TEST_P(DdlTablesTest, TriggersAreDroppedFromTheirTable) {
+  Schema();
+  ASSERT_TRUE(Exec(L"CREATE TABLE " + Prefix() + L"kx_p1_t (a integer)"));
+  if (pg()) {
+    ASSERT_TRUE(
+        Exec(L"CREATE FUNCTION kx_p1.kx_p1_fn() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; "
+             L"END$$"));
+    ASSERT_TRUE(
+        Exec(L"CREATE TRIGGER \"kx \"\"trg\" BEFORE INSERT ON kx_p1.kx_p1_t FOR EACH ROW EXECUTE FUNCTION "
+             L"kx_p1.kx_p1_fn()"));
+  } else {
+    ASSERT_TRUE(Exec(L"CREATE TRIGGER \"kx \"\"trg\" AFTER INSERT ON kx_p1_t BEGIN SELECT 1; END"));
+  }
+  KcDbTable* table = Listed(L"kx_p1_t");
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(KcDbDescribeTable(t_, table, 0)) << Msg(t_);
+  KcDbCommit(t_);
+  ASSERT_NE(table->triggers, nullptr);
+  ASSERT_EQ(KcListCount(table->triggers), 1);
+  auto* trigger = static_cast<KcDbTrigger*>(KcListFirst(table->triggers));
+  trigger->table = table;
+
+  t_->requestArg3 = trigger;
+  ASSERT_TRUE(Request(353));
+  EXPECT_EQ(Statements(t_), std::vector<std::wstring>{pg() ? L"DROP TRIGGER \"kx \"\"trg\" ON kx_p1.kx_p1_t"
+                                                           : L"DROP TRIGGER \"kx \"\"trg\""});
+  ASSERT_TRUE(RunQueued());
+  ASSERT_TRUE(KcDbDescribeTable(t_, table, 0)) << Msg(t_);
+  KcDbCommit(t_);
+  EXPECT_EQ(table->triggers == nullptr ? 0 : KcListCount(table->triggers), 0);
+}
+
+TEST_P(DdlTablesTest, TableSecurityIsRefusedWithAMessage) {
+  t_->requestCode = 314;
+  EXPECT_EQ(KcDbRequest(t_), 0);
+  EXPECT_NE(t_->errorCode, KC_DB_OK);
+  EXPECT_NE(Msg(t_).find(pg() ? "PostgreSQL" : "SQLite"), std::string::npos) << Msg(t_);
+  KcDbResetError(t_);
+}
+
+}  // namespace
