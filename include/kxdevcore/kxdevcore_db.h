@@ -119,6 +119,18 @@ DECLARE_INTERFACE_(IKX_DBConnection, IUnknown) {
   STDMETHOD(SetErrorText)(THIS_ IKcString * text) PURE;
   STDMETHOD(SetUserValue)(THIS_ uint32_t value) PURE;
   STDMETHOD(GetUserValue)(THIS_ uint32_t * value) PURE;
+  // The login of the record, else the database's current user; null (S_FALSE) when the
+  // record has neither.
+  STDMETHOD(GetUserId)(THIS_ IKcString * *user) PURE;
+  // The database the record is connected to ("" when the driver does not tell).
+  STDMETHOD(GetDatabaseName)(THIS_ IKcString * *name) PURE;
+  // 1 when the extended-attribute catalogue is not used: setting "NoCatalog" of section
+  // "Database" is 1 or "YES".
+  STDMETHOD(IsNoCatalog)(THIS_ int32_t * flag) PURE;
+  // The object list of database-interface request `item` (20 owners, 252 types, 300 users,
+  // 304 groups, 308 logins, 350 and 360): the request's answer, owned by the record.
+  // E_INVALIDARG for another item; E_FAIL with the error on the record.
+  STDMETHOD(GetObjectList)(THIS_ int32_t item, void** list) PURE;
 };
 #undef INTERFACE
 

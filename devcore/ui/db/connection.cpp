@@ -144,6 +144,51 @@ class Connection final : public kxdv::RefCountedObject<IKX_DBConnection> {
     *value = user_;
     return S_OK;
   }
+  STDMETHODIMP GetUserId(IKcString** user) override {
+    if (!user) return E_INVALIDARG;
+    *user = nullptr;
+    if (!record_) return E_FAIL;
+    if (record_->userName && *record_->userName) return StringOut(record_->userName, user);
+    wchar_t name[256] = {};
+    if (!KcDbConnectionNames(record_, nullptr, nullptr, name, 256) || !*name) return S_FALSE;
+    return StringOut(name, user);
+  }
+  STDMETHODIMP GetDatabaseName(IKcString** name) override {
+    if (!name) return E_INVALIDARG;
+    *name = nullptr;
+    if (!record_) return E_FAIL;
+    wchar_t database[512] = {};
+    KcDbConnectionNames(record_, nullptr, database, nullptr, 512);
+    return StringOut(database, name);
+  }
+  STDMETHODIMP IsNoCatalog(int32_t* flag) override {
+    if (!flag) return E_INVALIDARG;
+    wchar_t value[16] = {};
+    SyProfileGetString(SyGetIdeContext(), L"Database", L"NoCatalog", L"", value, 16);
+    *flag = (wcscmp(value, L"1") == 0 || _wcsicmp(value, L"YES") == 0) ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetObjectList(int32_t item, void** list) override {
+    if (!list) return E_INVALIDARG;
+    *list = nullptr;
+    switch (item) {
+      case 20:
+      case 252:
+      case 300:
+      case 304:
+      case 308:
+      case 350:
+      case 360:
+        break;
+      default:
+        return E_INVALIDARG;
+    }
+    if (!record_) return E_FAIL;
+    record_->requestCode = item;
+    if (!KcDbRequest(record_)) return E_FAIL;
+    *list = record_->answer.pointer;
+    return S_OK;
+  }
 
  private:
   ~Connection() override {
