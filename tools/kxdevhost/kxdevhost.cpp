@@ -87,6 +87,8 @@
 #include "label_ops.h"
 #include "nested_arguments_ops.h"
 #include "painter_pages_ops.h"
+// The database painter over kxdbtools.dll (--dbtools).
+#include "dbtools_ops.h"
 
 namespace {
 
@@ -1008,7 +1010,8 @@ void Usage() {
            L"expressions: --dlg expr KIND TEXT|- [CAPTION] | --dlg toolfunc\n"
            L"report pages: --dlg group-report [TITLE] | --dlg group-sort N | --dlg print-spec | --dlg nup ROWS\n"
            L"crosstab: --dlg crosstab [required] | --dlg crosstab-wizard | --crosstab-record\n"
-           L"connection setting: --db-capacity N (4)\n");
+           L"connection setting: --db-capacity N (4)\n"
+           L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n");
 }
 
 }  // namespace
@@ -1133,6 +1136,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--proc-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"procedure", c.Take(L"NAME|-")); }},
       {L"--ado-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"ado-dataset", c.Take(L"SELECT|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
+      {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
       {L"--class-source", [](Command& c) { kxdevhost::ClassSourceOperation(c.args, c.next); }},
@@ -1494,6 +1498,8 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   RemoteDebugClose();
+  // Before the connections and the --props list it lent.
+  kxdevhost::DbToolsShutdown();
   kxdevhost::BrowserShutdown();
   kxdevhost::PainterShutdown();
   g_colors.Close();

@@ -1,0 +1,43 @@
+// kxdevhost --dbtools OP: the database painter played over one shared connection, with the
+// nodes and editors of kxdbtools.dll (found by name beside this program).
+//
+//   open CONN [FLAGS]      the frame "Database Painter", the object tree, the extended
+//                          attributes, the details list (the --props operations' list from
+//                          then on), the publisher and the registry; "category NAME FIRST"
+//                          per node, then "attributes NAME FIRST" per node or
+//                          "attributes disabled"
+//   expand PATH | refresh PATH                      0x%08x
+//   tree PATH              the items below, two blanks a level: TEXT|KIND|IMAGE
+//   menu PATH              ID TEXT[ grayed][ checked], "> TEXT" a pop-up, "-", or "none"
+//   command PATH ID        handled N 0x%08x (the painter's own delete and properties
+//                          commands of the object tree print as delete and edit do)
+//   delete PATH            deleted N 0x%08x
+//   edit PATH | new KIND PATH|-                     title TEXT or 0x%08x
+//   save | readonly 0|1    0x%08x
+//   title | modified | changed NAME | rows
+//   exec SQL | logonly 0|1 0x%08x; captured
+//   answer CODE N          the painter's answer to notice CODE (294: 1)
+//   host ACCEPT|- ENABLED [TEXT]   a recording outside shell (ACCEPT: commands, "," between)
+//   picture FILE           the object tree's pixels as a BMP file
+// PATH: item texts from a category joined by ">". The painter's notices print first:
+// "sql TEXT" (257), "publish 294 KIND", "publish CODE KIND NAME|-".
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct IKX_DBConnection;
+
+namespace kxdevhost {
+
+// The shared connection of that name with a reference, or null.
+using DbConnectionFinder = IKX_DBConnection* (*)(const std::wstring& name);
+
+// Runs the operation at args[next]; `next` moves past its arguments.
+void DbToolsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next, DbConnectionFinder find);
+// Closes the painter: its editor, nodes, windows and services.
+void DbToolsShutdown();
+
+}  // namespace kxdevhost
