@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "db_dialect.h"
 #include "db_internal.h"
 #include "kxcommon/kc_hash.h"
 
@@ -457,8 +458,7 @@ void FreeRecord(KcDbTransaction* t, bool /*release*/) {
   t->statementDesc = nullptr;
   KcPoolFree(t->pool, t->answerText);
   KcPoolFree(t->pool, t->userName);
-  if (t->validationRules != nullptr) KcHashDestroy(static_cast<KCHASH>(t->validationRules));
-  t->validationRules = nullptr;
+  DropAttributeCaches(t);
   s->connection.reset();  // the last record on a connection closes it
   delete s;
   t->state = nullptr;

@@ -55,6 +55,12 @@ int ColumnRequests(KcDbTransaction* t, State& s, int32_t code);
 int KeyRequests(KcDbTransaction* t, State& s, int32_t code);
 int ProcedureRequests(KcDbTransaction* t, State& s, int32_t code);
 int CatalogRequests(KcDbTransaction* t, State& s, int32_t code);
+// Empties the record's caches of validation rules and display formats (the records its
+// pool holds freed with their texts).
+void DropAttributeCaches(KcDbTransaction* t);
+// The statement that writes one catalogue row (formats: kxcatfmt, else kxcatvld): mode 0
+// insert, 1 delete, 2 update guarded by the counter; `prefix` the owner and "." or empty.
+std::wstring CatalogStatement(const std::wstring& prefix, const KcDbAttribute& record, bool formats, int mode);
 int StyleRequests(KcDbTransaction* t, State& s, int32_t code);
 int SecurityRequests(KcDbTransaction* t, State& s, int32_t code);
 

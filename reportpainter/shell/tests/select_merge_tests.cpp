@@ -109,11 +109,17 @@ class SelectMergeRuleTest : public painter_tests::PainterContextTest {};
 // texts empty leave the column as it was.
 TEST_F(SelectMergeRuleTest, StoredRulesBecomeTheColumnsValidation) {
   GvPainterContext* context = &context_;
+  const auto stored = [](const wchar_t* name, const wchar_t* text, const wchar_t* message) {
+    KcDbValidationRule rule{};
+    rule.name = const_cast<wchar_t*>(name);
+    rule.rule = const_cast<wchar_t*>(text);
+    rule.message = const_cast<wchar_t*>(message);
+    return rule;
+  };
   KcDbValidationRule rules[] = {
-      {const_cast<wchar_t*>(L"positive"), const_cast<wchar_t*>(L"@amt > 0 and @amt <> '@x'"),
-       const_cast<wchar_t*>(L"'Bad ' + @amt")},
-      {const_cast<wchar_t*>(L"empty"), const_cast<wchar_t*>(L""), const_cast<wchar_t*>(L"")},
-      {const_cast<wchar_t*>(L"told"), const_cast<wchar_t*>(L""), const_cast<wchar_t*>(L"Say @it")},
+      stored(L"positive", L"@amt > 0 and @amt <> '@x'", L"'Bad ' + @amt"),
+      stored(L"empty", L"", L""),
+      stored(L"told", L"", L"Say @it"),
   };
   KCHASH table = KcHashCreate(
       73, [](const void* entry) -> const wchar_t* { return static_cast<const KcDbValidationRule*>(entry)->name; },

@@ -102,9 +102,10 @@ struct KcDbTransaction {
   KCLIST columns;         // 2396: descriptors of the current result
   void* statementDesc;    // 2400: current statement description (KcDbSetStatement)
   int32_t noPrepare;      // 2404: set by callers: do not prepare here
-  void* validationRules;  // 2408: stored validation rules (hash), or null
+  void* validationRules;  // 2408: stored validation rules (hash of KcDbAttribute), or null
   wchar_t* ownerName;     // 2412: owner name argument of catalogue requests
-  uint8_t reserved_2416[12];
+  void* displayFormats;   // 2416: the painter's display formats (hash of KcDbAttribute), or null
+  uint8_t reserved_2420[8];
   int32_t secondCode;     // 2428: the database's own error number
   KCPOOL pool;            // 2432: pool of records, descriptors and lists
   int32_t connectedWord;  // 2436: the connected flag again
@@ -114,7 +115,8 @@ struct KcDbTransaction {
   int32_t busy;       // 2452: 1 during an interactive statement
   int32_t cancel;     // 2456: set by callers to stop a fetch
   int32_t quoteOff;   // 2460: names are not quoted
-  uint8_t reserved_2464[3];
+  uint8_t logOnly;    // 2464: log-only mode: statement-writing requests (399, 45) are captured, none runs
+  uint8_t reserved_2465[2];
   uint8_t readOnly;  // 2467: the connection is read-only
   uint8_t reserved_2468[5];
   wchar_t* answerText;  // 2473: text answer of the last request (pool), or null
@@ -158,6 +160,7 @@ KC_DB_OFFSET(KcDbTransaction, statementDesc, 2400);
 KC_DB_OFFSET(KcDbTransaction, noPrepare, 2404);
 KC_DB_OFFSET(KcDbTransaction, validationRules, 2408);
 KC_DB_OFFSET(KcDbTransaction, ownerName, 2412);
+KC_DB_OFFSET(KcDbTransaction, displayFormats, 2416);
 KC_DB_OFFSET(KcDbTransaction, secondCode, 2428);
 KC_DB_OFFSET(KcDbTransaction, pool, 2432);
 KC_DB_OFFSET(KcDbTransaction, connectedWord, 2436);
@@ -166,6 +169,7 @@ KC_DB_OFFSET(KcDbTransaction, fetchMode, 2448);
 KC_DB_OFFSET(KcDbTransaction, busy, 2452);
 KC_DB_OFFSET(KcDbTransaction, cancel, 2456);
 KC_DB_OFFSET(KcDbTransaction, quoteOff, 2460);
+KC_DB_OFFSET(KcDbTransaction, logOnly, 2464);
 KC_DB_OFFSET(KcDbTransaction, readOnly, 2467);
 KC_DB_OFFSET(KcDbTransaction, answerText, 2473);
 KC_DB_OFFSET(KcDbTransaction, subPool, 2485);
@@ -946,11 +950,28 @@ typedef struct GVSelectColumn {
 // kx_catalog_validation(name, rule, message) once per record, the first time a described
 // column names a rule (kx_catalog_columns' optional validation_rule column; its optional
 // initial_value column gives the column's initial value); the entries belong to the record.
-typedef struct KcDbValidationRule {
-  wchar_t* name;
-  wchar_t* rule;     // may be empty
-  wchar_t* message;  // may be empty
-} KcDbValidationRule;
+//
+// The entries are extended-attribute records (KcDbAttribute, below): `rule` is the
+// record's text, `message` its message.
+#pragma pack(push, 1)
+// The 90-byte extended-attribute record of the painter's catalogue: a validation rule
+// (kxcatvld), a display format (kxcatfmt) or a row of an edit style, exchanged in this
+// layout between the caches of the record and the painter's nodes and editors.
+typedef struct KcDbAttribute {
+  wchar_t* name;  // 0: the attribute's name
+  union {         // 4: the rule's condition, the display format, the style row's value
+    wchar_t* text;
+    wchar_t* rule;
+  };
+  uint32_t type;            // 8: data type 80 string, 81 number, 82 date, 83 time, 84 date-time
+  uint32_t counter;         // 12: the catalogue row's change counter
+  int32_t reserved_16;      // 16: 0
+  int16_t sequence;         // 20: the row's number within an edit style, else 0
+  wchar_t* message;         // 22: a rule's message expression, or null
+  uint8_t reserved_26[64];  // 26: 0
+} KcDbAttribute;
+#pragma pack(pop)
+typedef KcDbAttribute KcDbValidationRule;
 
 // An edit style of the catalogue.
 typedef struct KcDbEditStyle {

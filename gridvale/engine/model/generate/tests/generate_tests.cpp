@@ -292,8 +292,10 @@ TEST(Writers, AttributesAndValidationRules) {
             L"border =\"1\" format=\"#,##0.00~\"x~\"\" ");
 
   // A stored rule: column references by the column's type, quotes kept inside one value.
-  KcDbValidationRule rule{const_cast<wchar_t*>(L"positive"), const_cast<wchar_t*>(L"@amt > 0 or @amt = \"a'b\""),
-                          const_cast<wchar_t*>(L"Bad @amt")};
+  KcDbValidationRule rule{};
+  rule.name = const_cast<wchar_t*>(L"positive");
+  rule.rule = const_cast<wchar_t*>(L"@amt > 0 or @amt = \"a'b\"");
+  rule.message = const_cast<wchar_t*>(L"Bad @amt");
   KCHASH rules = KcHashCreate(
       7, [](const void* entry) -> const wchar_t* { return static_cast<const KcDbValidationRule*>(entry)->name; },
       KC_HASH_NOCASE, 0, g.pool, nullptr);
