@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db_dialect.h"
 #include "db_internal.h"
 
 namespace kxdb {
@@ -89,7 +91,8 @@ struct Listed {
   std::optional<std::wstring> owner;
   std::wstring name;
   int32_t id = 0;
-  bool view = false, system = false, temporary = false;
+  bool view = false, system = false, temporary = false, synonym = false, webService = false;
+  std::wstring wsdl, method;
 };
 
 std::optional<std::vector<Listed>> ListSQLite(KcDbTransaction* t, State& s, int flags) {
@@ -254,6 +257,16 @@ bool ListObjects(KcDbTransaction* t, State& s, int flags, std::vector<Listed>& o
       break;
   }
   if (!found) return false;
+  if (const Overlay* o = OverlayOf(s))
+    for (const OverlayTable& table : o->tables) {
+      Listed& l = found->emplace_back();
+      l.name = table.name;
+      if (!table.owner.empty()) l.owner = table.owner;
+      l.synonym = table.kind == L"synonym";
+      l.webService = table.kind == L"wstable";
+      l.wsdl = table.wsdl;
+      l.method = table.method;
+    }
   out.clear();
   for (Listed& l : *found) {
     if (l.view && (flags & KC_DB_LIST_VIEWS) == 0) continue;
@@ -285,6 +298,10 @@ void MakeRecords(KcDbTransaction* t, const std::vector<Listed>& found, KCLIST li
     table->view = l.view ? 1 : 0;
     table->system = l.system ? 1 : 0;
     table->temporary = l.temporary ? 1 : 0;
+    table->synonym = l.synonym ? 1 : 0;
+    table->webService = l.webService ? 1 : 0;
+    table->wsdl = TextOrNull(t, l.wsdl);
+    table->method = TextOrNull(t, l.method);
   }
 }
 
@@ -430,6 +447,23 @@ std::optional<std::wstring> PostgresId(KcDbTransaction* t, State& s, const KcDbT
   return ColumnText(static_cast<SQLHSTMT>(stmt.get()), 1) + L"\t" + ColumnText(static_cast<SQLHSTMT>(stmt.get()), 2);
 }
 
+// SQLite keeps a column's type as it was declared, and its driver tells sizes only
+// roughly: the declaration's "(length)" or "(precision,scale)" is what the column has.
+void DeclaredSize(const std::wstring& declared, SQLSMALLINT* sqlType, int32_t* length, int32_t* scale) {
+  std::wstring lower = declared;
+  for (wchar_t& ch : lower) ch = static_cast<wchar_t>(towlower(ch));
+  const size_t open = lower.find(L'(');
+  unsigned a = 0, b = 0;
+  const int read = open == std::wstring::npos ? 0 : swscanf(lower.c_str() + open, L"(%u,%u", &a, &b);
+  if (lower.rfind(L"decimal", 0) == 0 || lower.rfind(L"numeric", 0) == 0) {
+    *sqlType = SQL_DECIMAL;
+    *length = read >= 1 && a > 0 && a <= 38 ? static_cast<int32_t>(a) : 18;
+    *scale = read >= 2 && b <= a ? static_cast<int32_t>(b) : 0;
+  } else if (lower.find(L"char") != std::wstring::npos && read >= 1 && a > 0) {
+    *length = static_cast<int32_t>(a);
+  }
+}
+
 bool ReadColumns(KcDbTransaction* t, State& s, KcDbTable* table, Details& d) {
   OdbcHandle stmt = TemporaryStatement(t, s);
   if (!stmt) return false;
@@ -465,11 +499,13 @@ bool ReadColumns(KcDbTransaction* t, State& s, KcDbTable* table, Details& d) {
       rows.push_back({ColumnNumber(h, 17), c});
       c->table = table;
       c->name = TextOrNull(t, ColumnText(h, 4));
-      const auto sqlType = static_cast<SQLSMALLINT>(ColumnNumber(h, 5));
-      c->typeNumber = sqlType;
-      c->typeName = TextOrNull(t, ColumnText(h, 6));
+      auto sqlType = static_cast<SQLSMALLINT>(ColumnNumber(h, 5));
+      const std::wstring declared = ColumnText(h, 6);
+      c->typeName = TextOrNull(t, declared);
       c->length = ColumnNumber(h, 7);
       c->scale = ColumnNumber(h, 9);
+      if (s.connection->dialect == Dialect::SQLite) DeclaredSize(declared, &sqlType, &c->length, &c->scale);
+      c->typeNumber = sqlType;
       c->nullCode = ColumnNumber(h, 11) == SQL_NO_NULLS ? 0 : 1;
       c->comment = TextOrNull(t, ColumnText(h, 12));
       c->defaultText = TextOrNull(t, ColumnText(h, 13));

@@ -230,6 +230,12 @@ int32_t NamesCaseSensitive(KcDbTransaction* t) {
 
 HRESULT __stdcall FormatProperty(FormatObject* self, int32_t /*kind*/, int32_t id, int32_t* out) {
   if (out == nullptr) return E_POINTER;
+  auto* s = static_cast<State*>(self->transaction->state);
+  if (s != nullptr && s->magic == kStateMagic)
+    if (const Overlay* o = OverlayOf(*s); o != nullptr && o->info.count(id) != 0) {
+      *out = o->info.at(id);
+      return S_OK;
+    }
   switch (id) {
     case KC_DB_PROP_NAMES_CASE_SENSITIVE:
       *out = NamesCaseSensitive(self->transaction);
@@ -244,8 +250,8 @@ HRESULT __stdcall FormatProperty(FormatObject* self, int32_t /*kind*/, int32_t i
       *out = 1;
       return S_OK;
     default:
-      *out = 0;
-      return S_FALSE;
+      *out = DriverItem(self->transaction, id);
+      return S_OK;
   }
 }
 HRESULT __stdcall FormatDateTime(FormatObject* self, const KcDateTime* value, wchar_t* out, int32_t capacity) {
@@ -667,6 +673,12 @@ KCAPI int KcDbConnect(KcDbTransaction* t, const wchar_t* database, const wchar_t
         SQLExecDirectW(st, set, SQL_NTS);
       }
       if (!c->autoCommit) SQLEndTran(SQL_HANDLE_DBC, c->dbc.get(), SQL_COMMIT);
+    }
+    std::wstring overlayError;
+    c->overlay = LoadOverlay(overlayError);
+    if (!overlayError.empty()) {
+      SetError(t, KC_DB_ERROR, overlayError);
+      return 0;
     }
     s->connection = std::move(c);
     t->connected = 1;

@@ -49,6 +49,52 @@ std::optional<std::wstring> QuotedName(KcDbTransaction* t, std::wstring_view nam
 // "owner.name", each part as QuotedName writes it; the bare name for an empty owner.
 std::optional<std::wstring> Qualified(KcDbTransaction* t, std::wstring_view owner, std::wstring_view name);
 
+// ---- the dialect overlay (db_overlay.cpp) ----------------------------------------------
+//
+// KX_DBDIALECT_SCRIPT names a file that adds to what a connection's database offers, read
+// when the record connects (a bad line refuses the connection, naming the line). Lines,
+// UTF-8, blank ones and those starting with "#" skipped:
+//   info.N=V            driver information item N answers V
+//   list.N=F1|F2|...    an entry of object list N (20, 300, 304, 308, 350, 360), its fields
+//                       in order
+//   table=NAME|OWNER|KIND[|WSDL[|METHOD]]   a listed table of KIND synonym or wstable
+//   answer.N=TEXT       request N answers TEXT
+//   exec.PREFIX=0|-1 [TEXT]   statements beginning with PREFIX (case ignored) are not
+//                       sent: each is appended to the file KX_DBDIALECT_LOG (UTF-8, a line
+//                       feed after it) and succeeds (0) or fails (-1) with TEXT as the error
+struct OverlayTable {
+  std::wstring name, owner, kind, wsdl, method;
+};
+struct OverlayExec {
+  std::wstring prefix;
+  bool fails = false;
+  std::wstring text;
+};
+struct Overlay {
+  std::map<int32_t, int32_t> info;
+  std::map<int32_t, std::vector<std::vector<std::wstring>>> lists;
+  std::vector<OverlayTable> tables;
+  std::map<int32_t, std::wstring> answers;
+  std::vector<OverlayExec> execs;
+  std::wstring logPath;
+};
+// The overlay the environment names, null when none; a bad script leaves null and the
+// reason in `error`.
+std::shared_ptr<const Overlay> LoadOverlay(std::wstring& error);
+// The overlay a script's bytes give, or null with the reason in `error`.
+std::shared_ptr<const Overlay> ParseOverlay(const std::string& text, std::wstring& error);
+// The record's connection's overlay, or null.
+const Overlay* OverlayOf(const State& s);
+// When the overlay keeps `text` from the database: true with *result 1 (logged) or 0 (the
+// error set on the record).
+bool OverlayExecutes(KcDbTransaction* t, const State& s, std::wstring_view text, int* result);
+
+// Driver information item `item` of the record's connection (the overlay's answer first).
+int32_t DriverItem(KcDbTransaction* t, int32_t item);
+
+// Requests 20, 300, 304 and 308: the object lists (db_object_lists.cpp).
+int ObjectListRequests(KcDbTransaction* t, State& s, int32_t code);
+
 // The request areas (db_ddl_*.cpp).
 int TableRequests(KcDbTransaction* t, State& s, int32_t code);
 int ColumnRequests(KcDbTransaction* t, State& s, int32_t code);

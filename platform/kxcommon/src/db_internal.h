@@ -43,6 +43,8 @@ struct Settings {
 
 // The ODBC connection: environment and connection handles, what the database told about
 // itself, and the texts that must never appear in a message.
+struct Overlay;
+
 class Connection {
  public:
   OdbcHandle env;
@@ -59,6 +61,7 @@ class Connection {
   std::wstring databaseName;
   wchar_t quote = L'"';
   std::vector<std::wstring> secrets;
+  std::shared_ptr<const Overlay> overlay;  // what KX_DBDIALECT_SCRIPT adds, or null
 
   ~Connection() { Close(); }
   void Close();

@@ -146,6 +146,13 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
     // Telling that an error went to the hook must not wipe that error.
     if (code != KC_DB_REQ_ERROR_REPORTED) ClearError(t);
     t->answer.pointer = nullptr;
+    if (const Overlay* o = OverlayOf(*s)) {
+      auto it = o->answers.find(code);
+      if (it != o->answers.end()) {
+        SetAnswerText(t, it->second);
+        return 1;
+      }
+    }
     if (auto answer = SettingAnswer(*s, code)) {
       t->answer.value = *answer;
       return 1;
@@ -191,9 +198,9 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
       default:
         break;
     }
-    // The statement-writing requests, by area.
-    for (auto area : {TableRequests, ColumnRequests, KeyRequests, ProcedureRequests, CatalogRequests, StyleRequests,
-                      SecurityRequests}) {
+    // The object lists, then the statement-writing requests, by area.
+    for (auto area : {ObjectListRequests, TableRequests, ColumnRequests, KeyRequests, ProcedureRequests,
+                      CatalogRequests, StyleRequests, SecurityRequests}) {
       const int done = area(t, *s, code);
       if (done >= 0) return done;
     }

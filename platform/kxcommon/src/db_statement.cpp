@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <string>
 
+#include "db_dialect.h"
 #include "db_internal.h"
 
 namespace kxdb {
@@ -336,6 +337,7 @@ KCAPI int KcDbExecute(KcDbTransaction* t, int /*withResult*/, const wchar_t* tex
   if (s == nullptr) return 0;
   return Guard(t, [&]() -> int {
     ClearError(t);
+    if (int kept = 0; text != nullptr && OverlayExecutes(t, *s, text, &kept)) return kept;
     if (text != nullptr && *text != L'\0' && (!s->prepared || s->preparedText != text)) {
       if (!PrepareText(t, *s, text)) return 0;
     }
@@ -359,6 +361,7 @@ KCAPI int KcDbExecImmediate(KcDbTransaction* t, const wchar_t* text) {
   return Guard(t, [&]() -> int {
     ClearError(t);
     if (!HasText(t, text)) return 0;
+    if (int kept = 0; OverlayExecutes(t, *s, text, &kept)) return kept;
     if (!NewStatement(t, *s)) return 0;
     const SQLRETURN rc = kxsupport::OdbcExecDirect(s->stmt.get(), text, s->connection->utf8Text);
     if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {

@@ -873,6 +873,43 @@ KCAPI void KcDbFreeTableObject(KCPOOL pool, int kind, void* object);
 // gives them, in a new list. 1 done, 0 failed.
 KCAPI int KcDbListDependentTables(KcDbTransaction* t, const KcDbTable* table, KCLIST* out);
 
+// ---- Object lists ----------------------------------------------------------------------
+//
+// Requests that answer a list of the database's objects (answer.pointer), also reached as
+// KcDbObjectList(t, item, &out):
+//   20   owner names (PostgreSQL: the schemas but its own; SQLite: none): one pool block
+//        of zero-terminated texts ended by an empty text, freed with KcDbFreeList; null
+//        when there are none
+//   252  the type list (KcDbTypeList, owned by the record)
+//   300  users (PostgreSQL: roles that log in), 304 groups (the other roles), 308 logins
+//        (none but the overlay's): a KCLIST of KcDbObjectEntry in the record's pool,
+//        freed with KcDbFreeObjectList; empty when there are none
+//   350, 360  the web services and events of the procedures area (KcDbWebService,
+//        KcDbEvent lists, as those requests answer)
+// Entries of the dialect overlay's "list.N=" lines come after the database's own.
+#define KC_DB_LIST_OWNERS 20
+#define KC_DB_LIST_USERS 300
+#define KC_DB_LIST_GROUPS 304
+#define KC_DB_LIST_LOGINS 308
+typedef struct KcDbObjectEntry {
+  void* datum;         // 0: the tree item's datum: the entry itself
+  wchar_t* name;       // 4: the display name
+  int32_t fieldCount;  // 8: fields[0] is the name
+  wchar_t** fields;    // 12: the entry's fields in order (pool texts)
+} KcDbObjectEntry;
+KCAPI int KcDbObjectList(KcDbTransaction* t, int32_t item, void** out);
+KCAPI void KcDbFreeObjectList(KcDbTransaction* t, KCLIST list);
+
+// The security objects' requests: a drop names the object in detail.text and runs at
+// once (PostgreSQL's DROP ROLE; logins exist only on the dialect overlay); a free request
+// hands back a list of the matching object list (detail.pointer).
+#define KC_DB_REQ_DROP_USER 301
+#define KC_DB_REQ_FREE_USERS 302
+#define KC_DB_REQ_DROP_GROUP 305
+#define KC_DB_REQ_FREE_GROUPS 306
+#define KC_DB_REQ_DROP_LOGIN 309
+#define KC_DB_REQ_FREE_LOGINS 310
+
 // Texts of a record's connection settings: the server, the login name and the ODBC
 // connection string, each with every password replaced by "********".
 #define KC_DB_TEXT_SERVER 1
