@@ -3,7 +3,6 @@
 // runner; and the release of an attribute record.
 #include <windows.h>
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -15,8 +14,7 @@ namespace {
 // limit): a longer one is refused, never cut.
 constexpr size_t kStatementLimit = 32767;
 
-// The fields of the 90-byte attribute record that the writer reads (little-endian, no
-// padding: the message pointer sits at byte 22).
+// The fields of the 90-byte attribute record (KcDbAttribute) that the writer reads.
 struct AttributeFields {
   const wchar_t* name;
   const wchar_t* text;
@@ -26,14 +24,8 @@ struct AttributeFields {
 };
 
 AttributeFields ReadRecord(const void* record) {
-  AttributeFields fields = {};
-  const auto* bytes = static_cast<const uint8_t*>(record);
-  std::memcpy(&fields.name, bytes + 0, 4);
-  std::memcpy(&fields.text, bytes + 4, 4);
-  std::memcpy(&fields.type, bytes + 8, 4);
-  std::memcpy(&fields.counter, bytes + 12, 4);
-  std::memcpy(&fields.message, bytes + 22, 4);
-  return fields;
+  const auto* attribute = static_cast<const KcDbAttribute*>(record);
+  return {attribute->name, attribute->text, attribute->type, attribute->counter, attribute->message};
 }
 
 // The inside of an SQL string literal: quotes doubled.
@@ -63,7 +55,6 @@ void SetError(KcDbTransaction* t, const wchar_t* text) {
 // The owner prefix of the catalogue tables: request 94's owner text as a statement writes
 // the name, and "."; empty without an owner.
 std::wstring OwnerPrefix(KcDbTransaction* t) {
-  t->answerText = nullptr;
   t->requestCode = 94;
   const int done = KcDbRequest(t);
   const std::wstring owner = done && t->answerText ? t->answerText : L"";
