@@ -840,6 +840,14 @@ KCAPI int KcDbDescribeTable(KcDbTransaction* t, KcDbTable* table, int /*flags*/)
   table->primaryKey = d.primaryKey;
   table->keyInfo = d.primaryKey != nullptr ? d.primaryKey->columnCount : -1;
   table->described = 1;
+  // What the table and column editors saved; a catalogue it cannot read leaves the
+  // record as the database describes it.
+  Guard(t, [&]() -> int {
+    ReadSavedAttributes(t, *s, table);
+    ReadSavedColumnAttributes(t, *s, table);
+    return 1;
+  });
+  ClearError(t);
   return 1;
 }
 

@@ -49,6 +49,15 @@ std::optional<std::wstring> QuotedName(KcDbTransaction* t, std::wstring_view nam
 // "owner.name", each part as QuotedName writes it; the bare name for an empty owner.
 std::optional<std::wstring> Qualified(KcDbTransaction* t, std::wstring_view owner, std::wstring_view name);
 
+// The extended-attribute tables of tables and columns (kx_catalog_tables,
+// kx_catalog_columns; db_ddl_columns.cpp): made, or grown by the columns they lack;
+// false with the error set.
+bool EnsureAttributeCatalogue(KcDbTransaction* t, State& s);
+// A described table takes its saved comment and fonts, and its columns their saved
+// positions, codes, sizes, picture flag and comments; missing tables leave it as it is.
+void ReadSavedAttributes(KcDbTransaction* t, State& s, KcDbTable* table);
+void ReadSavedColumnAttributes(KcDbTransaction* t, State& s, KcDbTable* table);
+
 // ---- the dialect overlay (db_overlay.cpp) ----------------------------------------------
 //
 // KX_DBDIALECT_SCRIPT names a file that adds to what a connection's database offers, read
