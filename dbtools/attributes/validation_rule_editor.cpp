@@ -1,0 +1,280 @@
+// The property editor of one validation rule: its name, data type, message and condition,
+// the commands that help write the condition, the checks of both expressions by the
+// report engine, and the catalogue row a save writes.
+#include <cwchar>
+#include <string>
+
+#include "attributes/attribute_nodes.h"
+#include "attributes/attribute_support.h"
+#include "base/db_support.h"
+#include "kxcommon/kc_hash.h"
+
+namespace kxdb {
+
+using namespace attributes;
+
+namespace {
+
+constexpr size_t kNameChars = 129;
+constexpr size_t kTextChars = 254;
+
+std::wstring Description(const wchar_t* format, const std::wstring& group, const std::wstring& label) {
+  std::wstring text(wcslen(format) + group.size() + label.size() + 8, L'\0');
+  const int written = _snwprintf(text.data(), text.size() - 1, format, group.c_str(), label.c_str());
+  text.resize(written < 0 ? 0 : static_cast<size_t>(written));
+  return text;
+}
+
+constexpr wchar_t kStatic[] = L"DataType=String\tGroup=%s\tStyle=StaticText\tLabel=%s:";
+constexpr wchar_t kEdit[] = L"DataType=String\tGroup=%s\tStyle=EditText\tLabel=%s:";
+
+}  // namespace
+
+CKXDS_ValidationRuleEditor::~CKXDS_ValidationRuleEditor() {
+  for (IKX_Property** p : {&name_, &column_, &type_, &definition_, &message_, &match_, &functions_})
+    ReleaseProperty(*p);
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::GetTitle(IKcString** title) {
+  if (!title) return E_INVALIDARG;
+  if (!name_) {
+    *title = NewString(LoadText(8991));
+    return *title ? S_OK : E_OUTOFMEMORY;
+  }
+  IKcString* profile = nullptr;
+  std::wstring connection;
+  if (connection_ && SUCCEEDED(connection_->GetProfile(&profile)) && profile) {
+    connection = TextOf(profile);
+    profile->Release();
+  }
+  *title = NewString(FormatText(8187, connection.c_str(), ValueOf(name_).c_str()).substr(0, 199));
+  return *title ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::Clear() {
+  for (IKX_Property** p : {&name_, &column_, &type_, &definition_, &message_, &match_, &functions_})
+    ReleaseProperty(*p);
+  if (list_) list_->Clear();
+  modified_ = 0;
+  return S_OK;
+}
+
+HRESULT CKXDS_ValidationRuleEditor::Show(KcDbAttribute* rule) {
+  WaitCursor wait;
+  KcDbTransaction* t = Transaction(connection_);
+  if (t && !LoadCache(t, false, false)) KcDbResetError(t);
+  Clear();
+  if (list_) list_->SetRedraw(0);
+  FillProperties(rule);
+  if (list_) list_->SetRedraw(1);
+  return S_OK;
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::LoadNew(const KX_DBNotice* request) {
+  if (!request) return E_INVALIDARG;
+  return Show(nullptr);
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::Load(const KX_DBNotice* request) {
+  if (!request) return E_INVALIDARG;
+  return Show(static_cast<KcDbAttribute*>(request->object));
+}
+
+void CKXDS_ValidationRuleEditor::FillProperties(KcDbAttribute* rule) {
+  modified_ = 0;
+  rule_ = rule;
+  uint8_t readOnly = 0;
+  if (!connection_ || FAILED(connection_->GetFlag1(&readOnly))) readOnly = 0;
+  std::wstring group = LoadText(8236).substr(0, 24);
+
+  name_ = AddProperty(list_, L"RuleName", Description(rule ? kStatic : kEdit, group, Label(8508)));
+  if (rule) SetValue(name_, rule->name ? rule->name : L"");
+
+  type_ = AddProperty(list_, L"Type",
+                      Description(L"DataType=String\tGroup=%s\tStyle=SingleChoice\tLabel=%s:", group, Label(8242)));
+  std::vector<std::wstring> names;
+  for (const TypeName& type : TypeNames()) names.push_back(type.name);
+  const std::wstring chosen = rule ? TypeText(rule->type) : names.front();
+  FillChoices(type_, names, chosen);
+  SetValue(type_, chosen);
+  if (rule && type_) type_->SetEnabled(0);
+
+  message_ = AddProperty(list_, L"Message", Description(readOnly ? kStatic : kEdit, group, Label(8512)));
+  if (rule) {
+    SetValue(message_, rule->message ? rule->message : L"");
+  } else {
+    SetValue(message_, FormatText(8121, L"@col").substr(0, 249));
+  }
+
+  group = LoadText(8267).substr(0, 24);
+  if (!readOnly) {
+    match_ = AddProperty(list_, L"Match",
+                         Description(L"DataType=String\tGroup=%s\tStyle=Command\tLabel=%s...", group, Label(8509)));
+    if (rule && rule->type != 80 && match_) match_->SetEnabled(0);
+    column_ =
+        AddProperty(list_, L"@col", Description(L"DataType=String\tGroup=%s\tStyle=Command\tLabel=%s", group, L"@col"));
+    functions_ = AddProperty(
+        list_, L"Functions",
+        Description(L"DataType=String\tGroup=%s\tStyle=SingleChoice\tVisibleList=true\tLabel=%s:", group, Label(8510)));
+    FillChoices(functions_, FunctionNames(), std::wstring());
+  }
+  definition_ = AddProperty(
+      list_, L"Definition",
+      Description(readOnly ? kStatic : L"DataType=String\tGroup=%s\tStyle=EditText\tMultiLine=true\tLabel=%s:", group,
+                  Label(8249)));
+  if (rule) SetValue(definition_, rule->text ? rule->text : L"");
+  modified_ = 0;
+}
+
+void CKXDS_ValidationRuleEditor::AppendToDefinition(const std::wstring& text) {
+  if (!definition_) return;
+  const std::wstring value = ValueOf(definition_) + text;
+  if (list_) list_->SetRedraw(0);
+  SetValue(definition_, value);
+  if (list_) list_->SetRedraw(1);
+  modified_ = 1;
+  Publish(publisher_, nullptr, KX_DBN_MODIFIED, nullptr);
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::OnPropertyChanged(IKX_Property* row) {
+  if (!row) return E_INVALIDARG;
+  if (row == name_) {
+    Publish(publisher_, nullptr, KX_DBN_TITLE_CHANGED, nullptr);
+  } else if (row == type_) {
+    if (match_) match_->SetEnabled(TypeValue(ValueOf(type_)) == 80 ? 1 : 0);
+  } else if (row == functions_) {
+    const std::wstring function = ValueOf(functions_);
+    if (!function.empty()) AppendToDefinition(function);
+  }
+  modified_ = 1;
+  Publish(publisher_, nullptr, KX_DBN_MODIFIED, nullptr);
+  return S_OK;
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand*) {
+  if (code != 1 || !row) return S_OK;
+  if (row == column_) {
+    AppendToDefinition(L"@col");
+  } else if (row == match_) {
+    wchar_t* pattern = PDX_DoPattCreateDlg(context_, parent_, context_ ? context_->title : nullptr);
+    if (pattern) {
+      AppendToDefinition(MatchCondition(ValueOf(definition_), pattern));
+      KcPoolFree(context_->pool, pattern);
+    }
+  }
+  return S_OK;
+}
+
+bool CKXDS_ValidationRuleEditor::CheckMessageExpression() {
+  std::wstring error;
+  switch (CheckMessage(context_, ValueOf(message_), &error)) {
+    case Check::Failed:
+      ReportInvalid(context_, 8562, error.c_str());
+      return false;
+    case Check::NotString:
+      ReportInvalid(context_, 8122);
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool CKXDS_ValidationRuleEditor::CheckRuleExpression() {
+  const std::wstring definition = ValueOf(definition_);
+  if (definition.empty()) {
+    ReportInvalid(context_, 5784);
+    return false;
+  }
+  if (!ExtractColumnName(definition)) {
+    ReportInvalid(context_, 5789);
+    return false;
+  }
+  const std::optional<std::wstring> test = ToTestExpression(definition);
+  if (!test) {
+    ReportInvalid(context_, 5786);
+    return false;
+  }
+  std::wstring error;
+  if (CheckCondition(context_, *test, TypeValue(ValueOf(type_)), &error) == Check::Failed) {
+    ReportInvalid(context_, 8562, error.c_str());
+    return false;
+  }
+  return true;
+}
+
+STDMETHODIMP CKXDS_ValidationRuleEditor::Save(void** out) {
+  WaitCursor wait;
+  if (!CheckMessageExpression() || !CheckRuleExpression()) return E_FAIL;
+  const std::wstring name = ValueOf(name_).substr(0, kNameChars);
+  if (name.empty()) {
+    ReportInvalid(context_, 5791);
+    return E_FAIL;
+  }
+  const uint32_t type = TypeValue(ValueOf(type_));
+  if (!type_ || type == 0) {
+    // Without a data type there is nothing to store.
+    ReportInvalid(context_, 9076);
+    return E_FAIL;
+  }
+  const std::wstring definition = ValueOf(definition_).substr(0, kTextChars);
+  const std::wstring message = ValueOf(message_).substr(0, kTextChars);
+  KcDbTransaction* t = Transaction(connection_);
+  if (!t) return E_FAIL;
+  KCHASH cache = Cache(t, false);
+  auto* cached = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
+  const bool existing = rule_ != nullptr;
+  if (!existing && cached) {
+    ReportInvalid(context_, 5774, name.c_str());
+    return E_FAIL;
+  }
+  KcDbAttribute* clone =
+      NewRecord(t, name.c_str(), definition.c_str(), type, cached ? cached->counter : 0, message.c_str());
+  if (!clone) return E_FAIL;
+  if (!EnsureCache(t, false)) {
+    FreeRecord(t, clone);
+    return E_FAIL;
+  }
+  const Written written =
+      WriteRow({context_, connection_, publisher_, parent_, transactionalDdl_}, clone, false, existing ? 2 : 0);
+  if (written != Written::Done) {
+    // The editor keeps its values and stays modified: nothing was stored.
+    FreeRecord(t, clone);
+    if (written == Written::Stale) {
+      // The cache was read again: the rule is the row as stored now, or new when the row
+      // is gone (a save then stores it anew).
+      cache = Cache(t, false);
+      rule_ = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
+    }
+    KcDbResetError(t);
+    return E_FAIL;
+  }
+  modified_ = 0;
+  cache = EnsureCache(t, false);
+  if (existing && cached) {
+    KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, cached, clone, 0};
+    Publish(publisher_, nullptr, KX_DBN_CHANGED, &notice);
+    TakeTexts(t, cached, *clone);
+    FreeRecord(t, clone);
+    rule_ = cached;
+  } else {
+    // An existing rule the cache no longer held joins it as the row now stands.
+    if (existing) clone->counter = clone->counter + 1;
+    KcHashInsert(cache, clone);
+    KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, nullptr, clone, 0};
+    Publish(publisher_, nullptr, KX_DBN_CREATED, &notice);
+    KX_DBNotice load{connection_, KX_DBKIND_VALIDATION_RULE, 0, clone, nullptr, 0};
+    Load(&load);
+    if (out) *out = clone;
+  }
+  StatusText(context_, 150, 0);
+  KcDbResetError(t);
+  return S_OK;
+}
+
+}  // namespace kxdb
+
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateValidationRuleEditor(KX_DBPainterContext* context,
+                                                                 IKX_DBConnection* connection, IKX_PropertyList* list,
+                                                                 IKX_Publisher* publisher, HWND parent) {
+  return new (std::nothrow) kxdb::CKXDS_ValidationRuleEditor(context, connection, list, publisher, parent);
+}
