@@ -48,8 +48,10 @@ KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConn
   // The list is taken off the record while it runs: a request it names may write a list
   // of its own there.
   KCLIST list = t->statementList;
-  if (!list) return 0;
+  // In log-only mode the activity log captures the list: nothing runs.
+  if (!list || t->logOnly) return 0;
   t->statementList = nullptr;
+  const HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   int ran = 0;
   while (auto* text = static_cast<wchar_t*>(KcListFirst(list))) {
     bool ok;
@@ -80,5 +82,6 @@ KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConn
   } else {
     KcListDestroyWithItems(list);
   }
+  SetCursor(cursor);
   return ran;
 }

@@ -277,7 +277,8 @@ typedef IKX_DBObjectEditor*(__stdcall* KX_DBEditorFactory)(KX_DBPainterContext* 
 // record: "DBI n" runs request n; any other statement is compacted, published as 257
 // (when a publisher is given), executed and freed. 1 when at least one statement ran.
 // Error 100 counts as success; the first other error stops the run and stays on the
-// record, unshown.
+// record, unshown, with the statements not run left in the list. In log-only mode
+// (t->logOnly) nothing runs: the list stays for the activity log, and the answer is 0.
 KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConnection* connection,
                                             KX_DBPainterContext* context, HWND owner);
 // Queues one catalogue statement per 90-byte attribute record of `records` in a new
@@ -351,34 +352,3 @@ KXDBAPI HRESULT __stdcall PDX_GetProfileAndDatabase(IKX_DBConnection* connection
 // A copy of `text` from the context's pool in which every run of blanks and tabs outside
 // single- or double-quoted strings is one blank (line breaks stay); null for a null text.
 KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const wchar_t* text);
-
-// ---- Extended attributes: validation rules (kind 11), display formats (kind 10) and
-// metadata types (kind 8), their nodes and editors; the format compiler and the Match
-// Pattern dialog the editors use.
-KXDBAPI IKX_DBObjectTreeView* __stdcall CreateValidationRuleTree(ISyServiceProvider* registry,
-                                                                 IKX_DBConnection* connection,
-                                                                 KX_DBPainterContext* context, int folderImage);
-KXDBAPI IKX_DBObjectEditor* __stdcall CreateValidationRuleEditor(KX_DBPainterContext* context,
-                                                                 IKX_DBConnection* connection, IKX_PropertyList* list,
-                                                                 IKX_Publisher* publisher, HWND parent);
-KXDBAPI IKX_DBObjectTreeView* __stdcall CreateDisplayFormatTree(ISyServiceProvider* registry,
-                                                                IKX_DBConnection* connection,
-                                                                KX_DBPainterContext* context, int folderImage);
-KXDBAPI IKX_DBObjectEditor* __stdcall CreateDisplayFormatEditor(KX_DBPainterContext* context,
-                                                                IKX_DBConnection* connection, IKX_PropertyList* list,
-                                                                IKX_Publisher* publisher, HWND parent);
-// The metadata-type node takes no registry (the argument is not read).
-KXDBAPI IKX_DBObjectTreeView* __stdcall CreateMetadataType(ISyServiceProvider* registry, IKX_DBConnection* connection,
-                                                           KX_DBPainterContext* context, int folderImage);
-KXDBAPI IKX_DBObjectEditor* __stdcall CreateMetadataEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
-                                                           IKX_PropertyList* list, IKX_Publisher* publisher,
-                                                           HWND parent);
-// Compiles `format` for data type `type` (80 string, 81 number, 82-84 date and time): a
-// block of the context's pool (freed with KcPoolFree), or null after the failure was shown
-// (status 8504, a beep and a box with the compiler's text or "Unsupported data type").
-// `reserved` is not read; `tag` names the caller.
-KXDBAPI wchar_t* __stdcall PDX_CompileFormat(KX_DBPainterContext* context, const wchar_t* format, uint32_t type,
-                                             HWND reserved, const wchar_t* tag);
-// The modal "Match Pattern" dialog (5315) owned by `owner`: the chosen pattern copied into
-// the context's pool (freed with KcPoolFree), or null when cancelled or empty.
-KXDBAPI wchar_t* __stdcall PDX_DoPattCreateDlg(KX_DBPainterContext* context, HWND owner, const wchar_t* title);

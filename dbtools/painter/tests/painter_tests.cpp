@@ -179,6 +179,14 @@ TEST_F(PainterTest, RunnerRunsTheListPublishesEachStatementAndRunsRequests) {
   EXPECT_EQ(PDT_ExecuteDBIRequest(nullptr, connection_, &context_, nullptr), 1);
   EXPECT_TRUE(HasRow(3));
   EXPECT_EQ(log_.statements.size(), 3u);
+  // In log-only mode the list stays for the activity log and nothing runs.
+  Queue({L"insert into t1 values (4, 'd')"});
+  t_->logOnly = 1;
+  EXPECT_EQ(Run(), 0);
+  t_->logOnly = 0;
+  EXPECT_EQ(Left(), std::vector<std::wstring>{L"insert into t1 values (4, 'd')"});
+  EXPECT_FALSE(HasRow(4));
+  EXPECT_EQ(log_.statements.size(), 3u);
   KcListDestroyWithItems(t_->statementList);
   t_->statementList = nullptr;
   EXPECT_EQ(Run(), 0);
