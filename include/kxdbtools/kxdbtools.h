@@ -352,3 +352,34 @@ KXDBAPI HRESULT __stdcall PDX_GetProfileAndDatabase(IKX_DBConnection* connection
 // A copy of `text` from the context's pool in which every run of blanks and tabs outside
 // single- or double-quoted strings is one blank (line breaks stay); null for a null text.
 KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const wchar_t* text);
+
+// ---- Extended attributes: validation rules (kind 11), display formats (kind 10) and
+// metadata types (kind 8), their nodes and editors; the format compiler and the Match
+// Pattern dialog the editors use.
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateValidationRuleTree(ISyServiceProvider* registry,
+                                                                 IKX_DBConnection* connection,
+                                                                 KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateValidationRuleEditor(KX_DBPainterContext* context,
+                                                                 IKX_DBConnection* connection, IKX_PropertyList* list,
+                                                                 IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateDisplayFormatTree(ISyServiceProvider* registry,
+                                                                IKX_DBConnection* connection,
+                                                                KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateDisplayFormatEditor(KX_DBPainterContext* context,
+                                                                IKX_DBConnection* connection, IKX_PropertyList* list,
+                                                                IKX_Publisher* publisher, HWND parent);
+// The metadata-type node takes no registry (the argument is not read).
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateMetadataType(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                           KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateMetadataEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                           IKX_PropertyList* list, IKX_Publisher* publisher,
+                                                           HWND parent);
+// Compiles `format` for data type `type` (80 string, 81 number, 82-84 date and time): a
+// block of the context's pool (freed with KcPoolFree), or null after the failure was shown
+// (status 8504, a beep and a box with the compiler's text or "Unsupported data type").
+// `reserved` is not read; `tag` names the caller.
+KXDBAPI wchar_t* __stdcall PDX_CompileFormat(KX_DBPainterContext* context, const wchar_t* format, uint32_t type,
+                                             HWND reserved, const wchar_t* tag);
+// The modal "Match Pattern" dialog (5315) owned by `owner`: the chosen pattern copied into
+// the context's pool (freed with KcPoolFree), or null when cancelled or empty.
+KXDBAPI wchar_t* __stdcall PDX_DoPattCreateDlg(KX_DBPainterContext* context, HWND owner, const wchar_t* title);
