@@ -106,6 +106,13 @@ class Listener final : public IKX_Subscriber {
   std::vector<std::pair<uint32_t, void*>> heard;
 };
 
+void CALLBACK HearStatus(void* data, int event, uint32_t code, uintptr_t flags, intptr_t, const wchar_t*,
+                         const wchar_t* text) {
+  if (event != KXS_EVENT_STATUS) return;
+  static_cast<std::vector<std::wstring>*>(data)->push_back(std::to_wstring(code) +
+                                                           (flags & SY_STATUS_ERROR ? L" error " : L" ") + text);
+}
+
 ULONG Count(IUnknown* object) {
   object->AddRef();
   return object->Release();
@@ -271,6 +278,12 @@ TEST_F(DbToolsBaseTest, HostIsToldTheCaretPathTopmostFirstAndItsAnswerComesBack)
   EXPECT_EQ(host.calls[0], L"8807:1|sales|Procedures & Functions|p_orders;1|null|null|null|p_orders|dbo|null");
   EXPECT_EQ(host.calls[1], L"8817:1|sales|Procedures & Functions|p_orders;1|null|null|null|ix|sales_owner|orders");
   EXPECT_EQ(host.calls[2], L"8822:1|sales|null|null|null|null|null|ws|null|null");
+  // A path deeper than the six entries is not sent.
+  HTREEITEM deep = item;
+  for (const wchar_t* level : {L"4", L"5", L"6", L"7"}) deep = Add(level, deep);
+  TreeView_SelectItem(tree_, deep);
+  EXPECT_EQ(node->NotifyHostOfChange(8807, L"p", L"dbo", nullptr, nullptr, tree_), 1);
+  EXPECT_EQ(host.calls.size(), 3u);
   node->Release();
   EXPECT_EQ(ide_->services->RevokeService(IID_IKX_HostDBCommands), S_OK);
   EXPECT_EQ(host.refs, 1);  // every reference the node took is given back
@@ -333,6 +346,22 @@ TEST_F(DbToolsBaseTest, EditorPublishesTheChangeKeepsItsFlagAndWritesTheReadOnly
   connection->Release();
   KcDbTransFree(t);
   DeleteFileW(path.c_str());
+}
+
+TEST_F(DbToolsBaseTest, TextsComeFromTheModulesStringTable) {
+  EXPECT_EQ(kxdb::LoadText(150), L"Ready");
+  EXPECT_EQ(kxdb::LoadText(1), L"");
+  EXPECT_EQ(kxdb::FormatText(8599, L"x.dll", L"Entry"),
+            L"The data pipeline cannot be started: x.dll has no entry point Entry.");
+  KxsHostReportStatus(1);
+  std::vector<std::wstring> heard;
+  KxsHostSetListener(HearStatus, &heard);
+  kxdb::StatusText(&context_, 8598, 0, L"a.dll");
+  kxdb::ReportInvalid(&context_, 8504);
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(heard, (std::vector<std::wstring>{
+                       L"8598 The data pipeline cannot be started: a.dll was not found beside kxdbtools.dll.",
+                       L"8504 error A database-related error occurred."}));
 }
 
 TEST_F(DbToolsBaseTest, EditorForwardsDisplayFlagsAndClearToItsPropertyList) {
