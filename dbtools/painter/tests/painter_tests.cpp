@@ -49,6 +49,7 @@ std::vector<std::wstring> g_heard;
 void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
   if (event == KXS_EVENT_OUTPUT) g_heard.push_back(L"output " + std::wstring(text1 ? text1 : L"") + L" " + text2);
   if (event == KXS_EVENT_STATUS) g_heard.push_back(L"status " + std::to_wstring(code) + L" " + text2);
+  if (event == KXS_EVENT_BOX) g_heard.push_back(L"box " + std::wstring(text1 ? text1 : L"") + L"|" + text2);
 }
 
 // Records the statements published to the activity log.
@@ -410,6 +411,32 @@ TEST_F(PainterTest, ConnectionTellsItsUserDatabaseCatalogueSettingAndObjectLists
   connection->Release();
   KcDbTransFree(t);
   DeleteFileW(settings.c_str());
+}
+
+TEST_F(PainterTest, RuntimeContextIsTheContextsOwnOrACopyWithASessionOfItsOwn) {
+  KX_DBPainterContext bound = context_;
+  bound.session = reinterpret_cast<RtSession*>(&bound);  // any session: the context is used as it is
+  EXPECT_EQ(PDT_FindRuntimeLibraryPath(&bound, L"unused", 1), &bound);
+  PDT_ReleaseRuntimeContext(&bound, &bound);
+  EXPECT_EQ(PDT_FindRuntimeLibraryPath(nullptr, nullptr, 1), nullptr);
+
+  // No target and nothing to make: the prompt is shown and there is no context.
+  context_.session = nullptr;
+  RtSession* hostSession = ide_->session;
+  ide_->session = nullptr;
+  g_heard.clear();
+  EXPECT_EQ(PDT_FindRuntimeLibraryPath(&context_, L"Pick a target.", 0), nullptr);
+  EXPECT_EQ(g_heard, std::vector<std::wstring>{L"box Database Painter|Pick a target."});
+
+  KX_DBPainterContext* made = PDT_FindRuntimeLibraryPath(&context_, L"Pick a target.", 1);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, &context_);
+  EXPECT_NE(made->session, nullptr);
+  EXPECT_EQ(made->pool, context_.pool);
+  EXPECT_EQ(made->ide, context_.ide);
+  EXPECT_EQ(context_.session, nullptr);
+  PDT_ReleaseRuntimeContext(&context_, made);
+  ide_->session = hostSession;
 }
 
 }  // namespace
