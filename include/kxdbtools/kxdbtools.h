@@ -353,6 +353,18 @@ KXDBAPI HRESULT __stdcall PDX_GetProfileAndDatabase(IKX_DBConnection* connection
 // single- or double-quoted strings is one blank (line breaks stay); null for a null text.
 KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const wchar_t* text);
 
+// ---- Tables, columns and temporary tables: the "Tables" category node, the column level
+// below a table item (`columnsOnly` nonzero: columns alone, not editable) and the
+// "Temporary Tables" category node (made when driver item 387 is nonzero).
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateTableTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                            KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateTableItem(int columnsOnly, ISyServiceProvider* registry,
+                                                        IKX_DBConnection* connection, KX_DBPainterContext* context,
+                                                        int folderImage);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateTempTableTreeView(ISyServiceProvider* registry,
+                                                                IKX_DBConnection* connection,
+                                                                KX_DBPainterContext* context, int folderImage);
+
 // ---- Extended attributes: validation rules (kind 11), display formats (kind 10) and
 // metadata types (kind 8), their nodes and editors; the format compiler and the Match
 // Pattern dialog the editors use.
