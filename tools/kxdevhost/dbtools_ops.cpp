@@ -14,6 +14,7 @@
 #include <oleauto.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <memory>
@@ -520,6 +521,29 @@ class GenericSecurityEditor final : public IKX_DBObjectEditor, public IKX_Proper
       // A validation failure goes to the status bar with a beep.
       MessageBeep(MB_ICONEXCLAMATION);
       return E_INVALIDARG;
+    }
+    // The object is made on the database first; a refusal keeps the editor as it is.
+    KcDbTransaction* t = nullptr;
+    if (connection_) connection_->GetTransaction(&t);
+    const int32_t create = kind_ == KX_DBKIND_USER    ? KC_DB_REQ_CREATE_USER
+                           : kind_ == KX_DBKIND_GROUP ? KC_DB_REQ_CREATE_GROUP
+                           : kind_ == KX_DBKIND_LOGIN ? KC_DB_REQ_CREATE_LOGIN
+                                                      : 0;
+    // Only a database that has the kind's category (driver item 299, 303 or 307) makes it.
+    const int32_t category = kind_ == KX_DBKIND_USER ? 299 : kind_ == KX_DBKIND_GROUP ? 303 : 307;
+    int32_t offered = 0;
+    if (connection_) connection_->QueryInterfaceInfo(0, category, &offered);
+    if (t && create && offered) {
+      t->requestCode = create;
+      t->detail.text = name.c_str();
+      KcDbRequest(t);
+      t->detail.text = nullptr;
+      if (t->errorCode != 0) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        MessageBoxW(context_->mainWindow, t->message, context_->title, MB_OK | MB_ICONSTOP);
+        KcDbResetError(t);
+        return E_FAIL;
+      }
     }
     auto* block = static_cast<wchar_t*>(KcPoolAlloc(context_->pool, kSecurityRecordBytes, nullptr));
     if (!block) return E_OUTOFMEMORY;
@@ -1388,9 +1412,19 @@ void Exec(const std::wstring& sql) {
     return;
   }
   run(p.publisher, p.connection, &p.context, p.frame);
+  // What ran is kept, as the painter's log commits it; a failure takes back the whole run.
   if (t->errorCode != KC_DB_OK && t->errorCode != 100) {
-    HostLine(Hex(E_FAIL) + L" " + SafeText(t->message));
+    const std::wstring message = SafeText(t->message);
     KcDbResetError(t);
+    KcDbRollback(t);
+    KcDbResetError(t);
+    HostLine(Hex(E_FAIL) + L" " + message);
+    return;
+  }
+  if (!KcDbCommit(t)) {
+    const std::wstring message = SafeText(t->message);
+    KcDbResetError(t);
+    HostLine(Hex(E_FAIL) + L" " + message);
     return;
   }
   HostLine(Hex(S_OK));
@@ -1537,8 +1571,19 @@ void DbToolsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
     Settle();
     RECT box{};
-    GetWindowRect(p.objects, &box);
+    GetClientRect(p.objects, &box);
+    MapWindowPoints(p.objects, nullptr, reinterpret_cast<POINT*>(&box), 2);
     HostLine(SaveScreen(box, path) ? L"picture" : Hex(E_FAIL));
+  } else if (op == L"rect") {
+    // The item's text box in the tree's client area (its picture stands left of it).
+    const Place place = Need(TakeArgument(args, next, L"PATH"));
+    if (!place.item) return;
+    RECT box{};
+    std::memcpy(&box, &place.item, sizeof place.item);  // the message reads the item from the rectangle
+    const bool shown = SendMessageW(place.tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&box)) != 0;
+    HostLine(shown ? L"rect " + std::to_wstring(box.left) + L" " + std::to_wstring(box.top) + L" " +
+                         std::to_wstring(box.right) + L" " + std::to_wstring(box.bottom)
+                   : L"rect none");
   } else {
     Fail(L"unknown --dbtools operation " + op);
   }

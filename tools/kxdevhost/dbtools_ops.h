@@ -18,7 +18,8 @@
 //   exec SQL | logonly 0|1 0x%08x; captured
 //   answer CODE N          the painter's answer to notice CODE (294: 1)
 //   host ACCEPT|- ENABLED [TEXT]   a recording outside shell (ACCEPT: commands, "," between)
-//   picture FILE           the object tree's pixels as a BMP file
+//   picture FILE           the object tree's client area as a BMP file
+//   rect PATH              rect LEFT TOP RIGHT BOTTOM: the item's text box in that area
 // PATH: item texts from a category joined by ">". The painter's notices print first:
 // "sql TEXT" (257), "publish 294 KIND", "publish CODE KIND NAME|-".
 #pragma once
