@@ -815,6 +815,11 @@ IKX_TableManager* ListedTables(const std::wstring& name) {
   return tables;
 }
 
+// The manager lists views, temporary and system tables too: these operations show tables.
+bool PlainTable(const KcDbTable* table) {
+  return !table->view && !table->system && !table->temporary && !table->synonym;
+}
+
 std::wstring TableName(const KcDbTable* table) {
   return (table->owner ? std::wstring(table->owner) + L"." : std::wstring()) + table->name;
 }
@@ -824,7 +829,8 @@ void OpDbTables(Command& cmd) {
   if (!tables) return;
   tables->ResetEnumeration();
   KcDbTable* table = nullptr;
-  while (SUCCEEDED(tables->NextTable(&table)) && table) Line(OneLine(TableName(table).c_str()));
+  while (SUCCEEDED(tables->NextTable(&table)) && table)
+    if (PlainTable(table)) Line(OneLine(TableName(table).c_str()));
   tables->Release();
 }
 
@@ -836,7 +842,7 @@ void OpDbFind(Command& cmd) {
     KcText key(wanted), ownerKey(owner);
     tables->FindTable(owner == L"-" ? nullptr : ownerKey.object, key.object, &table);
   }
-  Line(table ? OneLine(TableName(table).c_str()) : L"");
+  Line(table && PlainTable(table) ? OneLine(TableName(table).c_str()) : L"");
   if (tables) tables->Release();
 }
 

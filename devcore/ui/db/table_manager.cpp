@@ -1,6 +1,7 @@
 // The table manager of a connection: the tables of the connected database listed on
-// demand into a main list, tables added before any listing in an extra list, and every
-// change published. Table records come from the owner record's pool and belong to the
+// demand into a main list (views, temporary tables and the database's own tables with
+// them, told apart by their kind flags), tables added before any listing in an extra list,
+// and every change published. Table records come from the owner record's pool and belong to the
 // lists once they are in them.
 #include <windows.h>
 
@@ -127,7 +128,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
     HRESULT hr = S_OK;
     if (record) {
       pool_ = record->pool;
-      if (!KcDbListTables(record, 0, &main_)) main_ = nullptr;
+      if (!KcDbListTables(record, kListed, &main_)) main_ = nullptr;
       systemInfoLoaded_ = false;
       if (systemInfo) hr = LoadSystemInfo();
       else hr = record->errorCode != KC_DB_OK ? E_UNEXPECTED : S_OK;
@@ -217,9 +218,12 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
     KcDbTransaction* record = Record();
     if (!record) return S_OK;
     record->errorCode = KC_DB_OK;
+    // The database's own objects are described when they are opened.
     if (main_)
-      for (void* item = KcListFirst(main_); item; item = KcListNext(main_))
-        if (!KcDbDescribeTable(record, static_cast<KcDbTable*>(item), 0)) break;
+      for (void* item = KcListFirst(main_); item; item = KcListNext(main_)) {
+        auto* table = static_cast<KcDbTable*>(item);
+        if (!table->system && !KcDbDescribeTable(record, table, 0)) break;
+      }
     systemInfoLoaded_ = true;
     return record->errorCode != KC_DB_OK ? E_UNEXPECTED : S_OK;
   }
@@ -283,6 +287,8 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
   KCLIST extra_ = nullptr;
   int mainPosition_ = 0;
   int extraPosition_ = 0;
+  // Every kind is listed once: the records stay put while nodes hold them.
+  static constexpr int kListed = KC_DB_LIST_VIEWS | KC_DB_LIST_SYSTEM | KC_DB_LIST_TEMPORARY;
   bool caseSensitive_ = false;
   bool listed_ = false;
   bool systemInfoLoaded_ = false;

@@ -193,34 +193,17 @@ GVSelectColumn* NewSelectColumn(KcDbTransaction* t, KCLIST list) {
   return c;
 }
 
-const wchar_t* ValidationKey(const void* entry) { return static_cast<const KcDbValidationRule*>(entry)->name; }
+const wchar_t* RuleName(const void* entry) { return static_cast<const KcDbValidationRule*>(entry)->name; }
 
-// The stored validation rules of kx_catalog_validation as the record's table of rules, read
-// once per record; a database without the table gives an empty one.
-void LoadValidationRules(KcDbTransaction* t, State& s) {
+// The stored validation rules of kxcatvld as the record's table of rules, read once per
+// record: a catalogue without rules, or one that cannot be read, leaves an empty table.
+void LoadValidationRules(KcDbTransaction* t) {
   if (t->validationRules != nullptr) return;
-  auto catalog = std::make_unique<ValidationCatalog>();
-  KCHASH table = KcHashCreate(31, ValidationKey, KC_HASH_NOCASE, 0, t->pool, t->subPool);
-  if (table == nullptr) throw std::bad_alloc();
-  if (HasCatalogTable(t, s, L"kx_catalog_validation")) {
-    std::vector<std::wstring> values;
-    std::vector<SQLLEN> indicators;
-    OdbcHandle stmt = CatalogQuery(t, s, L"SELECT name, rule, message FROM kx_catalog_validation", values, indicators);
-    auto h = static_cast<SQLHSTMT>(stmt.get());
-    while (stmt && OdbcSucceeded(SQLFetch(h))) {
-      std::wstring name = ColumnText(h, 1);
-      if (name.empty()) continue;
-      KcDbValidationRule& rule = catalog->rules.emplace_back();
-      auto keep = [&](std::wstring text) { return catalog->texts.emplace_back(std::move(text)).data(); };
-      rule.name = keep(std::move(name));
-      rule.rule = keep(ColumnText(h, 2));
-      rule.message = keep(ColumnText(h, 3));
-      // The first row of a name is its rule.
-      if (KcHashInsert(table, &rule) == 0) throw std::bad_alloc();
-    }
+  if (!KcDbLoadValidationRules(t)) ClearError(t);
+  if (t->validationRules == nullptr) {
+    t->validationRules = KcHashCreate(31, RuleName, KC_HASH_NOCASE, 0, t->pool, nullptr);
+    if (t->validationRules == nullptr) throw std::bad_alloc();
   }
-  s.validation = std::move(catalog);
-  t->validationRules = table;
 }
 
 // Label, heading, format and edit style of each column from kx_catalog_columns, with its
@@ -253,7 +236,7 @@ void ApplyCatalog(KcDbTransaction* t, State& s, KCLIST list, const std::vector<s
     c->validationRule = TextOrNull(t, ColumnText(h, 6));
     rules = rules || c->validationRule != nullptr;
   }
-  if (rules) LoadValidationRules(t, s);
+  if (rules) LoadValidationRules(t);
 }
 
 // The result of a prepared statement, column by column, without executing it.
@@ -499,4 +482,42 @@ KCAPI wchar_t* KcMakeHeadingText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* name
   }
   out[length] = 0;
   return out;
+}
+
+KCAPI int KcDbEnsureCatalog(KcDbTransaction* t) {
+  State* s = ConnectedState(t);
+  if (s == nullptr) return 0;
+  return Guard(t, [&]() -> int {
+    ClearError(t);
+    static const struct {
+      const wchar_t* name;
+      const wchar_t* create;
+    } kTables[] = {
+        {L"kxcatfmt",
+         L"CREATE TABLE kxcatfmt (kxf_name varchar(129) NOT NULL, kxf_frmt text, kxf_type integer, kxf_cntr integer)"},
+        {L"kxcatvld",
+         L"CREATE TABLE kxcatvld (kxv_name varchar(129) NOT NULL, kxv_vald text, kxv_type integer, "
+         L"kxv_cntr integer, kxv_msg text)"},
+    };
+    bool made = false;
+    for (const auto& table : kTables) {
+      if (HasCatalogTable(t, *s, table.name)) continue;
+      ClearError(t);
+      OdbcHandle stmt = TemporaryStatement(t, *s);
+      if (!stmt) return 0;
+      const SQLRETURN rc = kxsupport::OdbcExecDirect(stmt.get(), table.create, s->connection->utf8Text);
+      if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
+        SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+        if (!s->connection->autoCommit) SQLEndTran(SQL_HANDLE_DBC, s->connection->dbc.get(), SQL_ROLLBACK);
+        return 0;
+      }
+      made = true;
+    }
+    if (made && !s->connection->autoCommit &&
+        !OdbcSucceeded(SQLEndTran(SQL_HANDLE_DBC, s->connection->dbc.get(), SQL_COMMIT))) {
+      SetOdbcError(t, SQL_HANDLE_DBC, s->connection->dbc.get());
+      return 0;
+    }
+    return 1;
+  });
 }

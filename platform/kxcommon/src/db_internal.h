@@ -101,13 +101,6 @@ struct FormatObject {
 
 struct StoredCatalog;
 
-// The stored validation rules (kx_catalog_validation), read once per record: the entries
-// the record's hash (validationRules) points at, with their texts.
-struct ValidationCatalog {
-  std::deque<std::wstring> texts;
-  std::deque<KcDbValidationRule> rules;
-};
-
 constexpr uint32_t kStateMagic = 0x4B584442;  // "KXDB"
 
 class State {
@@ -141,7 +134,6 @@ class State {
   // Whether kx_catalog_editstyle_rows is known to exist (a write found or made it; a
   // failed write forgets it).
   bool styleRowsTable = false;
-  std::unique_ptr<ValidationCatalog> validation;
   // The answer of request 252, made once (db_type_list.cpp).
   std::vector<uint8_t> typeList;
 

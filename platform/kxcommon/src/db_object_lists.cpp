@@ -1,4 +1,5 @@
-// Database interface: the lists of the database's owners, users, groups and logins.
+// Database interface: the lists of the database's users, groups and logins and of the
+// folders they are shown in.
 
 #include <cwchar>
 
@@ -33,10 +34,8 @@ std::optional<std::vector<std::wstring>> Names(KcDbTransaction* t, State& s, con
 
 const wchar_t* DatabaseQuery(const State& s, int32_t item) {
   if (DialectOf(s) != Dialect::PostgreSQL) return nullptr;
+  // Neither SQLite nor PostgreSQL shows its users in folders: request 20 lists the overlay's.
   switch (item) {
-    case KC_DB_LIST_OWNERS:
-      return L"SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname NOT LIKE 'pg\\_%' AND nspname <> "
-             L"'information_schema' ORDER BY nspname";
     case KC_DB_LIST_USERS:
       return L"SELECT rolname FROM pg_catalog.pg_roles WHERE rolcanlogin AND rolname NOT LIKE 'pg\\_%' ORDER BY "
              L"rolname";

@@ -72,13 +72,13 @@ bool ReadRows(KcDbTransaction* t, State& s, const wchar_t* sql, F&& row) {
 
 std::shared_ptr<StoredCatalog> ReadFormats(KcDbTransaction* t, State& s) {
   auto catalog = std::make_shared<StoredCatalog>();
-  if (!HasCatalogTable(t, s, L"kx_catalog_formats")) {
+  if (!HasCatalogTable(t, s, L"kxcatfmt")) {
     ClearError(t);
     return catalog;
   }
   StoredCatalog& c = *catalog;
   std::vector<std::pair<std::wstring, std::pair<int32_t, std::wstring>>> rows;
-  if (!ReadRows(t, s, L"SELECT name, type_class, format FROM kx_catalog_formats", [&](SQLHSTMT h) {
+  if (!ReadRows(t, s, L"SELECT kxf_name, kxf_type, kxf_frmt FROM kxcatfmt", [&](SQLHSTMT h) {
         rows.push_back({ColumnText(h, 1), {ColumnNumber(h, 2), ColumnText(h, 3)}});
       }))
     return nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_hash.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
@@ -199,23 +200,12 @@ TEST_P(DialectTest, DriverItemsAnswerPerDialect) {
   for (const auto& c : cases) EXPECT_EQ(Item(t_, c.item), c.answer) << "item " << c.item;
 }
 
-// The owners (PostgreSQL's schemas but its own), users (login roles) and groups (the other
-// roles); SQLite has none; logins come only from the overlay.
+// Users (PostgreSQL's login roles) and groups (its other roles), shown in no folders;
+// SQLite has none; folders and logins come only from the overlay.
 TEST_P(DialectTest, ObjectListsNameOwnersUsersAndGroups) {
-  void* owners = nullptr;
-  ASSERT_EQ(KcDbObjectList(t_, KC_DB_LIST_OWNERS, &owners), 1) << Msg(t_);
-  std::vector<std::wstring> schemas;
-  for (auto* at = static_cast<const wchar_t*>(owners); at != nullptr && *at != L'\0'; at += wcslen(at) + 1)
-    schemas.emplace_back(at);
-  if (pg()) {
-    EXPECT_TRUE(Has(schemas, L"kx_f3"));
-    EXPECT_TRUE(Has(schemas, L"public"));
-    EXPECT_FALSE(Has(schemas, L"pg_catalog"));
-    EXPECT_FALSE(Has(schemas, L"information_schema"));
-  } else {
-    EXPECT_EQ(owners, nullptr);
-  }
-  KcDbFreeList(t_, owners);
+  void* folders = reinterpret_cast<void*>(1);
+  ASSERT_EQ(KcDbObjectList(t_, KC_DB_LIST_OWNERS, &folders), 1) << Msg(t_);
+  EXPECT_EQ(folders, nullptr);
 
   bool group = false;
   if (pg()) {
@@ -435,6 +425,43 @@ TEST_P(DialectTest, DescribedTablesCarryColumnsKeysIndexesAndTriggers) {
   EXPECT_EQ(KcListCount(emp->indexes), 0u);
   EXPECT_EQ(KcListCount(emp->foreignKeys), 1u);
   EXPECT_EQ(KcListCount(emp->columns), 5u);
+}
+
+// The painter's catalogue is made when missing, listed as system tables, read by the
+// stored-format and rule readers, and kept with its rows when asked again.
+TEST_P(DialectTest, TheCatalogueIsMadeOnceAndRead) {
+  if (pg()) {
+    ASSERT_TRUE(Exec(L"SET search_path TO kx_f3"));
+  }
+  ASSERT_EQ(KcDbEnsureCatalog(t_), 1) << Msg(t_);
+  KcDbTable* fmt = Listed(KC_DB_LIST_SYSTEM, L"kxcatfmt");
+  ASSERT_NE(fmt, nullptr);
+  EXPECT_EQ(fmt->system, 1);
+  EXPECT_NE(Listed(KC_DB_LIST_SYSTEM, L"kxcatvld"), nullptr);
+  EXPECT_EQ(Listed(0, L"kxcatvld"), nullptr);
+  ASSERT_TRUE(Exec(L"INSERT INTO kxcatfmt VALUES ('Money', '$#,##0.00', 81, 2)"));
+  ASSERT_TRUE(Exec(L"INSERT INTO kxcatvld VALUES ('positive', '@n > 0', 81, 5, '''Above 0''')"));
+  ASSERT_TRUE(Exec(L"INSERT INTO kxcatvld VALUES ('long', '" + std::wstring(10000, L'x') + L"', 99, NULL, NULL)"));
+  ASSERT_EQ(KcDbEnsureCatalog(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbDisplayFormatCount(t_), 1);
+  EXPECT_STREQ(KcDbDisplayFormatAt(t_, 0)->name, L"Money");
+  EXPECT_STREQ(KcDbDisplayFormatAt(t_, 0)->format, L"$#,##0.00");
+  EXPECT_EQ(KcDbDisplayFormatAt(t_, 0)->typeClass, 81);
+  ASSERT_EQ(KcDbLoadValidationRules(t_), 1) << Msg(t_);
+  auto* rule = static_cast<const KcDbAttribute*>(KcHashFind(static_cast<KCHASH>(t_->validationRules), L"POSITIVE"));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_STREQ(rule->rule, L"@n > 0");
+  EXPECT_STREQ(rule->message, L"'Above 0'");
+  EXPECT_EQ(rule->counter, 5u);
+  auto* longRule = static_cast<const KcDbAttribute*>(KcHashFind(static_cast<KCHASH>(t_->validationRules), L"long"));
+  ASSERT_NE(longRule, nullptr);
+  EXPECT_EQ(wcslen(longRule->text), 10000u);
+  EXPECT_EQ(longRule->type, 99u);
+  KcDbCommit(t_);
+  if (pg()) {
+    Exec(L"SET search_path TO DEFAULT");
+  }
 }
 
 // ---- the dialect overlay ------------------------------------------------------------------

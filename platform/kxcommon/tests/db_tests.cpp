@@ -231,9 +231,8 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   }
 
   void DropTables() {
-    for (auto name :
-         {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders", L"kx_catalog_formats",
-          L"kx_catalog_editstyles", L"kx_catalog_editstyle_rows", L"kx_catalog_columns", L"kx_catalog_validation"}) {
+    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders", L"kxcatfmt",
+                      L"kx_catalog_editstyles", L"kx_catalog_editstyle_rows", L"kx_catalog_columns", L"kxcatvld"}) {
       KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
       KcDbCommit(t_);
     }
@@ -1391,11 +1390,11 @@ TEST_P(DbTest, DescribedColumnsTakeTheCataloguesInitialValuesAndRules) {
   EXPECT_EQ(KcHashCount(static_cast<KCHASH>(t_->validationRules)), 0u);
 
   ASSERT_TRUE(Exec(t_,
-                   L"create table kx_catalog_validation (name varchar(40), rule varchar(200), message "
-                   L"varchar(200))"));
+                   L"create table kxcatvld (kxv_name varchar(40), kxv_vald varchar(200), kxv_type integer, "
+                   L"kxv_cntr integer, kxv_msg varchar(200))"));
   ASSERT_TRUE(Exec(t_,
-                   L"insert into kx_catalog_validation values ('positive', '@qty > 0', '''Above 0'''), "
-                   L"('O''Brien', 'len(@item) < 9', null), ('positive', 'second', 'second')"));
+                   L"insert into kxcatvld values ('positive', '@qty > 0', 81, 3, '''Above 0'''), "
+                   L"('O''Brien', 'len(@item) < 9', 80, 0, null), ('positive', 'second', 80, 0, 'second')"));
   KcDbTransaction* fresh = Connect(L"");
   ASSERT_NE(fresh, nullptr);
   describe(fresh, &initials, &rules);
@@ -1406,20 +1405,24 @@ TEST_P(DbTest, DescribedColumnsTakeTheCataloguesInitialValuesAndRules) {
   ASSERT_NE(positive, nullptr);
   EXPECT_STREQ(positive->rule, L"@qty > 0");
   EXPECT_STREQ(positive->message, L"'Above 0'");
+  EXPECT_EQ(positive->type, 81u);
+  EXPECT_EQ(positive->counter, 3u);
   const auto* brien = static_cast<const KcDbValidationRule*>(KcHashFind(table, L"o'brien"));
   ASSERT_NE(brien, nullptr);
   EXPECT_STREQ(brien->rule, L"len(@item) < 9");
-  EXPECT_STREQ(brien->message, L"");
+  EXPECT_EQ(brien->message, nullptr);
   KcDbCommit(fresh);
   KcDbRelease(fresh);
 }
 
 TEST_P(DbTest, StoredDisplayFormatsAreReadOnceAndWalkedByName) {
-  ASSERT_TRUE(Exec(t_, L"create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(80))"));
-  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Short', 82, '[SHORTDATE]')"));
-  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Money', 81, '$#,##0.00')"));
-  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('iso', 82, 'yyyy-mm-dd')"));
-  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Clock', 83, 'hh:mm')"));
+  ASSERT_TRUE(Exec(t_,
+                   L"create table kxcatfmt (kxf_name varchar(40), kxf_frmt varchar(80), kxf_type integer, kxf_cntr "
+                   L"integer)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kxcatfmt values ('Short', '[SHORTDATE]', 82, 0)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kxcatfmt values ('Money', '$#,##0.00', 81, 0)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kxcatfmt values ('iso', 'yyyy-mm-dd', 82, 0)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kxcatfmt values ('Clock', 'hh:mm', 83, 0)"));
   EXPECT_EQ(KcDbDisplayFormatsLoaded(t_), 0);
   ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1) << Msg(t_);
   ASSERT_EQ(KcDbDisplayFormatsLoaded(t_), 1);
@@ -1446,7 +1449,7 @@ TEST_P(DbTest, StoredDisplayFormatsAreReadOnceAndWalkedByName) {
   EXPECT_EQ(KcDbFindDisplayFormat(t_, L"MONEY")->typeClass, 81);
   EXPECT_EQ(KcDbFindDisplayFormat(t_, L"Mone"), nullptr);
   // The cache is the record's: a row added later shows on a new record only.
-  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Later', 80, '@@@')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kxcatfmt values ('Later', '@@@', 80, 0)"));
   ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1);
   EXPECT_EQ(KcDbDisplayFormatCount(t_), 4);
   KcDbTransaction* other = Connect(L"");
@@ -1528,7 +1531,7 @@ TEST_P(DbTest, StoredCataloguesWithoutTablesOrColumnsAndBrokenOnes) {
   KcDbCommit(fresh);
   KcDbRelease(fresh);
   // A format table that lacks a column: the load fails with the error on the record.
-  ASSERT_TRUE(Exec(t_, L"create table kx_catalog_formats (name varchar(40), type_class integer)"));
+  ASSERT_TRUE(Exec(t_, L"create table kxcatfmt (kxf_name varchar(40), kxf_type integer)"));
   KcDbTransaction* broken = Connect(L"");
   EXPECT_EQ(KcDbLoadDisplayFormats(broken), 0);
   EXPECT_NE(broken->errorCode, 0);
@@ -1836,16 +1839,16 @@ TEST_P(DbTest, AnyValidationRowsAreReadWithoutHarm) {
                    L"label varchar(40), heading varchar(40), format varchar(40), edit_style varchar(40), "
                    L"initial_value varchar(40), validation_rule varchar(2000))"));
   ASSERT_TRUE(Exec(t_,
-                   L"create table kx_catalog_validation (name varchar(2000), rule varchar(2000), message "
-                   L"varchar(2000))"));
+                   L"create table kxcatvld (kxv_name varchar(2000), kxv_vald varchar(2000), kxv_type integer, "
+                   L"kxv_cntr integer, kxv_msg varchar(2000))"));
   uint32_t seed = 141;
   auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffff; };
   const std::wstring longText(1500, L'x');
   const std::wstring texts[] = {
       L"null", L"''", L"'r1'", L"'R1'", L"'o''q'", L"'~'", L"'@'", L"'@a @b'", L"'" + longText + L"'"};
   for (int i = 0; i < 40; ++i) {
-    const std::wstring sql = L"insert into kx_catalog_validation values (" + texts[next() % 9] + L", " +
-                             texts[next() % 9] + L", " + texts[next() % 9] + L")";
+    const std::wstring sql = L"insert into kxcatvld values (" + texts[next() % 9] + L", " + texts[next() % 9] + L", " +
+                             std::to_wstring(next() % 90) + L", null, " + texts[next() % 9] + L")";
     ASSERT_TRUE(Exec(t_, sql));
   }
   ASSERT_TRUE(Exec(t_,
@@ -1862,7 +1865,10 @@ TEST_P(DbTest, AnyValidationRowsAreReadWithoutHarm) {
     if (!rule) continue;
     EXPECT_EQ(_wcsicmp(rule->name, name), 0);
     EXPECT_NE(rule->rule, nullptr);
-    EXPECT_NE(rule->message, nullptr);
+    // A rule without a message has none, never an empty text.
+    if (rule->message != nullptr) {
+      EXPECT_NE(rule->message[0], L'\0');
+    }
   }
   EXPECT_EQ(KcHashFind(table, L""), nullptr);
   KcDbCommit(t_);

@@ -132,11 +132,11 @@ class FormatPage : public painter_tests::PainterContextTest {
     ASSERT_TRUE(KcDbCommit(db_));
   }
   void Catalogue() {
-    Exec(L"create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(254))");
-    Exec(L"insert into kx_catalog_formats values ('dollars', 81, '$#,##0.00')");
-    Exec(L"insert into kx_catalog_formats values ('percent', 81, '0.0%')");
-    Exec(L"insert into kx_catalog_formats values ('iso', 82, 'yyyy-mm-dd')");
-    Exec(L"insert into kx_catalog_formats values ('upper', 80, '!@@@')");
+    Exec(L"create table kxcatfmt (kxf_name varchar(40), kxf_frmt varchar(254), kxf_type integer, kxf_cntr integer)");
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('dollars', 81, '$#,##0.00')");
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('percent', 81, '0.0%')");
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('iso', 82, 'yyyy-mm-dd')");
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('upper', 80, '!@@@')");
   }
   HWND Open() {
     PROPSHEETPAGEW page{};
@@ -466,7 +466,7 @@ TEST_F(FormatPage, ComputedFieldKindFromItsExpression) {
 // order; the choice list names and formats, or the default list without any.
 TEST_F(FormatPage, StoredFormatExports) {
   Catalogue();
-  Exec(L"insert into kx_catalog_formats values ('accounting', 81, '#,##0;(#,##0)')");
+  Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('accounting', 81, '#,##0;(#,##0)')");
   SySetCurrentTransaction(context_.ide, db_);
   ASSERT_EQ(SyGetIdeContext(), context_.ide);
   HWND combo =
@@ -497,8 +497,8 @@ TEST_F(FormatPage, StoredFormatExports) {
   }
   // Many formats grow the block past its first 1024 characters.
   for (int i = 0; i < 60; ++i) {
-    const std::wstring sql = L"insert into kx_catalog_formats values ('name" + std::to_wstring(100 + i) +
-                             L"', 83, 'hh:mm:ss " + std::wstring(20, L'x') + L"')";
+    const std::wstring sql = L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('name" +
+                             std::to_wstring(100 + i) + L"', 83, 'hh:mm:ss " + std::wstring(20, L'x') + L"')";
     Exec(sql.c_str());
   }
   SySetCurrentTransaction(context_.ide, nullptr);

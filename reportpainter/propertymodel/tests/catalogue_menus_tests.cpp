@@ -104,7 +104,7 @@ class CatalogueMenus : public Columns {
 // runs: each menu holds exactly the rows of its class it can hold, in name order, each name
 // beside its own format, then the current format when it is none of them.
 TEST_F(CatalogueMenus, FormatMenusParseBackIntoTheirRows) {
-  Exec(L"create table kx_catalog_formats (name varchar(600), type_class integer, format varchar(600))");
+  Exec(L"create table kxcatfmt (kxf_name varchar(600), kxf_frmt varchar(600), kxf_type integer, kxf_cntr integer)");
   struct Row {
     std::wstring name, format;
     int32_t formatClass;
@@ -114,8 +114,8 @@ TEST_F(CatalogueMenus, FormatMenusParseBackIntoTheirRows) {
   for (int i = 0; i < 80; ++i) {
     Row row{L"n" + std::to_wstring(i) + Random(letters, i % 5 == 0 ? 500 : 20),
             L"f" + Random(letters, i % 7 == 0 ? 500 : 20), 78 + static_cast<int32_t>(random_() % 9)};
-    Exec(L"insert into kx_catalog_formats values (" + Quoted(row.name) + L", " + std::to_wstring(row.formatClass) +
-         L", " + Quoted(row.format) + L")");
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values (" + Quoted(row.name) + L", " +
+         std::to_wstring(row.formatClass) + L", " + Quoted(row.format) + L")");
     rows.push_back(row);
   }
   for (int round = 0; round < 40; ++round) {
@@ -169,13 +169,14 @@ TEST_F(CatalogueMenus, FormatMenusParseBackIntoTheirRows) {
 // column's format, its Edit.Name item takes back every stored name without a tab and none
 // with one, and its EditStyle item takes back every edit style code.
 TEST_F(CatalogueMenus, ColumnItemsOverRandomCatalogueRows) {
-  Exec(L"create table kx_catalog_formats (name varchar(200), type_class integer, format varchar(200))");
+  Exec(L"create table kxcatfmt (kxf_name varchar(200), kxf_frmt varchar(200), kxf_type integer, kxf_cntr integer)");
   Exec(
       L"create table kx_catalog_editstyles (name varchar(80), option_word integer, value_text varchar(300), "
       L"format varchar(80), limit_value integer, data_type varchar(4))");
   const wchar_t letters[] = L"abXY _'/\t~|=09";
   for (int i = 0; i < 40; ++i)
-    Exec(L"insert into kx_catalog_formats values (" + Quoted(L"n" + std::to_wstring(i) + Random(letters, 30)) + L", " +
+    Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values (" +
+         Quoted(L"n" + std::to_wstring(i) + Random(letters, 30)) + L", " +
          std::to_wstring(78 + static_cast<int32_t>(random_() % 9)) + L", " + Quoted(Random(letters, 30)) + L")");
   // Styles other than edit masks, which are offered to every column.
   const int32_t words[] = {-2147483647, 2, 4, 8, 16, 64, 128};

@@ -174,10 +174,10 @@ class StoredFormats : public painter_tests::PainterContextTest {
 };
 
 TEST_F(StoredFormats, MenusOfTheStoredFormatsOfTheClass) {
-  Exec(L"create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(80))");
-  Exec(L"insert into kx_catalog_formats values ('Short date', 82, '[SHORTDATE]')");
-  Exec(L"insert into kx_catalog_formats values ('ISO date', 82, 'yyyy-mm-dd')");
-  Exec(L"insert into kx_catalog_formats values ('Money', 81, '$#,##0.00')");
+  Exec(L"create table kxcatfmt (kxf_name varchar(40), kxf_frmt varchar(80), kxf_type integer, kxf_cntr integer)");
+  Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('Short date', 82, '[SHORTDATE]')");
+  Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('ISO date', 82, 'yyyy-mm-dd')");
+  Exec(L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('Money', 81, '$#,##0.00')");
   const struct {
     const wchar_t* current;
     int32_t formatClass;
@@ -203,7 +203,7 @@ TEST_F(StoredFormats, MenusOfTheStoredFormatsOfTheClass) {
 }
 
 TEST_F(StoredFormats, AFailedLoadOffersTheCurrentFormat) {
-  Exec(L"create table kx_catalog_formats (name varchar(40), type_class integer)");
+  Exec(L"create table kxcatfmt (kxf_name varchar(40), kxf_type integer)");
   bool failed = false;
   EXPECT_EQ(pgvFormatMenuText(db_, L"hh:mm", 83, &failed),
             L"Style=EditMenu\tItems=hh:mm|[General]\tValues=hh:mm|[General]");
@@ -286,7 +286,7 @@ TEST_F(PropertyDialogs, NestedReportControlOfAMissingReportIsNull) {
 // Random catalogue rows: every menu lists exactly the formats of its class in name order,
 // items and values in step, leaving out the rows whose name or text holds "|" or a tab.
 TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
-  Exec(L"create table kx_catalog_formats (name varchar(400), type_class integer, format varchar(400))");
+  Exec(L"create table kxcatfmt (kxf_name varchar(400), kxf_frmt varchar(400), kxf_type integer, kxf_cntr integer)");
   std::mt19937 random(11);
   const wchar_t alphabet[] = L"ab|\t=[]#0 '";
   std::vector<std::pair<std::wstring, std::pair<int32_t, std::wstring>>> rows;
@@ -295,7 +295,7 @@ TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
     const int extra = static_cast<int>(random() % 300);
     for (int k = 0; k < extra; ++k) (k % 2 ? format : name) += alphabet[random() % 11];
     const int32_t formatClass = 78 + static_cast<int32_t>(random() % 9);
-    std::wstring sql = L"insert into kx_catalog_formats values ('";
+    std::wstring sql = L"insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values ('";
     for (wchar_t c : name) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
     sql += L"', " + std::to_wstring(formatClass) + L", '";
     for (wchar_t c : format) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);

@@ -117,8 +117,9 @@ class SelectMergeDbTest : public ::testing::Test {
              L"insert into kx_catalog_columns (table_name, column_name, initial_value, validation_rule) values "
              L"('w', 'q', 'none', 'nonblank'), ('W', 'R', '1.5', 'Positive'), ('w', 's', null, 'recent'), "
              L"('w', 'k', null, 'nonblank')",
-             L"create table kx_catalog_validation (name varchar(40), rule varchar(200), message varchar(200))",
-             L"insert into kx_catalog_validation values ('nonblank', 'len(@q) > 0 and @q <> ''@x''', "
+             L"create table kxcatvld (kxv_name varchar(40), kxv_vald varchar(200), kxv_type integer, kxv_cntr integer, "
+             L"kxv_msg varchar(200))",
+             L"insert into kxcatvld (kxv_name, kxv_vald, kxv_msg) values ('nonblank', 'len(@q) > 0 and @q <> ''@x''', "
              L"'''Enter a value: '' + @q'), ('positive', '@r > 0', '''Not above 0: '' + @r'), "
              L"('recent', '@s > date(''2000-01-01'')', '')",
          })

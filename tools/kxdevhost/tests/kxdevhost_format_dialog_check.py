@@ -1,7 +1,7 @@
 # kx_add_test: DATABASE FOCUS SCREEN
 """The display format dialog and the stored-format exports of gvdesign.dll, found by name
 (kxdevhost --dlg format, --shformat load and get), over the formats stored in a database
-(kx_catalog_formats) on SQLite and, with the test cluster, on PostgreSQL; the IDE's connection
+(kxcatfmt) on SQLite and, with the test cluster, on PostgreSQL; the IDE's connection
 from the settings file ([Database] ConnectString). Through the watcher: the kind list, the
 stored formats and their heading, a line chosen, the test and its refusals (a box, the dialog
 still open, the focus on the format), OK with a kind chosen ("d," and the format), Cancel,
@@ -126,8 +126,9 @@ def fuzz(ini):
 def sqlite_part(folder):
     database = os.path.join(folder, "formats.db")
     with sqlite3.connect(database) as db:
-        db.execute("create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(254))")
-        db.executemany("insert into kx_catalog_formats values (?, ?, ?)", FORMATS)
+        db.execute("create table kxcatfmt (kxf_name varchar(40), kxf_frmt varchar(254), kxf_type integer, "
+                   "kxf_cntr integer)")
+        db.executemany("insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values (?, ?, ?)", FORMATS)
     ini = settings(folder, "DRIVER=SQLite3;Database=%s" % database)
     exports("SQLite", ini)
     dialog("SQLite", ini, folder)
@@ -155,9 +156,10 @@ def postgresql_part(folder):
             "-p", parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
     env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
     values = ", ".join("('%s', %d, '%s')" % (n.replace("'", "''"), k, f.replace("'", "''")) for n, k, f in FORMATS)
-    subprocess.run(base + ["-c", "drop table if exists kx_catalog_formats; "
-                           "create table kx_catalog_formats (name varchar(40), type_class integer, "
-                           "format varchar(254)); insert into kx_catalog_formats values " + values],
+    subprocess.run(base + ["-c", "drop table if exists kxcatfmt; "
+                           "create table kxcatfmt (kxf_name varchar(40), kxf_frmt varchar(254), "
+                           "kxf_type integer, kxf_cntr integer); "
+                           "insert into kxcatfmt (kxf_name, kxf_type, kxf_frmt) values " + values],
                    env=env, check=True, capture_output=True)
     try:
         ini = settings(folder, "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"]))
@@ -166,7 +168,7 @@ def postgresql_part(folder):
                      host(ini, "--dialog", "?117*;2", "--dlg", "format", "81", "-")[1:2],
                      ["117: accounting #,##0;(#,##0)\tdollars    $#,##0.00\tpercent    0.0%"])
     finally:
-        subprocess.run(base + ["-c", "drop table if exists kx_catalog_formats"], env=env, capture_output=True)
+        subprocess.run(base + ["-c", "drop table if exists kxcatfmt"], env=env, capture_output=True)
 
 
 with temp_dir() as tmp:

@@ -877,9 +877,9 @@ KCAPI int KcDbListDependentTables(KcDbTransaction* t, const KcDbTable* table, KC
 //
 // Requests that answer a list of the database's objects (answer.pointer), also reached as
 // KcDbObjectList(t, item, &out):
-//   20   owner names (PostgreSQL: the schemas but its own; SQLite: none): one pool block
-//        of zero-terminated texts ended by an empty text, freed with KcDbFreeList; null
-//        when there are none
+//   20   the folders users and groups are shown in (none but the overlay's): one pool
+//        block of zero-terminated texts ended by an empty text, freed with KcDbFreeList;
+//        null when there are none
 //   252  the type list (KcDbTypeList, owned by the record)
 //   300  users (PostgreSQL: roles that log in), 304 groups (the other roles), 308 logins
 //        (none but the overlay's): a KCLIST of KcDbObjectEntry in the record's pool,
@@ -984,7 +984,7 @@ typedef struct GVSelectColumn {
 
 // An entry of the record's table of stored validation rules (validationRules, a hash
 // keyed by the rule's name, case ignored). KcDbDescribeSelect reads the table from
-// kx_catalog_validation(name, rule, message) once per record, the first time a described
+// kxcatvld (KcDbLoadValidationRules) once per record, the first time a described
 // column names a rule (kx_catalog_columns' optional validation_rule column; its optional
 // initial_value column gives the column's initial value); the entries belong to the record.
 //
@@ -1033,8 +1033,8 @@ KCAPI int KcDbCatalogEditStyle(KcDbTransaction* t, const wchar_t* name, KcDbEdit
 // ---- Stored display formats and edit styles ------------------------------------------
 //
 // Our catalogue tables, read once per record and kept with it until it is freed:
-//   kx_catalog_formats(name, type_class, format)   type_class 80 string, 81 number,
-//                                                  82 date, 83 time, 84 date-time
+//   kxcatfmt(kxf_name, kxf_frmt, kxf_type, kxf_cntr)   kxf_type 80 string, 81 number,
+//                                                      82 date, 83 time, 84 date-time
 //   kx_catalog_editstyles(name, option_word, value_text, format, limit_value[, data_type])
 //     one row per style: the edit-style word (kind bit in the low byte), the code table or
 //     check box texts, the edit format or mask, the limit; data_type ('0' string, '1'
@@ -1066,7 +1066,7 @@ typedef struct KcDbStoredEditStyle {
   int32_t rowForm;        // 1: a row of kx_catalog_editstyle_rows, 0: the one-row table's
 } KcDbStoredEditStyle;
 
-// Reads kx_catalog_formats into the record's cache unless it is loaded: 1 loaded (now or
+// Reads kxcatfmt into the record's cache unless it is loaded: 1 loaded (now or
 // before), 0 with the error on the record (the cache stays unloaded).
 KCAPI int KcDbLoadDisplayFormats(KcDbTransaction* t);
 // 1 when the record's display formats are loaded.
@@ -1075,6 +1075,11 @@ KCAPI int KcDbDisplayFormatsLoaded(KcDbTransaction* t);
 KCAPI int32_t KcDbDisplayFormatCount(KcDbTransaction* t);
 KCAPI const KcDbDisplayFormat* KcDbDisplayFormatAt(KcDbTransaction* t, int32_t index);
 KCAPI const KcDbDisplayFormat* KcDbFindDisplayFormat(KcDbTransaction* t, const wchar_t* name);
+// Makes the painter's catalogue tables kxcatfmt and kxcatvld when the connected database
+// lacks them (in the connection's current schema), committing what it made: 1 when both
+// are there, 0 with the database's error on the record (what it made rolled back unless
+// the record commits every statement itself).
+KCAPI int KcDbEnsureCatalog(KcDbTransaction* t);
 
 // Reads kx_catalog_editstyles into the record's cache, as KcDbLoadDisplayFormats.
 KCAPI int KcDbLoadEditStyles(KcDbTransaction* t);
