@@ -395,3 +395,91 @@ KXDBAPI wchar_t* __stdcall PDX_CompileFormat(KX_DBPainterContext* context, const
 // The modal "Match Pattern" dialog (5315) owned by `owner`: the chosen pattern copied into
 // the context's pool (freed with KcPoolFree), or null when cancelled or empty.
 KXDBAPI wchar_t* __stdcall PDX_DoPattCreateDlg(KX_DBPainterContext* context, HWND owner, const wchar_t* title);
+
+// ---- Measures (report units: 7/3072 inch across, 1/384 inch down).
+
+// The pixel height of a font of `points` (its sign ignored) on `dc` (null: the screen).
+KXDBAPI int32_t __stdcall PDX_ConvYPoints2Pixels(HDC dc, int32_t points);
+// Report units into thousandths of the measurement system (0 centimetres, otherwise
+// inches) and back; the resolution and font arguments are the caller's device values and
+// leave the result unchanged.
+KXDBAPI int32_t __stdcall PDX_ConvKXHeight2Measure(int32_t value, int32_t system, int32_t pixelsPerInch,
+                                                   int32_t fontHeight);
+KXDBAPI int32_t __stdcall PDX_ConvKXWidth2Measure(int32_t value, int32_t system, int32_t pixelsPerInch,
+                                                  int32_t charWidth);
+KXDBAPI int32_t __stdcall PDX_ConvMeasureHeight2KX(int32_t value, int32_t system, int32_t pixelsPerInch,
+                                                   int32_t fontHeight);
+KXDBAPI int32_t __stdcall PDX_ConvMeasureWidth2KX(int32_t value, int32_t system, int32_t pixelsPerInch,
+                                                  int32_t charWidth);
+// Pixels down on `dc` (null: the screen) in report units.
+KXDBAPI int32_t __stdcall PDX_ConvPixels2KXHeight(HDC dc, int32_t pixels);
+// The default display width, in report units, of a column of type class `dataType` and
+// `length` shown in `font` (null: the window's) on `window`'s screen.
+KXDBAPI int32_t __stdcall PDX_DefaultColumnWidth(const LOGFONTW* font, HWND window, int32_t dataType, int32_t length);
+
+// ---- Extended attributes: validation rules (kind 11), display formats (kind 10) and
+// metadata types (kind 8), their nodes and editors; the format compiler and the Match
+// Pattern dialog the editors use.
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateValidationRuleTree(ISyServiceProvider* registry,
+                                                                 IKX_DBConnection* connection,
+                                                                 KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateValidationRuleEditor(KX_DBPainterContext* context,
+                                                                 IKX_DBConnection* connection, IKX_PropertyList* list,
+                                                                 IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateDisplayFormatTree(ISyServiceProvider* registry,
+                                                                IKX_DBConnection* connection,
+                                                                KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateDisplayFormatEditor(KX_DBPainterContext* context,
+                                                                IKX_DBConnection* connection, IKX_PropertyList* list,
+                                                                IKX_Publisher* publisher, HWND parent);
+// The metadata-type node takes no registry (the argument is not read).
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateMetadataType(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                           KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateMetadataEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                           IKX_PropertyList* list, IKX_Publisher* publisher,
+                                                           HWND parent);
+// Compiles `format` for data type `type` (80 string, 81 number, 82-84 date and time): a
+// block of the context's pool (freed with KcPoolFree), or null after the failure was shown
+// (status 8504, a beep and a box with the compiler's text or "Unsupported data type").
+// `reserved` is not read; `tag` names the caller.
+KXDBAPI wchar_t* __stdcall PDX_CompileFormat(KX_DBPainterContext* context, const wchar_t* format, uint32_t type,
+                                             HWND reserved, const wchar_t* tag);
+// The modal "Match Pattern" dialog (5315) owned by `owner`: the chosen pattern copied into
+// the context's pool (freed with KcPoolFree), or null when cancelled or empty.
+KXDBAPI wchar_t* __stdcall PDX_DoPattCreateDlg(KX_DBPainterContext* context, HWND owner, const wchar_t* title);
+
+// ---- The table and column editors (kinds 1 and 20, and 2), the view and synonym nodes and
+// editors (kinds 6 and 16), and the host of the SQL painter that defines a new view.
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateTableEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                        IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateColumnEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                         IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateViewTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                           KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateViewEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                       IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateSynonymTreeView(ISyServiceProvider* registry,
+                                                              IKX_DBConnection* connection,
+                                                              KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateSynonymEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                          IKX_PropertyList* list, IKX_Publisher* publisher,
+                                                          HWND parent);
+
+// The host of the SQL painter in view mode inside the database painter: the painter's
+// result (notice 259) and close (260) go to it; Destroy frees it.
+#undef INTERFACE
+#define INTERFACE IKX_ViewPainterHost
+DECLARE_INTERFACE(IKX_ViewPainterHost) {
+  // The SQL painter's result record (movable memory) sent by its window.
+  STDMETHOD_(void, OnPainterResult)(THIS_ HWND sender, HGLOBAL record) PURE;
+  // Detaches the SQL painter's window from the painter frame.
+  STDMETHOD_(void, Detach)(THIS) PURE;
+  // The SQL painter's window, or null once detached.
+  STDMETHOD_(HWND, PainterWindow)(THIS) PURE;
+  STDMETHOD_(void, Destroy)(THIS) PURE;
+};
+#undef INTERFACE
+// Opens the SQL painter in view mode under `parent`: S_OK with the host in *host, or
+// E_OUTOFMEMORY (*host null).
+KXDBAPI HRESULT __stdcall CreateViewPainterHost(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                IKX_Publisher* publisher, HWND parent, IKX_ViewPainterHost** host);
