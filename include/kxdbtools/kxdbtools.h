@@ -353,6 +353,33 @@ KXDBAPI HRESULT __stdcall PDX_GetProfileAndDatabase(IKX_DBConnection* connection
 // single- or double-quoted strings is one blank (line breaks stay); null for a null text.
 KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const wchar_t* text);
 
+// ---- Procedures, events, web-service tables and database web services.
+
+// Frees an event entry's texts and its text list (and the entry when `freeEntry`).
+KXDBAPI void __stdcall FreeEventEntry(KCPOOL pool, KcDbEvent* entry, int freeEntry);
+// Frees every entry of an event list with its texts, then the list.
+KXDBAPI void __stdcall FreeEventList(KCPOOL pool, KCLIST list);
+// The category nodes (folder image unused) and the editors of procedures (kind 7), events
+// (17), web-service tables (18) and database web services (19).
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateProcTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                           KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateEventTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                            KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateWSTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection,
+                                                         KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectTreeView* __stdcall CreateWSTableTreeView(ISyServiceProvider* registry,
+                                                              IKX_DBConnection* connection,
+                                                              KX_DBPainterContext* context, int folderImage);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateProcEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                       IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateEventEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                        IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateWSEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                     IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateWSTableEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                          IKX_PropertyList* list, IKX_Publisher* publisher,
+                                                          HWND parent);
+
 // ---- Tables, columns and temporary tables: the "Tables" category node, the column level
 // below a table item (`columnsOnly` nonzero: columns alone, not editable) and the
 // "Temporary Tables" category node (made when driver item 387 is nonzero).

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -72,6 +73,8 @@ bool InlineName(int32_t kind) {
     case KX_DBKIND_SYNONYM:
     case KX_DBKIND_WS_TABLE:
     case KX_DBKIND_TEMP_TABLE:
+    case KX_DBKIND_EVENT:
+    case KX_DBKIND_WEB_SERVICE:
       return true;
     default:
       return false;
@@ -422,6 +425,11 @@ struct Painter {
   // The painter's answers to notices, by code.
   std::map<uint32_t, int32_t> answers{{KX_DBN_REQUEST, 1}};
   bool open = false;
+  // The SQL painter in view mode (command 1680) and the statement it handed back before its
+  // host was returned.
+  IKX_ViewPainterHost* viewHost = nullptr;
+  bool handedBack = false;
+  std::wstring viewStatement;
 };
 
 Painter* g_painter = nullptr;
@@ -996,7 +1004,133 @@ Listener g_listener;
 
 // ---- The frame and its views.
 
+KcDbTransaction* Transaction() {
+  KcDbTransaction* t = nullptr;
+  if (State().connection) State().connection->GetTransaction(&t);
+  return t;
+}
+
+// The SQL painter's hand-back to its parent: wParam the statement or null.
+constexpr UINT kSqlPainterHandback = WM_APP + 0x4FA;
+
+// The view a CREATE VIEW statement makes: the name after VIEW (and IF NOT EXISTS), its
+// last part, without delimiters.
+std::wstring ViewName(const std::wstring& statement) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  wchar_t quote = 0;
+  for (wchar_t c : statement + L" ") {
+    if (quote) {
+      word += c;
+      if (c == quote) quote = 0;
+    } else if (c == L'"' || c == L'`' || c == L'[') {
+      quote = c == L'[' ? L']' : c;
+      word += c;
+    } else if (iswspace(c) || c == L'(') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (c == L'(') break;
+    } else {
+      word += c;
+    }
+  }
+  size_t at = 0;
+  while (at < words.size() && _wcsicmp(words[at].c_str(), L"VIEW") != 0) ++at;
+  ++at;
+  if (at + 2 < words.size() && _wcsicmp(words[at].c_str(), L"IF") == 0) at += 3;
+  if (at >= words.size()) return L"";
+  std::wstring name = words[at];
+  // The last part of a qualified name: after the last "." outside delimiters.
+  size_t last = 0;
+  wchar_t open = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (open) {
+      if (name[i] == open) open = 0;
+    } else if (name[i] == L'"' || name[i] == L'`' || name[i] == L'[') {
+      open = name[i] == L'[' ? L']' : name[i];
+    } else if (name[i] == L'.') {
+      last = i + 1;
+    }
+  }
+  name = name.substr(last);
+  if (name.size() >= 2 && (name[0] == L'"' || name[0] == L'`' || name[0] == L'['))
+    name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+void EndViewPainter() {
+  Painter& p = State();
+  if (!p.viewHost) return;
+  IKX_ViewPainterHost* host = p.viewHost;
+  p.viewHost = nullptr;
+  // The painter window's close (260).
+  host->Detach();
+  host->Destroy();
+}
+
+// The painter in view mode runs the statement it was left with and reports the view it
+// made to its host (259), then closes (260); a statement the database refuses is shown.
+void FinishViewPainter() {
+  Painter& p = State();
+  if (!p.viewHost || !p.handedBack) return;
+  p.handedBack = false;
+  const std::wstring statement = p.viewStatement;
+  KcDbTransaction* t = Transaction();
+  HWND sender = p.viewHost->PainterWindow();
+  if (!statement.empty() && t && sender) {
+    if (KcDbExecImmediate(t, statement.c_str()) && KcDbCommit(t)) {
+      constexpr size_t kRecordBytes = 598;
+      HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kRecordBytes);
+      auto* bytes = handle ? static_cast<uint8_t*>(GlobalLock(handle)) : nullptr;
+      if (bytes) {
+        const uint16_t flags = 0x2000, result = 13;  // the host frees the record; a view was made
+        wchar_t* text = KcPoolStrDup(p.context.pool, statement.c_str(), nullptr);
+        wchar_t* name = KcPoolStrDup(p.context.pool, ViewName(statement).c_str(), nullptr);
+        std::memcpy(bytes, &flags, sizeof flags);
+        std::memcpy(bytes + 2, &result, sizeof result);
+        std::memcpy(bytes + 6, &text, sizeof text);
+        std::memcpy(bytes + 18, &name, sizeof name);
+        GlobalUnlock(handle);
+        p.viewHost->OnPainterResult(sender, handle);
+      } else if (handle) {
+        GlobalFree(handle);
+      }
+    } else {
+      const std::wstring message = t->message;
+      KcDbResetError(t);
+      KcDbRollback(t);
+      KcDbResetError(t);
+      SyMessageBoxText(SyGetIdeContext(), p.frame, kTitle, message.c_str(), MB_OK | MB_ICONSTOP);
+    }
+  }
+  EndViewPainter();
+}
+
+HRESULT NewView() {
+  Painter& p = State();
+  using CreateFn =
+      HRESULT(__stdcall*)(KX_DBPainterContext*, IKX_DBConnection*, IKX_Publisher*, HWND, IKX_ViewPainterHost**);
+  auto create = reinterpret_cast<CreateFn>(
+      reinterpret_cast<void*>(p.tools ? GetProcAddress(p.tools, "CreateViewPainterHost") : nullptr));
+  if (!create) return E_NOTIMPL;
+  EndViewPainter();
+  p.handedBack = false;
+  IKX_ViewPainterHost* host = nullptr;
+  const HRESULT hr = create(&p.context, p.connection, p.publisher, p.frame, &host);
+  if (SUCCEEDED(hr) && host) p.viewHost = host;
+  SyRefreshCommandUI(SyGetIdeContext(), p.frame);
+  FinishViewPainter();
+  return hr;
+}
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kSqlPainterHandback) {
+    Painter& p = State();
+    p.handedBack = true;
+    p.viewStatement = wparam ? reinterpret_cast<const wchar_t*>(wparam) : L"";
+    FinishViewPainter();
+    return 0;
+  }
   if (message == WM_COMMAND && lparam == 0) {
     HostLine(L"frame " + std::to_wstring(LOWORD(wparam)));
     return 0;
@@ -1084,6 +1218,7 @@ int32_t DriverItem(int32_t item) {
 void ClosePainter() {
   Painter& p = State();
   if (!p.open) return;
+  EndViewPainter();
   CloseEditor();
   PropsUseList(nullptr, nullptr);
   for (Node& node : p.nodes) {
@@ -1384,12 +1519,6 @@ void Changed(const std::wstring& name) {
 
 // ---- Statements.
 
-KcDbTransaction* Transaction() {
-  KcDbTransaction* t = nullptr;
-  if (State().connection) State().connection->GetTransaction(&t);
-  return t;
-}
-
 void Exec(const std::wstring& sql) {
   Painter& p = State();
   KcDbTransaction* t = Transaction();
@@ -1495,6 +1624,9 @@ void DbToolsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       Delete(place);
     } else if (place.tree == p.objects && id == 1456) {
       Edit(place);
+    } else if (place.tree == p.objects && id == 1680) {
+      // New View: the SQL painter in view mode inside the painter.
+      HostLine(L"handled 1 " + Hex(NewView()));
     } else {
       Node* node = NodeOf(place.tree, place.item);
       int handled = 0;

@@ -20,6 +20,8 @@ struct Listed {
   int32_t number = 1;
   bool numbered = false;  // the name carried its ";N"
   bool system = false;
+  bool function = false;
+  bool trigger = false;
 };
 
 // The driver's procedure name split at a trailing ";N" (the group number some databases
@@ -41,6 +43,40 @@ bool SystemProcedure(Dialect dialect, const std::wstring& owner, const std::wstr
   if (dialect == Dialect::PostgreSQL) return owner == L"pg_catalog" || owner == L"information_schema";
   if (EqualsNoCase(owner, L"sys") || EqualsNoCase(owner, L"information_schema")) return true;
   return name.rfind(L"sp_", 0) == 0 || name.rfind(L"dt_", 0) == 0 || name.rfind(L"xp_", 0) == 0;
+}
+
+// PostgreSQL: which of the listed routines of the user's schemas are functions (a
+// procedure is prokind 'p') and which return a trigger.
+bool MarkRoutineKinds(KcDbTransaction* t, State& s, std::vector<Listed>& found) {
+  std::vector<std::wstring> values;
+  std::vector<SQLLEN> indicators;
+  OdbcHandle stmt = CatalogQuery(t, s,
+                                 L"SELECT n.nspname, p.proname, p.prokind::text, p.prorettype::regtype::text "
+                                 L"FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                 L"WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')",
+                                 values, indicators);
+  if (!stmt) return false;
+  auto h = static_cast<SQLHSTMT>(stmt.get());
+  std::map<std::pair<std::wstring, std::wstring>, std::pair<bool, bool>> kinds;
+  while (true) {
+    const SQLRETURN rc = SQLFetch(h);
+    if (rc == SQL_NO_DATA) break;
+    if (!OdbcSucceeded(rc)) {
+      SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
+      return false;
+    }
+    auto& kind = kinds[{ColumnText(h, 1), ColumnText(h, 2)}];
+    const std::wstring returns = ColumnText(h, 4);
+    if (ColumnText(h, 3) != L"p") kind.first = true;
+    if (returns == L"trigger" || returns == L"event_trigger") kind.second = true;
+  }
+  for (Listed& p : found) {
+    const auto it = kinds.find({p.owner, p.name});
+    if (it == kinds.end()) continue;
+    p.function = it->second.first && !it->second.second;
+    p.trigger = it->second.second;
+  }
+  return true;
 }
 
 // Owner and name as catalogue arguments (empty owner: any).
@@ -139,8 +175,11 @@ KCAPI int KcDbListProcedures(KcDbTransaction* t, int kind, KCLIST* out) {
         if (p.name.empty()) continue;
         SplitNumber(p);
         p.system = SystemProcedure(s->connection->dialect, p.owner, p.name);
+        p.function = ColumnNumber(h, 8) == SQL_PT_FUNCTION;
         found.push_back(std::move(p));
       }
+      stmt.Reset();
+      if (s->connection->dialect == Dialect::PostgreSQL && !MarkRoutineKinds(t, *s, found)) return 0;
     } else if (s->connection->dialect != Dialect::SQLite) {
       SetOdbcError(t, SQL_HANDLE_STMT, stmt.get());
       return 0;
@@ -157,6 +196,8 @@ KCAPI int KcDbListProcedures(KcDbTransaction* t, int kind, KCLIST* out) {
       entry->owner = p.owner.empty() ? nullptr : PoolText(t, p.owner);
       entry->number = p.number;
       entry->system = p.system ? 1 : 0;
+      entry->function = p.function ? 1 : 0;
+      entry->trigger = p.trigger ? 1 : 0;
       if (entry->name == nullptr || (!p.owner.empty() && entry->owner == nullptr)) throw std::bad_alloc();
     }
     return 1;

@@ -544,9 +544,73 @@ typedef struct KcDbProcedure {
   wchar_t* owner;  // its owner (schema), or null
   int32_t number;  // its group or overload number, from 1
   int32_t system;  // 1 for a procedure of the database's own
+  int32_t function;  // 1 for a function (a routine that returns a value)
+  int32_t trigger;   // 1 for a trigger function
 } KcDbProcedure;
 KCAPI int KcDbListProcedures(KcDbTransaction* t, int kind, KCLIST* out);
 KCAPI void KcDbFreeProcedures(KcDbTransaction* t, KCLIST list);
+
+// ---- Events and database web services (the painter's procedures area) ------------------
+//
+// An event (PostgreSQL: an event trigger), 624 bytes, one per entry of the list request
+// 360 answers (answer.pointer, a KCLIST in the record's pool; null when the database has
+// no events). Texts are pool texts of the list's maker; FreeEventEntry/FreeEventList of
+// kxdbtools free them.
+#pragma pack(push, 1)
+typedef struct KcDbEvent {
+  wchar_t name[256];          // 0: at most 255 characters
+  wchar_t* owner;             // 512: owner, or null
+  wchar_t* event;             // 516: what fires it (ddl_command_start, ...), or null
+  wchar_t* handler;           // 520: the function it runs, or null
+  wchar_t* enabled;           // 524: its state (O, D, R, A), or null
+  wchar_t* comment;           // 528: or null
+  wchar_t* definition;        // 532: its CREATE statement, read by KcDbDescribeEvent, or null
+  KCLIST texts;               // 536: further pool texts (the command tags it is limited to), or null
+  uint8_t reserved_540[84];   // 540
+} KcDbEvent;
+
+// A database web service (a DISH service and the SOAP service of its procedure), 302
+// bytes, as request 350 lists them (answer.pointer, a KCLIST; texts in the record's pool).
+typedef struct KcDbWebService {
+  wchar_t name[129];         // 0: at most 128 characters
+  uint8_t reserved_258[8];   // 258
+  int32_t authorization;     // 266
+  int32_t secure;            // 270
+  uint8_t reserved_274[4];   // 274
+  int32_t runAsUser;         // 278
+  wchar_t* procedure;        // 282: the procedure it calls
+  wchar_t* user;             // 286: the user it runs as; "NULL" for none
+  wchar_t* texts[3];         // 290: further texts, or null
+} KcDbWebService;
+#pragma pack(pop)
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbEvent, owner, 512);
+KC_DB_OFFSET(KcDbEvent, comment, 528);
+KC_DB_OFFSET(KcDbEvent, definition, 532);
+KC_DB_OFFSET(KcDbEvent, texts, 536);
+KC_DB_SIZE(KcDbEvent, 624);
+KC_DB_OFFSET(KcDbWebService, authorization, 266);
+KC_DB_OFFSET(KcDbWebService, secure, 270);
+KC_DB_OFFSET(KcDbWebService, runAsUser, 278);
+KC_DB_OFFSET(KcDbWebService, procedure, 282);
+KC_DB_OFFSET(KcDbWebService, user, 286);
+KC_DB_OFFSET(KcDbWebService, texts, 290);
+KC_DB_SIZE(KcDbWebService, 302);
+#endif
+
+// The requests of the procedures area (KcDbRequest / KcDbRequestEx).
+#define KC_DB_REQ_LIST_WEB_SERVICES 350  // answer.pointer: a KCLIST of KcDbWebService (overlay)
+#define KC_DB_REQ_DROP_PROCEDURE 351     // requestArg3: a KcDbProcedure; queues its DROP
+#define KC_DB_REQ_DROP_EVENT 352         // requestArg3: a KcDbEvent; queues its DROP
+#define KC_DB_REQ_LIST_EVENTS 360        // answer.pointer: a KCLIST of KcDbEvent, or null
+#define KC_DB_REQ_SYSTEM_OWNERS 364      // answerText: the system owners, comma-separated
+#define KC_DB_REQ_COMPLETE_EVENT 368     // requestArg3: a KcDbEvent named; fills the rest
+#define KC_DB_REQ_MAP_WS_TABLES 369      // requestArg3: a WSDL location; queues the mapping
+#define KC_DB_REQ_DROP_WS_TABLES 370     // requestArg3: a WSDL location; queues the drop
+#define KC_DB_REQ_WS_BASE_ADDRESS 377    // requestArg3: int* secure; answerText: the base URL
+// Reads an event's CREATE statement into its definition (a text of the record's pool,
+// replacing one it held). 1 done, 0 with the error on the record.
+KCAPI int KcDbDescribeEvent(KcDbTransaction* t, KcDbEvent* event);
 
 // The parameters of a listed procedure (SQLProcedureColumns; result columns and the
 // return value are left out), in order: one KcDbProcedureArg each in a new list of the
