@@ -510,3 +510,13 @@ DECLARE_INTERFACE(IKX_ViewPainterHost) {
 // E_OUTOFMEMORY (*host null).
 KXDBAPI HRESULT __stdcall CreateViewPainterHost(KX_DBPainterContext* context, IKX_DBConnection* connection,
                                                 IKX_Publisher* publisher, HWND parent, IKX_ViewPainterHost** host);
+
+// ---- Keys and indexes: the editors of a table's primary key (kind 5), foreign keys
+// (kind 4) and indexes (kind 3).
+KXDBAPI IKX_DBObjectEditor* __stdcall CreatePKeyEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                       IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateFKeyEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                       IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
+KXDBAPI IKX_DBObjectEditor* __stdcall CreateIndexEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
+                                                        IKX_PropertyList* list, IKX_Publisher* publisher,
+                                                        HWND parent);

@@ -2,7 +2,8 @@
 //
 //   330  which form the index creation takes: answer 1, the table-list form (329)
 //   329  creates the indexes of the tables of a table list (requestArg3), appended to
-//        the statements already queued (the drop of the old index comes first)
+//        the statements already queued (the drop of the old index comes first); an
+//        index whose ascending flag is 0 descends on every column
 //   140  the same in the generic form (hookError 0)
 //   389  renames an index in place (requestArg3 the old record, requestArg4 the new):
 //        PostgreSQL's ALTER INDEX ... RENAME TO; SQLite renames none and refuses
@@ -83,8 +84,8 @@ bool QueueCreateIndex(KcDbTransaction* t, State& s, const KcDbTable* table, cons
   if (!name) return false;
   auto on = TableName(t, table, owner);
   if (!on) return false;
-  // Only PostgreSQL keeps a descending order the editor can show (driver item 133).
-  const bool descending = IsPostgreSQL(s) && index->ascending == 0;
+  (void)s;
+  const bool descending = index->ascending == 0;
   auto columns = ColumnList(t, table, L"The index " + indexName, index->columnCount, index->columns, descending);
   if (!columns) return false;
   return QueueStatement(t, std::wstring(L"CREATE ") + (index->unique ? L"UNIQUE " : L"") + L"INDEX " + *name + L" ON " +

@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Databases, KeyRequestTest,
 TEST_P(KeyRequestTest, IndexesAreCreatedWithTheirColumnsInOrderAndAfterWhatWasQueued) {
   ASSERT_EQ(Request(330, nullptr), 1) << Msg(t_);
   EXPECT_EQ(t_->answer.value, 1) << "the table-list form";
-  // Unique over code then id; the second index descends (PostgreSQL keeps the order),
-  // and its name needs quotes with the quote inside doubled.
+  // Unique over code then id; the second index descends, and its name needs quotes with
+  // the quote inside doubled.
   KCLIST tables = TablesWith(NewIndex(L"kx_keys_ix", {3, 1}, 1, 1));
   ASSERT_EQ(Request(329, tables), 1) << Msg(t_);
   KcListAppend(child_.indexes, NewIndex(L"kx \"q\" ix", {4}, 0, 0));
@@ -208,7 +208,8 @@ TEST_P(KeyRequestTest, IndexesAreCreatedWithTheirColumnsInOrderAndAfterWhatWasQu
               L"CREATE INDEX \"kx \"\"q\"\" ix\" ON public.kx_keys_child USING btree (\"odd\"\"name\" DESC)|"
               L"CREATE UNIQUE INDEX kx_keys_ix ON public.kx_keys_child USING btree (code, id)");
   } else {
-    EXPECT_NE(defs.find(L"\"kx \"\"q\"\" ix\" ON kx_keys_child (\"odd\"\"name\")"), std::wstring::npos) << Narrow(defs);
+    EXPECT_NE(defs.find(L"\"kx \"\"q\"\" ix\" ON kx_keys_child (\"odd\"\"name\" DESC)"), std::wstring::npos)
+        << Narrow(defs);
     EXPECT_NE(defs.find(L"CREATE UNIQUE INDEX kx_keys_ix ON kx_keys_child (code, id)"), std::wstring::npos)
         << Narrow(defs);
   }
