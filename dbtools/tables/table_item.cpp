@@ -610,10 +610,19 @@ STDMETHODIMP CKXDS_TableItem::DeleteObject(HWND tree, IKcString* text, int image
   *deleted = 1;
   // The table record follows the database.
   switch (kind) {
-    case KX_DBKIND_PRIMARY_KEY:
+    case KX_DBKIND_PRIMARY_KEY: {
       table->primaryKey = nullptr;
       table->keyInfo = -1;
+      // The index the database made for the key went with it.
+      const std::wstring keyName = DisplayText(KX_DBKIND_PRIMARY_KEY, record);
+      for (KcDbIndex* index : Items<KcDbIndex>(table->indexes)) {
+        if (!index->notEditable || DisplayText(KX_DBKIND_INDEX, index) != keyName) continue;
+        TakeOut(table->indexes, index);
+        KX_DBNotice gone = {connection_, KX_DBKIND_INDEX, 0, index, nullptr, 0};
+        Publish(publisher_, SubscriberPart(), KX_DBN_DROPPED, &gone);
+      }
       break;
+    }
     case KX_DBKIND_FOREIGN_KEY:
       TakeOut(table->foreignKeys, record);
       break;

@@ -86,6 +86,22 @@ std::wstring Literal(std::wstring_view text) {
   return out + L"'";
 }
 
+// Whether the catalogue table the statement names unqualified has a table_name column.
+// PostgreSQL resolves the name through the search path, as the statement will; the
+// driver's catalogue functions would look in the first schema of the path only.
+bool HasKeyedCatalog(KcDbTransaction* t, State& s, const wchar_t* catalog) {
+  if (!IsPostgreSQL(s)) return HasCatalogTable(t, s, catalog) && HasColumn(t, s, catalog, L"table_name");
+  std::vector<std::wstring> values{catalog};
+  std::vector<SQLLEN> indicators;
+  OdbcHandle stmt = CatalogQuery(t, s,
+                                 L"SELECT CAST(count(*) AS integer) FROM pg_catalog.pg_attribute WHERE attrelid = "
+                                 L"to_regclass(?) AND attname = 'table_name' AND NOT attisdropped",
+                                 values, indicators);
+  if (!stmt) return false;
+  auto h = static_cast<SQLHSTMT>(stmt.get());
+  return OdbcSucceeded(SQLFetch(h)) && ColumnNumber(h, 1) > 0;
+}
+
 // Request 60.
 int RemoveCatalogRows(KcDbTransaction* t, State& s) {
   if (!NeedList(t, L"catalogue")) return 0;
@@ -94,7 +110,7 @@ int RemoveCatalogRows(KcDbTransaction* t, State& s) {
   for (const wchar_t* catalog : {L"kx_catalog_columns", L"kx_catalog_tables"}) {
     // A database without the catalogue table, or one whose table has no table_name,
     // has no rows of the table in it.
-    const bool has = HasCatalogTable(t, s, catalog) && HasColumn(t, s, catalog, L"table_name");
+    const bool has = HasKeyedCatalog(t, s, catalog);
     ClearError(t);
     if (!has) continue;
     for (const KcDbTable* table : tables) {

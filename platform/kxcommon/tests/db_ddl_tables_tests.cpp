@@ -61,6 +61,7 @@ class DdlTablesTest : public ::testing::TestWithParam<Backend> {
       connect = pg.connect;
       user = pg.user;
       password = pg.password;
+      user_ = pg.user;
     } else {
       path_ = TempDatabasePath();
       DeleteFileW(path_.c_str());
@@ -79,6 +80,7 @@ class DdlTablesTest : public ::testing::TestWithParam<Backend> {
       if (tables_ != nullptr) KcDbFreeResult(t_, tables_);
       if (pg()) {
         Exec(L"DROP SCHEMA IF EXISTS kx_p1 CASCADE");
+        Exec(L"DROP SCHEMA IF EXISTS \"" + user_ + L"\" CASCADE");
       }
       KcDbRelease(t_);
     }
@@ -168,7 +170,7 @@ class DdlTablesTest : public ::testing::TestWithParam<Backend> {
   KcDbTransaction* t_ = nullptr;
   KCLIST tables_ = nullptr;
   KCLIST list_ = nullptr;
-  std::wstring path_;
+  std::wstring path_, user_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, DdlTablesTest,
@@ -223,9 +225,13 @@ TEST_P(DdlTablesTest, CatalogueRowsOfTheDroppedTableGoAndOthersStay) {
   ASSERT_TRUE(Request(60));
   EXPECT_TRUE(Statements(t_).empty());
 
-  ASSERT_TRUE(
-      Exec(L"CREATE TABLE kx_catalog_columns (table_name varchar(40), column_name varchar(40), label "
-           L"varchar(40))"));
+  // The login's own schema comes first in PostgreSQL's search path; the catalogue is found
+  // through the path all the same.
+  if (pg()) {
+    ASSERT_TRUE(Exec(L"CREATE SCHEMA \"" + user_ + L"\""));
+  }
+  ASSERT_TRUE(Exec(L"CREATE TABLE " + std::wstring(pg() ? L"public." : L"") +
+                   L"kx_catalog_columns (table_name varchar(40), column_name varchar(40), label varchar(40))"));
   ASSERT_TRUE(Exec(L"CREATE TABLE kx_catalog_tables (table_name varchar(40), comment varchar(40))"));
   for (const wchar_t* name : {L"kx_gone", L"KX_GONE", L"o''brien", L"kx_kept"}) {
     ASSERT_TRUE(Exec(std::wstring(L"INSERT INTO kx_catalog_columns VALUES ('") + name + L"', 'a', 'A')"));

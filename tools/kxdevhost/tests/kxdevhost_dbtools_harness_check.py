@@ -4,9 +4,10 @@ and on a database of the PostgreSQL test cluster; sqlite3 and psql read back wha
 categories come in the painter's order with their first images after the folder; a category
 expands into its objects with their kinds and images, and its menu prints as the painter
 shows it; statements run through the painter's runner appear as "sql" lines and change the
-database, a failing one is reported and changes nothing; the generic security editor
-publishes its new group; the recording outside shell of hosted mode hears the questions the
-nodes ask; unknown items are reported, never a crash."""
+database, a failing one is reported and changes nothing; New View runs the SQL painter in
+view mode, whose view is logged and listed; the generic security editor publishes its new
+group; the recording outside shell of hosted mode hears the questions the nodes ask; unknown
+items are reported, never a crash."""
 import glob
 import os
 import re
@@ -89,6 +90,18 @@ with kxcheck.temp_dir() as folder:
         checks.true("the view is not a table: %r" % items, not any(line.startswith("big_orders|") for line in items))
         checks.true("the category menu offers New Table: %r" % items, any(" &New Table..." in line for line in items))
         checks.true("a table's menu offers Drop Table: %r" % items, any(line.startswith("1704 ") for line in items))
+
+    # New View: the SQL painter in view mode makes the view the painter logs and lists.
+    if "Views" in found:
+        lines = painter(lite, ["open", "main"], ["expand", "Views"], ["command", "Views", "1680"], ["tree", "Views"],
+                        before=["--sql-answer", 'create view "late view" as select item from orders'])
+        checks.true("the view's statement logged: %r" % lines,
+                    'sql create view "late view" as select item from orders' in lines)
+        checks.true("the new view listed: %r" % lines, any(line.startswith("late view|6|") for line in lines))
+        with sqlite3.connect(database) as db:
+            checks.equal("sqlite3 reads the view", db.execute("select name from sqlite_master where type = 'view' "
+                                                              "order by name").fetchall(),
+                         [("big_orders",), ("late view",)])
 
     # A statement through the painter's runner: shown as 257 before its result, and run.
     lines = painter(lite, ["open", "main"], ["exec", "insert into parts values ('a''b')"],
