@@ -117,6 +117,14 @@ int ObjectListRequests(KcDbTransaction* t, State& s, int32_t code) {
     if (it != o->lists.end())
       for (const auto& fields : it->second) entries.push_back(fields);
   }
+  // Users and groups of one folder (the owner argument): the entries that name it second.
+  const wchar_t* folder = t->ownerName;
+  if ((code == KC_DB_LIST_USERS || code == KC_DB_LIST_GROUPS) && folder != nullptr && *folder != L'\0') {
+    std::vector<std::vector<std::wstring>> kept;
+    for (auto& e : entries)
+      if (e.size() > 1 && e[1] == folder) kept.push_back(std::move(e));
+    entries = std::move(kept);
+  }
   if (code == KC_DB_LIST_OWNERS) {
     std::vector<std::wstring> names;
     for (auto& e : entries) names.push_back(e[0]);

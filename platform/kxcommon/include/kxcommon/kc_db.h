@@ -947,7 +947,9 @@ KCAPI int KcDbListDependentTables(KcDbTransaction* t, const KcDbTable* table, KC
 //   252  the type list (KcDbTypeList, owned by the record)
 //   300  users (PostgreSQL: roles that log in), 304 groups (the other roles), 308 logins
 //        (none but the overlay's): a KCLIST of KcDbObjectEntry in the record's pool,
-//        freed with KcDbFreeObjectList; empty when there are none
+//        freed with KcDbFreeObjectList; empty when there are none; with an owner argument
+//        (ownerName) only the users or groups of that folder: the entries whose second
+//        field names it
 //   350, 360  the web services and events of the procedures area (KcDbWebService,
 //        KcDbEvent lists, as those requests answer)
 // Entries of the dialect overlay's "list.N=" lines come after the database's own.
@@ -964,8 +966,8 @@ typedef struct KcDbObjectEntry {
 KCAPI int KcDbObjectList(KcDbTransaction* t, int32_t item, void** out);
 KCAPI void KcDbFreeObjectList(KcDbTransaction* t, KCLIST list);
 
-// The security objects' requests: a drop names the object in detail.text and runs at
-// once (PostgreSQL's DROP ROLE; logins exist only on the dialect overlay); a free request
+// The security objects' requests: a create or a drop names the object in detail.text and
+// runs at once (PostgreSQL's DROP ROLE; logins exist only on the dialect overlay); a free request
 // hands back a list of the matching object list (detail.pointer).
 #define KC_DB_REQ_DROP_USER 301
 #define KC_DB_REQ_FREE_USERS 302
@@ -973,6 +975,11 @@ KCAPI void KcDbFreeObjectList(KcDbTransaction* t, KCLIST list);
 #define KC_DB_REQ_FREE_GROUPS 306
 #define KC_DB_REQ_DROP_LOGIN 309
 #define KC_DB_REQ_FREE_LOGINS 310
+// Creating one, named as a drop is: a user (PostgreSQL: a role that logs in), a group (a
+// role that does not), a login (the overlay's only).
+#define KC_DB_REQ_CREATE_USER 4301
+#define KC_DB_REQ_CREATE_GROUP 4305
+#define KC_DB_REQ_CREATE_LOGIN 4309
 
 // Texts of a record's connection settings: the server, the login name and the ODBC
 // connection string, each with every password replaced by "********".
@@ -1148,6 +1155,11 @@ KCAPI int KcDbEnsureCatalog(KcDbTransaction* t);
 // Reads kx_catalog_editstyles into the record's cache, as KcDbLoadDisplayFormats.
 KCAPI int KcDbLoadEditStyles(KcDbTransaction* t);
 KCAPI int KcDbEditStylesLoaded(KcDbTransaction* t);
+// Forgets the loaded edit styles and reads them again, as KcDbLoadEditStyles.
+KCAPI int KcDbReloadEditStyles(KcDbTransaction* t);
+// Request 218: deletes the named style (detail.text) from the catalogue, its rows and its
+// one-row entry in one transaction, and forgets the loaded styles. Runs at once.
+#define KC_DB_REQ_DELETE_EDIT_STYLE 218
 KCAPI int32_t KcDbStoredEditStyleCount(KcDbTransaction* t);
 KCAPI const KcDbStoredEditStyle* KcDbStoredEditStyleAt(KcDbTransaction* t, int32_t index);
 KCAPI const KcDbStoredEditStyle* KcDbFindStoredEditStyle(KcDbTransaction* t, const wchar_t* name);
