@@ -355,6 +355,25 @@ KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const 
 
 // ---- Procedures, events, web-service tables and database web services.
 
+// The 36-byte preview request of a procedure's result set that notice 294 of view kind 8
+// hands to the painter, which owns it from then on: it frees the report object
+// (GveDestroyObject), the title (KcDelete) and the request (KcDelete) and releases the
+// connection.
+#pragma pack(push, 4)
+typedef struct KX_DBPreviewRequest {
+  struct GveObject* report;      // the report over the procedure's result set
+  int32_t reserved1;             // 0
+  wchar_t* title;                // the preview's title (KcNew)
+  int32_t reserved2[3];          // 0
+  int32_t retainData;            // 1: the rows are kept when the report is rebuilt
+  HWND window;                   // the object tree
+  IKX_DBConnection* connection;  // held
+} KX_DBPreviewRequest;
+#pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(KX_DBPreviewRequest) == 36, "nine 32-bit words");
+#endif
+
 // Frees an event entry's texts and its text list (and the entry when `freeEntry`).
 KXDBAPI void __stdcall FreeEventEntry(KCPOOL pool, KcDbEvent* entry, int freeEntry);
 // Frees every entry of an event list with its texts, then the list.

@@ -95,6 +95,15 @@ if pg:
         checks.true("the owner shown: %r" % lines, any(l.startswith("row ProcOwner\t") and "\tpublic\t" in l
                                                        for l in lines))
 
+        # The preview of a result set: handled either way; a report is handed to the painter
+        # (294, kind 8), or, where the driver cannot describe the routine's result (this
+        # PostgreSQL driver), the database's text is shown in the error box.
+        lines = painter("0x11", ("expand", PROC), ("command", PROC + ">public.kx_f", "1688"))
+        checks.equal("the preview is handled", [l for l in lines if l.startswith("handled ")], ["handled 1 0x00000000"])
+        checks.true("a report handed over or the reason shown: %r" % lines,
+                    any(l.startswith("publish 294 8") for l in lines) or
+                    "box Database Painter|The database driver cannot describe the result of the procedure kx_f." in lines)
+
         # A drop: the overload chosen by its number; No keeps it.
         lines = painter("0x11", ("expand", PROC), ("delete", PROC + ">public.kx_o;2"), before=("--answer", "7"))
         checks.true("No keeps the function: %r" % lines, "kx_o(a text)" in routines())
