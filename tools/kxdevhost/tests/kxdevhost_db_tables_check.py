@@ -191,4 +191,25 @@ with kxcheck.temp_dir() as folder:
                      db.execute("select name from sqlite_master where name in ('parts_code', 'parts_trg')").fetchall(),
                      [])
 
+    # Another category's reload of the table list refills Tables (328 told first).
+    lines = painter(lite, ["expand", "Tables"], ["exec", "create table fresh(a int)"], ["refresh", "Views"],
+                    ["tree", "Tables"])
+    checks.true("the reload is told and the new table listed: %r" % lines,
+                "publish 328 1 -" in lines and "fresh" in names(lines[lines.index("publish 328 1 -"):]))
+
+    # A temporary table of the connection: its own category, kind 20, columns alone; dropped
+    # with the table's question.
+    lines = painter(lite, ["exec", "create temp table tmp_x(a int)"], ["expand", "Temporary Tables"],
+                    ["tree", "Temporary Tables"], ["expand", "Temporary Tables>tmp_x"],
+                    ["tree", "Temporary Tables>tmp_x"], ["expand", "Tables"], ["tree", "Tables"],
+                    ["delete", "Temporary Tables>tmp_x"], ["tree", "Temporary Tables"], before=["--answer", "6"])
+    checks.true("listed as kind 20 under its own category only: %r" % lines,
+                any(line.startswith("tmp_x|20|") for line in lines) and "tmp_x" not in names(lines[-12:-4]))
+    checks.true("its columns folder and no other: %r" % lines,
+                "Columns|0|0" in lines
+                and not any(line.startswith(("Triggers|", "Indexes|", "Indices|")) for line in lines))
+    checks.true("dropped after the table's question: %r" % lines[-5:],
+                "box Database Painter|You are about to delete table tmp_x. Are you sure?" in lines
+                and "sql DROP TABLE tmp_x" in lines and lines[-1] == "deleted 1 0x00000000")
+
 checks.done()

@@ -28,8 +28,8 @@ if pg:
     def sql(text):
         return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
 
-    def painter(*ops, before=(), environment=None):
-        args = ["--db-add", "main", connect, "--status-lines", *before, "--dbtools", "open", "main"]
+    def painter(*ops, before=(), environment=None, flags=()):
+        args = ["--db-add", "main", connect, "--status-lines", *before, "--dbtools", "open", "main", *flags]
         for op in ops:
             args += ["--dbtools", *op]
         saved = dict(os.environ)
@@ -94,6 +94,22 @@ if pg:
                     {"pg_orders_pkey", "pg_orders_item", "pg_orders_trg"} <= set(below))
         checks.true("a table with a primary key offers no new one: %r" % lines,
                     "  1696 &Primary Key... grayed" in lines and "  1692 &Foreign Key..." in lines)
+
+        # Hosted mode: the shell is asked about triggers; one it takes but does not let edit
+        # leaves its commands gray, one it does not take leaves only Properties.
+        lines = painter(["expand", "Tables"], ["menu", "Tables>public.pg_orders"],
+                        ["expand", "Tables>public.pg_orders"], ["menu", "Tables>public.pg_orders>Triggers>pg_orders_trg"],
+                        before=["--dbtools", "host", "8813,8814", "0"], flags=["32768"])
+        checks.true("the shell was asked for the connection and the trigger: %r" % lines,
+                    any(line.startswith("host query 8813 main|") for line in lines)
+                    and "host query 8814 main|postgres|pg_orders_trg|public|pg_orders" in lines)
+        checks.true("New Trigger offered, the trigger's commands gray: %r" % lines,
+                    "  8813 &Trigger..." in lines and "8814 &Edit Trigger... grayed" in lines
+                    and "1704 &Drop Trigger grayed" in lines)
+        lines = painter(["expand", "Tables"], ["expand", "Tables>public.pg_orders"],
+                        ["menu", "Tables>public.pg_orders>Triggers>pg_orders_trg"])
+        checks.equal("without a shell only Properties", lines[-1:], ["1456 P&roperties"])
+        checks.true("and nothing else: %r" % lines, "1704 &Drop Trigger" not in lines)
 
         # The referenced primary key cannot go first: the database refuses, nothing changes.
         lines = painter(["expand", "Tables"], ["expand", "Tables>public.pg_orders"],
