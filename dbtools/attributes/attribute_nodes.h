@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "attributes/attribute_support.h"
 #include "base/object_editor.h"
 #include "base/object_view.h"
 
@@ -39,6 +40,7 @@ class CKXDS_AttributeTree : public CKXDS_DBObjectView {
   bool AskDetailsView(HWND tree);
 
   IKX_Publisher* publisher_ = nullptr;  // held
+  bool catalogEnsured_ = false;
   bool formats_;
   int32_t kind_;
 };
@@ -95,6 +97,7 @@ class CKXDS_ValidationRuleEditor : public CKXDS_ObjectEditor {
   IKX_Property* match_ = nullptr;
   IKX_Property* functions_ = nullptr;
   KcDbAttribute* rule_ = nullptr;  // the cached record shown; null for a new rule
+  attributes::CheckReports checks_;
 };
 
 // The property editor of one display format, with a live sample.

@@ -194,39 +194,60 @@ std::wstring OverColumn(const std::wstring& out) {
 
 }  // namespace
 
-Check CheckMessage(KX_DBPainterContext* context, const std::wstring& message, std::wstring* error) {
+CheckReports::~CheckReports() {
+  for (auto& report : reports_)
+    if (report.second) GveDestroyObject(report.second);
+}
+
+GveObject* CheckReports::Report(KX_DBPainterContext* context, uint32_t type) {
+  const uint32_t key = TypeClass(type) == 0 ? 80 : type;
+  for (auto& report : reports_)
+    if (report.first == key) return report.second;
+  GveObject* report = CheckReport(context, key);
+  if (report) reports_.push_back({key, report});
+  return report;
+}
+
+Check CheckReports::Message(KX_DBPainterContext* context, const std::wstring& message, std::wstring* error) {
   if (message.empty()) return Check::Passed;
   const std::optional<std::wstring> test = ToTestExpression(message);
   if (!test) return Check::Passed;
-  GveObject* report = CheckReport(context, 80);
+  GveObject* report = Report(context, 80);
   if (!report) return Check::Passed;
   const std::wstring text = OverColumn(*test);
   wchar_t buffer[256] = L"";
-  Check result = Check::Passed;
   if (GveCheckExpression(report, text.c_str(), GVE_EXPR_ANY, buffer, 256) != 1) {
-    result = Check::Failed;
     if (error) *error = buffer;
-  } else {
-    wchar_t ignored[2];
-    if (GveCheckExpression(report, text.c_str(), GVE_EXPR_STRING, ignored, 2) != 1) result = Check::NotString;
+    return Check::Failed;
   }
-  GveDestroyObject(report);
-  return result;
+  wchar_t ignored[2];
+  return GveCheckExpression(report, text.c_str(), GVE_EXPR_STRING, ignored, 2) == 1 ? Check::Passed : Check::NotString;
 }
 
-Check CheckCondition(KX_DBPainterContext* context, const std::wstring& testForm, uint32_t type, std::wstring* error) {
-  GveObject* report = CheckReport(context, type);
+Check CheckReports::Condition(KX_DBPainterContext* context, const std::wstring& testForm, uint32_t type,
+                              std::wstring* error) {
+  GveObject* report = Report(context, type);
   if (!report) return Check::Passed;
   const std::wstring text = OverColumn(testForm);
   wchar_t buffer[256] = L"";
-  const Check result =
-      GveCheckExpression(report, text.c_str(), GVE_EXPR_BOOLEAN, buffer, 256) == 1 ? Check::Passed : Check::Failed;
-  if (result == Check::Failed && error) *error = buffer;
-  GveDestroyObject(report);
-  return result;
+  if (GveCheckExpression(report, text.c_str(), GVE_EXPR_BOOLEAN, buffer, 256) == 1) return Check::Passed;
+  if (error) *error = buffer;
+  return Check::Failed;
+}
+
+Check CheckMessage(KX_DBPainterContext* context, const std::wstring& message, std::wstring* error) {
+  CheckReports reports;
+  return reports.Message(context, message, error);
+}
+
+Check CheckCondition(KX_DBPainterContext* context, const std::wstring& testForm, uint32_t type, std::wstring* error) {
+  CheckReports reports;
+  return reports.Condition(context, testForm, type, error);
 }
 
 std::vector<std::wstring> FunctionNames() {
+  static std::vector<std::wstring> known;
+  if (!known.empty()) return known;
   std::vector<std::wstring> names;
   HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   if (!list) return names;
@@ -247,6 +268,7 @@ std::vector<std::wstring> FunctionNames() {
     if (!known) names.push_back(text);
   }
   DestroyWindow(list);
+  known = names;
   return names;
 }
 

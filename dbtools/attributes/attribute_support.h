@@ -12,6 +12,8 @@
 #include "kxcommon/kc_hash.h"
 #include "kxdbtools/kxdbtools.h"
 
+struct GveObject;
+
 namespace kxdb::attributes {
 
 // ---- Data types of extended attributes (80 string, 81 number, 82 date, 83 time, 84
@@ -49,13 +51,29 @@ std::wstring MatchCondition(const std::wstring& definition, const std::wstring& 
 
 // ---- The report engine's checks over one column of the rule's type.
 enum class Check { Passed, Failed, NotString };
+// The engine's check reports, one per column type, made on first use and kept until the
+// holder goes (an editor checks every save over the same few reports).
+class CheckReports {
+ public:
+  CheckReports() = default;
+  CheckReports(const CheckReports&) = delete;
+  CheckReports& operator=(const CheckReports&) = delete;
+  ~CheckReports();
+  Check Message(KX_DBPainterContext* context, const std::wstring& message, std::wstring* error);
+  Check Condition(KX_DBPainterContext* context, const std::wstring& testForm, uint32_t type, std::wstring* error);
+
+ private:
+  ::GveObject* Report(KX_DBPainterContext* context, uint32_t type);
+  std::vector<std::pair<uint32_t, ::GveObject*>> reports_;
+};
 // The message expression: Passed for none, for an empty one and for one whose test form
 // is null; Failed with the engine's text in `error`; NotString when valid but not a string.
 Check CheckMessage(KX_DBPainterContext* context, const std::wstring& message, std::wstring* error);
 // The rule as a condition over a column of `type`: Passed or Failed (`error` the
 // engine's text). The caller has checked the references.
 Check CheckCondition(KX_DBPainterContext* context, const std::wstring& testForm, uint32_t type, std::wstring* error);
-// The names of the engine's expression functions, in the engine's order, each once.
+// The names of the engine's expression functions, in the engine's order, each once (read
+// from the engine once).
 std::vector<std::wstring> FunctionNames();
 
 // ---- Records of the catalogue caches (KcDbAttribute, in the transaction's pool: the

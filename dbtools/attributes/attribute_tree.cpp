@@ -60,6 +60,12 @@ STDMETHODIMP CKXDS_AttributeTree::PopulateChildren(int reload, int, HWND tree, H
   tree_ = tree;
   KcDbTransaction* t = Transaction(connection_);
   if (!t) return S_OK;
+  if (!catalogEnsured_ && !ReadOnly()) {
+    // The catalogue's tables are made when the database lacks them; a database that
+    // refuses them simply lists nothing.
+    catalogEnsured_ = true;
+    if (!KcDbEnsureCatalog(t)) KcDbResetError(t);
+  }
   if (reload || !Cache(t, formats_)) {
     if (!LoadCache(t, formats_, true)) KcDbResetError(t);
   }

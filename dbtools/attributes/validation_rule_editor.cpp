@@ -167,7 +167,7 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::OnPropertyCommand(IKX_Property* row, in
 
 bool CKXDS_ValidationRuleEditor::CheckMessageExpression() {
   std::wstring error;
-  switch (CheckMessage(context_, ValueOf(message_), &error)) {
+  switch (checks_.Message(context_, ValueOf(message_), &error)) {
     case Check::Failed:
       ReportInvalid(context_, 8562, error.c_str());
       return false;
@@ -195,7 +195,7 @@ bool CKXDS_ValidationRuleEditor::CheckRuleExpression() {
     return false;
   }
   std::wstring error;
-  if (CheckCondition(context_, *test, TypeValue(ValueOf(type_)), &error) == Check::Failed) {
+  if (checks_.Condition(context_, *test, TypeValue(ValueOf(type_)), &error) == Check::Failed) {
     ReportInvalid(context_, 8562, error.c_str());
     return false;
   }

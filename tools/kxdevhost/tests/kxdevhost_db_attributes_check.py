@@ -194,6 +194,15 @@ with kxcheck.temp_dir() as folder:
     checks.equal("sqlite3 reads the format's counter raised", [r for r in format_rows() if r[0] == "money"],
                  [("money", "$#,##0.00", 81, 3)])
 
+    # A database without the catalogue gets its tables when a category is first read.
+    bare = os.path.join(folder, "bare.db")
+    sqlite3.connect(bare).close()
+    lines = painter("DRIVER=SQLite3;Database=%s" % bare, db("expand", "Validation Rules"),
+                    db("expand", "Display Formats"))
+    with sqlite3.connect(bare) as con:
+        made = [r[0] for r in con.execute("select name from sqlite_master where type = 'table' order by name")]
+    checks.equal("the catalogue tables made", made, ["kxcatfmt", "kxcatvld"])
+
     # Metadata types: read anew on every expand, listed once.
     lines = painter(lite, db("expand", "Metadata Types"), db("refresh", "Metadata Types"),
                     db("refresh", "Metadata Types"), db("tree", "Metadata Types"), db("edit", "Metadata Types>varchar"),
