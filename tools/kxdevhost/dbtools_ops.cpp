@@ -1396,6 +1396,17 @@ void Delete(const Place& place) {
   const HTREEITEM parent = TreeView_GetParent(place.tree, place.item);
   int32_t kind2 = 0;
   const int32_t kind = KindOf(place, &kind2);
+  // The security nodes leave the question to the painter: Yes and No, No the default.
+  if (kind >= KX_DBKIND_SECURITY && kind <= KX_DBKIND_LOGIN) {
+    static const wchar_t* const kWords[] = {L"security object", L"user", L"group", L"login"};
+    const std::wstring question = L"You are about to delete " + std::wstring(kWords[kind - KX_DBKIND_SECURITY]) + L" " +
+                                  text + L". Are you sure?";
+    if (SyMessageBoxText(SyGetIdeContext(), place.tree, kTitle, question.c_str(),
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+      HostLine(L"deleted 0 " + Hex(S_FALSE));
+      return;
+    }
+  }
   int deleted = 0;
   HRESULT hr;
   {
