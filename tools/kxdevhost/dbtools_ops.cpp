@@ -1635,6 +1635,9 @@ void DbToolsOperation(HMODULE devcore, const std::vector<std::wstring>& args, si
       Delete(place);
     } else if (place.tree == p.objects && id == 1456) {
       Edit(place);
+    } else if (id == 8139) {
+      // Refresh: the views read the item again (a category's images added anew once shown).
+      HostLine(L"handled 1 " + Hex(Expand(place, true)));
     } else if (place.tree == p.objects && id == 1680) {
       // New View: the SQL painter in view mode inside the painter.
       HostLine(L"handled 1 " + Hex(NewView()));

@@ -9,8 +9,10 @@
 //   expand PATH | refresh PATH                      0x%08x
 //   tree PATH              the items below, two blanks a level: TEXT|KIND|IMAGE
 //   menu PATH              ID TEXT[ grayed][ checked], "> TEXT" a pop-up, "-", or "none"
-//   command PATH ID        handled N 0x%08x (the painter's own delete and properties
-//                          commands of the object tree print as delete and edit do)
+//   command PATH ID        handled N 0x%08x; the painter's own commands: in the object
+//                          tree the deletes (1704, 8219, 8224, 8356) print as delete does,
+//                          1456 as edit does, 1680 opens the SQL painter in view mode; 8139
+//                          in both trees reads the item again as refresh does
 //   delete PATH            deleted N 0x%08x
 //   edit PATH | new KIND PATH|-                     title TEXT or 0x%08x
 //   save | readonly 0|1    0x%08x
