@@ -8,6 +8,8 @@
 
 #include "procedures/procedure_nodes.h"
 #include "procedures/procedure_support.h"
+#include "tables/table_item.h"
+#include "tables/table_node.h"
 
 namespace kxdb {
 
@@ -24,14 +26,6 @@ constexpr UINT kItemMenu = 8830;
 
 constexpr const wchar_t* kLine = L"DataType=String\tGroup=%s\tStyle=EditText\tLabel=%s:\tReadOnly=true";
 
-IKX_TableManager* TableManager(IKX_DBConnection* connection) {
-  IKX_TableManager* manager = nullptr;
-  if (connection == nullptr ||
-      FAILED(connection->QueryInterface(IID_IKX_TableManager, reinterpret_cast<void**>(&manager))))
-    return nullptr;
-  return manager;
-}
-
 // A location of the file scheme with two slashes gets its third: FILE://c:/x gives
 // file:///c:/x; any other location passes unchanged.
 std::wstring NormalisedLocation(const std::wstring& location) {
@@ -43,12 +37,17 @@ std::wstring NormalisedLocation(const std::wstring& location) {
 
 }  // namespace
 
-// The node of web-service tables.
-class CKXDS_WSTableTreeView : public CKXDS_DBObjectView {
+// The node of web-service tables: the table node's listing, columns and commands over the
+// records whose web-service-table flag is set.
+class CKXDS_WSTableTreeView final : public CKXDS_TableTreeView {
  public:
-  CKXDS_WSTableTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection, KX_DBPainterContext* context)
-      : CKXDS_DBObjectView(connection, context) {
-    publisher_ = RegistryService<IKX_Publisher>(registry, IID_IKX_Publisher);
+  CKXDS_WSTableTreeView(ISyServiceProvider* registry, IKX_DBConnection* connection, KX_DBPainterContext* context,
+                        int folderImage)
+      : CKXDS_TableTreeView(registry, connection, context, folderImage) {
+    if (columns_ != nullptr) {
+      columns_->Release();
+      columns_ = static_cast<CKXDS_TableItem*>(CreateTableItem(1, registry, connection, context, folderImage));
+    }
   }
 
   STDMETHODIMP GetCategoryName(IKcString** name) override {
@@ -59,59 +58,32 @@ class CKXDS_WSTableTreeView : public CKXDS_DBObjectView {
 
   STDMETHODIMP AddImages(HIMAGELIST images) override {
     tableImage_ = AddMaskedBitmap(images, kTableBitmap);
-    return S_OK;
-  }
-
-  STDMETHODIMP PopulateChildren(int reload, int, HWND tree, HTREEITEM item) override {
-    if (item == nullptr) return E_INVALIDARG;
-    if (connection_ == nullptr) return E_FAIL;
-    populated_ = 1;
-    if (item != categoryItem_ && categoryItem_ != nullptr) {
-      StatusText(context_, 150, 0);
-      return S_OK;
-    }
-    categoryItem_ = item;
-    tree_ = tree;
-    StatusText(context_, 8057, 0);
-    IKX_TableManager* manager = TableManager(connection_);
-    HRESULT hr = manager != nullptr ? S_OK : E_FAIL;
-    if (manager != nullptr) {
-      hr = reload ? manager->Refresh(SubscriberPart(), 0) : manager->EnsureListed(SubscriberPart(), 0);
-      int count = 0;
-      if (SUCCEEDED(hr)) manager->GetCount(&count);
-      if (SUCCEEDED(hr) && count > 0) {
-        manager->ResetEnumeration();
-        KcDbTable* table = nullptr;
-        while (SUCCEEDED(manager->NextTable(&table)) && table != nullptr) {
-          if (!table->webService) continue;
-          const std::wstring name = Inline(table->name, KC_DB_OBJECT_NAME_CHARS);
-          InsertTreeItem(name.c_str(), tableImage_, tableImage_, reinterpret_cast<LPARAM>(table), item, tree, 1);
-        }
-      }
-      manager->Release();
-    }
-    KcDbTransaction* t = Transaction(connection_);
-    if (FAILED(hr) && t != nullptr && t->errorCode < 0) {
-      ReportDbError(context_, connection_, context_ != nullptr ? context_->mainWindow : nullptr);
-    } else {
-      StatusText(context_, 150, 0);
-    }
-    return S_OK;
+    imagesAdded_ = true;
+    return columns_ != nullptr ? columns_->AddImages(images) : S_OK;
   }
 
   STDMETHODIMP GetObjectKind(int image, int32_t* kind, int32_t* kind2) override {
     if (kind == nullptr) return E_INVALIDARG;
-    *kind = (image == -1 || image == tableImage_) ? KX_DBKIND_WS_TABLE : 0;
-    if (kind2 != nullptr) *kind2 = 0;
-    return S_OK;
+    if (image == -1 || IsTableImage(image)) {
+      *kind = KX_DBKIND_WS_TABLE;
+      if (kind2 != nullptr) *kind2 = 0;
+      return S_OK;
+    }
+    if (columns_ != nullptr) return columns_->GetObjectKind(image, kind, kind2);
+    return CKXDS_DBObjectView::GetObjectKind(image, kind, kind2);
   }
 
-  STDMETHODIMP InsertObjectItem(HWND, HTREEITEM, int32_t, void*) override { return S_OK; }
+  // Web-service tables are dropped per WSDL (command 8838).
   STDMETHODIMP DeleteObject(HWND, IKcString*, int, void*, int* deleted) override {
     if (deleted != nullptr) *deleted = 0;
     return E_NOTIMPL;
   }
   STDMETHODIMP CanEditData(int, int* flag) override {
+    if (flag == nullptr) return E_INVALIDARG;
+    *flag = 0;
+    return S_OK;
+  }
+  STDMETHODIMP CanPreviewData(int, int* flag) override {
     if (flag == nullptr) return E_INVALIDARG;
     *flag = 0;
     return S_OK;
@@ -127,26 +99,36 @@ class CKXDS_WSTableTreeView : public CKXDS_DBObjectView {
 
   STDMETHODIMP GetItemMenu(const TVITEMW* item, HMENU* menu) override {
     if (item == nullptr || menu == nullptr) return E_INVALIDARG;
-    *menu = item->iImage == tableImage_ ? LoadPopup(kItemMenu) : nullptr;
-    return S_OK;
+    *menu = nullptr;
+    if (!IsTableImage(item->iImage)) return columns_ != nullptr ? columns_->GetItemMenu(item, menu) : S_OK;
+    *menu = LoadPopup(kItemMenu);
+    return *menu != nullptr ? S_OK : E_FAIL;
   }
 
-  STDMETHODIMP OnCommand(int command, HWND tree, int32_t, int* handled) override {
+  STDMETHODIMP OnCommand(int command, HWND tree, int32_t extra, int* handled) override {
     if (handled != nullptr) *handled = 1;
     if (command == kCmdMapWebService) {
       MapWebService(tree);
-    } else if (command == kCmdDropWsTables) {
-      DropTables(tree);
-    } else if (handled != nullptr) {
-      *handled = 0;
+      return S_OK;
     }
-    return S_OK;
+    if (command == kCmdDropWsTables) {
+      DropTables(tree);
+      return S_OK;
+    }
+    return CKXDS_TableTreeView::OnCommand(command, tree, extra, handled);
+  }
+
+  // Tables added to the table manager show at the next refresh.
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    if (code == 0x20003) return S_OK;
+    return CKXDS_TableTreeView::OnNotify(code, data, answer);
   }
 
  protected:
-  ~CKXDS_WSTableTreeView() override {
-    if (publisher_ != nullptr) publisher_->Release();
-  }
+  bool Lists(const KcDbTable& table, bool) const override { return table.webService != 0; }
+  int ImageOf(const KcDbTable&) const override { return tableImage_; }
+  std::wstring ItemName(const KcDbTable& table) const override { return Inline(table.name, KC_DB_OBJECT_NAME_CHARS); }
+  bool IsTableImage(int image) const override { return imagesAdded_ && image == tableImage_; }
 
  private:
   // The WSDL location: in hosted mode the shell's answer to 8823; "" when there is none.
@@ -226,10 +208,6 @@ class CKXDS_WSTableTreeView : public CKXDS_DBObjectView {
     const std::wstring location = table->wsdl;
     RunOverLocation(KC_DB_REQ_DROP_WS_TABLES, location, tree);
   }
-
-  int tableImage_ = 0;
-  IKX_Publisher* publisher_ = nullptr;
-  int32_t populated_ = 0;
 };
 
 // The read-only editor of a web-service table: its name, URI and method.
@@ -282,8 +260,8 @@ class CKXDS_WSTableEditor : public CKXDS_ObjectEditor {
 
 KXDBAPI IKX_DBObjectTreeView* __stdcall CreateWSTableTreeView(ISyServiceProvider* registry,
                                                               IKX_DBConnection* connection,
-                                                              KX_DBPainterContext* context, int) {
-  return new (std::nothrow) kxdb::CKXDS_WSTableTreeView(registry, connection, context);
+                                                              KX_DBPainterContext* context, int folderImage) {
+  return new (std::nothrow) kxdb::CKXDS_WSTableTreeView(registry, connection, context, folderImage);
 }
 
 KXDBAPI IKX_DBObjectEditor* __stdcall CreateWSTableEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
