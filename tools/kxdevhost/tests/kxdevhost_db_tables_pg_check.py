@@ -102,7 +102,7 @@ if pg:
                         before=["--dbtools", "host", "8813,8814", "0"], flags=["32768"])
         checks.true("the shell was asked for the connection and the trigger: %r" % lines,
                     any(line.startswith("host query 8813 main|") for line in lines)
-                    and "host query 8814 main|postgres|pg_orders_trg|public|pg_orders" in lines)
+                    and "host query 8814 main|%s|pg_orders_trg|public|pg_orders" % parts.get("database", "") in lines)
         checks.true("New Trigger offered, the trigger's commands gray: %r" % lines,
                     "  8813 &Trigger..." in lines and "8814 &Edit Trigger... grayed" in lines
                     and "1704 &Drop Trigger grayed" in lines)
