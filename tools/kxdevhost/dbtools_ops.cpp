@@ -230,6 +230,8 @@ class Registry final : public ISyServiceProvider {
   STDMETHODIMP QueryService(REFIID id, void** service) override {
     if (!service) return E_POINTER;
     *service = nullptr;
+    // The outside shell answers only in hosted mode.
+    if (IsEqualIID(id, IID_IKX_HostDBCommands) && !hosted) return E_NOINTERFACE;
     for (auto& entry : services_) {
       if (IsEqualIID(entry.first, id)) {
         entry.second->AddRef();
@@ -237,7 +239,6 @@ class Registry final : public ISyServiceProvider {
         return S_OK;
       }
     }
-    // The outside shell answers only in hosted mode.
     if (IsEqualIID(id, IID_IKX_HostDBCommands)) return E_NOINTERFACE;
     SyIdeContext* ide = SyGetIdeContext();
     if (ide && ide->services) return ide->services->QueryService(id, service);
@@ -261,6 +262,9 @@ class Registry final : public ISyServiceProvider {
     }
     return S_FALSE;
   }
+  // The painter runs hosted (context flag 0x8000).
+  bool hosted = false;
+
   void Clear() {
     while (!services_.empty()) {
       IUnknown* old = services_.back().second;
@@ -1306,6 +1310,7 @@ void Open(const std::vector<std::wstring>& args, size_t& next, DbConnectionFinde
   p.context.subPool = nullptr;
   p.context.session = ide->session;
   p.context.flags = flags;
+  p.registry.hosted = (flags & KX_DBPAINTER_HOSTED) != 0;
   p.context.registry = &p.registry;
   p.context.ide = ide;
   p.context.statusModule = nullptr;
