@@ -156,6 +156,9 @@ if pg:
         checks.equal("the statement ran and was shown", after(lines, "sql insert into harness_t values (3)")[:1],
                      ["0x00000000"])
         checks.equal("psql reads the row", sql("select id from harness_t").split(), ["3"])
+        lines = painter(connect, ["open", "main"], before=["--dbtools", "host", "8813", "1", "done"])
+        checks.true("without hosted mode the shell is not asked: %r" % lines,
+                    not any(line.startswith("host ") for line in lines))
     finally:
         sql("drop table if exists harness_t")
 checks.done()
