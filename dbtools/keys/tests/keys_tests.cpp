@@ -405,4 +405,29 @@ TEST_P(KeyEditorTest, AForeignKeyFindsItsTableWithOrWithoutOwnerAndTakesItsRule)
   EXPECT_TRUE(heard_.empty()) << kxsupport::Narrow(heard_.front());
 }
 
+TEST_P(KeyEditorTest, AnIndexTheDatabaseKeepsForItselfOrAReadOnlyConnectionCannotBeEdited) {
+  KcDbIndex index{};
+  wcscpy(index.name, L"ix_kept");
+  index.columnCount = 1;
+  index.columns[0] = 1;
+  index.table = child_;
+  index.unique = 1;
+  auto enabled = [&](const wchar_t* name) {
+    int on = -1;
+    if (Row(name)) Row(name)->GetEnabled(&on);
+    return on;
+  };
+  for (int readOnly : {0, 1}) {
+    index.notEditable = readOnly ? 0 : 1;
+    Open(CreateIndexEditor(&context_, connection_, list_, publisher_, parent_), KX_DBKIND_INDEX, &index, false);
+    if (readOnly) {
+      ASSERT_EQ(editor_->SetReadOnly(1), S_OK) << "the page is shown again read-only";
+    }
+    EXPECT_EQ(Get(L"IndexOrderCols"), L"{id}");
+    for (const wchar_t* name : {L"IndexCols", L"IndexOrderCols", L"IndexType", L"IndexOrder"})
+      EXPECT_EQ(enabled(name), 0) << kxsupport::Narrow(name) << " read-only " << readOnly;
+    editor_->SetReadOnly(0);
+  }
+}
+
 }  // namespace
