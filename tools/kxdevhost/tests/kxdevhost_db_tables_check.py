@@ -4,7 +4,8 @@ kxdevhost --dbtools: the tables listed (views and system tables left out until "
 Tables", which a second time hides them again), the folders and objects below a table, the
 menus as SQLite's driver items leave them, the column commands, and the drops of a table
 (with its catalogue rows), an index and a trigger, which sqlite3 then no longer finds. A
-system table is refused before any question; a No keeps the table."""
+system table is refused before any question; a No keeps the table; a catalogue cleanup that
+fails rolls the drop back with it, unless the drop ran on its own first."""
 import os
 import sqlite3
 
@@ -211,5 +212,33 @@ with kxcheck.temp_dir() as folder:
     checks.true("dropped after the table's question: %r" % lines[-5:],
                 "box Database Painter|You are about to delete table tmp_x. Are you sure?" in lines
                 and "sql DROP TABLE tmp_x" in lines and lines[-1] == "deleted 1 0x00000000")
+
+    # A catalogue cleanup that fails: in one batch with the drop both roll back; with the
+    # drop run on its own first (driver item 337) the table is gone, the failure reported,
+    # and its item goes with it.
+    with sqlite3.connect(database) as db:
+        db.executescript("create table keep_me(a int);"
+                         "insert into kx_catalog_columns values ('keep_me', 'a', 'A');"
+                         "create trigger no_delete before delete on kx_catalog_columns"
+                         " begin select raise(abort, 'catalogue rows are kept'); end;")
+    lines = painter(lite, ["expand", "Tables"], ["delete", "Tables>keep_me"], ["tree", "Tables"],
+                    before=["--answer", "6"])
+    checks.true("the failure reported, nothing deleted: %r" % lines,
+                any("catalogue rows are kept" in line for line in lines if line.startswith("box "))
+                and "deleted 0 0x80004005" in lines and "keep_me" in names(lines[lines.index("deleted 0 0x80004005"):]))
+    checks.true("sqlite3 still has the table", "keep_me" in tables(database))
+    script = os.path.join(folder, "immediate.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("info.337=1\n")
+    os.environ["KX_DBDIALECT_SCRIPT"] = kxcheck.windows_path(script)
+    try:
+        lines = painter(lite, ["expand", "Tables"], ["delete", "Tables>keep_me"], ["tree", "Tables"],
+                        before=["--answer", "6"])
+    finally:
+        del os.environ["KX_DBDIALECT_SCRIPT"]
+    checks.true("the drop ran alone, the cleanup's failure reported, the item gone: %r" % lines,
+                any("catalogue rows are kept" in line for line in lines if line.startswith("box "))
+                and "deleted 1 0x00000000" in lines and "keep_me" not in names(lines[lines.index("deleted 1 0x00000000"):]))
+    checks.true("sqlite3 no longer has the table", "keep_me" not in tables(database))
 
 checks.done()
