@@ -695,10 +695,17 @@ struct Place {
   HTREEITEM item = nullptr;
 };
 
-HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::wstring& text) {
+// The item whose texts, from a child of `parent` down, make up `path` joined by ">"; a
+// text holding ">" itself ("<empty>") is matched whole.
+HTREEITEM Walk(HWND tree, HTREEITEM parent, const std::wstring& path) {
   HTREEITEM child = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
-  for (; child; child = TreeView_GetNextSibling(tree, child))
-    if (ItemText(tree, child) == text) return child;
+  for (; child; child = TreeView_GetNextSibling(tree, child)) {
+    const std::wstring text = ItemText(tree, child);
+    if (path == text) return child;
+    if (path.size() > text.size() && path.compare(0, text.size(), text) == 0 && path[text.size()] == L'>') {
+      if (HTREEITEM found = Walk(tree, child, path.substr(text.size() + 1))) return found;
+    }
+  }
   return nullptr;
 }
 
@@ -706,13 +713,9 @@ HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::wstring& text) {
 // texts below it.
 Place Find(const std::wstring& path) {
   Painter& p = State();
-  const std::vector<std::wstring> parts = SplitText(path, L'>');
   for (HWND tree : {p.objects, p.attributes}) {
     if (!tree) continue;
-    HTREEITEM item = ChildNamed(tree, nullptr, parts[0]);
-    if (!item) continue;
-    for (size_t i = 1; i < parts.size() && item; ++i) item = ChildNamed(tree, item, parts[i]);
-    if (item) return {tree, item};
+    if (HTREEITEM item = Walk(tree, nullptr, path)) return {tree, item};
   }
   return {};
 }

@@ -90,6 +90,10 @@ with kxcheck.temp_dir() as folder:
         checks.true("the view is not a table: %r" % items, not any(line.startswith("big_orders|") for line in items))
         checks.true("the category menu offers New Table: %r" % items, any(" &New Table..." in line for line in items))
         checks.true("a table's menu offers Drop Table: %r" % items, any(line.startswith("1704 ") for line in items))
+        lines = painter(lite, ["open", "main"], ["expand", "Tables"], ["tree", "Tables>orders><empty>"],
+                        ["tree", "Tables>orders>nothing"])
+        checks.equal("a text holding the separator is matched whole", lines[-1:], ["no item Tables>orders>nothing"])
+        checks.true("the placeholder is found: %r" % lines, "no item Tables>orders><empty>" not in lines)
 
     # New View: the SQL painter in view mode makes the view the painter logs and lists.
     if "Views" in found:
