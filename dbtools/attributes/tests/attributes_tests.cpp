@@ -1,5 +1,7 @@
-// The extended-attribute catalogue of the database painter: the rule scanner, the
-// catalogue caches and rows read by the database interface, and the validation-rule and
+// kx_add_test: FOCUS
+// The extended-attribute catalogue of the database painter: the rule scanner and the report
+// engine's checks, the Match Pattern dialog worked from another thread, the catalogue
+// caches and rows read by the database interface, and the validation-rule and
 // display-format editors saving through a real property list into SQLite, read back with
 // the caches and the database itself.
 #include <windows.h>
@@ -9,6 +11,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "attributes/attribute_nodes.h"
@@ -17,6 +20,7 @@
 #include "kxcommon/kc_hash.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
+#include "profiles/pattern_dialog.h"
 
 namespace {
 
@@ -98,6 +102,43 @@ TEST(RuleChecks, TheEngineJudgesTheConditionAndTheMessage) {
   EXPECT_EQ(kxdb::attributes::CheckMessage(&context, L"1 + 2", &error), Check::NotString);
   EXPECT_EQ(kxdb::attributes::CheckMessage(&context, L"'open", &error), Check::Failed);
   EXPECT_EQ(kxdb::attributes::CheckMessage(&context, L"@a + @b", &error), Check::Passed);  // two columns: not asked
+}
+
+// The Match Pattern dialog as a user works it from another thread: a pattern typed, tried
+// on a value, then taken with OK; Cancel gives nothing.
+TEST(PatternDialog, TriesThePatternAndGivesItToTheCaller) {
+  SyIdeContext* ide = KxsHostCreate(0);
+  ASSERT_NE(ide, nullptr);
+  KX_DBPainterContext context{};
+  context.pool = ide->pool;
+  const auto work = [](const wchar_t* title, bool ok, std::wstring* result) {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && !dialog; ++i) {
+      dialog = FindWindowW(L"#32770", title);
+      if (!dialog) Sleep(10);
+    }
+    if (!dialog) return;
+    SendDlgItemMessageW(dialog, KXDB_PATTERN_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"^[0-9]+$"));
+    SendDlgItemMessageW(dialog, KXDB_PATTERN_VALUE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12a"));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(KXDB_PATTERN_TEST, BN_CLICKED), 0);
+    wchar_t text[200] = L"";
+    GetDlgItemTextW(dialog, KXDB_PATTERN_RESULT, text, 200);
+    *result = text;
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  };
+  std::wstring tried;
+  std::thread user(work, L"Pick a pattern", true, &tried);
+  wchar_t* pattern = PDX_DoPattCreateDlg(&context, nullptr, L"Pick a pattern");
+  user.join();
+  EXPECT_EQ(tried, kxdb::LoadText(KXDB_PATTERN_NO_MATCH));
+  ASSERT_NE(pattern, nullptr);
+  EXPECT_STREQ(pattern, L"^[0-9]+$");
+  EXPECT_EQ(KcPoolOwns(context.pool, pattern), 1);
+  KcPoolFree(context.pool, pattern);
+  std::thread cancel(work, L"Cancelled pattern", false, &tried);
+  EXPECT_EQ(PDX_DoPattCreateDlg(&context, nullptr, L"Cancelled pattern"), nullptr);
+  cancel.join();
+  KxsHostDestroy();
 }
 
 // A SQLite database with the catalogue tables, the development core's connection over
