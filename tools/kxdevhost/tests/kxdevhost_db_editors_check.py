@@ -170,6 +170,19 @@ with kxcheck.temp_dir() as folder:
     checks.equal("the definition as SQLite keeps it", page.get("ViewDefinition", ("", "", ""))[1:3],
                  ("CREATE VIEW v_emp as select id, name from emp", "readonly"))
 
+    # The views category: its views only, its menu, the system views toggled, a view's menu.
+    lines = painter(lite, ["open", "main"], ["expand", "Views"], ["tree", "Views"], ["menu", "Views"],
+                    ["command", "Views", "8116"], ["menu", "Views"], ["menu", "Views>v_emp"], ini=ini)
+    checks.true("the view listed as kind 6: %r" % lines, any(l.strip().startswith("v_emp|6|") for l in lines))
+    checks.true("no table among the views: %r" % lines, not any(l.strip().startswith("emp|") for l in lines))
+    checks.true("the category menu offers New View and greys Properties: %r" % lines,
+                "1680 &New View..." in lines and "8065 P&roperties grayed" in lines)
+    checks.equal("Show System Views ticked after its command",
+                 [l for l in lines if l.startswith("8116 ")],
+                 ["8116 &Show System Views", "8116 &Show System Views checked"])
+    checks.true("a view's menu offers its drop and data editing: %r" % lines,
+                "1704 &Drop View" in lines and "> Ed&it Data" in lines)
+
     # Log-only mode: the statements are captured, nothing reaches a fresh database.
     fresh = os.path.join(folder, "fresh.db")
     with sqlite3.connect(fresh) as db:
