@@ -183,6 +183,27 @@ with kxcheck.temp_dir() as folder:
     checks.true("a view's menu offers its drop and data editing: %r" % lines,
                 "1704 &Drop View" in lines and "> Ed&it Data" in lines)
 
+    # Synonyms: none on SQLite itself; one the dialect overlay lists, with its text.
+    lines = painter(lite, ["open", "main"], ["expand", "Synonyms"], ["tree", "Synonyms"], ini=ini)
+    checks.true("SQLite has no synonyms: %r" % lines, not any("|16|" in l for l in lines))
+    script = os.path.join(folder, "overlay.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("table=emp_syn|main|synonym\nanswer.220=CREATE SYNONYM emp_syn FOR emp\n")
+    os.environ["KX_DBDIALECT_SCRIPT"] = kxcheck.windows_path(script)
+    try:
+        lines = painter(lite, ["open", "main"], ["expand", "Synonyms"], ["tree", "Synonyms"], ["menu", "Synonyms"],
+                        ["edit", "Synonyms>main.emp_syn"], ["rows"], ["menu", "Synonyms>main.emp_syn"], ini=ini)
+    finally:
+        del os.environ["KX_DBDIALECT_SCRIPT"]
+    page = rows(lines)
+    checks.true("the overlay's synonym listed behind its owner as kind 16: %r" % lines,
+                any(l.strip().startswith("main.emp_syn|16|") for l in lines))
+    checks.true("the synonym's title: %r" % lines, "title Synonym (main) - emp_syn" in lines)
+    checks.equal("the synonym's definition as the database gives it", page.get("Definition", ("", ""))[1],
+                 "CREATE SYNONYM emp_syn FOR emp")
+    checks.true("the synonyms menu has no new or drop command: %r" % lines,
+                "8116 &Show System Synonyms" in lines and not any(l.startswith(("1680 ", "1704 ")) for l in lines))
+
     # Log-only mode: the statements are captured, nothing reaches a fresh database.
     fresh = os.path.join(folder, "fresh.db")
     with sqlite3.connect(fresh) as db:
