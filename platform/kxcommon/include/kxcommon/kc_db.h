@@ -1366,39 +1366,3 @@ KCAPI int KcDbLoadFormatCache(KcDbTransaction* t);
 // pool text in *out (freed with KcPoolFree into the record's pool), null when there is
 // none. 1 done, 0 with the error on the record.
 KCAPI int KcDbViewSyntax(KcDbTransaction* t, const wchar_t* owner, const KcDbTable* view, wchar_t** out);
-
-// ---- Extended attributes of tables and columns, view and synonym texts ------------------
-//
-// The table and column editors keep what they save in two tables of the connected database,
-// made (or grown by the columns they lack) by request 45 when they are missing:
-//   kx_catalog_tables(table_owner, table_name, comment, data_face, data_height,
-//     data_weight, data_italic, data_underline, data_charset, data_pitch, the same seven
-//     for heading_ and label_; PRIMARY KEY (table_owner, table_name))
-//     one row per table; the owner '' for a database without owners; a font whose face is
-//     null is not stored.
-//   kx_catalog_columns(table_name, column_name, label, heading, format, edit_style,
-//     initial_value, validation_rule, label_position, heading_position, justification,
-//     case_code, display_height, display_width, picture, comment)
-//     one row per column (names compared without case); the codes as KcDbTableColumn
-//     holds them; heights and widths in report units.
-// KcDbDescribeTable reads both back into the record (comment and fonts, and each column's
-// attributes).
-//
-// Request 45 writes them: requestArg2 a KCLIST of KcDbTable records (the column list of
-// each the columns whose rows are written), ownerName the table's owner, requestArg3 the
-// caller's window, requestArg4 0. It leaves in t->statementList, per record, first the
-// table's row (one statement that stores it whether or not it is there), then for each
-// column a DELETE of its old row and the INSERT of its new one; texts are SQL literals
-// with quotes doubled. Nothing runs: in log-only mode (t->logOnly) the list is what the
-// activity log captures, and the tables are not made either.
-#define KC_DB_REQ_EXTENDED_ATTRIBUTES 45
-// Request 220: the text of a synonym (ownerName its owner, requestRecord its table
-// record): answer.pointer a pool text, or null when the database gives none.
-#define KC_DB_REQ_SYNONYM_TEXT 220
-// Request 381: answer 1 when the database gives a view's text as the whole CREATE VIEW
-// statement (SQLite), 0 when it gives the query only (PostgreSQL).
-#define KC_DB_REQ_VIEW_TEXT_WHOLE 381
-// The text of a view of `owner` (null or empty: any owner) as the database keeps it: a
-// pool text in *out (freed with KcPoolFree into the record's pool), null when there is
-// none. 1 done, 0 with the error on the record.
-KCAPI int KcDbViewSyntax(KcDbTransaction* t, const wchar_t* owner, const KcDbTable* view, wchar_t** out);
