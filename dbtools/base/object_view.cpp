@@ -118,7 +118,13 @@ HTREEITEM CKXDS_DBObjectView::InsertTreeItem(const wchar_t* text, int image, int
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent ? parent : TVI_ROOT;
   insert.hInsertAfter = TVI_LAST;
-  if (sorted && !IsUtilities(text)) {
+  // A tree that was ever given a utilities item carries this mark: only there does a
+  // sorted insertion look for it among the children.
+  static const wchar_t kUtilitiesMark[] = L"KxdbUtilitiesItem";
+  if (IsUtilities(text)) SetPropW(tree, kUtilitiesMark, reinterpret_cast<HANDLE>(1));
+  if (sorted && !IsUtilities(text) && !GetPropW(tree, kUtilitiesMark)) {
+    insert.hInsertAfter = TVI_SORT;
+  } else if (sorted && !IsUtilities(text)) {
     // Sorted among the other children; a utilities item stays last even when it was
     // inserted before them.
     HTREEITEM after = TVI_FIRST;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <new>
+#include <vector>
 
 #include "base/db_support.h"
 
@@ -164,9 +165,10 @@ bool CKXDS_TableTreeView::IsTableImage(int image) const {
   return imagesAdded_ && (image == tableImage_ || image == systemImage_);
 }
 
-HTREEITEM CKXDS_TableTreeView::InsertTableItem(const wchar_t* displayName, KcDbTable* table, int image) {
+HTREEITEM CKXDS_TableTreeView::InsertTableItem(const wchar_t* displayName, KcDbTable* table, int image, int sorted) {
   if (!tree_ || !categoryItem_) return nullptr;
-  HTREEITEM item = InsertTreeItem(displayName, image, image, reinterpret_cast<LPARAM>(table), categoryItem_, tree_, 1);
+  HTREEITEM item =
+      InsertTreeItem(displayName, image, image, reinterpret_cast<LPARAM>(table), categoryItem_, tree_, sorted);
   if (item) InsertTreeItem(kEmptyItemText, folderImage_, folderImage_, 0, item, tree_, 0);
   return item;
 }
@@ -212,13 +214,28 @@ HRESULT CKXDS_TableTreeView::FillCategory(int reload, HWND tree, HTREEITEM item)
   int count = 0;
   tableManager_->GetCount(&count);
   tableManager_->ResetEnumeration();
+  struct Listed {
+    std::wstring name;
+    KcDbTable* table;
+  };
+  std::vector<Listed> listed;
+  listed.reserve(count > 0 ? static_cast<size_t>(count) : 0);
   for (;;) {
     KcDbTable* table = nullptr;
     if (FAILED(tableManager_->NextTable(&table)) || !table) break;
     if (!Lists(*table, false)) continue;
-    const std::wstring name = ItemName(*table);
-    InsertTableItem(name.c_str(), table, ImageOf(*table));
+    listed.push_back({ItemName(*table), table});
   }
+  // An empty category is filled in order at its end: the tree control would compare each
+  // new item with all those before it. Names that compare equal keep the list's order, as
+  // sorted insertion keeps them.
+  const bool empty = !Next(tree, item, TVGN_CHILD);
+  if (empty)
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
+  SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+  for (const Listed& entry : listed) InsertTableItem(entry.name.c_str(), entry.table, ImageOf(*entry.table), !empty);
+  SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   return hr;
 }
 

@@ -70,7 +70,7 @@ class CKXDS_TableTreeView : public CKXDS_DBObjectView {
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;
 
   // Inserts one table item (sorted under the category item) with its "<empty>" child.
-  HTREEITEM InsertTableItem(const wchar_t* displayName, KcDbTable* table, int image);
+  HTREEITEM InsertTableItem(const wchar_t* displayName, KcDbTable* table, int image, int sorted = 1);
   // The text a table is listed by: its name alone when it has no owner or the owner is the
   // connection's user (case as the identifiers compare), else "owner.name".
   std::wstring DisplayName(const KcDbTable& table) const;

@@ -1,0 +1,186 @@
+// The database painter's "Tables" category over a SQLite database of 2,000 tables: the
+// table node reading the list again and filling its category (one item and placeholder per
+// table, sorted) against the connection's table manager reading the same list and walking
+// it. Both read through the same connection; the node's share beyond the walk is its tree.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench_ratio.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_pool.h"
+#include "kxdbtools/kxdbtools.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
+
+namespace {
+
+constexpr int kTables = 2000;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "bench_db_tables: %s\n", what);
+  std::exit(1);
+}
+
+// The painter object the node asks for its frame window.
+class Painter final : public IKX_DBPainter {
+ public:
+  explicit Painter(HWND frame) : frame_(frame) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_DBPainter)) return E_NOINTERFACE;
+    *object = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetFrameWindow(HWND* window) override {
+    if (!window) return E_INVALIDARG;
+    *window = frame_;
+    return S_OK;
+  }
+
+ private:
+  HWND frame_;
+};
+
+struct Setup {
+  std::wstring database;
+  KCPOOL pool = nullptr;
+  KcDbTransaction* t = nullptr;
+  IKX_DBConnection* connection = nullptr;
+  IKX_TableManager* tables = nullptr;
+  IKX_DBObjectTreeView* node = nullptr;
+  KX_DBPainterContext context = {};
+  HWND frame = nullptr;
+  HWND tree = nullptr;
+  HTREEITEM category = nullptr;
+  Painter* painter = nullptr;
+};
+
+Setup& The() {
+  static Setup s = [] {
+    Setup s;
+    SyIdeContext* ide = KxsHostCreate(1);
+    if (!ide) Fail("no host context");
+    s.database = kxsupport::FreshTempPath(L"bench_db_tables", L"tables.db");
+    const std::wstring connect =
+        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(s.database) + L"'";
+    s.pool = KcPoolCreate(0);
+    KcDbTransInit(s.pool, L"ODBC", L"", L"", L"", connect.c_str(), 0, &s.t);
+    if (!s.t || KcDbConnect(s.t, L"", L"", L"", 0) != 1) Fail("the database was not made");
+    KcDbBeginTransaction(s.t);
+    for (int i = 0; i < kTables; ++i) {
+      wchar_t statement[96];
+      // Made in reverse order: the listing does not come sorted by chance.
+      swprintf(statement, 96, L"create table t_%04d (id integer primary key, label varchar(20))", kTables - 1 - i);
+      if (KcDbExecImmediate(s.t, statement) != 1) Fail("a table was not made");
+    }
+    KcDbCommit(s.t);
+    IKcString* profile = nullptr;
+    KcStringCreate(L"bench", &profile);
+    if (FAILED(KX_CreateDBConnection(profile, s.t, &s.connection)) || !s.connection) Fail("no connection object");
+    profile->Release();
+    if (FAILED(s.connection->QueryInterface(IID_IKX_TableManager, reinterpret_cast<void**>(&s.tables))))
+      Fail("no table manager");
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    s.frame = CreateWindowExW(0, L"STATIC", L"Database Painter", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr, nullptr,
+                              nullptr);
+    s.tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0,
+                             400, 600, s.frame, nullptr, nullptr, nullptr);
+    if (!s.frame || !s.tree) Fail("no window");
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 8, 8);
+    TreeView_SetImageList(s.tree, images, TVSIL_NORMAL);
+
+    s.painter = new Painter(s.frame);
+    IKX_Publisher* publisher = nullptr;
+    if (FAILED(KX_CreatePublisher(&publisher))) Fail("no publisher");
+    ISyServiceProvider* registry = ide->services;
+    registry->RegisterService(IID_IKX_DBPainter, s.painter);
+    registry->RegisterService(IID_IKX_Publisher, publisher);
+    publisher->Release();
+    s.context.mainWindow = s.frame;
+    s.context.title = L"Database Painter";
+    s.context.pool = s.pool;
+    s.context.registry = registry;
+    s.context.ide = ide;
+
+    HMODULE tools = LoadLibraryW(L"kxdbtools.dll");
+    using Factory =
+        IKX_DBObjectTreeView*(__stdcall*)(ISyServiceProvider*, IKX_DBConnection*, KX_DBPainterContext*, int);
+    auto create = tools
+                      ? reinterpret_cast<Factory>(reinterpret_cast<void*>(GetProcAddress(tools, "CreateTableTreeView")))
+                      : nullptr;
+    if (!create) Fail("kxdbtools.dll lacks CreateTableTreeView");
+    s.node = create(registry, s.connection, &s.context, 0);
+    if (!s.node) Fail("no table node");
+    s.node->AddImages(images);
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    wchar_t text[] = L"Tables";
+    insert.item.pszText = text;
+    s.category = TreeView_InsertItem(s.tree, &insert);
+    return s;
+  }();
+  return s;
+}
+
+int Children(HWND tree, HTREEITEM item) {
+  int count = 0;
+  for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child)) ++count;
+  return count;
+}
+
+void TableNode(benchmark::State& state) {
+  Setup& s = The();
+  for (auto _ : state) {
+    s.node->SetParentItem(s.tree, s.category);
+    if (FAILED(s.node->PopulateChildren(1, 1, s.tree, s.category))) state.SkipWithError("the category failed");
+  }
+  if (Children(s.tree, s.category) != kTables) state.SkipWithError("the category does not list every table");
+}
+
+void ManagerWalk(benchmark::State& state) {
+  Setup& s = The();
+  int count = 0;
+  for (auto _ : state) {
+    if (FAILED(s.tables->Refresh(nullptr, 0))) state.SkipWithError("the list was not read");
+    s.tables->ResetEnumeration();
+    count = 0;
+    KcDbTable* table = nullptr;
+    while (SUCCEEDED(s.tables->NextTable(&table)) && table) count += table->view ? 0 : 1;
+    benchmark::DoNotOptimize(count);
+  }
+  if (count != kTables) state.SkipWithError("the walk does not meet every table");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("db_tables/node", TableNode, 1)->Unit(benchmark::kMillisecond);
+    table.Add("db_tables/manager", ManagerWalk, 1)->Unit(benchmark::kMillisecond);
+  }
+  const int result =
+      table.Run(argc, argv, {{"\"Tables\" of 2,000 SQLite tables (aim < 2)", "db_tables/node", "db_tables/manager"}});
+  Setup& s = The();
+  s.node->Release();
+  s.tables->Release();
+  s.connection->Release();
+  DestroyWindow(s.frame);
+  KcDbRelease(s.t);
+  DeleteFileW(s.database.c_str());
+  return result;
+}
