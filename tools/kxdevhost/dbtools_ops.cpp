@@ -83,10 +83,12 @@ bool InlineName(int32_t kind) {
 
 // The name of an object record of a kind: its inline text, or the text its first word
 // points to (a trigger's inline name when that word points nowhere).
-std::wstring RecordName(const void* record, int32_t kind) {
+std::wstring RecordName(const void* record, int32_t kind, int32_t extra = 0) {
   if (!record || IsBadReadPtr(record, sizeof(void*))) return L"-";
   const auto* inlineText = static_cast<const wchar_t*>(record);
-  if (InlineName(kind)) return SafeText(inlineText, KC_DB_OBJECT_NAME_CHARS);
+  // A trigger (kind 7 with the trigger mark) holds its name inline, a procedure a pointer.
+  if (InlineName(kind) || (kind == KX_DBKIND_PROCEDURE && extra == 1))
+    return SafeText(inlineText, KC_DB_OBJECT_NAME_CHARS);
   // A security object's list entry has its name in the second word.
   if (kind >= KX_DBKIND_SECURITY && kind <= KX_DBKIND_LOGIN) {
     if (IsBadReadPtr(record, 2 * sizeof(void*))) return L"-";
@@ -925,11 +927,11 @@ std::wstring NoticeLine(uint32_t code, const void* data) {
   std::wstring name = L"-";
   if (code == KX_DBN_NEW_OBJECT && notice->kind >= KX_DBKIND_SECURITY && notice->kind <= KX_DBKIND_LOGIN)
     name = notice->object ? SafeText(static_cast<const wchar_t*>(notice->object)) : L"-";
-  else if (notice->object) name = RecordName(notice->object, notice->kind);
+  else if (notice->object) name = RecordName(notice->object, notice->kind, notice->extra);
   else if (code == KX_DBN_CREATED && notice->second && notice->kind >= KX_DBKIND_SECURITY &&
            notice->kind <= KX_DBKIND_LOGIN)
     name = SafeText(static_cast<const wchar_t*>(notice->second), kSecurityText);
-  else if (code == KX_DBN_CREATED && notice->second) name = RecordName(notice->second, notice->kind);
+  else if (code == KX_DBN_CREATED && notice->second) name = RecordName(notice->second, notice->kind, notice->extra);
   return head + L" " + std::to_wstring(notice->kind) + L" " + name;
 }
 

@@ -64,7 +64,7 @@ with kxcheck.temp_dir() as folder:
     log = os.path.join(folder, "overlay.log")
     os.environ["KX_DBDIALECT_SCRIPT"] = kxcheck.windows_path(script)
     os.environ["KX_DBDIALECT_LOG"] = kxcheck.windows_path(log)
-    lite = "DRIVER=SQLite3;Database=%s" % kxcheck.windows_path(database)
+    lite = "DRIVER=SQLite3;Database=%s" % database
     hosted = ("--dbtools", "host", "8823", "1", "FILE://c:/new.wsdl")
 
     # Outside hosted mode there is no "Web Services"; without flag 1 no "Web Services as Tables".

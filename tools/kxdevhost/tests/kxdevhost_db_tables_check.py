@@ -185,6 +185,7 @@ with kxcheck.temp_dir() as folder:
     checks.true("both drops ran: %r" % lines,
                 "sql DROP INDEX parts_code" in lines and "sql DROP TRIGGER parts_trg" in lines
                 and lines.count("deleted 1 0x00000000") == 2)
+    checks.true("the painter hears which trigger went, by its name: %r" % lines, "publish 295 7 parts_trg" in lines)
     left = names(lines[lines.index("deleted 1 0x00000000"):], 2)
     checks.true("the items are gone: %r" % left, "parts_code" not in left and "parts_trg" not in left)
     with sqlite3.connect(database) as db:
