@@ -537,5 +537,4 @@ KXDBAPI IKX_DBObjectEditor* __stdcall CreatePKeyEditor(KX_DBPainterContext* cont
 KXDBAPI IKX_DBObjectEditor* __stdcall CreateFKeyEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
                                                        IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);
 KXDBAPI IKX_DBObjectEditor* __stdcall CreateIndexEditor(KX_DBPainterContext* context, IKX_DBConnection* connection,
-                                                        IKX_PropertyList* list, IKX_Publisher* publisher,
-                                                        HWND parent);
+                                                        IKX_PropertyList* list, IKX_Publisher* publisher, HWND parent);

@@ -540,10 +540,10 @@ KCAPI int KcDbCallProcedure(KcDbTransaction* t, const wchar_t* name, KCLIST args
 // 1 done, 0 with the database's error on the record (*out null).
 #define KC_DB_PROC_ALL 2
 typedef struct KcDbProcedure {
-  wchar_t* name;   // the procedure's name, without a group number
-  wchar_t* owner;  // its owner (schema), or null
-  int32_t number;  // its group or overload number, from 1
-  int32_t system;  // 1 for a procedure of the database's own
+  wchar_t* name;     // the procedure's name, without a group number
+  wchar_t* owner;    // its owner (schema), or null
+  int32_t number;    // its group or overload number, from 1
+  int32_t system;    // 1 for a procedure of the database's own
   int32_t function;  // 1 for a function (a routine that returns a value)
   int32_t trigger;   // 1 for a trigger function
 } KcDbProcedure;
@@ -558,29 +558,29 @@ KCAPI void KcDbFreeProcedures(KcDbTransaction* t, KCLIST list);
 // kxdbtools free them.
 #pragma pack(push, 1)
 typedef struct KcDbEvent {
-  wchar_t name[256];          // 0: at most 255 characters
-  wchar_t* owner;             // 512: owner, or null
-  wchar_t* event;             // 516: what fires it (ddl_command_start, ...), or null
-  wchar_t* handler;           // 520: the function it runs, or null
-  wchar_t* enabled;           // 524: its state (O, D, R, A), or null
-  wchar_t* comment;           // 528: or null
-  wchar_t* definition;        // 532: its CREATE statement, read by KcDbDescribeEvent, or null
-  KCLIST texts;               // 536: further pool texts (the command tags it is limited to), or null
-  uint8_t reserved_540[84];   // 540
+  wchar_t name[256];         // 0: at most 255 characters
+  wchar_t* owner;            // 512: owner, or null
+  wchar_t* event;            // 516: what fires it (ddl_command_start, ...), or null
+  wchar_t* handler;          // 520: the function it runs, or null
+  wchar_t* enabled;          // 524: its state (O, D, R, A), or null
+  wchar_t* comment;          // 528: or null
+  wchar_t* definition;       // 532: its CREATE statement, read by KcDbDescribeEvent, or null
+  KCLIST texts;              // 536: further pool texts (the command tags it is limited to), or null
+  uint8_t reserved_540[84];  // 540
 } KcDbEvent;
 
 // A database web service (a DISH service and the SOAP service of its procedure), 302
 // bytes, as request 350 lists them (answer.pointer, a KCLIST; texts in the record's pool).
 typedef struct KcDbWebService {
-  wchar_t name[129];         // 0: at most 128 characters
-  uint8_t reserved_258[8];   // 258
-  int32_t authorization;     // 266
-  int32_t secure;            // 270
-  uint8_t reserved_274[4];   // 274
-  int32_t runAsUser;         // 278
-  wchar_t* procedure;        // 282: the procedure it calls
-  wchar_t* user;             // 286: the user it runs as; "NULL" for none
-  wchar_t* texts[3];         // 290: further texts, or null
+  wchar_t name[129];        // 0: at most 128 characters
+  uint8_t reserved_258[8];  // 258
+  int32_t authorization;    // 266
+  int32_t secure;           // 270
+  uint8_t reserved_274[4];  // 274
+  int32_t runAsUser;        // 278
+  wchar_t* procedure;       // 282: the procedure it calls
+  wchar_t* user;            // 286: the user it runs as; "NULL" for none
+  wchar_t* texts[3];        // 290: further texts, or null
 } KcDbWebService;
 #pragma pack(pop)
 #ifdef __cplusplus
@@ -1323,7 +1323,7 @@ KCAPI int KcDbLoadFormatCache(KcDbTransaction* t);
 // 2 delete (guarded by the counter). It leaves one statement per record in
 // t->statementList, as the painter's catalogue writer words them, and runs none: in
 // log-only mode (t->logOnly) that list is what the activity log captures.
-#define KC_DB_REQ_CATALOG_OWNER 94    // answerText: the catalogue's owner (schema), or null
+#define KC_DB_REQ_CATALOG_OWNER 94  // answerText: the catalogue's owner (schema), or null
 #define KC_DB_REQ_CATALOG_WRITE 399
 // Metadata types: requestArg2 the type's number in the list of request 252 (from 1);
 // the answer the default length (39), the maximum length (17) or the maximum scale (125).
