@@ -415,6 +415,61 @@ Written WriteRow(const WriteArgs& args, KcDbAttribute* record, bool formats, int
   return Written::Done;
 }
 
+HRESULT StoreRecord(IKX_DBObjectEditor* editor, const WriteArgs& args, bool formats, const wchar_t* name,
+                    const wchar_t* text, uint32_t type, const wchar_t* message, KcDbAttribute*& shown,
+                    int32_t& modified, void** out) {
+  const int32_t kind = formats ? KX_DBKIND_DISPLAY_FORMAT : KX_DBKIND_VALIDATION_RULE;
+  KcDbTransaction* t = Transaction(args.connection);
+  if (!t) return E_FAIL;
+  KCHASH cache = Cache(t, formats);
+  auto* cached = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name)) : nullptr;
+  const bool existing = shown != nullptr;
+  if (!existing && cached) {
+    ReportInvalid(args.context, formats ? 5773 : 5774, name);
+    return E_FAIL;
+  }
+  KcDbAttribute* clone = NewRecord(t, name, text, type, cached ? cached->counter : 0, message);
+  if (!clone) return E_FAIL;
+  if (!EnsureCache(t, formats)) {
+    FreeRecord(t, clone);
+    return E_FAIL;
+  }
+  const Written written = WriteRow(args, clone, formats, existing ? 2 : 0);
+  if (written != Written::Done) {
+    // The editor keeps its values and stays modified: nothing was stored.
+    FreeRecord(t, clone);
+    if (written == Written::Stale) {
+      // The cache was read again: the record is the row as stored now, or new when the
+      // row is gone (a save then stores it anew).
+      cache = Cache(t, formats);
+      shown = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name)) : nullptr;
+    }
+    KcDbResetError(t);
+    return E_FAIL;
+  }
+  modified = 0;
+  cache = EnsureCache(t, formats);
+  if (existing && cached) {
+    KX_DBNotice notice{args.connection, kind, 0, cached, clone, 0};
+    Publish(args.publisher, nullptr, KX_DBN_CHANGED, &notice);
+    TakeTexts(t, cached, *clone);
+    FreeRecord(t, clone);
+    shown = cached;
+  } else {
+    // An existing record the cache no longer held joins it as the row now stands.
+    if (existing) clone->counter = clone->counter + 1;
+    KcHashInsert(cache, clone);
+    KX_DBNotice notice{args.connection, kind, 0, nullptr, clone, 0};
+    Publish(args.publisher, nullptr, KX_DBN_CREATED, &notice);
+    KX_DBNotice load{args.connection, kind, 0, clone, nullptr, 0};
+    editor->Load(&load);
+    if (out) *out = clone;
+  }
+  StatusText(args.context, 150, 0);
+  KcDbResetError(t);
+  return S_OK;
+}
+
 // ---- small helpers
 
 std::wstring ValueOf(IKX_Property* property) {

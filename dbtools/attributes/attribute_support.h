@@ -111,6 +111,16 @@ struct WriteArgs {
 // changed or gone since it was read: it is reported, the cache read again: Stale.
 Written WriteRow(const WriteArgs& args, KcDbAttribute* record, bool formats, int writerMode);
 
+// An editor's save of a rule (formats false) or format after its checks: a new record
+// whose name the cache holds is reported (5774 rules, 5773 formats); the row is written
+// (an update when `shown` is set); on success `modified` is cleared, the cached record
+// takes the new texts (KX_DBN_CHANGED) or the new record joins the cache (KX_DBN_CREATED,
+// the editor loads it, `out` gets it) and `shown` is the cached record. A stale row leaves
+// `shown` the row as stored now (null when gone). E_FAIL when nothing was stored.
+HRESULT StoreRecord(IKX_DBObjectEditor* editor, const WriteArgs& args, bool formats, const wchar_t* name,
+                    const wchar_t* text, uint32_t type, const wchar_t* message, KcDbAttribute*& shown,
+                    int32_t& modified, void** out);
+
 // ---- Small helpers.
 // The text of a property's value ("" for none).
 std::wstring ValueOf(IKX_Property* property);

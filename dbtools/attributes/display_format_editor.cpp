@@ -237,52 +237,8 @@ STDMETHODIMP CKXDS_DisplayFormatEditor::Save(void** out) {
     ReportInvalid(context_, 9076);
     return E_FAIL;
   }
-  KcDbTransaction* t = Transaction(connection_);
-  if (!t) return E_FAIL;
-  KCHASH cache = Cache(t, true);
-  auto* cached = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
-  const bool existing = record_ != nullptr;
-  if (!existing && cached) {
-    ReportInvalid(context_, 5773, name.c_str());
-    return E_FAIL;
-  }
-  KcDbAttribute* clone = NewRecord(t, name.c_str(), text.c_str(), type, cached ? cached->counter : 0, nullptr);
-  if (!clone) return E_FAIL;
-  if (!EnsureCache(t, true)) {
-    FreeRecord(t, clone);
-    return E_FAIL;
-  }
-  const Written written =
-      WriteRow({context_, connection_, publisher_, parent_, transactionalDdl_}, clone, true, existing ? 2 : 0);
-  if (written != Written::Done) {
-    FreeRecord(t, clone);
-    if (written == Written::Stale) {
-      cache = Cache(t, true);
-      record_ = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
-    }
-    KcDbResetError(t);
-    return E_FAIL;
-  }
-  modified_ = 0;
-  cache = EnsureCache(t, true);
-  if (existing && cached) {
-    KX_DBNotice notice{connection_, KX_DBKIND_DISPLAY_FORMAT, 0, cached, clone, 0};
-    Publish(publisher_, nullptr, KX_DBN_CHANGED, &notice);
-    TakeTexts(t, cached, *clone);
-    FreeRecord(t, clone);
-    record_ = cached;
-  } else {
-    if (existing) clone->counter = clone->counter + 1;
-    KcHashInsert(cache, clone);
-    KX_DBNotice notice{connection_, KX_DBKIND_DISPLAY_FORMAT, 0, nullptr, clone, 0};
-    Publish(publisher_, nullptr, KX_DBN_CREATED, &notice);
-    KX_DBNotice load{connection_, KX_DBKIND_DISPLAY_FORMAT, 0, clone, nullptr, 0};
-    Load(&load);
-    if (out) *out = clone;
-  }
-  StatusText(context_, 150, 0);
-  KcDbResetError(t);
-  return S_OK;
+  return StoreRecord(this, {context_, connection_, publisher_, parent_, transactionalDdl_}, true, name.c_str(),
+                     text.c_str(), type, nullptr, record_, modified_, out);
 }
 
 }  // namespace kxdb

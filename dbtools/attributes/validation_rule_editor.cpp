@@ -218,57 +218,8 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::Save(void** out) {
   }
   const std::wstring definition = ValueOf(definition_).substr(0, kTextChars);
   const std::wstring message = ValueOf(message_).substr(0, kTextChars);
-  KcDbTransaction* t = Transaction(connection_);
-  if (!t) return E_FAIL;
-  KCHASH cache = Cache(t, false);
-  auto* cached = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
-  const bool existing = rule_ != nullptr;
-  if (!existing && cached) {
-    ReportInvalid(context_, 5774, name.c_str());
-    return E_FAIL;
-  }
-  KcDbAttribute* clone =
-      NewRecord(t, name.c_str(), definition.c_str(), type, cached ? cached->counter : 0, message.c_str());
-  if (!clone) return E_FAIL;
-  if (!EnsureCache(t, false)) {
-    FreeRecord(t, clone);
-    return E_FAIL;
-  }
-  const Written written =
-      WriteRow({context_, connection_, publisher_, parent_, transactionalDdl_}, clone, false, existing ? 2 : 0);
-  if (written != Written::Done) {
-    // The editor keeps its values and stays modified: nothing was stored.
-    FreeRecord(t, clone);
-    if (written == Written::Stale) {
-      // The cache was read again: the rule is the row as stored now, or new when the row
-      // is gone (a save then stores it anew).
-      cache = Cache(t, false);
-      rule_ = cache ? static_cast<KcDbAttribute*>(KcHashFind(cache, name.c_str())) : nullptr;
-    }
-    KcDbResetError(t);
-    return E_FAIL;
-  }
-  modified_ = 0;
-  cache = EnsureCache(t, false);
-  if (existing && cached) {
-    KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, cached, clone, 0};
-    Publish(publisher_, nullptr, KX_DBN_CHANGED, &notice);
-    TakeTexts(t, cached, *clone);
-    FreeRecord(t, clone);
-    rule_ = cached;
-  } else {
-    // An existing rule the cache no longer held joins it as the row now stands.
-    if (existing) clone->counter = clone->counter + 1;
-    KcHashInsert(cache, clone);
-    KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, nullptr, clone, 0};
-    Publish(publisher_, nullptr, KX_DBN_CREATED, &notice);
-    KX_DBNotice load{connection_, KX_DBKIND_VALIDATION_RULE, 0, clone, nullptr, 0};
-    Load(&load);
-    if (out) *out = clone;
-  }
-  StatusText(context_, 150, 0);
-  KcDbResetError(t);
-  return S_OK;
+  return StoreRecord(this, {context_, connection_, publisher_, parent_, transactionalDdl_}, false, name.c_str(),
+                     definition.c_str(), type, message.c_str(), rule_, modified_, out);
 }
 
 }  // namespace kxdb
