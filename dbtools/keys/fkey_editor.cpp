@@ -52,31 +52,18 @@ STDMETHODIMP CKXDS_FKeyEditor::GetTitle(IKcString** title) {
 
 STDMETHODIMP CKXDS_FKeyEditor::LoadNew(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  FillProperties(static_cast<KcDbTable*>(request->object), nullptr);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] { FillProperties(static_cast<KcDbTable*>(request->object), nullptr); });
 }
 
 STDMETHODIMP CKXDS_FKeyEditor::Load(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
   auto* key = static_cast<KcDbForeignKey*>(request->object);
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  if (key != nullptr) FillProperties(key->table, key);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] {
+    if (key != nullptr) FillProperties(key->table, key);
+  });
 }
 
-STDMETHODIMP CKXDS_FKeyEditor::SetReadOnly(int readOnly) {
-  CKXDS_ObjectEditor::SetReadOnly(readOnly);
-  if (key_ == nullptr) return S_OK;
-  KX_DBNotice request{connection_, KX_DBKIND_FOREIGN_KEY, 0, key_, nullptr, 0};
-  return Load(&request);
-}
+STDMETHODIMP CKXDS_FKeyEditor::SetReadOnly(int readOnly) { return ShowAgain(readOnly, KX_DBKIND_FOREIGN_KEY, key_); }
 
 STDMETHODIMP CKXDS_FKeyEditor::Clear() {
   ReleaseRow(tableName_);

@@ -25,31 +25,18 @@ STDMETHODIMP CKXDS_IndexEditor::GetTitle(IKcString** title) {
 
 STDMETHODIMP CKXDS_IndexEditor::LoadNew(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  FillProperties(static_cast<KcDbTable*>(request->object), nullptr);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] { FillProperties(static_cast<KcDbTable*>(request->object), nullptr); });
 }
 
 STDMETHODIMP CKXDS_IndexEditor::Load(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
   auto* index = static_cast<KcDbIndex*>(request->object);
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  if (index != nullptr) FillProperties(index->table, index);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] {
+    if (index != nullptr) FillProperties(index->table, index);
+  });
 }
 
-STDMETHODIMP CKXDS_IndexEditor::SetReadOnly(int readOnly) {
-  CKXDS_ObjectEditor::SetReadOnly(readOnly);
-  if (index_ == nullptr) return S_OK;
-  KX_DBNotice request{connection_, KX_DBKIND_INDEX, 0, index_, nullptr, 0};
-  return Load(&request);
-}
+STDMETHODIMP CKXDS_IndexEditor::SetReadOnly(int readOnly) { return ShowAgain(readOnly, KX_DBKIND_INDEX, index_); }
 
 STDMETHODIMP CKXDS_IndexEditor::Clear() {
   ReleaseRow(indexName_);

@@ -65,4 +65,20 @@ void CKXDS_KeyColumnsEditor::PublishChange(uint32_t code, int32_t kind, void* pr
   Publish(publisher_, nullptr, code, &notice);
 }
 
+HRESULT CKXDS_KeyColumnsEditor::Refill(const std::function<void()>& fill) {
+  WaitCursor wait;
+  Clear();
+  if (list_ != nullptr) list_->SetRedraw(0);
+  fill();
+  if (list_ != nullptr) list_->SetRedraw(1);
+  return S_OK;
+}
+
+HRESULT CKXDS_KeyColumnsEditor::ShowAgain(int readOnly, int32_t kind, void* record) {
+  CKXDS_ObjectEditor::SetReadOnly(readOnly);
+  if (record == nullptr) return S_OK;
+  KX_DBNotice request{connection_, kind, 0, record, nullptr, 0};
+  return Load(&request);
+}
+
 }  // namespace kxdb

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class CKXDS_KeyColumnsEditor : public CKXDS_KeyEditor {
   bool RunStatements(KcDbTransaction* t);
   // Publishes `code` with a request record {connection, kind, 0, old, new, 0}.
   void PublishChange(uint32_t code, int32_t kind, void* previous, void* record);
+  // Clears the editor and runs `fill` with the list's redraw off, under a wait cursor.
+  HRESULT Refill(const std::function<void()>& fill);
+  // Sets the read-only state and shows `record` (of object kind `kind`) again; a new key
+  // has no record to show again: the page stays as it is.
+  HRESULT ShowAgain(int readOnly, int32_t kind, void* record);
 };
 
 class CKXDS_PKeyEditor final : public CKXDS_KeyColumnsEditor {

@@ -32,32 +32,18 @@ STDMETHODIMP CKXDS_PKeyEditor::GetTitle(IKcString** title) {
 
 STDMETHODIMP CKXDS_PKeyEditor::LoadNew(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  FillProperties(static_cast<KcDbTable*>(request->object), nullptr);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] { FillProperties(static_cast<KcDbTable*>(request->object), nullptr); });
 }
 
 STDMETHODIMP CKXDS_PKeyEditor::Load(const KX_DBNotice* request) {
   if (request == nullptr) return E_INVALIDARG;
   auto* key = static_cast<KcDbPrimaryKey*>(request->object);
-  WaitCursor wait;
-  Clear();
-  if (list_ != nullptr) list_->SetRedraw(0);
-  if (key != nullptr) FillProperties(key->table, key);
-  if (list_ != nullptr) list_->SetRedraw(1);
-  return S_OK;
+  return Refill([&] {
+    if (key != nullptr) FillProperties(key->table, key);
+  });
 }
 
-STDMETHODIMP CKXDS_PKeyEditor::SetReadOnly(int readOnly) {
-  CKXDS_ObjectEditor::SetReadOnly(readOnly);
-  // A new key has no record to show again: the page stays as it is.
-  if (key_ == nullptr) return S_OK;
-  KX_DBNotice request{connection_, KX_DBKIND_PRIMARY_KEY, 0, key_, nullptr, 0};
-  return Load(&request);
-}
+STDMETHODIMP CKXDS_PKeyEditor::SetReadOnly(int readOnly) { return ShowAgain(readOnly, KX_DBKIND_PRIMARY_KEY, key_); }
 
 STDMETHODIMP CKXDS_PKeyEditor::Clear() {
   ReleaseRow(tableName_);
