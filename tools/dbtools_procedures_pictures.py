@@ -5,10 +5,11 @@
 Usage: dbtools_procedures_pictures.py OUTDIR.
 """
 import os
-import struct
 import sys
 
-MAGENTA = 0xFF00FF
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dbtools_pictures import MAGENTA, write_glyph  # noqa: E402
+
 COLORS = {'.': MAGENTA, '#': 0x000000, 'w': 0xFFFFFF, 'g': 0x808080, 'b': 0x0000C0, 'r': 0xC00000,
           'y': 0xE0C000, 'G': 0x008000, 'c': 0x00A0C0}
 
@@ -52,30 +53,12 @@ FILES = {"procedure": "procedure.bmp", "system": "system_procedure.bmp", "functi
          "event": "event.bmp", "webservice": "web_service.bmp", "wstable": "ws_table.bmp"}
 
 
-def write_bmp(path, rows):
-    height, width = len(rows), len(rows[0])
-    stride = (width * 3 + 3) & ~3
-    data = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        for ch in row:
-            color = COLORS[ch]
-            line += bytes((color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF))
-        line += b"\0" * (stride - len(line))
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "dbtools",
                                                              "procedures", "res")
     os.makedirs(out, exist_ok=True)
     for name, rows in PICTURES.items():
-        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
-        write_bmp(os.path.join(out, FILES[name]), rows)
+        write_glyph(os.path.join(out, FILES[name]), name, rows, COLORS)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devcore_pictures import MAGENTA, write_bmp  # noqa: E402
+from dbtools_pictures import write_glyph  # noqa: E402
 
 PALETTE = {
     "k": 0x000000, "w": 0xFFFFFF, "g": 0x808080, "s": 0xC0C0C0, "y": 0xE0C040, "b": 0x2050C0,
@@ -76,18 +76,12 @@ FILES = {
 }
 
 
-def picture(rows):
-    return [[MAGENTA if c == "." else PALETTE[c] for c in row] for row in rows]
-
-
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     for folder, files in FILES.items():
         os.makedirs(os.path.join(root, folder), exist_ok=True)
         for name, glyph in files.items():
-            rows = GLYPHS[glyph]
-            assert len(rows) == 16 and all(len(r) == 16 for r in rows), glyph
-            write_bmp(os.path.join(root, folder, name + ".bmp"), picture(rows))
+            write_glyph(os.path.join(root, folder, name + ".bmp"), glyph, GLYPHS[glyph], PALETTE)
 
 
 if __name__ == "__main__":

@@ -6,10 +6,11 @@ grid below over magenta 0xFF00FF, the mask colour the nodes add them with. (The
 web-service table's picture, 8600, is the procedures folder's.)
 """
 import os
-import struct
 import sys
 
-MAGENTA = 0xFF00FF
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dbtools_pictures import overlay, recolour, write_glyph  # noqa: E402
+
 # Glyph marks: '.' the mask, then one colour per letter.
 COLORS = {
     "k": 0x000000, "g": 0x808080, "w": 0xFFFFFF, "b": 0x2050C0, "l": 0xA0C0F0, "y": 0xF0D050,
@@ -34,19 +35,6 @@ TABLE = [
     "................",
     "................",
 ]
-
-
-def recolour(rows, old, new):
-    return [row.replace(old, new) for row in rows]
-
-
-def overlay(rows, badge, left, top):
-    out = [list(row) for row in rows]
-    for y, line in enumerate(badge):
-        for x, mark in enumerate(line):
-            if mark != ".":
-                out[top + y][left + x] = mark
-    return ["".join(row) for row in out]
 
 
 GEAR = [".rr.", "rrrr", "rwwr", "rrrr", ".rr."]
@@ -139,28 +127,11 @@ PICTURES = {
 }
 
 
-def write_bmp(path, rows):
-    height, width = len(rows), len(rows[0])
-    stride = (width * 3 + 3) & ~3
-    data = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        for mark in row:
-            c = MAGENTA if mark == "." else COLORS[mark]
-            line += bytes((c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF))
-        data += line + b"\0" * (stride - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)))
-        out.write(header + data)
-
-
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     for name, rows in PICTURES.items():
-        assert len(rows) == 16 and all(len(row) == 16 for row in rows), name
-        write_bmp(os.path.join(sys.argv[1], name), rows)
+        write_glyph(os.path.join(sys.argv[1], name), name, rows, COLORS)
 
 
 if __name__ == "__main__":
