@@ -8,6 +8,7 @@
 #include "base/db_support.h"
 #include "editors/editor_rows.h"
 #include "kxcommon/kc_hash.h"
+#include "profiles/measures.h"
 
 namespace kxdb {
 
@@ -83,38 +84,6 @@ int32_t CodeValue(UINT id, const std::wstring& text) {
   for (const CodeItem& item : CodeTable(id))
     if (item.text == text) return item.code;
   return 0;
-}
-
-int32_t FormatTypeOf(int32_t dataType) {
-  switch (dataType) {
-    case 1:
-    case 2:
-    case 14:
-      return 80;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 11:
-    case 15:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 25:
-      return 81;
-    case 7:
-      return 82;
-    case 8:
-      return 83;
-    case 9:
-      return 84;
-    default:
-      return 0;
-  }
 }
 
 std::wstring CKXDS_ColumnEditor::Thousandths(int32_t value) {
@@ -523,12 +492,7 @@ STDMETHODIMP CKXDS_ColumnEditor::Save(void**) {
       } else {
         PDT_ExecuteDBIRequest(publisher_, connection_, context_, parent_);
         if (t->errorCode < 0) {
-          const std::wstring message = t->message;
-          const int32_t code = t->errorCode;
-          RollbackIfTransactional(t, ownTransactionalDdl_);
-          CopyText(t->message, KC_DB_MESSAGE_CHARS, message);
-          t->errorCode = code;
-          ReportDbError(context_, connection_, parent_);
+          RollbackAndReport(context_, connection_, parent_, t, ownTransactionalDdl_, t->errorCode);
         } else {
           KcDbCommit(t);
           if (t->errorCode < 0) {

@@ -25,10 +25,6 @@ std::wstring CodeText(UINT id, int32_t code);
 // The code of `text`, 0 when the table has no such text.
 int32_t CodeValue(UINT id, const std::wstring& text);
 
-// The type class of the display-format and validation lists (80 string ... 84 date and
-// time, 0 none) for an engine data type.
-int32_t FormatTypeOf(int32_t dataType);
-
 class CKXDS_ColumnEditor : public CKXDS_ObjectEditor {
  public:
   CKXDS_ColumnEditor(KX_DBPainterContext* context, IKX_DBConnection* connection, IKX_PropertyList* list,

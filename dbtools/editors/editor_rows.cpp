@@ -109,4 +109,13 @@ void CopyText(wchar_t* to, size_t capacity, const std::wstring& text) {
   to[n] = L'\0';
 }
 
+void RollbackAndReport(KX_DBPainterContext* context, IKX_DBConnection* connection, HWND owner, KcDbTransaction* t,
+                       int32_t transactionalDdl, int32_t code) {
+  const std::wstring message = t->message;
+  RollbackIfTransactional(t, transactionalDdl);
+  CopyText(t->message, KC_DB_MESSAGE_CHARS, message);
+  t->errorCode = code;
+  ReportDbError(context, connection, owner);
+}
+
 }  // namespace kxdb

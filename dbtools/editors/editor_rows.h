@@ -43,4 +43,9 @@ std::wstring ConnectionName(IKX_DBConnection* connection);
 // Copies at most `capacity` - 1 characters and the terminator.
 void CopyText(wchar_t* to, size_t capacity, const std::wstring& text);
 
+// Rolls back (when `transactionalDdl` is set) keeping the failed statement's message, sets
+// the error code to `code` and reports the error: the rollback must not hide it.
+void RollbackAndReport(KX_DBPainterContext* context, IKX_DBConnection* connection, HWND owner, KcDbTransaction* t,
+                       int32_t transactionalDdl, int32_t code);
+
 }  // namespace kxdb

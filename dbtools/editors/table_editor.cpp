@@ -359,21 +359,11 @@ STDMETHODIMP CKXDS_TableEditor::Save(void**) {
       } else {
         PDT_ExecuteDBIRequest(publisher_, connection_, context_, parent_);
         if (t->errorCode < 0) {
-          // The rollback must not hide the statement's error.
-          const std::wstring message = t->message;
-          const int32_t code = t->errorCode;
-          RollbackIfTransactional(t, transactionalDdl_);
-          CopyText(t->message, KC_DB_MESSAGE_CHARS, message);
-          t->errorCode = code;
-          ReportDbError(context_, connection_, parent_);
+          RollbackAndReport(context_, connection_, parent_, t, transactionalDdl_, t->errorCode);
         } else {
           CommitIfTransactional(t, transactionalDdl_);
           if (t->errorCode < 0) {
-            const std::wstring message = t->message;
-            RollbackIfTransactional(t, transactionalDdl_);
-            CopyText(t->message, KC_DB_MESSAGE_CHARS, message);
-            t->errorCode = KC_DB_ERROR;
-            ReportDbError(context_, connection_, parent_);
+            RollbackAndReport(context_, connection_, parent_, t, transactionalDdl_, KC_DB_ERROR);
           } else {
             saved = true;
           }

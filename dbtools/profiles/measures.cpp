@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "kxdbtools/kxdbtools.h"
+#include "profiles/measures.h"
 
 namespace {
 
@@ -64,25 +65,14 @@ KXDBAPI int32_t __stdcall PDX_ConvPixels2KXHeight(HDC dc, int32_t pixels) {
   return Scale(pixels, kDownDenominator, perInch > 0 ? perInch : 96);
 }
 
-KXDBAPI int32_t __stdcall PDX_DefaultColumnWidth(const LOGFONTW* font, HWND window, int32_t dataType, int32_t length) {
-  // Characters shown by type class: texts their length (at least 4, at most 40), numbers
-  // 12, dates 10, times 8, date-times 19, anything else 10.
-  int32_t characters;
+namespace kxdb {
+
+int32_t FormatTypeOf(int32_t dataType) {
   switch (dataType) {
     case 1:
     case 2:
     case 14:
-      characters = length < 4 ? 4 : (length > 40 ? 40 : length);
-      break;
-    case 7:
-      characters = 10;
-      break;
-    case 8:
-      characters = 8;
-      break;
-    case 9:
-      characters = 19;
-      break;
+      return 80;
     case 3:
     case 4:
     case 5:
@@ -97,7 +87,39 @@ KXDBAPI int32_t __stdcall PDX_DefaultColumnWidth(const LOGFONTW* font, HWND wind
     case 22:
     case 23:
     case 25:
+      return 81;
+    case 7:
+      return 82;
+    case 8:
+      return 83;
+    case 9:
+      return 84;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kxdb
+
+KXDBAPI int32_t __stdcall PDX_DefaultColumnWidth(const LOGFONTW* font, HWND window, int32_t dataType, int32_t length) {
+  // Characters shown by type class: texts their length (at least 4, at most 40), numbers
+  // 12, dates 10, times 8, date-times 19, anything else 10.
+  int32_t characters;
+  switch (kxdb::FormatTypeOf(dataType)) {
+    case 80:
+      characters = length < 4 ? 4 : (length > 40 ? 40 : length);
+      break;
+    case 81:
       characters = 12;
+      break;
+    case 82:
+      characters = 10;
+      break;
+    case 83:
+      characters = 8;
+      break;
+    case 84:
+      characters = 19;
       break;
     default:
       characters = 10;
