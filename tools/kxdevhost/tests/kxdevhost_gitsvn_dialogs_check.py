@@ -294,7 +294,8 @@ def commit(folder, log):
                         (1300, "check", "C:\\ws\\sub\\c.srd"), (1400, "items", "-"),
                         (1500, "set", "1015=first line"), (1600, "button", "1024"), (1700, "button", "1")),
                  script="")
-    checks.equal("commit 223: the heading", lines[:3],
+    # The watcher prints the dialog as it finds it; a step's line may come first on a busy machine.
+    checks.equal("commit 223: the heading", [line for line in lines if not line.startswith("window ")][:3],
                  ["DIALOG: Commit", "116: Commit to corresponding folders in the repository:",
                   "1010: Files with changes:"])
     checks.equal("commit: OK waits for the tree", [line.split()[3] for line in lines if line.startswith("window 1 ")],
