@@ -10,29 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "db_test_connection.h"
 #include "kxcommon/kc_db.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 
 namespace {
 
-using kxsupport::Narrow;
-
-std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
-
-std::wstring Doubled(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    out += c;
-    if (c == L'\'') out += c;
-  }
-  return out;
-}
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
+using namespace kxdbtest;
 
 // Bytes that no text conversion keeps: every byte value, NULs and high bytes among them.
 std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
@@ -46,27 +29,13 @@ std::vector<unsigned char> Pattern(size_t size, unsigned seed) {
   return bytes;
 }
 
-class BlobTest : public ::testing::TestWithParam<Backend> {
+class BlobTest : public DbConnectionTest {
  protected:
+  BlobTest() : DbConnectionTest(TempDatabasePath(L"kx_blob_")) {}
+
   void SetUp() override {
-    pool_ = KcPoolCreate(0);
-    std::wstring connect, user, password;
-    if (GetParam().postgres) {
-      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
-      if (!pg.ok) GTEST_SKIP() << pg.reason;
-      connect = pg.connect, user = pg.user, password = pg.password;
-    } else {
-      wchar_t dir[MAX_PATH + 1] = {};
-      const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-      path_ = std::wstring(dir, n) + L"kx_blob_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-      DeleteFileW(path_.c_str());
-      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
-    }
-    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
-    KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_);
-    ASSERT_NE(t_, nullptr);
-    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
-    ASSERT_TRUE(KcDbConnect(t_, L"", L"", L"", 0)) << Msg(t_);
+    DbConnectionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::wstring binary = GetParam().postgres ? L"bytea" : L"blob";
     Exec(L"DROP TABLE IF EXISTS kx_docs");
     Exec(L"CREATE TABLE kx_docs (id integer primary key, title varchar(20), \"the doc\" " + binary + L", ink " +
@@ -76,18 +45,11 @@ class BlobTest : public ::testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
-    if (t_ != nullptr) {
-      Exec(L"DROP TABLE IF EXISTS kx_docs");
-      KcDbRelease(t_);
-    }
-    KcPoolDestroy(pool_);
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    if (t_ != nullptr) Exec(L"DROP TABLE IF EXISTS kx_docs");
+    DbConnectionTest::TearDown();
   }
 
-  void Exec(const std::wstring& sql) {
-    EXPECT_TRUE(KcDbExecImmediate(t_, sql.c_str())) << Msg(t_) << " in " << Narrow(sql);
-    KcDbCommit(t_);
-  }
+  void Exec(const std::wstring& sql) { EXPECT_TRUE(DbConnectionTest::Exec(sql)); }
 
   // A bind list of the given key values (long) and texts.
   KCLIST Keys(std::initializer_list<int32_t> longs, std::initializer_list<std::wstring> texts = {}) {
@@ -132,14 +94,11 @@ class BlobTest : public ::testing::TestWithParam<Backend> {
 
   static std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-  KCPOOL pool_ = nullptr;
-  KcDbTransaction* t_ = nullptr;
-  std::wstring path_;
   std::deque<std::vector<unsigned char>> store_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, BlobTest, ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         BackendName);
 
 // Blobs of every size class, a chunk's edges among them, written and read back whole;
 // the other row and the other column keep what they had.

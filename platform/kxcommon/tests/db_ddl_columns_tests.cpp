@@ -12,63 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "db_test_connection.h"
 #include "kxcommon/kc_db.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-using kxsupport::Narrow;
+using namespace kxdbtest;
 
-std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
-
-std::wstring Doubled(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    out += c;
-    if (c == L'\'') out += c;
-  }
-  return out;
-}
-
-std::vector<std::wstring> Statements(const KcDbTransaction* t) {
-  std::vector<std::wstring> out;
-  if (t->statementList == nullptr) return out;
-  for (void* item = KcListFirst(t->statementList); item != nullptr; item = KcListNext(t->statementList))
-    out.push_back(static_cast<const wchar_t*>(item));
-  return out;
-}
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-
-class DdlColumnsTest : public ::testing::TestWithParam<Backend> {
+class DdlColumnsTest : public DbConnectionTest {
  protected:
+  DdlColumnsTest() : DbConnectionTest(TempDatabasePath(L"kx_ddl_columns_")) {}
+
   void SetUp() override {
-    pool_ = KcPoolCreate(0);
-    std::wstring connect, user, password;
-    if (GetParam().postgres) {
-      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
-      if (!pg.ok) GTEST_SKIP() << pg.reason;
-      connect = pg.connect;
-      user = pg.user;
-      password = pg.password;
-    } else {
-      wchar_t dir[MAX_PATH + 1] = {};
-      const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-      path_ = std::wstring(dir, n) + L"kx_ddl_columns_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-      DeleteFileW(path_.c_str());
-      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
-    }
-    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
-    KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_);
-    ASSERT_NE(t_, nullptr);
-    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
-    KcDbConnect(t_, L"", L"", L"", 0);
-    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
+    DbConnectionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (pg()) {
       Exec(L"DROP SCHEMA IF EXISTS kx_p2 CASCADE");
       Exec(L"DROP TABLE IF EXISTS kx_catalog_tables");
@@ -85,25 +43,12 @@ class DdlColumnsTest : public ::testing::TestWithParam<Backend> {
         Exec(L"DROP TABLE IF EXISTS kx_catalog_tables");
         Exec(L"DROP TABLE IF EXISTS kx_catalog_columns");
       }
-      KcDbRelease(t_);
     }
     if (list_ != nullptr) KcListDestroy(list_);
-    KcPoolDestroy(pool_);
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    DbConnectionTest::TearDown();
   }
 
-  bool pg() const { return GetParam().postgres; }
   std::wstring Prefix() const { return pg() ? L"kx_p2." : L""; }
-
-  ::testing::AssertionResult Exec(const std::wstring& sql) {
-    if (!KcDbExecImmediate(t_, sql.c_str())) {
-      const std::string message = Msg(t_);
-      KcDbRollback(t_);
-      return ::testing::AssertionFailure() << message << " in " << Narrow(sql);
-    }
-    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
 
   ::testing::AssertionResult Request(int32_t code) {
     t_->requestCode = code;
@@ -173,16 +118,12 @@ class DdlColumnsTest : public ::testing::TestWithParam<Backend> {
     return value;
   }
 
-  KCPOOL pool_ = nullptr;
-  KcDbTransaction* t_ = nullptr;
   KCLIST tables_ = nullptr;
   KCLIST list_ = nullptr;
-  std::wstring path_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, DdlColumnsTest,
-                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}), BackendName);
 
 // The table's row comes first (the column editor drops it), one statement; each column
 // replaces its row; what was saved is what a describe reads back, and a second save

@@ -11,69 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "db_test_connection.h"
 #include "kxcommon/kc_db.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-using kxsupport::Narrow;
+using namespace kxdbtest;
 
-std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
-
-std::wstring TempDatabasePath() {
-  wchar_t dir[MAX_PATH + 1] = {};
-  const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-  return std::wstring(dir, n) + L"kx_ddl_tables_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-}
-
-std::wstring Doubled(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    out += c;
-    if (c == L'\'') out += c;
-  }
-  return out;
-}
-
-std::vector<std::wstring> Statements(const KcDbTransaction* t) {
-  std::vector<std::wstring> out;
-  if (t->statementList == nullptr) return out;
-  for (void* item = KcListFirst(t->statementList); item != nullptr; item = KcListNext(t->statementList))
-    out.push_back(static_cast<const wchar_t*>(item));
-  return out;
-}
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-
-class DdlTablesTest : public ::testing::TestWithParam<Backend> {
+class DdlTablesTest : public DbConnectionTest {
  protected:
-  void SetUp() override {
-    pool_ = KcPoolCreate(0);
-    std::wstring connect, user, password;
-    if (GetParam().postgres) {
-      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
-      if (!pg.ok) GTEST_SKIP() << pg.reason;
-      connect = pg.connect;
-      user = pg.user;
-      password = pg.password;
-      user_ = pg.user;
-    } else {
-      path_ = TempDatabasePath();
-      DeleteFileW(path_.c_str());
-      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
-    }
-    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
-    KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_);
-    ASSERT_NE(t_, nullptr);
-    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
-    KcDbConnect(t_, L"", L"", L"", 0);
-    ASSERT_EQ(t_->errorCode, 0) << Msg(t_);
-  }
+  DdlTablesTest() : DbConnectionTest(TempDatabasePath(L"kx_ddl_tables_")) {}
 
   void TearDown() override {
     if (t_ != nullptr) {
@@ -82,22 +30,13 @@ class DdlTablesTest : public ::testing::TestWithParam<Backend> {
         Exec(L"DROP SCHEMA IF EXISTS kx_p1 CASCADE");
         Exec(L"DROP SCHEMA IF EXISTS \"" + user_ + L"\" CASCADE");
       }
-      KcDbRelease(t_);
     }
     if (list_ != nullptr) KcListDestroy(list_);
-    KcPoolDestroy(pool_);
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    DbConnectionTest::TearDown();
   }
 
-  bool pg() const { return GetParam().postgres; }
   // Where the tables are made: a schema of its own on PostgreSQL.
   std::wstring Prefix() const { return pg() ? L"kx_p1." : L""; }
-
-  ::testing::AssertionResult Exec(const std::wstring& sql) {
-    if (!KcDbExecImmediate(t_, sql.c_str())) return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(sql);
-    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
 
   void Schema() {
     if (pg()) {
@@ -166,16 +105,12 @@ class DdlTablesTest : public ::testing::TestWithParam<Backend> {
     return value;
   }
 
-  KCPOOL pool_ = nullptr;
-  KcDbTransaction* t_ = nullptr;
   KCLIST tables_ = nullptr;
   KCLIST list_ = nullptr;
-  std::wstring path_, user_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, DdlTablesTest,
-                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}), BackendName);
 
 TEST_P(DdlTablesTest, TablesAndViewsAreDroppedByTheDropSyntaxWithTheirNamesQuoted) {
   Schema();

@@ -15,31 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "db_test_connection.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_hash.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-using kxsupport::Narrow;
-
-std::string Msg(const KcDbTransaction* t) { return t == nullptr ? "(no record)" : Narrow(t->message); }
+using namespace kxdbtest;
 
 std::wstring TempPath(const wchar_t* leaf) {
   wchar_t dir[MAX_PATH + 1] = {};
   const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
   return std::wstring(dir, n) + L"kx_dialect_" + std::to_wstring(GetCurrentProcessId()) + L"_" + leaf;
-}
-
-std::wstring Doubled(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    out += c;
-    if (c == L'\'') out += c;
-  }
-  return out;
 }
 
 void WriteFile(const std::wstring& path, const std::string& bytes) {
@@ -87,59 +75,20 @@ bool Has(const std::vector<std::wstring>& names, const std::wstring& name) {
   return false;
 }
 
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-
-// A connected record; the environment's overlay, when a test sets one, is read at connect.
-class Connected {
+// A connected record on its SQLite file; the environment's overlay, when a test sets one,
+// is read at connect.
+class Connected : public DbConnection {
  public:
-  explicit Connected(bool postgres) : postgres_(postgres) {
-    pool_ = KcPoolCreate(0);
-    std::wstring connect, user, password;
-    if (postgres) {
-      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
-      if (!pg.ok) {
-        skip_ = pg.reason;
-        return;
-      }
-      connect = pg.connect;
-      user = pg.user;
-      password = pg.password;
-    } else {
-      path_ = TempPath(L"sqlite.db");
-      DeleteFileW(path_.c_str());
-      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
-    }
-    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
-    KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_);
-    if (t_ != nullptr) KcDbConnect(t_, L"", L"", L"", 0);
-  }
-  ~Connected() {
-    if (t_ != nullptr) KcDbRelease(t_);
-    KcPoolDestroy(pool_);
-    if (!path_.empty()) DeleteFileW(path_.c_str());
-  }
-  KcDbTransaction* t() const { return t_; }
-  const std::string& skip() const { return skip_; }
-  bool ok() const { return t_ != nullptr && t_->connected != 0; }
-
- private:
-  bool postgres_;
-  KCPOOL pool_ = nullptr;
-  KcDbTransaction* t_ = nullptr;
-  std::wstring path_;
-  std::string skip_;
+  explicit Connected(bool postgres) : DbConnection(postgres, TempPath(L"sqlite.db")) {}
 };
 
-class DialectTest : public ::testing::TestWithParam<Backend> {
+class DialectTest : public DbConnectionTest {
  protected:
+  DialectTest() : DbConnectionTest(TempPath(L"sqlite.db")) {}
+
   void SetUp() override {
-    db_ = std::make_unique<Connected>(pg());
-    if (!db_->skip().empty()) GTEST_SKIP() << db_->skip();
-    t_ = db_->t();
-    ASSERT_TRUE(db_->ok()) << Msg(t_);
+    DbConnectionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (pg()) {
       Exec(L"DROP SCHEMA IF EXISTS kx_f3 CASCADE");
       ASSERT_TRUE(Exec(L"CREATE SCHEMA kx_f3"));
@@ -148,21 +97,10 @@ class DialectTest : public ::testing::TestWithParam<Backend> {
   void TearDown() override {
     if (t_ != nullptr && tables_ != nullptr) KcDbFreeResult(t_, tables_);
     if (t_ != nullptr && pg()) Exec(L"DROP SCHEMA IF EXISTS kx_f3 CASCADE");
-    db_.reset();
+    DbConnectionTest::TearDown();
   }
 
-  bool pg() const { return GetParam().postgres; }
   std::wstring Prefix() const { return pg() ? L"kx_f3." : L""; }
-
-  ::testing::AssertionResult Exec(const std::wstring& sql) {
-    if (!KcDbExecImmediate(t_, sql.c_str())) {
-      const std::string m = Msg(t_);
-      KcDbRollback(t_);
-      return ::testing::AssertionFailure() << m << " in " << Narrow(sql);
-    }
-    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
 
   KcDbTable* Listed(int flags, const std::wstring& name) {
     if (tables_ != nullptr) KcDbFreeResult(t_, tables_);
@@ -178,14 +116,11 @@ class DialectTest : public ::testing::TestWithParam<Backend> {
     return nullptr;
   }
 
-  std::unique_ptr<Connected> db_;
-  KcDbTransaction* t_ = nullptr;
   KCLIST tables_ = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, DialectTest,
-                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}), BackendName);
 
 // Items PostgreSQL has and SQLite has not, items both have, and the existing answers of
 // the reader (250, 292, 295) left as they were.

@@ -11,45 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "db_test_connection.h"
 #include "kxcommon/kc_db.h"
-#include "kxsupport/odbc.h"
-#include "kxsupport/pgtest.h"
 #include "kxsupport/utf8.h"
 
 namespace {
 
-using kxsupport::Narrow;
+using namespace kxdbtest;
 
-std::string Msg(const KcDbTransaction* t) { return Narrow(t->message); }
-
-struct Backend {
-  const char* name;
-  bool postgres;
-};
-
-class KeyRequestTest : public ::testing::TestWithParam<Backend> {
+class KeyRequestTest : public DbConnectionTest {
  protected:
+  KeyRequestTest() : DbConnectionTest(TempDatabasePath(L"kx_keys_")) {}
+
   void SetUp() override {
-    pool_ = KcPoolCreate(0);
-    std::wstring connect, user, password;
-    if (GetParam().postgres) {
-      kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
-      if (!pg.ok) GTEST_SKIP() << pg.reason;
-      connect = pg.connect;
-      user = pg.user;
-      password = pg.password;
-    } else {
-      wchar_t dir[MAX_PATH + 1] = {};
-      const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
-      path_ = std::wstring(dir, n) + L"kx_keys_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-      DeleteFileW(path_.c_str());
-      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
-    }
-    std::wstring params = L"ConnectString='";
-    for (wchar_t c : connect) params += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
-    params += L"'";
-    ASSERT_EQ(KcDbTransInit(pool_, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &t_), 1);
-    ASSERT_EQ(KcDbConnect(t_, L"", L"", L"", 0), 1) << Msg(t_);
+    DbConnectionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Drop();
     ASSERT_TRUE(Exec(L"CREATE TABLE kx_keys_parent (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20))"));
     ASSERT_TRUE(
@@ -70,15 +46,9 @@ class KeyRequestTest : public ::testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
-    if (t_ != nullptr) {
-      Drop();
-      KcDbRelease(t_);
-    }
-    KcPoolDestroy(pool_);
-    if (!path_.empty()) DeleteFileW(path_.c_str());
+    if (t_ != nullptr) Drop();
+    DbConnectionTest::TearDown();
   }
-
-  bool pg() const { return GetParam().postgres; }
 
   void Drop() {
     for (const wchar_t* table : {L"kx_keys_child", L"kx_keys_parent"}) {
@@ -87,20 +57,8 @@ class KeyRequestTest : public ::testing::TestWithParam<Backend> {
     }
   }
 
-  ::testing::AssertionResult Exec(const std::wstring& sql) {
-    if (!KcDbExecImmediate(t_, sql.c_str())) return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(sql);
-    KcDbCommit(t_);
-    return ::testing::AssertionSuccess();
-  }
-
   // The texts the last request queued.
-  std::vector<std::wstring> Queued() {
-    std::vector<std::wstring> texts;
-    if (t_->statementList == nullptr) return texts;
-    for (void* item = KcListFirst(t_->statementList); item != nullptr; item = KcListNext(t_->statementList))
-      texts.emplace_back(static_cast<const wchar_t*>(item));
-    return texts;
-  }
+  std::vector<std::wstring> Queued() { return Statements(t_); }
 
   // Makes a request; 1 done.
   int Request(int32_t code, void* first, void* second = nullptr, void* previous = nullptr) {
@@ -175,16 +133,12 @@ class KeyRequestTest : public ::testing::TestWithParam<Backend> {
     return tables;
   }
 
-  KCPOOL pool_ = nullptr;
-  KcDbTransaction* t_ = nullptr;
-  std::wstring path_;
   KCLIST columns_ = nullptr;
   KcDbTable child_{};
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, KeyRequestTest,
-                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(Backend{"SQLite", false}, Backend{"PostgreSQL", true}), BackendName);
 
 TEST_P(KeyRequestTest, IndexesAreCreatedWithTheirColumnsInOrderAndAfterWhatWasQueued) {
   ASSERT_EQ(Request(330, nullptr), 1) << Msg(t_);
