@@ -1,5 +1,7 @@
 """Helpers for the Linux-side checks: run our programs under the build's Wine prefix and
 give what they wrote to Linux tools."""
+import collections
+import glob
 import os
 import subprocess
 import sys
@@ -70,6 +72,27 @@ def postgresql(label="PostgreSQL"):
         return None
     with open(connect, encoding="utf-8") as f:
         return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+class PsqlSession(collections.namedtuple("PsqlSession", "connect database sql")):
+    """What a check needs on the database of postgresql()'s settings: `connect`, the ODBC
+    connect text with the login (UID, PWD) for our programs; `database`, the database's name;
+    `sql(text)`, psql's unaligned rows of the statements (raising when one fails)."""
+
+
+def psql_session(pg):
+    """The PsqlSession of the settings `pg` that postgresql() read."""
+    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
+    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
+    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
+            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
+    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
+
+    def sql(text):
+        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
+
+    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
+    return PsqlSession(connect, parts.get("database", ""), sql)
 
 
 def share():

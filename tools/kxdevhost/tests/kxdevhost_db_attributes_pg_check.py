@@ -5,24 +5,13 @@ rows and their counters after every save and delete. The statements name the cat
 with the connection's current schema; an update raises the counter and one whose counter no
 longer matches the row is reported and changes nothing; a numeric type shows its maximum
 length and scale."""
-import glob
-import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 pg = kxcheck.postgresql("PostgreSQL attributes")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
-
-    def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
+    connect, _, sql = kxcheck.psql_session(pg)
 
     def painter(*ops):
         args = ["--db-add", "main", connect, "--dbtools", "open", "main"]

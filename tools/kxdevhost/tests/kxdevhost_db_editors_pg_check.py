@@ -3,24 +3,13 @@
 cluster, played by kxdevhost --dbtools; psql reads the catalogue rows a save wrote. The
 view's page completes the query PostgreSQL keeps into a CREATE VIEW with the view's
 columns; the table's row carries its schema as owner."""
-import glob
-import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 pg = kxcheck.postgresql("PostgreSQL editors")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
-
-    def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
+    connect, _, sql = kxcheck.psql_session(pg)
 
     def painter(*ops):
         args = ["--db-add", "main", connect, "--dbtools", "open", "main"]

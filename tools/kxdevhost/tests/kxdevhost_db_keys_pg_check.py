@@ -7,25 +7,16 @@ too is dropped and created; a primary key is added under its name; a foreign key
 of the rules RESTRICT, CASCADE, SET NULL and NO ACTION, its referenced table named with its
 owner before "." or, for a table of the login's own schema, without it; editing the rule of
 a stored key replaces it."""
-import glob
-import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 pg = kxcheck.postgresql("PostgreSQL keys")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
+    connect, _, psql = kxcheck.psql_session(pg)
 
     def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True,
-                              check=True).stdout.strip()
+        return psql(text).strip()
 
     def painter(*ops):
         args = ["--db-add", "main", connect, "--dbtools", "open", "main", "--dbtools", "expand", "Tables"]

@@ -8,25 +8,17 @@ definition and comment, and dropped, a failed drop reported with the list kept. 
 dialect overlay's web services a new service for a procedure is saved as CREATE SERVICE
 statements (the overlay's log holds them byte for byte), and dropping a procedure that two
 services call drops all four database services."""
-import glob
 import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 pg = kxcheck.postgresql("PostgreSQL procedures")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
+    connect, _, psql = kxcheck.psql_session(pg)
 
     def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True,
-                              check=True).stdout.strip()
+        return psql(text).strip()
 
     def painter(flags, *ops, before=()):
         args = ["--db-add", "main", connect, *before, "--dbtools", "open", "main", flags]

@@ -7,26 +7,16 @@ a schema differing in case only). A foreign key, an index, a trigger and a prima
 dropped from the column level (pg_constraint, pg_indexes, pg_trigger no longer have them),
 a primary key still referenced is refused by the database and stays, a table goes with its
 catalogue rows, and a temporary table is listed under its own category by its name."""
-import glob
 import os
-import subprocess
 
 import kxcheck
 
 checks = kxcheck.Checks()
 pg = kxcheck.postgresql("PostgreSQL tables")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
+    connect, database, sql = kxcheck.psql_session(pg)
     user = pg["user"]
     shout = user.upper() if user.upper() != user else user + "_X"
-
-    def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
 
     def painter(*ops, before=(), environment=None, flags=()):
         args = ["--db-add", "main", connect, "--status-lines", *before, "--dbtools", "open", "main", *flags]
@@ -102,7 +92,7 @@ if pg:
                         before=["--dbtools", "host", "8813,8814", "0"], flags=["32768"])
         checks.true("the shell was asked for the connection and the trigger: %r" % lines,
                     any(line.startswith("host query 8813 main|") for line in lines)
-                    and "host query 8814 main|%s|pg_orders_trg|public|pg_orders" % parts.get("database", "") in lines)
+                    and "host query 8814 main|%s|pg_orders_trg|public|pg_orders" % database in lines)
         checks.true("New Trigger offered, the trigger's commands gray: %r" % lines,
                     "  8813 &Trigger..." in lines and "8814 &Edit Trigger... grayed" in lines
                     and "1704 &Drop Trigger grayed" in lines)

@@ -8,11 +8,9 @@ database, a failing one is reported and changes nothing; New View runs the SQL p
 view mode, whose view is logged and listed; the generic security editor publishes its new
 group; the recording outside shell of hosted mode hears the questions the nodes ask; unknown
 items are reported, never a crash."""
-import glob
 import os
 import re
 import sqlite3
-import subprocess
 
 import kxcheck
 
@@ -137,15 +135,7 @@ with kxcheck.temp_dir() as folder:
 
 pg = kxcheck.postgresql("PostgreSQL painter")
 if pg:
-    parts = {k.lower(): v for k, v in (p.split("=", 1) for p in pg["connect"].split(";") if "=" in p)}
-    psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-    base = [psql, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"), "-p",
-            parts.get("port", "5432"), "-U", pg.get("user", ""), "-d", parts.get("database", "")]
-    env = dict(os.environ, PGPASSWORD=pg.get("password", ""), PGCLIENTENCODING="UTF8")
-    connect = "%s;UID=%s;PWD=%s" % (pg["connect"], pg["user"], pg["password"])
-
-    def sql(text):
-        return subprocess.run(base + ["-c", text], env=env, capture_output=True, text=True, check=True).stdout
+    connect, _, sql = kxcheck.psql_session(pg)
 
     sql("drop table if exists harness_t; create table harness_t (id int primary key)")
     try:
