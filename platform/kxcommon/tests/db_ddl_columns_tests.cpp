@@ -50,21 +50,6 @@ class DdlColumnsTest : public DbConnectionTest {
 
   std::wstring Prefix() const { return pg() ? L"kx_p2." : L""; }
 
-  ::testing::AssertionResult Request(int32_t code) {
-    t_->requestCode = code;
-    if (!KcDbRequest(t_) || t_->errorCode != KC_DB_OK)
-      return ::testing::AssertionFailure() << "request " << code << ": " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult RunQueued() {
-    for (const std::wstring& text : Statements(t_))
-      if (!KcDbExecImmediate(t_, text.c_str()))
-        return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(text);
-    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
-
   // The described record of that name in a fresh listing, or null.
   KcDbTable* Described(const std::wstring& name) {
     if (tables_ != nullptr) KcDbFreeResult(t_, tables_);
@@ -103,19 +88,6 @@ class DdlColumnsTest : public DbConnectionTest {
     t_->requestArg2 = nullptr;
     t_->ownerName = nullptr;
     return result;
-  }
-
-  long Count(const std::wstring& sql) {
-    if (!KcDbPrepare(t_, sql.c_str(), 1) || !KcDbFetch(t_, 1, nullptr)) return -1;
-    auto* column = static_cast<KcDbColumn*>(KcListFirst(t_->columns));
-    int32_t buffer[24] = {};
-    column->buffer = buffer;
-    column->value = buffer + 1;
-    if (!KcDbExecute(t_, 1, nullptr) || !KcDbFetchRow(t_, nullptr)) return -1;
-    const long value = std::wcstol(reinterpret_cast<const wchar_t*>(buffer + 1), nullptr, 10);
-    KcDbErrorDone(t_);
-    KcDbCommit(t_);
-    return value;
   }
 
   KCLIST tables_ = nullptr;

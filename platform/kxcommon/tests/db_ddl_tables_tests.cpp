@@ -44,23 +44,6 @@ class DdlTablesTest : public DbConnectionTest {
     }
   }
 
-  // Makes the request; its statements, or a failure with the record's message.
-  ::testing::AssertionResult Request(int32_t code) {
-    t_->requestCode = code;
-    if (!KcDbRequest(t_) || t_->errorCode != KC_DB_OK)
-      return ::testing::AssertionFailure() << "request " << code << ": " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
-
-  // Runs what the last request queued, as the painter's runner does, and commits.
-  ::testing::AssertionResult RunQueued() {
-    for (const std::wstring& text : Statements(t_))
-      if (!KcDbExecImmediate(t_, text.c_str()))
-        return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(text);
-    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
-    return ::testing::AssertionSuccess();
-  }
-
   // Lists the tables again (views and temporary tables too); the records of the earlier
   // listing are freed.
   void Relist() {
@@ -90,19 +73,6 @@ class DdlTablesTest : public DbConnectionTest {
     list_ = KcListCreate(pool_, nullptr);
     for (void* item : items) KcListAppend(list_, item);
     return list_;
-  }
-
-  long Count(const std::wstring& sql) {
-    if (!KcDbPrepare(t_, sql.c_str(), 1) || !KcDbFetch(t_, 1, nullptr)) return -1;
-    auto* column = static_cast<KcDbColumn*>(KcListFirst(t_->columns));
-    int32_t buffer[24] = {};
-    column->buffer = buffer;
-    column->value = buffer + 1;
-    if (!KcDbExecute(t_, 1, nullptr) || !KcDbFetchRow(t_, nullptr)) return -1;
-    const long value = std::wcstol(reinterpret_cast<const wchar_t*>(buffer + 1), nullptr, 10);
-    KcDbErrorDone(t_);
-    KcDbCommit(t_);
-    return value;
   }
 
   KCLIST tables_ = nullptr;

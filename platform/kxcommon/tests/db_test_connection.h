@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,37 @@ class DbConnectionTest : public ::testing::TestWithParam<Backend> {
     }
     if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
     return ::testing::AssertionSuccess();
+  }
+
+  // Makes the request; its statements, or a failure with the record's message.
+  ::testing::AssertionResult Request(int32_t code) {
+    t_->requestCode = code;
+    if (!KcDbRequest(t_) || t_->errorCode != KC_DB_OK)
+      return ::testing::AssertionFailure() << "request " << code << ": " << Msg(t_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Runs what the last request queued, as the painter's runner does, and commits.
+  ::testing::AssertionResult RunQueued() {
+    for (const std::wstring& text : Statements(t_))
+      if (!KcDbExecImmediate(t_, text.c_str()))
+        return ::testing::AssertionFailure() << Msg(t_) << " in " << Narrow(text);
+    if (!KcDbCommit(t_)) return ::testing::AssertionFailure() << "commit: " << Msg(t_);
+    return ::testing::AssertionSuccess();
+  }
+
+  // The number in the first column of the query's first row; -1 when the query fails.
+  long Count(const std::wstring& sql) {
+    if (!KcDbPrepare(t_, sql.c_str(), 1) || !KcDbFetch(t_, 1, nullptr)) return -1;
+    auto* column = static_cast<KcDbColumn*>(KcListFirst(t_->columns));
+    int32_t buffer[24] = {};
+    column->buffer = buffer;
+    column->value = buffer + 1;
+    if (!KcDbExecute(t_, 1, nullptr) || !KcDbFetchRow(t_, nullptr)) return -1;
+    const long value = std::wcstol(reinterpret_cast<const wchar_t*>(buffer + 1), nullptr, 10);
+    KcDbErrorDone(t_);
+    KcDbCommit(t_);
+    return value;
   }
 
   KCPOOL pool_ = nullptr;
