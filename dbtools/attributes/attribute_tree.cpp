@@ -3,6 +3,8 @@
 // Properties and Delete commands.
 #include <string>
 
+#include <algorithm>
+
 #include "attributes/attribute_nodes.h"
 #include "attributes/attribute_support.h"
 #include "base/db_support.h"
@@ -18,14 +20,6 @@ constexpr int kNew = 8031;
 constexpr int kProperties = 1456;
 constexpr int kDelete = 8034;
 constexpr int kCategoryProperties = 8032;
-
-int AddBitmap(HIMAGELIST images, UINT id) {
-  HBITMAP bitmap = LoadBitmapW(Module(), MAKEINTRESOURCEW(id));
-  if (!bitmap) return 0;
-  const int index = ImageList_AddMasked(images, bitmap, RGB(0xFF, 0x00, 0xFF));
-  ::DeleteObject(bitmap);
-  return index < 0 ? 0 : index;
-}
 
 }  // namespace
 
@@ -200,7 +194,7 @@ STDMETHODIMP CKXDS_ValidationRuleTree::GetCategoryName(IKcString** name) {
 }
 
 STDMETHODIMP CKXDS_ValidationRuleTree::AddImages(HIMAGELIST images) {
-  ruleImage_ = AddBitmap(images, 8023);
+  ruleImage_ = std::max(0, AddMaskedBitmap(images, 8023));
   return S_OK;
 }
 
@@ -213,11 +207,11 @@ STDMETHODIMP CKXDS_DisplayFormatTree::GetCategoryName(IKcString** name) {
 }
 
 STDMETHODIMP CKXDS_DisplayFormatTree::AddImages(HIMAGELIST images) {
-  stringImage_ = AddBitmap(images, 4012);
-  numberImage_ = AddBitmap(images, 4013);
-  dateImage_ = AddBitmap(images, 4014);
-  dateTimeImage_ = AddBitmap(images, 8028);
-  timeImage_ = AddBitmap(images, 8027);
+  stringImage_ = std::max(0, AddMaskedBitmap(images, 4012));
+  numberImage_ = std::max(0, AddMaskedBitmap(images, 4013));
+  dateImage_ = std::max(0, AddMaskedBitmap(images, 4014));
+  dateTimeImage_ = std::max(0, AddMaskedBitmap(images, 8028));
+  timeImage_ = std::max(0, AddMaskedBitmap(images, 8027));
   return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // The edit-style category node of the extended-attributes view.
 #include "attributes/edit_style_node.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <new>
 
@@ -16,7 +17,6 @@ constexpr int kCommandDelete = 8034;
 constexpr int kCommandProperties = 1456;
 constexpr UINT kCategoryMenu = 8029;
 constexpr UINT kItemMenu = 8033;
-constexpr COLORREF kMask = RGB(0xFF, 0x00, 0xFF);
 
 // The run-time context a drop-down report style needs, kept between commands:
 // {1412C760-3542-11D3-814E-00104BA05E59}
@@ -25,18 +25,6 @@ constexpr IID kRuntimeContextService = {0x1412C760, 0x3542, 0x11D3, {0x81, 0x4E,
 // Bitmaps in the order they are added, and the kind (85-91) each one shows.
 constexpr UINT kBitmaps[kStyleKindCount] = {8020, 8015, 8022, 8018, 8021, 8019, 9050};
 constexpr int32_t kBitmapKinds[kStyleKindCount] = {85, 88, 87, 89, 90, 86, 91};
-
-std::wstring ItemText(HWND tree, HTREEITEM item, int capacity) {
-  std::wstring text(static_cast<size_t>(capacity) + 1, L'\0');
-  TVITEMW tv = {};
-  tv.mask = TVIF_TEXT;
-  tv.hItem = item;
-  tv.pszText = text.data();
-  tv.cchTextMax = capacity;
-  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return std::wstring();
-  text.resize(wcslen(text.c_str()));
-  return text;
-}
 
 // The first item on the tree's second level (a child of a top-level item) named `name`,
 // ignoring case; null when there is none.
@@ -85,12 +73,7 @@ STDMETHODIMP CKXDS_EditStyleTree::GetCategoryName(IKcString** name) {
 
 STDMETHODIMP CKXDS_EditStyleTree::AddImages(HIMAGELIST images) {
   if (!images) return E_INVALIDARG;
-  for (int i = 0; i < kStyleKindCount; ++i) {
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageW(Module(), MAKEINTRESOURCEW(kBitmaps[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    images_[i] = bitmap ? ImageList_AddMasked(images, bitmap, kMask) : 0;
-    if (bitmap) ::DeleteObject(bitmap);
-  }
+  for (int i = 0; i < kStyleKindCount; ++i) images_[i] = std::max(0, AddMaskedBitmap(images, kBitmaps[i]));
   return S_OK;
 }
 

@@ -16,18 +16,6 @@ namespace {
 
 constexpr int kCategoryProperties = 8067;
 
-std::wstring ItemText(HWND tree, HTREEITEM item) {
-  wchar_t buffer[130] = L"";
-  TVITEMW tv{};
-  tv.mask = TVIF_TEXT | TVIF_HANDLE;
-  tv.hItem = item;
-  tv.pszText = buffer;
-  tv.cchTextMax = 129;
-  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return std::wstring();
-  buffer[129] = L'\0';
-  return buffer;
-}
-
 // Asks request `code` of the type; 0 when the database does not tell.
 int32_t TypeAnswer(KcDbTransaction* t, int32_t code, int32_t typeId) {
   t->requestCode = code;
@@ -55,11 +43,8 @@ STDMETHODIMP CKXDS_MetadataType::GetCategoryName(IKcString** name) {
 }
 
 STDMETHODIMP CKXDS_MetadataType::AddImages(HIMAGELIST images) {
-  HBITMAP bitmap = LoadBitmapW(Module(), MAKEINTRESOURCEW(8052));
-  if (!bitmap) return S_OK;
-  const int index = ImageList_AddMasked(images, bitmap, RGB(0xFF, 0x00, 0xFF));
-  ::DeleteObject(bitmap);
-  typeImage_ = index < 0 ? 0 : index;
+  const int index = AddMaskedBitmap(images, 8052);
+  if (index >= 0) typeImage_ = index;
   return S_OK;
 }
 
@@ -99,7 +84,7 @@ STDMETHODIMP CKXDS_MetadataType::PopulateChildren(int, int, HWND tree, HTREEITEM
     auto* record = static_cast<KX_DBMetadataType*>(entry);
     bool shown = false;
     for (HTREEITEM child = TreeView_GetChild(tree, item); child && !shown; child = TreeView_GetNextSibling(tree, child))
-      shown = ItemText(tree, child) == record->name;
+      shown = ItemText(tree, child, 129) == record->name;
     if (!shown) InsertTreeItem(record->name, typeImage_, typeImage_, reinterpret_cast<LPARAM>(record), item, tree, 1);
   }
   StatusText(context_, 150, 0);

@@ -118,4 +118,26 @@ IKX_Publisher* PainterPublisher(KX_DBPainterContext* context) {
   return publisher;
 }
 
+std::wstring ItemText(HWND tree, HTREEITEM item, int capacity) {
+  if (!tree || !item || capacity < 1) return std::wstring();
+  std::vector<wchar_t> buffer(static_cast<size_t>(capacity), L'\0');
+  TVITEMW tv = {};
+  tv.mask = TVIF_TEXT | TVIF_HANDLE;
+  tv.hItem = item;
+  tv.pszText = buffer.data();
+  tv.cchTextMax = capacity;
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return std::wstring();
+  buffer.back() = L'\0';
+  return buffer.data();
+}
+
+int AddMaskedBitmap(HIMAGELIST images, UINT id) {
+  if (!images) return -1;
+  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+  if (!bitmap) return -1;
+  const int index = ImageList_AddMasked(images, bitmap, RGB(0xFF, 0x00, 0xFF));
+  DeleteObject(bitmap);
+  return index;
+}
+
 }  // namespace kxdb

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "kxdbtools/kxdbtools.h"
@@ -69,6 +71,12 @@ std::wstring TextOf(IKcString* text);
 void BeginIfTransactional(KcDbTransaction* t, int32_t transactionalDdl);
 void CommitIfTransactional(KcDbTransaction* t, int32_t transactionalDdl);
 void RollbackIfTransactional(KcDbTransaction* t, int32_t transactionalDdl);
+
+// Tree items and pictures: the text of `item` read into a buffer of `capacity` characters
+// (the terminator included; "" when it cannot be read), and bitmap `id` of the module added
+// to `images` with magenta as its mask colour (its index, -1 when it cannot be loaded).
+std::wstring ItemText(HWND tree, HTREEITEM item, int capacity);
+int AddMaskedBitmap(HIMAGELIST images, UINT id);
 
 // Publishes `code` with `data` from `sender` (null: everyone); the out result.
 int32_t Publish(IKX_Publisher* publisher, IKX_Subscriber* sender, uint32_t code, void* data);

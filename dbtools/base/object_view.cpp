@@ -20,22 +20,6 @@ constexpr int kItemTextChars = 4094;
 
 bool IsUtilities(const wchar_t* text) { return text && wcsstr(text, L"Utilities") != nullptr; }
 
-std::wstring ItemText(HWND tree, HTREEITEM item) {
-  std::vector<wchar_t> buffer(kItemTextChars + 1, L'\0');
-  TVITEMW tv = {};
-  tv.mask = TVIF_TEXT | TVIF_HANDLE;
-  tv.hItem = item;
-  tv.pszText = buffer.data();
-  tv.cchTextMax = kItemTextChars + 1;
-  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return std::wstring();
-  buffer[kItemTextChars] = L'\0';
-  return buffer.data();
-}
-
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-}
-
 }  // namespace
 
 CKXDS_DBObjectView::CKXDS_DBObjectView(IKX_DBConnection* connection, KX_DBPainterContext* context)
@@ -78,7 +62,7 @@ STDMETHODIMP CKXDS_DBObjectView::SetParentItem(HWND tree, HTREEITEM item) {
   if (!tree || !item) return E_INVALIDARG;
   categoryItem_ = item;
   tree_ = tree;
-  while (HTREEITEM child = Next(tree, item, TVGN_CHILD)) {
+  while (HTREEITEM child = TreeView_GetNextItem(tree, item, TVGN_CHILD)) {
     // A child that cannot be deleted would come back forever.
     if (!SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child))) break;
   }
@@ -129,9 +113,9 @@ HTREEITEM CKXDS_DBObjectView::InsertTreeItem(const wchar_t* text, int image, int
     // inserted before them.
     HTREEITEM after = TVI_FIRST;
     bool utilities = false;
-    for (HTREEITEM child = Next(tree, parent ? parent : TVI_ROOT, parent ? TVGN_CHILD : TVGN_ROOT); child;
-         child = Next(tree, child, TVGN_NEXT)) {
-      const std::wstring childText = ItemText(tree, child);
+    for (HTREEITEM child = TreeView_GetNextItem(tree, parent ? parent : TVI_ROOT, parent ? TVGN_CHILD : TVGN_ROOT);
+         child; child = TreeView_GetNextItem(tree, child, TVGN_NEXT)) {
+      const std::wstring childText = ItemText(tree, child, kItemTextChars + 1);
       if (IsUtilities(childText.c_str())) {
         utilities = true;
         continue;
@@ -158,8 +142,9 @@ int CKXDS_DBObjectView::NotifyHostOfChange(int32_t code, const wchar_t* name, co
   // The caret item and its ancestors, nearest first.
   std::vector<std::wstring> levels;
   if (tree) {
-    for (HTREEITEM item = Next(tree, nullptr, TVGN_CARET); item; item = Next(tree, item, TVGN_PARENT))
-      levels.push_back(ItemText(tree, item));
+    for (HTREEITEM item = TreeView_GetNextItem(tree, nullptr, TVGN_CARET); item;
+         item = TreeView_GetNextItem(tree, item, TVGN_PARENT))
+      levels.push_back(ItemText(tree, item, kItemTextChars + 1));
   }
   int32_t result = 1;
   if (levels.size() <= static_cast<size_t>(kPathLevels)) {

@@ -176,13 +176,4 @@ void CopyInline(wchar_t* buffer, size_t capacity, const std::wstring& text) {
   buffer[n] = L'\0';
 }
 
-int AddMaskedBitmap(HIMAGELIST images, UINT id) {
-  if (images == nullptr) return -1;
-  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-  if (bitmap == nullptr) return -1;
-  const int index = ImageList_AddMasked(images, bitmap, RGB(0xFF, 0x00, 0xFF));
-  DeleteObject(bitmap);
-  return index;
-}
-
 }  // namespace kxdb::procedures

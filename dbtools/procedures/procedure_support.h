@@ -108,7 +108,4 @@ std::wstring Inline(const wchar_t* text, size_t capacity);
 // Copies `text` into an inline buffer of `capacity` characters (cut to capacity - 1).
 void CopyInline(wchar_t* buffer, size_t capacity, const std::wstring& text);
 
-// Adds bitmap `id` of the module to the image list with the magenta mask: its index or -1.
-int AddMaskedBitmap(HIMAGELIST images, UINT id);
-
 }  // namespace kxdb::procedures

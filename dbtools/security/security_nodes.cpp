@@ -13,7 +13,6 @@ namespace {
 constexpr int kCommandRefresh = 8139;
 constexpr int kCommandDeleteUser = 8219;
 constexpr int kCommandDeleteGroup = 8224;
-constexpr COLORREF kMask = RGB(0xFF, 0x00, 0xFF);
 constexpr UINT kFolderBitmap = 8352;
 
 const SecurityKind kUsers = {300, 302, 301, 13, 8053, 8285, 8215, 8217, 8218, 1698, 1, 774};
@@ -24,18 +23,6 @@ const SecurityKind kLogins = {308, 310, 309, 15, 8214, 8287, 8353, 8354, 8355, 1
 const wchar_t* EntryName(void* entry) {
   if (!entry) return nullptr;
   return static_cast<const KcDbObjectEntry*>(entry)->name;
-}
-
-std::wstring ItemText(HWND tree, HTREEITEM item, int capacity) {
-  std::wstring text(static_cast<size_t>(capacity) + 1, L'\0');
-  TVITEMW tv = {};
-  tv.mask = TVIF_TEXT;
-  tv.hItem = item;
-  tv.pszText = text.data();
-  tv.cchTextMax = capacity;
-  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return std::wstring();
-  text.resize(wcslen(text.c_str()));
-  return text;
 }
 
 int ItemImage(HWND tree, HTREEITEM item, UINT mask) {
@@ -49,15 +36,6 @@ int ItemImage(HWND tree, HTREEITEM item, UINT mask) {
 void DeleteChildren(HWND tree, HTREEITEM item) {
   for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetChild(tree, item))
     TreeView_DeleteItem(tree, child);
-}
-
-int AddBitmap(HIMAGELIST images, UINT id) {
-  HBITMAP bitmap =
-      static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!bitmap) return -1;
-  const int index = ImageList_AddMasked(images, bitmap, kMask);
-  DeleteObject(bitmap);
-  return index;
 }
 
 }  // namespace
@@ -136,8 +114,8 @@ STDMETHODIMP CKXDS_DriverObject::GetCategoryName(IKcString** name) {
 
 STDMETHODIMP CKXDS_DriverObject::AddImages(HIMAGELIST images) {
   if (!images) return E_INVALIDARG;
-  objectImage_ = AddBitmap(images, kind_.objectBitmap);
-  if (kind_.grouped) folderImage_ = AddBitmap(images, kFolderBitmap);
+  objectImage_ = AddMaskedBitmap(images, kind_.objectBitmap);
+  if (kind_.grouped) folderImage_ = AddMaskedBitmap(images, kFolderBitmap);
   return S_OK;
 }
 

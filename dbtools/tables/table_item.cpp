@@ -28,31 +28,8 @@ TVITEMW ItemOf(HWND tree, HTREEITEM item) {
   return data;
 }
 
-std::wstring TextOfItem(HWND tree, HTREEITEM item) {
-  wchar_t text[512] = {};
-  TVITEMW data = {};
-  data.mask = TVIF_HANDLE | TVIF_TEXT;
-  data.hItem = item;
-  data.pszText = text;
-  data.cchTextMax = 511;
-  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-  return text;
-}
-
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-}
-
 std::wstring Inline(const wchar_t* text, size_t chars) {
   return text ? std::wstring(text, wcsnlen(text, chars)) : std::wstring();
-}
-
-int AddBitmap(HIMAGELIST images, UINT id) {
-  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-  if (!bitmap) return -1;
-  const int index = ImageList_AddMasked(images, bitmap, RGB(255, 0, 255));
-  DeleteObject(bitmap);
-  return index;
 }
 
 template <typename T>
@@ -159,12 +136,12 @@ STDMETHODIMP CKXDS_TableItem::GetCategoryMenu(HMENU* menu) {
 
 STDMETHODIMP CKXDS_TableItem::AddImages(HIMAGELIST images) {
   if (!images) return E_INVALIDARG;
-  columnImage_ = AddBitmap(images, 8155);
-  primaryKeyImage_ = AddBitmap(images, 8156);
-  keyColumnImage_ = AddBitmap(images, 8294);
-  foreignKeyImage_ = AddBitmap(images, 8161);
-  indexImage_ = AddBitmap(images, 8162);
-  triggerImage_ = AddBitmap(images, 8583);
+  columnImage_ = AddMaskedBitmap(images, 8155);
+  primaryKeyImage_ = AddMaskedBitmap(images, 8156);
+  keyColumnImage_ = AddMaskedBitmap(images, 8294);
+  foreignKeyImage_ = AddMaskedBitmap(images, 8161);
+  indexImage_ = AddMaskedBitmap(images, 8162);
+  triggerImage_ = AddMaskedBitmap(images, 8583);
   return S_OK;
 }
 
@@ -193,9 +170,9 @@ KcDbTable* CKXDS_TableItem::TableOfItem(HWND tree, HTREEITEM item, HTREEITEM* ta
   if (!tree || !item) return nullptr;
   // The category is the topmost item of the path; the table item is the one below it.
   HTREEITEM at = item;
-  HTREEITEM parent = Next(tree, at, TVGN_PARENT);
+  HTREEITEM parent = TreeView_GetNextItem(tree, at, TVGN_PARENT);
   if (!parent) return nullptr;
-  while (HTREEITEM above = Next(tree, parent, TVGN_PARENT)) {
+  while (HTREEITEM above = TreeView_GetNextItem(tree, parent, TVGN_PARENT)) {
     at = parent;
     parent = above;
   }
@@ -240,9 +217,10 @@ int CKXDS_TableItem::ImageOfKind(int32_t kind) const {
 HTREEITEM CKXDS_TableItem::FindFolder(HWND tree, HTREEITEM tableItem, int32_t kind) const {
   const std::wstring label = FolderLabel(kind).substr(0, kFolderCompareChars);
   if (label.empty() || !tree || !tableItem) return nullptr;
-  for (HTREEITEM child = Next(tree, tableItem, TVGN_CHILD); child; child = Next(tree, child, TVGN_NEXT)) {
+  for (HTREEITEM child = TreeView_GetNextItem(tree, tableItem, TVGN_CHILD); child;
+       child = TreeView_GetNextItem(tree, child, TVGN_NEXT)) {
     if (ItemOf(tree, child).iImage != folderImage_) continue;
-    if (_wcsicmp(TextOfItem(tree, child).substr(0, kFolderCompareChars).c_str(), label.c_str()) == 0) return child;
+    if (_wcsicmp(ItemText(tree, child, 511).substr(0, kFolderCompareChars).c_str(), label.c_str()) == 0) return child;
   }
   return nullptr;
 }
@@ -263,7 +241,7 @@ STDMETHODIMP CKXDS_TableItem::PopulateChildren(int reload, int, HWND tree, HTREE
   categoryItem_ = item;
   auto* table = reinterpret_cast<KcDbTable*>(ItemOf(tree, item).lParam);
   if (!table) return S_OK;
-  if (HTREEITEM placeholder = Next(tree, item, TVGN_CHILD))
+  if (HTREEITEM placeholder = TreeView_GetNextItem(tree, item, TVGN_CHILD))
     SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(placeholder));
   HRESULT hr = tableManager_ ? tableManager_->DescribeTable(reload, &table) : E_FAIL;
   int32_t error = 0;
@@ -429,7 +407,8 @@ HRESULT CKXDS_TableItem::ObjectChanged(const KX_DBItemNotice& notice) {
   if (request->kind != KX_DBKIND_INDEX && !(request->kind == KX_DBKIND_PRIMARY_KEY && named)) return E_FAIL;
   HTREEITEM folder = FindFolder(notice.tree, notice.tableItem, request->kind);
   if (!folder || !request->second) return E_FAIL;
-  for (HTREEITEM child = Next(notice.tree, folder, TVGN_CHILD); child; child = Next(notice.tree, child, TVGN_NEXT)) {
+  for (HTREEITEM child = TreeView_GetNextItem(notice.tree, folder, TVGN_CHILD); child;
+       child = TreeView_GetNextItem(notice.tree, child, TVGN_NEXT)) {
     if (reinterpret_cast<void*>(ItemOf(notice.tree, child).lParam) != request->object) continue;
     SendMessageW(notice.tree, WM_SETREDRAW, FALSE, 0);
     TVITEMW change = {};
@@ -459,9 +438,10 @@ HRESULT CKXDS_TableItem::ObjectDeleted(const KX_DBItemNotice& notice) {
   if (!folder || text.empty()) return E_FAIL;
   const int image = ImageOfKind(request->kind);
   const bool byImage = request->kind == KX_DBKIND_PRIMARY_KEY && !DriverItem(connection_, 212);
-  for (HTREEITEM child = Next(notice.tree, folder, TVGN_CHILD); child; child = Next(notice.tree, child, TVGN_NEXT)) {
+  for (HTREEITEM child = TreeView_GetNextItem(notice.tree, folder, TVGN_CHILD); child;
+       child = TreeView_GetNextItem(notice.tree, child, TVGN_NEXT)) {
     if (ItemOf(notice.tree, child).iImage != image) continue;
-    if (byImage || _wcsicmp(TextOfItem(notice.tree, child).c_str(), text.c_str()) == 0) {
+    if (byImage || _wcsicmp(ItemText(notice.tree, child, 511).c_str(), text.c_str()) == 0) {
       SendMessageW(notice.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child));
       return S_OK;
     }
@@ -650,8 +630,8 @@ STDMETHODIMP CKXDS_TableItem::GetItemMenu(const TVITEMW* item, HMENU* menu) {
   const int image = item->iImage;
   auto gray = [&](UINT id) { EnableMenuItem(*menu, id, MF_BYCOMMAND | MF_GRAYED); };
   if (image == folderImage_) {
-    const std::wstring text = tree ? TextOfItem(tree, item->hItem) : std::wstring();
-    HTREEITEM tableItem = tree ? Next(tree, item->hItem, TVGN_PARENT) : nullptr;
+    const std::wstring text = tree ? ItemText(tree, item->hItem, 511) : std::wstring();
+    HTREEITEM tableItem = tree ? TreeView_GetNextItem(tree, item->hItem, TVGN_PARENT) : nullptr;
     auto* table = tableItem ? reinterpret_cast<KcDbTable*>(ItemOf(tree, tableItem).lParam) : nullptr;
     const bool webService = table && table->webService;
     auto is = [&](UINT id) { return _wcsicmp(text.c_str(), LoadText(id).c_str()) == 0; };
@@ -727,7 +707,7 @@ STDMETHODIMP CKXDS_TableItem::GetItemMenu(const TVITEMW* item, HMENU* menu) {
 STDMETHODIMP CKXDS_TableItem::OnCommand(int command, HWND tree, int32_t, int* handled) {
   if (!handled) return E_INVALIDARG;
   *handled = 0;
-  HTREEITEM selected = tree ? Next(tree, nullptr, TVGN_CARET) : nullptr;
+  HTREEITEM selected = tree ? TreeView_GetNextItem(tree, nullptr, TVGN_CARET) : nullptr;
   if (!selected) return S_OK;
   const TVITEMW data = ItemOf(tree, selected);
   switch (command) {

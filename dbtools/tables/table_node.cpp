@@ -27,10 +27,6 @@ TVITEMW ItemOf(HWND tree, HTREEITEM item) {
   return data;
 }
 
-HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
-}
-
 // The table of an object of kinds 3, 4, 5 and 7 (a trigger only with its link flag), or
 // null.
 KcDbTable* TableOfObject(int32_t kind, int32_t linkFlag, void* object) {
@@ -51,14 +47,6 @@ KcDbTable* TableOfObject(int32_t kind, int32_t linkFlag, void* object) {
 
 std::wstring Cut(const wchar_t* text, size_t chars) {
   return text ? std::wstring(text, wcsnlen(text, chars)) : std::wstring();
-}
-
-int AddBitmap(HIMAGELIST images, UINT id) {
-  HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-  if (!bitmap) return -1;
-  const int index = ImageList_AddMasked(images, bitmap, RGB(255, 0, 255));
-  DeleteObject(bitmap);
-  return index;
 }
 
 }  // namespace
@@ -134,9 +122,9 @@ STDMETHODIMP CKXDS_TableTreeView::GetCategoryName(IKcString** name) {
 
 STDMETHODIMP CKXDS_TableTreeView::AddImages(HIMAGELIST images) {
   if (!images) return E_INVALIDARG;
-  tableImage_ = AddBitmap(images, kTableBitmap);
-  systemImage_ = AddBitmap(images, kSystemBitmap);
-  wsImage_ = AddBitmap(images, kWsBitmap);
+  tableImage_ = AddMaskedBitmap(images, kTableBitmap);
+  systemImage_ = AddMaskedBitmap(images, kSystemBitmap);
+  wsImage_ = AddMaskedBitmap(images, kWsBitmap);
   imagesAdded_ = true;
   return columns_ ? columns_->AddImages(images) : S_OK;
 }
@@ -175,7 +163,8 @@ HTREEITEM CKXDS_TableTreeView::InsertTableItem(const wchar_t* displayName, KcDbT
 
 HTREEITEM CKXDS_TableTreeView::FindTableItem(const KcDbTable* table) const {
   if (!tree_ || !categoryItem_ || !table) return nullptr;
-  for (HTREEITEM child = Next(tree_, categoryItem_, TVGN_CHILD); child; child = Next(tree_, child, TVGN_NEXT)) {
+  for (HTREEITEM child = TreeView_GetNextItem(tree_, categoryItem_, TVGN_CHILD); child;
+       child = TreeView_GetNextItem(tree_, child, TVGN_NEXT)) {
     const TVITEMW data = ItemOf(tree_, child);
     if ((IsTableImage(data.iImage) || data.iImage == wsImage_) &&
         reinterpret_cast<const KcDbTable*>(data.lParam) == table)
@@ -229,7 +218,7 @@ HRESULT CKXDS_TableTreeView::FillCategory(int reload, HWND tree, HTREEITEM item)
   // An empty category is filled in order at its end: the tree control would compare each
   // new item with all those before it. Names that compare equal keep the list's order, as
   // sorted insertion keeps them.
-  const bool empty = !Next(tree, item, TVGN_CHILD);
+  const bool empty = !TreeView_GetNextItem(tree, item, TVGN_CHILD);
   if (empty)
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
@@ -352,7 +341,7 @@ STDMETHODIMP CKXDS_TableTreeView::GetItemMenu(const TVITEMW* item, HMENU* menu) 
 STDMETHODIMP CKXDS_TableTreeView::OnCommand(int command, HWND tree, int32_t extra, int* handled) {
   if (!handled) return E_INVALIDARG;
   *handled = 1;
-  HTREEITEM selected = tree ? Next(tree, nullptr, TVGN_CARET) : nullptr;
+  HTREEITEM selected = tree ? TreeView_GetNextItem(tree, nullptr, TVGN_CARET) : nullptr;
   if (!selected) return S_OK;
   const TVITEMW data = ItemOf(tree, selected);
   KcDbTable* table = IsTableImage(data.iImage) ? reinterpret_cast<KcDbTable*>(data.lParam) : nullptr;
@@ -471,7 +460,8 @@ void CKXDS_TableTreeView::OnTablesChanged(uint32_t code, void* data) {
       KX_DBNotice refreshed = {connection_, KX_DBKIND_TABLE, 0, nullptr, nullptr, 0};
       Publish(publisher_, SubscriberPart(), KX_DBN_REFRESHED, &refreshed);
       // The records are gone with the old list.
-      for (HTREEITEM child = Next(tree_, categoryItem_, TVGN_CHILD); child; child = Next(tree_, child, TVGN_NEXT)) {
+      for (HTREEITEM child = TreeView_GetNextItem(tree_, categoryItem_, TVGN_CHILD); child;
+           child = TreeView_GetNextItem(tree_, child, TVGN_NEXT)) {
         TVITEMW clear = {};
         clear.mask = TVIF_HANDLE | TVIF_PARAM;
         clear.hItem = child;

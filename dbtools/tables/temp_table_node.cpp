@@ -34,9 +34,7 @@ class CKXDS_TempTableTreeView final : public CKXDS_TableTreeView {
 
   STDMETHODIMP AddImages(HIMAGELIST images) override {
     if (!images) return E_INVALIDARG;
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageW(Module(), MAKEINTRESOURCEW(8050), IMAGE_BITMAP, 0, 0, 0));
-    tableImage_ = bitmap ? ImageList_AddMasked(images, bitmap, RGB(255, 0, 255)) : -1;
-    if (bitmap) ::DeleteObject(bitmap);
+    tableImage_ = AddMaskedBitmap(images, 8050);
     imagesAdded_ = true;
     return columns_ ? columns_->AddImages(images) : S_OK;
   }

@@ -36,12 +36,8 @@ STDMETHODIMP CKXDS_ViewTreeView::GetCategoryName(IKcString** name) {
 
 STDMETHODIMP CKXDS_ViewTreeView::AddImages(HIMAGELIST images) {
   if (images == nullptr) return E_INVALIDARG;
-  for (int i = 0; i < 2; ++i) {
-    HBITMAP picture = LoadBitmapW(Module(), MAKEINTRESOURCEW(i == 0 ? 8051 : 8372));
-    const int index = picture != nullptr ? ImageList_AddMasked(images, picture, RGB(255, 0, 255)) : -1;
-    if (picture != nullptr) ::DeleteObject(picture);
-    (i == 0 ? tableImage_ : systemImage_) = index;
-  }
+  tableImage_ = AddMaskedBitmap(images, 8051);
+  systemImage_ = AddMaskedBitmap(images, 8372);
   return columns_ != nullptr ? columns_->AddImages(images) : S_OK;
 }
 
