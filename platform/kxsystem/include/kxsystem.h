@@ -790,6 +790,10 @@ KXSAPI void SyPainterToolbarItem(SyIdeContext* context, HWND frame, int kind, in
 KXSAPI void SyFrameSetToolbars(SyIdeContext* context, HWND frame, UINT replaced, UINT replacing);
 // The command the toolbar button made for `command` shows now.
 KXSAPI UINT SyGetFrameToolbarButton(HWND frame, UINT command);
+// The frame's command set (the set of commands the IDE frame offers while the painter is in
+// one of its modes, passed as the painter names it), kept per frame; 0 when never set.
+KXSAPI void SySetPainterMode(SyIdeContext* context, HWND frame, UINT commandSet);
+KXSAPI UINT SyGetPainterMode(HWND frame);
 // 1 when the frame's bar has the control's (or the toolbar kind's) value, put into `value`.
 KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value);
 KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value);

@@ -24,6 +24,7 @@ struct FrameState {
   std::map<UINT, intptr_t> bar;
   std::map<int, intptr_t> toolbarItems;
   std::map<UINT, UINT> toolbarSwaps;  // a toolbar button's command -> the command it shows
+  UINT commandSet = 0;
   LOGFONTW font{};
   bool hasFont = false;
 };
@@ -232,6 +233,15 @@ KXSAPI UINT SyGetFrameToolbarButton(HWND frame, UINT command) {
   if (found == g_states.end()) return command;
   auto swap = found->second.toolbarSwaps.find(command);
   return swap == found->second.toolbarSwaps.end() ? command : swap->second;
+}
+
+KXSAPI void SySetPainterMode(SyIdeContext*, HWND frame, UINT commandSet) {
+  if (frame) g_states[frame].commandSet = commandSet;
+}
+
+KXSAPI UINT SyGetPainterMode(HWND frame) {
+  auto found = g_states.find(frame);
+  return found == g_states.end() ? 0 : found->second.commandSet;
 }
 
 KXSAPI void SyPainterToolbarItem(SyIdeContext*, HWND frame, int kind, intptr_t value) {
