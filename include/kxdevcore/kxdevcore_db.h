@@ -31,10 +31,6 @@ inline constexpr IID IID_IKX_TableManager = {
 // {23F56857-E99F-11D1-A4AF-080009DCA9DB}
 inline constexpr IID IID_IKX_DBLayoutService = {
     0x23F56857, 0xE99F, 0x11D1, {0xA4, 0xAF, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
-// The IDE's database profile service, told the name of the current connection.
-// {4A697DBF-8AEC-11D3-8C35-00C04F7947D3}
-inline constexpr IID IID_IKX_DBProfileService = {
-    0x4A697DBF, 0x8AEC, 0x11D3, {0x8C, 0x35, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xD3}};
 // The service told the current connection's name in mode 0x20000.
 // {458D0A9D-038B-430A-B6F2-4D1A5FC09BCA}
 inline constexpr IID IID_IKX_CurrentConnectionName = {
@@ -66,17 +62,6 @@ typedef struct KX_TablePair {
   KcDbTable* find;     // the table to look for
   KcDbTable* replace;  // the one to put in its place
 } KX_TablePair;
-
-// What the manager tells the IDE's services of the current connection's name.
-#undef INTERFACE
-#define INTERFACE IKX_DBProfileService
-DECLARE_INTERFACE_(IKX_DBProfileService, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(SetCurrentProfile)(THIS_ IKcString * name) PURE;
-};
-#undef INTERFACE
 
 #undef INTERFACE
 #define INTERFACE IKX_CurrentConnectionName

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
+#include "kxdbprofiles.h"
 #include "ui/db/db_objects.h"
 #include "ui/service_object.h"
 
@@ -64,7 +65,7 @@ class ConnectionManager final : public kxdv::RefCountedObject<IKX_DBConnectionMa
     KcObjectListCreate(&list_);
     KX_CreatePublisher(&publisher_);
     if (context_ && context_->services &&
-        FAILED(context_->services->QueryService(IID_IKX_DBProfileService, reinterpret_cast<void**>(&profiles_))))
+        FAILED(context_->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&profiles_))))
       profiles_ = nullptr;
   }
 
@@ -217,7 +218,7 @@ class ConnectionManager final : public kxdv::RefCountedObject<IKX_DBConnectionMa
       list_->Remove(next);
       list_->Append(next);
     }
-    if (profiles_) profiles_->SetCurrentProfile(name);
+    if (profiles_) profiles_->SetMRUProfile(name);
     const std::wstring text = kxdv::TextOf(name);
     SySetCurrentProfileName(text.c_str(), context_);
     if (context_ && (context_->mode & SY_MODE_NO_DEFAULT_LIBRARY)) TellName(text);
@@ -405,7 +406,7 @@ class ConnectionManager final : public kxdv::RefCountedObject<IKX_DBConnectionMa
   IKX_Publisher* publisher_ = nullptr;
   kxdv::PublisherPart publisherPart_;
   IKX_DBConnection* current_ = nullptr;
-  IKX_DBProfileService* profiles_ = nullptr;
+  IDBProfileManager* profiles_ = nullptr;
 };
 
 }  // namespace

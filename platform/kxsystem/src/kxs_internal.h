@@ -11,6 +11,8 @@ namespace kxs {
 
 // The application-server profile manager service.
 IUnknown* MakeProfileManager();
+// The database profile manager service (IDBProfileManager).
+IUnknown* MakeDBProfileManager();
 
 // The text of a string object; "" for none.
 std::wstring Text(IKcString* string);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxdbprofiles.h"
 #include "kxprofiles.h"
 #include "kxs_internal.h"
 
@@ -334,16 +335,18 @@ ISyServiceProvider* MakeServiceProvider() {
   ISyWorkspace* workspace = MakeWorkspace();
   auto* cache = new (std::nothrow) ObjectCache;
   IUnknown* profiles = MakeProfileManager();
+  IUnknown* dbProfiles = MakeDBProfileManager();
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
   IUnknown* browsers = MakeBrowserServices();
-  bool ok = provider && notify && output && workspace && cache && profiles && grid && script && browsers &&
+  bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script && browsers &&
             provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
             provider->RegisterService(IID_ISyObjectCache, cache) == S_OK &&
             provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
+            provider->RegisterService(IID_IDBProfileManager, dbProfiles) == S_OK &&
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
             provider->RegisterService(IID_ISyScriptWindow, script) == S_OK;
   if (browsers) browsers->Release();
@@ -351,6 +354,7 @@ ISyServiceProvider* MakeServiceProvider() {
   if (grid) grid->Release();
   if (cache) cache->Release();
   if (profiles) profiles->Release();
+  if (dbProfiles) dbProfiles->Release();
   if (notify) notify->Release();
   if (output) output->Release();
   if (workspace) workspace->Release();
