@@ -89,6 +89,7 @@
 #include "painter_pages_ops.h"
 // The database painter over kxdbtools.dll (--dbtools).
 #include "dbtools_ops.h"
+#include "pipeline_ops.h"
 
 namespace {
 
@@ -981,6 +982,8 @@ void Usage() {
            L"OPERATION ARGS...\n"
            L"--libpainter open [MODE] | view tree|list | layout | split X | picture FILE | record|owners|status URL | "
            L"drag URL... [clip] | --mru URL;...\n"
+           L"pipeline painter: --painter pipeline select CONN SQL | entry LIB ENTRY | new | open | "
+           L"--pipe state | grid columns|options|header|errors | cell GRID ROW COLUMN TEXT | syntax\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
@@ -1451,6 +1454,13 @@ int wmain(int argc, wchar_t** argv) {
     // The painter's columns and control list views.
     if (kxdevhost::IsViews55Operation(name, cmd.args, cmd.next)) {
       kxdevhost::Views55Operation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The pipeline painter: --painter pipeline and --pipe (pipeline_ops.cpp).
+    if (kxdevhost::IsPipelineOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::PipelineOperation(name, cmd.args, cmd.next, FindConnection);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;
