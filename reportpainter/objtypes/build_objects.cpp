@@ -492,6 +492,114 @@ std::wstring DragList(bool order) {
   return s;
 }
 
+// The pipeline painter's grids. "pipeline_source_dest" maps the source's columns to the
+// destination's, one row each: 1 the source column's name, 2 its type, 3 dest_name, 4
+// dest_type (an editable drop-down of the destination's types), 5 dest_key (a check box, 1
+// or 0), 6 dest_precision, 7 dest_scale, 8 dest_bblob (1 a large object), 9 dest_value (the
+// initial value, an editable drop-down), 10 dest_bprecision and 11 dest_bscale (1 when the
+// type takes a width or decimals, else -1), 12 dest_null (1 on the rows of blob columns, else
+// -1), 13 dest_dbvalue (the database value, a drop-down shown only when the destination has
+// such values); 8, 10 and 11 are not shown. "pipeline_table_options" is one row: 1 table, 2
+// key (the key name), 3 option (0 create to 4 update), 4 commit, 5 maxerrors, 6 cataloginfo
+// (a check box). "pipeline_error_hdr" is one row of 1 table and 2 option, read only.
+struct GridCell {
+  const wchar_t* name;
+  const wchar_t* type;
+  const wchar_t* title;
+  int width;
+  int tab;
+  const wchar_t* column;  // the column's own settings in the table
+  const wchar_t* edit;    // the cell's edit style and attributes
+};
+
+constexpr wchar_t kOptionValues[] =
+    L"Create - Add Table~t0/Replace - Drop/Add Table~t1/Refresh - Delete/Insert Rows~t2/"
+    L"Append - Insert Rows~t3/Update - Update/Insert Rows~t4/";
+
+std::wstring PipelineGrid(const std::vector<GridCell>& cells, int rowHeight) {
+  const std::wstring row = std::to_wstring(rowHeight), cell = std::to_wstring(rowHeight - 2);
+  std::wstring s =
+      L"release 17;\r\n"
+      L"gridvale(units=1 color=16777215 processing=1 selected.mouse=no)\r\n"
+      L"header(height=" +
+      row + L")\r\ndetail(height=" + row +
+      L")\r\n"
+      L"summary(height=0)\r\n"
+      L"footer(height=0)\r\n"
+      L"table(";
+  for (size_t i = 0; i < cells.size(); ++i)
+    s += std::wstring(i ? L" " : L"") + L"column=(type=" + cells[i].type + L" name=" + cells[i].name + L" dbname=\"" +
+         cells[i].name + L"\"" + cells[i].column + L")";
+  s += L")\r\n";
+  int x = 1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const GridCell& c = cells[i];
+    const bool shown = c.width > 0;
+    const std::wstring at = std::to_wstring(shown ? x : 0), width = std::to_wstring(shown ? c.width : 10);
+    const std::wstring visible = shown ? L"" : L" visible=\"0\"";
+    if (c.title)
+      s += L"text(band=header text=\"" + std::wstring(c.title) + L"\" x=\"" + at + L"\" y=\"1\" height=\"" + cell +
+           L"\" width=\"" + width + L"\" name=" + c.name + L"_t" + visible + L")\r\n";
+    s += L"column(band=detail id=" + std::to_wstring(i + 1) + L" x=\"" + at + L"\" y=\"1\" height=\"" + cell +
+         L"\" width=\"" + width + L"\" name=" + c.name + L" tabsequence=" + std::to_wstring(c.tab) + visible + c.edit +
+         L")\r\n";
+    if (shown) x += c.width + 1;
+  }
+  return s;
+}
+
+constexpr wchar_t kCheckBox[] = L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"0\"";
+
+std::wstring PipelineColumnGrid() {
+  std::wstring s = PipelineGrid(
+      {{L"source_name", L"char(128)", L"Source Name", 140, 0, L"", L""},
+       {L"source_type", L"char(64)", L"Type", 100, 0, L"", L""},
+       {L"dest_name", L"char(128)", L"Destination Name", 140, 10, L"", L" edit.limit=128 edit.autohscroll=yes"},
+       {L"dest_type", L"char(64)", L"Type", 100, 20, L"",
+        L" ddlb.limit=0 ddlb.allowedit=yes ddlb.vscrollbar=yes ddlb.autohscroll=yes"},
+       {L"dest_key", L"number", L"Key", 30, 30, L" initial=\"0\"", kCheckBox},
+       {L"dest_precision", L"number", L"Width", 50, 40, L"", L""},
+       {L"dest_scale", L"number", L"Dec", 40, 50, L"", L""},
+       {L"dest_bblob", L"number", nullptr, 0, 0, L" initial=\"0\"", L""},
+       {L"dest_value", L"char(255)", L"Initial Value", 100, 70, L"",
+        L" ddlb.limit=0 ddlb.allowedit=yes ddlb.vscrollbar=yes ddlb.autohscroll=yes"},
+       {L"dest_bprecision", L"number", nullptr, 0, 0, L" initial=\"-1\"", L""},
+       {L"dest_bscale", L"number", nullptr, 0, 0, L" initial=\"-1\"", L""},
+       {L"dest_null", L"number", L"Nulls", 40, 60, L" initial=\"-1\"",
+        L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"-1\""},
+       {L"dest_dbvalue", L"char(255)", L"Default Value", 120, 80, L"",
+        L" ddlb.limit=0 ddlb.allowedit=no ddlb.vscrollbar=yes"}},
+      20);
+  // The database value and its title stay hidden until the destination offers values.
+  const std::wstring hidden[] = {L"text(band=header text=\"Default Value\"", L"column(band=detail id=13 "};
+  for (const std::wstring& start : hidden) {
+    const size_t at = s.find(start);
+    if (at != std::wstring::npos) s.insert(s.find(L")\r\n", at), L" visible=\"0\"");
+  }
+  return s;
+}
+
+std::wstring PipelineOptionsGrid() {
+  return PipelineGrid({{L"table", L"char(1200)", L"Table", 200, 10, L"",
+                        L" edit.limit=0 edit.autoselect=yes edit.required=yes edit.nilisnull=yes edit.autohscroll=yes"},
+                       {L"key", L"char(128)", L"Key", 140, 20, L"", L" edit.limit=128 edit.autohscroll=yes"},
+                       {L"option", L"number", L"Options", 200, 30,
+                        (std::wstring(L" initial=\"0\" values=\"") + kOptionValues + L"\"").c_str(),
+                        L" ddlb.limit=0 ddlb.allowedit=no"},
+                       {L"commit", L"number", L"Commit", 60, 40, L" initial=\"100\"", L" edit.required=yes"},
+                       {L"maxerrors", L"number", L"Max Errors", 70, 50, L" initial=\"100\"", L""},
+                       {L"cataloginfo", L"number", L"Extended Attributes", 120, 60, L" initial=\"0\"", kCheckBox}},
+                      24);
+}
+
+std::wstring PipelineErrorHeader() {
+  return PipelineGrid({{L"table", L"char(1200)", L"Table", 300, 0, L"", L""},
+                       {L"option", L"number", L"Options", 200, 0,
+                        (std::wstring(L" initial=\"0\" values=\"") + kOptionValues + L"\"").c_str(),
+                        L" ddlb.limit=0 ddlb.allowedit=no"}},
+                      24);
+}
+
 struct ReportObject {
   const wchar_t* entry;
   std::wstring source;
@@ -546,6 +654,9 @@ bool WriteObjects(const std::wstring& library) {
           {L"xhtml_custom_styles", EntryGrid({L"declaration"}, {L"Declaration"}, {300}, nullptr)},
           {L"xhtml_default_events", EntryGrid({L"handler"}, {L"Event Handler"}, {300}, nullptr)},
           {L"xhtml_custom_events", EntryGrid({L"handler"}, {L"Event Handler"}, {300}, nullptr)},
+          {L"pipeline_source_dest", PipelineColumnGrid()},
+          {L"pipeline_table_options", PipelineOptionsGrid()},
+          {L"pipeline_error_hdr", PipelineErrorHeader()},
       });
 }
 

@@ -214,6 +214,94 @@ TEST(ObjectTypesTest, WindowTextsNameTheDefinitions) {
   DestroyWindow(parent);
 }
 
+// The pipeline painter's three grids: their columns by number, and every modify text the
+// painter sends them (protections, tab orders and colours per table option, the table
+// column's edit styles, the database value shown or hidden) taken and in effect.
+TEST(ObjectTypesTest, PipelineGridsTakeThePainterModifies) {
+  struct Case {
+    const wchar_t* entry;
+    std::vector<const wchar_t*> columns;
+    std::vector<const wchar_t*> modifies;
+  } const cases[] = {
+      {L"pipeline_source_dest",
+       {L"source_name", L"source_type", L"dest_name", L"dest_type", L"dest_key", L"dest_precision", L"dest_scale",
+        L"dest_bblob", L"dest_value", L"dest_bprecision", L"dest_bscale", L"dest_null", L"dest_dbvalue"},
+       {L"dest_value.visible='1~t if(dest_null=1,0,1)'",
+        L"dest_precision.visible='1~t if(dest_bprecision>0,1,0)'",
+        L"dest_scale.visible='1~t if(dest_bscale>0,1,0)'",
+        L"dest_name.protect='0~t if(dest_bblob>0,1,0)'",
+        L"dest_key.protect='0~t if(dest_bblob>0,1,0)'",
+        L"dest_null.protect='0~t if(dest_bblob>0,1,0)'",
+        L"dest_value.protect='0~t if(dest_bblob>0,1,0)'",
+        L"dest_null.tabsequence=60",
+        L"dest_key.tabsequence=30",
+        L"dest_name.tabsequence=10 dest_name.background.color=1090518784",
+        L"dest_type.tabsequence=20 dest_type.background.color=1090518784",
+        L"dest_precision.tabsequence=40 dest_precision.background.color=1090518784",
+        L"dest_scale.tabsequence=50 dest_scale.background.color=1090518784",
+        L"dest_dbvalue.tabsequence=80 dest_dbvalue.background.color=1090518784",
+        L"dest_null.tabsequence=0",
+        L"dest_name.tabsequence=0 dest_name.background.color=75530240",
+        L"dest_type.tabsequence=0 dest_type.background.color=75530240",
+        L"dest_key.tabsequence=0",
+        L"dest_precision.tabsequence=0 dest_precision.background.color=75530240",
+        L"dest_scale.tabsequence=0 dest_scale.background.color=75530240",
+        L"dest_dbvalue.tabsequence=0 dest_dbvalue.background.color=75530240",
+        L"dest_name.background.color=75530240 dest_type.background.color=75530240 "
+        L"dest_precision.background.color=75530240 dest_scale.background.color=75530240 "
+        L"dest_value.background.color=75530240 dest_dbvalue.background.color=75530240",
+        L"dest_value.background.color=1090518784 ",
+        L"dest_dbvalue_t.visible=1 dest_dbvalue.visible=1",
+        L"dest_dbvalue_t.visible=0 dest_dbvalue.visible=0"}},
+      {L"pipeline_table_options",
+       {L"table", L"key", L"option", L"commit", L"maxerrors", L"cataloginfo"},
+       {L"key.tabsequence=20", L"key.tabsequence=0",
+        L"table.edit.limit=0 table.edit.case=any table.edit.autoselect=yes table.edit.required=yes "
+        L"table.edit.nilisnull=yes table.edit.autohscroll=yes",
+        L"table.ddlb.limit=0 table.ddlb.sorted=yes table.ddlb.allowedit=yes table.ddlb.case=any "
+        L"table.ddlb.required=no table.ddlb.nilisnull=yes table.ddlb.autohscroll=yes table.ddlb.vscrollbar=yes",
+        L"cataloginfo.visible=0", L"cataloginfo.visible=1"}},
+      {L"pipeline_error_hdr", {L"table", L"option"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.entry)));
+    Loaded loaded(c.entry);
+    ASSERT_NE(loaded.object, nullptr);
+    for (size_t n = 0; n < c.columns.size(); ++n)
+      EXPECT_EQ(Described(loaded.object, L"#" + std::to_wstring(n + 1) + L".name"), c.columns[n]);
+    EXPECT_EQ(Described(loaded.object, L"#" + std::to_wstring(c.columns.size() + 1) + L".name"), L"!");
+    for (const wchar_t* text : c.modifies) {
+      wchar_t* error = GveModify(loaded.object, text);
+      EXPECT_EQ(error, nullptr) << text << L": " << (error ? error : L"");
+      GveFreeString(error);
+    }
+  }
+  Loaded columns(L"pipeline_source_dest");
+  // Numbers are doubles; the large-object and has-width flags are not shown; the database
+  // value waits for a destination that offers values.
+  EXPECT_EQ(Described(columns.object, L"dest_precision.coltype"), L"number");
+  for (const wchar_t* name : {L"dest_bblob", L"dest_bprecision", L"dest_bscale", L"dest_dbvalue", L"dest_dbvalue_t"})
+    EXPECT_EQ(Described(columns.object, std::wstring(name) + L".visible"), L"0") << name;
+  EXPECT_EQ(Described(columns.object, L"source_name.tabsequence"), L"0");
+  EXPECT_EQ(Described(columns.object, L"dest_key.edit.style"), L"checkbox");
+  for (const wchar_t* text : {L"dest_key.tabsequence=0 dest_name.background.color=75530240",
+                              L"dest_value.protect='0~t if(dest_bblob>0,1,0)'"}) {
+    wchar_t* error = GveModify(columns.object, text);
+    GveFreeString(error);
+  }
+  EXPECT_EQ(Described(columns.object, L"dest_key.tabsequence"), L"0");
+  EXPECT_EQ(Described(columns.object, L"dest_name.background.color"), L"75530240");
+  // "~t" is the tab between the default and the expression.
+  EXPECT_EQ(Described(columns.object, L"dest_value.protect"), L"\"0\t if(dest_bblob>0,1,0)\"");
+  Loaded options(L"pipeline_table_options");
+  GveFreeString(GveModify(options.object, L"table.ddlb.limit=0 table.ddlb.sorted=yes table.ddlb.allowedit=yes"));
+  EXPECT_EQ(Described(options.object, L"table.edit.style"), L"ddlb");
+  EXPECT_EQ(Described(options.object, L"table.ddlb.sorted"), L"yes");
+  const std::wstring values = Described(options.object, L"option.values");
+  for (const wchar_t* word : {L"Create", L"Replace", L"Refresh", L"Append", L"Update"})
+    EXPECT_NE(values.find(word), std::wstring::npos) << values;
+}
+
 TEST(ObjectTypesTest, AnUnknownEntryOrModuleLoadsNothing) {
   EXPECT_EQ(GveLoadObject(ModuleBesideProgram().c_str(), L"no_such_object"), nullptr);
   EXPECT_EQ(GveLoadObject(L"Z:\\no\\such\\gvobjtypes.dll", L"preview_empty"), nullptr);
