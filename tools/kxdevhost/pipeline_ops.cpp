@@ -10,6 +10,8 @@
 //                                        each "opened" or "not opened"
 //   --pipe state   "option=N commit=N maxerrors=N busy=N errormode=N modified=N untitled=N
 //                  blobcapable=N sourcehaskey=N errorrows=N"
+//   --pipe syntax  the definition's entry text as the engine writes it (PlWriteSyntax) on
+//                  one line, each CR LF as "\r\n"; "no syntax MESSAGE" when it writes none
 // Without an open pipeline painter --pipe prints "no painter".
 #include "pipeline_ops.h"
 
@@ -107,6 +109,39 @@ void OpState() {
   HostLine(line);
 }
 
+void OpSyntax() {
+  PipelinePainter* painter = Painter();
+  PipelineDefinition* pipeline = painter->pipeline;
+  HMODULE engine = LoadBeside(L"kxpipeline.dll");
+  using WriteFn = wchar_t*(PLCALL*)(PipelineDefinition*);
+  auto write = engine ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "PlWriteSyntax")))
+                      : nullptr;
+  if (!write) Fail(L"kxpipeline.dll does not load or lacks PlWriteSyntax");
+  wchar_t* text = pipeline ? write(pipeline) : nullptr;
+  if (!text) {
+    std::wstring message = pipeline && pipeline->message ? pipeline->message : L"";
+    if (pipeline && pipeline->message) KcPoolFree(pipeline->pool, pipeline->message);
+    if (pipeline) {
+      pipeline->message = nullptr;
+      pipeline->error = 0;
+      pipeline->messageSource = 0;
+    }
+    HostLine(L"no syntax " + message);
+    return;
+  }
+  std::wstring line;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (c[0] == L'\r' && c[1] == L'\n') {
+      line += L"\\r\\n";
+      ++c;
+    } else {
+      line += *c;
+    }
+  }
+  KcPoolFree(pipeline->pool, text);
+  HostLine(line);
+}
+
 }  // namespace
 
 bool IsPipelineOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
@@ -130,6 +165,8 @@ void PipelineOperation(const std::wstring& name, const std::vector<std::wstring>
   }
   if (what == L"state") {
     OpState();
+  } else if (what == L"syntax") {
+    OpSyntax();
     // The grids' and the entry text's operations join here.
   } else {
     Fail(L"--pipe takes state, grid, cell or syntax");
