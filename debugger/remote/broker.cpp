@@ -108,6 +108,7 @@ class Request {
     OclStream_invoke(stream_);
     int status = OclStream_status(stream_);
     if (status == OCL_STATUS_USER_EXCEPTION) {
+      OclStream_setStatus(stream_, 0);
       char* id = OclStream_getString(stream_);
       OclORB_log("%s::%s -- unknown user exception '%.100s'", interface_, operation_, id);
       OclMemory__free(id, 1);

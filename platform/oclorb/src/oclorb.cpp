@@ -196,13 +196,42 @@ uint32_t ValueSize(const Value& value) {
   if (t == "longlong" || t == "double") return 8;
   if (t == "string") return 4 + static_cast<uint32_t>(value.text.size()) + 1;
   if (t == "object") return 4 + static_cast<uint32_t>(value.text.size());
+  if (t == "octets") {
+    // N:HEX: the length word and the N bytes (as many as the digits give at most).
+    const size_t colon = value.text.find(':');
+    const size_t digits = colon == std::string::npos ? 0 : value.text.size() - colon - 1;
+    return 4 + static_cast<uint32_t>(digits / 2);
+  }
   return 4;
 }
 
 struct Block {
   size_t size;
-  const void* type;
+  const OclAllocRecord* record;
 };
+
+bool Tracing() { return Environment("KX_OCLORB_TRACE") == "1"; }
+
+// "orb FUNCTION ARGUMENT" when the ORB's own calls are traced.
+void Trace(const char* function, const std::string& argument) {
+  if (!Tracing()) return;
+  AppendLog(std::string("orb ") + function + " " + Escape(argument.c_str()));
+}
+
+std::string BlockType(const void* block) {
+  const OclAllocRecord* record = block ? (static_cast<const Block*>(block) - 1)->record : nullptr;
+  return record && record->type ? record->type : "-";
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+const OclAllocRecord kStringRecord = {"CORBA_Char*", "oclorb.h", 0};
+const OclAllocRecord kOctetsRecord = {"CORBA_Octet*", "oclorb.h", 0};
 
 }  // namespace
 
@@ -214,6 +243,8 @@ struct OclStream {
   int status = 0;
   std::vector<Value> values;
   size_t next = 0;
+  // Blocks freed with the stream.
+  std::vector<void*> children;
 
   void Put(const char* type, const std::string& text) {
     if (status || invoked) return;
@@ -225,8 +256,9 @@ struct OclStream {
   // The next reply value of a type, or null (with the status set when the reply is
   // scripted and does not hold it).
   const Value* Get(const char* type) {
-    // A user exception's reply carries the exception's repository id.
-    if ((status && status != OCL_STATUS_USER_EXCEPTION) || !invoked) return nullptr;
+    // Nothing is read while the status is set (a user exception's id is read after the
+    // status is set back to 0).
+    if (status || !invoked) return nullptr;
     if (next >= values.size()) {
       if (scripted) status = OCL_STATUS_MARSHAL;
       return nullptr;
@@ -252,6 +284,7 @@ OCLAPI int OclORB_init(OclORBHolder* holder) {
   LoadScript();
   const Reply* reply = NextReply("OclORB_init");
   const int answer = reply && reply->hasResult ? atoi(reply->result.c_str()) : 0;
+  Trace("OclORB_init", std::to_string(answer));
   if (holder && answer == 0) holder->started = 1;
   return answer;
 }
@@ -260,6 +293,7 @@ OCLAPI OclORB* new_OclORB(OclEnvironment* env, int*, char**) {
   Lock lock;
   const Reply* reply = NextReply("new_OclORB");
   if (env) env->status = reply ? reply->status : 0;
+  Trace("new_OclORB", std::to_string(reply ? reply->status : 0));
   if (reply && reply->status) return nullptr;
   OclORB* orb = new (std::nothrow) OclORB{++g_orbHandles};
   if (!orb && env) env->status = OCL_STATUS_NO_MEMORY;
@@ -272,6 +306,7 @@ OCLAPI OclObjectRef* OclORB_string_to_object(OclORB*, OclEnvironment* env, const
   Lock lock;
   const Reply* reply = NextReply("OclORB_string_to_object");
   if (env) env->status = reply ? reply->status : 0;
+  Trace("OclORB_string_to_object", url ? url : "");
   if (reply && reply->status) return nullptr;
   return new (std::nothrow) OclObjectRef{url ? url : ""};
 }
@@ -280,6 +315,7 @@ OCLAPI OclObjectRef* OclObjectRef_narrow(OclEnvironment* env, OclObjectRef* ref,
   Lock lock;
   const Reply* reply = NextReply("OclObjectRef_narrow");
   if (env) env->status = reply ? reply->status : 0;
+  Trace("OclObjectRef_narrow", repositoryId ? repositoryId : "");
   if (!ref || (reply && (reply->status || (reply->hasResult && reply->result == "0")))) return nullptr;
   return new (std::nothrow) OclObjectRef{ref->name + "#" + (repositoryId ? repositoryId : "")};
 }
@@ -296,7 +332,13 @@ OCLAPI OclObjectRef* OclObjectRef_dup(OclObjectRef* ref) {
   return ref ? new (std::nothrow) OclObjectRef{ref->name} : nullptr;
 }
 
-OCLAPI void delete_OclObjectRef(OclObjectRef* ref) { delete ref; }
+OCLAPI void delete_OclObjectRef(OclObjectRef* ref) {
+  if (ref && Tracing()) {
+    Lock lock;
+    Trace("delete_OclObjectRef", ref->name);
+  }
+  delete ref;
+}
 
 OCLAPI OclStream* new_OclStream(OclEnvironment* env, OclObjectRef* target, int, const char* operation) {
   if (env) env->status = 0;
@@ -323,12 +365,28 @@ OCLAPI OclStream* new_OclStream(OclEnvironment* env, OclObjectRef* target, int, 
   }
   stream->operation = operation;
   stream->request = operation;
+  Trace("new_OclStream", operation);
   return stream;
 }
 
-OCLAPI void delete_OclStream(OclStream* stream) { delete stream; }
+OCLAPI void delete_OclStream(OclStream* stream) {
+  if (!stream) return;
+  {
+    Lock lock;
+    Trace("delete_OclStream", stream->operation);
+  }
+  for (void* child : stream->children) OclMemory__free(child, 1);
+  delete stream;
+}
 
 OCLAPI int OclStream_status(const OclStream* stream) { return stream ? stream->status : OCL_STATUS_MARSHAL; }
+
+OCLAPI void OclStream_setStatus(OclStream* stream, int status) {
+  if (!stream) return;
+  Lock lock;
+  Trace("OclStream_setStatus", std::to_string(status));
+  stream->status = status;
+}
 
 OCLAPI uint32_t OclStream_available(const OclStream* stream) {
   if (!stream || !stream->invoked) return 0;
@@ -360,6 +418,19 @@ OCLAPI void OclStream_putChar(OclStream* s, char v) {
 OCLAPI void OclStream_putOctet(OclStream* s, uint8_t v) { s->Put("octet", std::to_string(v)); }
 OCLAPI void OclStream_putString(OclStream* s, const char* v) { s->Put("string", Escape(v)); }
 OCLAPI void OclStream_putSecretString(OclStream* s, const char*) { s->Put("string", "***"); }
+OCLAPI void OclStream_putObjectRef(OclStream* s, const OclObjectRef* ref) {
+  s->Put("object", ref ? Escape(ref->name.c_str()) : std::string("nil"));
+}
+OCLAPI void OclStream_putOctets(OclStream* s, const uint8_t* buffer, uint32_t length) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text = std::to_string(length) + ":";
+  text.reserve(text.size() + 2 * static_cast<size_t>(length));
+  for (uint32_t i = 0; buffer && i < length; ++i) {
+    text += digits[buffer[i] >> 4];
+    text += digits[buffer[i] & 15];
+  }
+  s->Put("octets", text);
+}
 
 OCLAPI void OclStream_invoke(OclStream* stream) {
   if (!stream || stream->invoked) return;
@@ -411,19 +482,55 @@ OCLAPI char OclStream_getChar(OclStream* s) {
 OCLAPI char* OclStream_getString(OclStream* s) {
   const Value* value = s->Get("string");
   const std::string text = value ? value->text : std::string();
-  char* copy = static_cast<char*>(OclMemory__alloc(text.size() + 1, nullptr));
+  char* copy = static_cast<char*>(OclMemory__alloc(text.size() + 1, &kStringRecord));
   if (!copy) {
+    // Null rather than a text the caller could not free.
     if (!s->status) s->status = OCL_STATUS_NO_MEMORY;
-    static char empty[1] = {0};
-    return empty;
+    return nullptr;
   }
   memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
 }
 
+OCLAPI void OclStream_getOctets(OclStream* s, uint8_t** buffer, uint32_t* length) {
+  const Value* value = s->Get("octets");
+  if (!value) return;
+  // N:HEX; the digits must give exactly N bytes, so that no length is trusted before the
+  // bytes are there.
+  const std::string& text = value->text;
+  const size_t colon = text.find(':');
+  char* end = nullptr;
+  const unsigned long long n = colon == std::string::npos ? 0 : strtoull(text.c_str(), &end, 10);
+  if (colon == std::string::npos || end != text.c_str() + colon || text.size() - colon - 1 != 2 * n) {
+    s->status = OCL_STATUS_MARSHAL;
+    return;
+  }
+  uint8_t* bytes = static_cast<uint8_t*>(OclMemory__alloc(static_cast<size_t>(n), &kOctetsRecord));
+  if (!bytes) {
+    s->status = OCL_STATUS_NO_MEMORY;
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const int high = HexDigit(text[colon + 1 + 2 * i]), low = HexDigit(text[colon + 2 + 2 * i]);
+    if (high < 0 || low < 0) {
+      OclMemory__free(bytes, 1);
+      s->status = OCL_STATUS_MARSHAL;
+      return;
+    }
+    bytes[i] = static_cast<uint8_t>(high * 16 + low);
+  }
+  if (buffer) *buffer = bytes;
+  if (length) *length = static_cast<uint32_t>(n);
+}
+
 OCLAPI OclObjectRef* OclStream_getObjectRef(OclStream* s) {
   if (s->status || !s->invoked) return nullptr;
-  if (s->next < s->values.size() && s->values[s->next].type == "object") {
+  if (s->next < s->values.size()) {
+    // A scripted value of another type where a reference stands.
+    if (s->values[s->next].type != "object") {
+      s->status = OCL_STATUS_MARSHAL;
+      return nullptr;
+    }
     const std::string name = s->values[s->next++].text;
     if (name == "nil") return nullptr;
     return new (std::nothrow) OclObjectRef{name};
@@ -441,16 +548,44 @@ OCLAPI void OclORB_log(const char* format, ...) {
   AppendLog(std::string("log ") + text);
 }
 
-OCLAPI void* OclMemory__alloc(size_t size, const void* type) {
-  Block* block = static_cast<Block*>(calloc(1, sizeof(Block) + size));
+OCLAPI void* OclMemory__alloc(size_t size, const OclAllocRecord* record) {
+  if (Tracing()) {
+    Lock lock;
+    Trace("OclMemory__alloc", record && record->type ? record->type : "-");
+  }
+  Block* block = size <= SIZE_MAX - sizeof(Block) ? static_cast<Block*>(calloc(1, sizeof(Block) + size)) : nullptr;
   if (!block) return nullptr;
   block->size = size;
-  block->type = type;
+  block->record = record;
   return block + 1;
 }
 
 OCLAPI void OclMemory__free(void* block, int flag) {
-  if (block && (flag & 1)) free(static_cast<Block*>(block) - 1);
+  if (!block || !(flag & 1)) return;
+  if (Tracing()) {
+    Lock lock;
+    Trace("OclMemory__free", BlockType(block));
+  }
+  free(static_cast<Block*>(block) - 1);
+}
+
+OCLAPI void OclMemory_setParent(void* block, OclStream* stream) {
+  if (!block || !stream) return;
+  Lock lock;
+  Trace("OclMemory_setParent", BlockType(block));
+  stream->children.push_back(block);
+}
+
+OCLAPI char* OclString_dup(const char* text) {
+  if (!text) return nullptr;
+  if (Tracing()) {
+    Lock lock;
+    Trace("OclString_dup", text);
+  }
+  const size_t n = strlen(text) + 1;
+  char* copy = static_cast<char*>(OclMemory__alloc(n, &kStringRecord));
+  if (copy) memcpy(copy, text, n);
+  return copy;
 }
 
 OCLAPI size_t OclMemory_size(const void* block) { return block ? (static_cast<const Block*>(block) - 1)->size : 0; }

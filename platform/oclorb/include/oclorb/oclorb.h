@@ -5,9 +5,13 @@
 // invoked) appends one line to the file that KX_OCLORB_LOG names:
 //   OPERATION TYPE:VALUE ...
 // with the in arguments in order. Type names: long, ulong, short, ushort, longlong,
-// float, double, boolean, char, octet, string, object. In a string a blank is written
-// as \s, a backslash as \\, a line end as \n, a tab as \t. A sequence is its length as
-// ulong followed by its elements. The ORB's own log lines go there too, as "log TEXT".
+// float, double, boolean, char, octet, string, object, octets. In a string a blank is
+// written as \s, a backslash as \\, a line end as \n, a tab as \t. A sequence is its
+// length as ulong followed by its elements; a block of bytes is octets:N:HEX (N bytes, two
+// hexadecimal digits each). The ORB's own log lines go there too, as "log TEXT". With
+// KX_OCLORB_TRACE=1 the ORB's own calls are logged as well, one line each:
+//   orb FUNCTION ARGUMENT
+// (the request name, the URL, the repository id, the block's type, the text, the status).
 //
 // The reply of a request is the next line of the file that KX_OCLORB_SCRIPT names for
 // that operation (the last one repeats):
@@ -17,8 +21,11 @@
 // repository id is the following string value; 2-29 the standard system exceptions),
 // `stream=N` makes opening the request fail with status N. Without a line the reply
 // reads as zeros and empty strings, and object references read as new references.
-// Reading a value of another type, or past the end of a scripted reply, sets status 18
-// (MARSHAL). The ORB's own calls are scripted the same way by their names:
+// Reading a value of another type, or past the end of a scripted reply, or a block whose
+// digits do not give its N bytes, sets status 18 (MARSHAL). While a stream's status is
+// non-zero every read answers zero, an empty string, no bytes or nil and takes nothing;
+// after status 1 OclStream_setStatus(stream, 0) makes the exception's id readable.
+// The ORB's own calls are scripted the same way by their names:
 //   OclORB_init=N        the answer of OclORB_init
 //   new_OclORB=status=N  the environment status of new_OclORB
 //   OclORB_string_to_object=status=N, OclObjectRef_narrow=status=N|0 (0: does not
@@ -55,6 +62,14 @@ typedef struct OclORBHolder {
   int started;
 } OclORBHolder;
 
+// The allocation record of an ORB block: the type it holds, the header and line that
+// declare it. The trace names the type.
+typedef struct OclAllocRecord {
+  const char* type;
+  const char* header;
+  int line;
+} OclAllocRecord;
+
 // The status codes of the replies.
 #define OCL_STATUS_USER_EXCEPTION 1
 #define OCL_STATUS_MARSHAL 18
@@ -81,6 +96,8 @@ OCLAPI OclStream* new_OclStream(OclEnvironment* env, OclObjectRef* target, int f
 OCLAPI void delete_OclStream(OclStream* stream);
 // 0 while the stream is sound; the status of the reply or of a failed read otherwise.
 OCLAPI int OclStream_status(const OclStream* stream);
+// Sets the stream's status (0 after status 1 makes the reply's exception readable).
+OCLAPI void OclStream_setStatus(OclStream* stream, int status);
 // The bytes the reply still holds (marshalled sizes: 1, 2, 4 or 8; a string 4 + length
 // + 1; an object reference 4 + length of its name).
 OCLAPI uint32_t OclStream_available(const OclStream* stream);
@@ -98,6 +115,10 @@ OCLAPI void OclStream_putOctet(OclStream* stream, uint8_t value);
 OCLAPI void OclStream_putString(OclStream* stream, const char* value);
 // A string that is sent like any other but logged as "string:***" (a password).
 OCLAPI void OclStream_putSecretString(OclStream* stream, const char* value);
+// An object reference (logged as object:NAME, object:nil for null).
+OCLAPI void OclStream_putObjectRef(OclStream* stream, const OclObjectRef* ref);
+// A block of `length` bytes (logged as octets:N:HEX).
+OCLAPI void OclStream_putOctets(OclStream* stream, const uint8_t* buffer, uint32_t length);
 
 // Sends the request (writes its log line) and takes its reply.
 OCLAPI void OclStream_invoke(OclStream* stream);
@@ -112,16 +133,24 @@ OCLAPI double OclStream_getDouble(OclStream* stream);
 OCLAPI int OclStream_getBoolean(OclStream* stream);
 OCLAPI char OclStream_getChar(OclStream* stream);
 OCLAPI uint8_t OclStream_getOctet(OclStream* stream);
-// A string in ORB memory (free with OclMemory__free); never null.
+// A string in ORB memory (free with OclMemory__free); null only when the ORB has no
+// memory for it (the status is NO_MEMORY then).
 OCLAPI char* OclStream_getString(OclStream* stream);
 // A new object reference, or null for a nil one.
 OCLAPI OclObjectRef* OclStream_getObjectRef(OclStream* stream);
+// A block of bytes in ORB memory into *buffer and its length into *length; both are left
+// as they were when nothing is read.
+OCLAPI void OclStream_getOctets(OclStream* stream, uint8_t** buffer, uint32_t* length);
 
 // Appends "log TEXT" to the log (printf format).
 OCLAPI void OclORB_log(const char* format, ...);
 
-// ORB memory: zeroed blocks that know their size. `type` describes the block (may be
-// null); OclMemory__free with flag 1 frees the block.
-OCLAPI void* OclMemory__alloc(size_t size, const void* type);
+// ORB memory: zeroed blocks that know their size. `record` describes the block (may be
+// null); OclMemory__free with flag 1 frees the block, null does nothing.
+OCLAPI void* OclMemory__alloc(size_t size, const OclAllocRecord* record);
 OCLAPI void OclMemory__free(void* block, int flag);
 OCLAPI size_t OclMemory_size(const void* block);
+// The block is freed with the stream (delete_OclStream).
+OCLAPI void OclMemory_setParent(void* block, OclStream* stream);
+// A copy of a text in ORB memory (null for null).
+OCLAPI char* OclString_dup(const char* text);
