@@ -1,5 +1,5 @@
-// The broker and session-manager stubs: one request stream per call, in arguments in
-// order, the result and the out arguments read back in order.
+// The broker's stub: one request stream per call, in arguments in order, the result and
+// the out arguments read back in order.
 #include "broker.h"
 
 #include <algorithm>
@@ -487,60 +487,6 @@ int32_t Broker::EnableInstanceTracking(uint32_t debuggerId) {
 
 int32_t Broker::DisableInstanceTracking(uint32_t debuggerId) {
   return IdOnly(reference_, "DisableInstanceTracking", debuggerId);
-}
-
-// ---- The session manager.
-
-ObjectProxy::~ObjectProxy() { delete_OclObjectRef(reference_); }
-
-namespace {
-
-constexpr const char* kSession = "SessionManager::Session";
-
-ObjectProxy* NamedObject(OclObjectRef* reference, const char* operation, const char* name) {
-  Request r(reference, kSession, operation);
-  r.Opened(false);
-  r.String(name);
-  r.Send();
-  OclObjectRef* object = r.GetObject();
-  try {
-    r.Finish(0);
-  } catch (...) {
-    delete_OclObjectRef(object);
-    throw;
-  }
-  return new ObjectProxy(object);
-}
-
-}  // namespace
-
-ObjectProxy* ManagerSession::create(const char* name) { return NamedObject(reference_, "create", name); }
-ObjectProxy* ManagerSession::lookup(const char* name) { return NamedObject(reference_, "lookup", name); }
-
-Manager* Manager::_narrow(OclObjectRef* reference) {
-  OclEnvironment env{};
-  OclObjectRef* narrowed = reference ? OclObjectRef_narrow(&env, reference, "IDL:SessionManager/Manager:1.0") : nullptr;
-  if (env.status) {
-    delete_OclObjectRef(narrowed);
-    Raise(env.status);
-  }
-  return new Manager(narrowed);
-}
-
-ManagerSession* Manager::createSession(const char* userName, const char* password) {
-  Request r(reference_, "SessionManager::Manager", "createSession");
-  r.Opened(false);
-  r.String(userName);
-  r.Secret(password);
-  r.Send();
-  OclObjectRef* session = r.GetObject();
-  try {
-    r.Finish(0);
-  } catch (...) {
-    delete_OclObjectRef(session);
-    throw;
-  }
-  return new ManagerSession(session);
 }
 
 Orb* Orb::Init(int argc) {

@@ -1,5 +1,6 @@
-// The client stubs of the server's debug broker and session manager over oclorb, and
-// the broker's two record types.
+// The client stub of the server's debug broker over oclorb and the broker's two record
+// types. The session manager's stubs are the application-server client's
+// (kxoclclient/ocelin_stubs.h).
 #pragma once
 
 #include <oclorb/oclorb.h>
@@ -111,37 +112,6 @@ class Broker {
   int32_t VarsOfReference(const char* operation, uint32_t debuggerId, uint32_t instanceId, uint32_t reference,
                           std::vector<RemoteVar>* vars);
   OclObjectRef* reference_;
-};
-
-// The session manager's proxies of the application-server client.
-class ObjectProxy {
- public:
-  explicit ObjectProxy(OclObjectRef* reference) : reference_(reference) {}
-  virtual ~ObjectProxy();
-  ObjectProxy(const ObjectProxy&) = delete;
-  ObjectProxy& operator=(const ObjectProxy&) = delete;
-  OclObjectRef* Reference() const { return reference_; }
-  bool IsNil() const { return reference_ == nullptr; }
-
- protected:
-  OclObjectRef* reference_;
-};
-
-class ManagerSession : public ObjectProxy {
- public:
-  using ObjectProxy::ObjectProxy;
-  // "create" and "lookup": an object reference proxy (owned by the caller).
-  ObjectProxy* create(const char* name);
-  ObjectProxy* lookup(const char* name);
-};
-
-class Manager : public ObjectProxy {
- public:
-  using ObjectProxy::ObjectProxy;
-  // The proxy of a reference narrowed to "IDL:SessionManager/Manager:1.0" (nil proxy
-  // when it does not narrow).
-  static Manager* _narrow(OclObjectRef* reference);
-  ManagerSession* createSession(const char* userName, const char* password);
 };
 
 // The client ORB; raises SystemException when it cannot be made.

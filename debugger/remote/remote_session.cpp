@@ -2,6 +2,7 @@
 #include "remote_session.h"
 
 #include <kxcommon/kc_pool.h>
+#include <kxoclclient/ocelin_stubs.h>
 #include <kxruntime/rt_session.h>
 
 #include <algorithm>
@@ -251,15 +252,19 @@ HRESULT RemoteSessionCore::Connect(const wchar_t* host, const wchar_t* port, con
     OclEnvironment env{};
     std::unique_ptr<OclObjectRef, RefDeleter> reference(OclORB_string_to_object(orb->Handle(), &env, url.c_str()));
     if (env.status) Raise(env.status);
-    std::unique_ptr<Manager> manager(Manager::_narrow(reference.get()));
-    std::unique_ptr<ManagerSession> session(manager->createSession(ToMultiByte(user).c_str(), secret.c_str()));
+    CORBA_Object_var address(CORBA_Object::_create(reference.release()));
+    SessionManager::Manager_var manager(SessionManager::Manager::_narrow(address.in()));
+    SessionManager::Session_var session(manager->createSession(ToMultiByte(user).c_str(), secret.c_str()));
     SecureZeroMemory(secret.data(), secret.size());
     const std::string component = std::string("KXDebugger/KXDebugBroker") + "170";
-    std::unique_ptr<ObjectProxy> object(session->create(component.c_str()));
-    Broker* broker = Broker::Narrow(object->Reference());
+    CORBA_Object_var object(session->create(component.c_str()));
+    Broker* broker = Broker::Narrow(object->_reference());
     delete broker_;
     broker_ = broker;
   } catch (const SystemException&) {
+    SecureZeroMemory(secret.data(), secret.size());
+    return kConnectSystemException;
+  } catch (const CORBA_Exception&) {
     SecureZeroMemory(secret.data(), secret.size());
     return kConnectSystemException;
   }

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include <kxoclclient/ocelin_stubs.h>
+
 #include "remote/broker.h"
 #include "orb_fixture.h"
 
@@ -307,27 +309,38 @@ TEST_F(BrokerTest, AReferenceWithoutTheBrokerInterfaceGivesTheNilProxy) {
   EXPECT_EQ(RaisedCode([&] { broker->StartDebugging(1); }), 17);
 }
 
+// The session manager's stubs (kxoclclient), which the connection uses.
 TEST_F(BrokerTest, SessionManagerCallsLogTheirArguments) {
   Script("");
-  OclObjectRef* ref = NewReference();
-  std::unique_ptr<Manager> manager(Manager::_narrow(ref));
-  delete_OclObjectRef(ref);
-  ASSERT_FALSE(manager->IsNil());
-  std::unique_ptr<ManagerSession> session(manager->createSession("dev", "pw"));
-  ASSERT_FALSE(session->IsNil());
-  std::unique_ptr<ObjectProxy> made(session->create("KXDebugger/KXDebugBroker170"));
-  std::unique_ptr<ObjectProxy> found(session->lookup("x"));
-  EXPECT_FALSE(made->IsNil());
+  CORBA_Object_var address(CORBA_Object::_create(NewReference()));
+  SessionManager::Manager_var manager(SessionManager::Manager::_narrow(address.in()));
+  ASSERT_FALSE(manager->_is_nil());
+  SessionManager::Session_var session(manager->createSession("dev", "pw"));
+  ASSERT_FALSE(session->_is_nil());
+  CORBA_Object_var made(session->create("KXDebugger/KXDebugBroker170"));
+  CORBA_Object_var found(session->lookup("x"));
+  EXPECT_FALSE(made->_is_nil());
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"createSession string:dev string:***",
                                                   "create string:KXDebugger/KXDebugBroker170", "lookup string:x"}));
   Script("create=status=1 string:IDL:Err:1.0\nOclObjectRef_narrow=0\n");
-  EXPECT_EQ(RaisedCode([&] { session->create("n"); }), OCL_STATUS_UNKNOWN);
+  int code = 0;
+  try {
+    session->create("n");
+  } catch (const CORBA_SystemException& e) {
+    code = e._code();
+  }
+  EXPECT_EQ(code, OCL_STATUS_UNKNOWN);
   EXPECT_EQ(LogLines().back(), "log SessionManager::Session::create -- unknown user exception 'IDL:Err:1.0'");
-  ref = NewReference();
-  std::unique_ptr<Manager> nil(Manager::_narrow(ref));
-  delete_OclObjectRef(ref);
-  EXPECT_TRUE(nil->IsNil());
-  EXPECT_EQ(RaisedCode([&] { delete nil->createSession("a", "b"); }), 17);
+  // A reference that does not narrow gives a stub around nil, whose requests cannot open.
+  SessionManager::Manager_var nil(SessionManager::Manager::_narrow(address.in()));
+  EXPECT_TRUE(nil->_is_nil());
+  code = 0;
+  try {
+    nil->createSession("a", "b")->_release();
+  } catch (const CORBA_SystemException& e) {
+    code = e._code();
+  }
+  EXPECT_EQ(code, 17);
 }
 
 // Random replies for every operation: each call returns or raises a system exception.
