@@ -353,6 +353,54 @@ KXDBAPI HRESULT __stdcall PDX_GetProfileAndDatabase(IKX_DBConnection* connection
 // single- or double-quoted strings is one blank (line breaks stay); null for a null text.
 KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const wchar_t* text);
 
+// Connections through the IDE's database profiles (IDBProfileManager of kxsystem: the
+// sections "[Profile NAME]" of the settings file with DBMS, ConnectString, DisplayName).
+// The out codes of the sign-on functions.
+#define KX_SIGNON_NO_DBMS 1       // the profile names no DBMS
+#define KX_SIGNON_NO_INTERFACE 2  // the DBMS's database interface did not load
+#define KX_SIGNON_NO_PROFILE 3    // no profile of that name is stored
+#define KX_SIGNON_NOT_CONNECTED 4 // the database refused the connection (shown)
+// Connects through the IDE's current profile ([Database] Profile), or, with no stored
+// current profile, through [Database] ConnectString; the connection becomes the IDE's
+// current one and further calls share it. Null on failure after status message 5185 (no
+// profile or connect text), 5186 (no database interface) or 5187 (refused) and a beep.
+KXDBAPI KcDbTransaction* __stdcall PDX_Signon(SyIdeContext* ide, const wchar_t* caption, HWND owner, int32_t flag);
+// Ends one use of the connection of PDX_Signon; the last disconnects it unless
+// "StayConnected" of section "Database" (default 1) keeps it or the IDE is hosted.
+KXDBAPI void __stdcall PDX_Signoff(SyIdeContext* ide);
+// Connects the named profile: the connection the manager holds under that name is reused
+// (one more use), else the profile is read and connected under a wait cursor and added
+// to the manager (made current when `makeCurrent` is 1). Null on failure with *code set
+// (KX_SIGNON_*); a refused connection is shown in a message box captioned `caption`.
+KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSignon(SyIdeContext* ide, IKX_DBConnectionManager* manager,
+                                                     const wchar_t* caption, HWND owner, const wchar_t* profile,
+                                                     int32_t* code, int32_t reserved1, int32_t reserved2,
+                                                     int32_t makeCurrent);
+// The pipeline's destination through a named profile, under PDX_ProfileSignon's rules in
+// the painter's own manager; `current` is the destination held so far (null for none),
+// kept when it is the profile's. `code` may be null.
+KXDBAPI KcDbTransaction* __stdcall PDX_DestinationProfileLogin(SyIdeContext* ide, IKX_DBConnectionManager* manager,
+                                                               const wchar_t* caption, HWND owner,
+                                                               const wchar_t* profile, KcDbTransaction* current,
+                                                               int32_t* code);
+// Ends one use of the destination connection the manager holds for the profile; the
+// last use removes it and disconnects. Nothing for a null name.
+KXDBAPI void __stdcall PDX_DestinationProfileLogoff(SyIdeContext* ide, IKX_DBConnectionManager* manager,
+                                                    const wchar_t* profile);
+// The "Database Profiles" set-up dialog: profiles added, changed and deleted; Connect
+// signs on with the chosen one (the IDE's connection manager, made current) and makes it
+// the current profile. The connection, or null when closed without connecting.
+KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSetup(SyIdeContext* ide, const wchar_t* caption, HWND owner,
+                                                    int32_t reserved, int32_t connect);
+// The profile chooser (dialog 5350) for the pipeline's destination: the chosen profile
+// connected with PDX_DestinationProfileLogin; *chosen receives its name from the IDE's pool
+// and the sub-pool (KcPoolStrDup, freed by the caller with KcPoolFree on the IDE's pool).
+// Null when cancelled or not connected; the chooser starts on `currentProfile`.
+KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSelect(SyIdeContext* ide, IKX_DBConnectionManager* manager,
+                                                     const wchar_t* caption, KcDbTransaction* current, HWND owner,
+                                                     const wchar_t* currentProfile, wchar_t** chosen,
+                                                     KCSUBPOOL subPool, int32_t reserved);
+
 // ---- Procedures, events, web-service tables and database web services.
 
 // The 36-byte preview request of a procedure's result set that notice 294 of view kind 8

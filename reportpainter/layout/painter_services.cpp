@@ -12,6 +12,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
+#include "kxdbprofiles.h"
 #include "kxruntime/rt_session.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -109,12 +110,15 @@ GveObject* CompiledFromSource(GvPainterContext* context, const std::wstring& lib
 
 }  // namespace
 
-void* PDX_Signon(SyIdeContext* ide, const wchar_t*, HWND, int) {
+void* PDX_Signon(SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag) {
   if (!ide) return nullptr;
   if (g_connection) {
     ++g_users;
     return g_connection;
   }
+  // With the database tools loaded, their sign-on keeps the one shared connection.
+  if (const SyDbSignonHooks* hooks = SyGetDbSignonHooks(); hooks && hooks->signon)
+    return hooks->signon(ide, caption, owner, flag);
   wchar_t connect[1024] = L"";
   if (SyProfileGetString(ide, L"Database", L"ConnectString", L"", connect, 1024) <= 0 || !connect[0]) return nullptr;
   KcDbTransaction* transaction = nullptr;
@@ -133,7 +137,13 @@ void* PDX_Signon(SyIdeContext* ide, const wchar_t*, HWND, int) {
 }
 
 void PDX_Signoff(SyIdeContext* ide) {
-  if (!g_connection) return;
+  if (!g_connection) {
+    const SyDbSignonHooks* hooks = SyGetDbSignonHooks();
+    if (!hooks || !hooks->signoff) return;
+    if (hooks->signoffEnds && hooks->signoffEnds(ide)) EwizDisconnect(ide);
+    hooks->signoff(ide);
+    return;
+  }
   if (--g_users > 0) return;
   if (ide && (ide->mode & 0x8000)) return;
   if (SyProfileGetInt(ide, L"Database", L"StayConnected", 1) != 0) {

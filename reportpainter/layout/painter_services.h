@@ -36,8 +36,10 @@ typedef struct GvTreeDefinition {
   int32_t rtolLayout;
 } GvTreeDefinition;
 
-// Signs on with the settings file's "[Database] ConnectString": the connection made (it
-// becomes the IDE context's), or null, silently, when there is none or it fails.
+// Signs on through the database tools' sign-on when they are loaded (the IDE's current
+// profile, else "[Database] ConnectString"); without them with the settings file's
+// "[Database] ConnectString". The connection made (it becomes the IDE context's), or null
+// when there is none or it fails.
 void* PDX_Signon(SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag);
 // Ends the IDE context's connection when it is the last user's.
 void PDX_Signoff(SyIdeContext* ide);

@@ -105,3 +105,18 @@ DECLARE_INTERFACE_(IDBProfileManager, IUnknown) {
 // reference. E_INVALIDARG for a name that a section header cannot hold ("[", "]", line
 // breaks, blanks at either end) or a null out pointer.
 KXSAPI HRESULT SyCreateDBProfile(const wchar_t* name, IKX_Profile** profile);
+
+// The sign-on of the painters' shared connection, which the database tools (kxdbtools)
+// provide when they are loaded; the report painter's own sign-on calls it then. Each
+// takes the IDE context; `signon` also the caption, the owner window and a flag, and
+// answers the connection record or null; `signoffEnds` is nonzero when the next
+// `signoff` disconnects.
+typedef struct SyDbSignonHooks {
+  void*(__stdcall* signon)(SyIdeContext* ide, const wchar_t* caption, HWND owner, int32_t flag);
+  void(__stdcall* signoff)(SyIdeContext* ide);
+  int(__stdcall* signoffEnds)(SyIdeContext* ide);
+} SyDbSignonHooks;
+// Installs the table (kept, not copied), or removes it with null.
+KXSAPI void SySetDbSignonHooks(const SyDbSignonHooks* hooks);
+// The table installed, or null.
+KXSAPI const SyDbSignonHooks* SyGetDbSignonHooks(void);

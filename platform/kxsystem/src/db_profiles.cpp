@@ -337,3 +337,11 @@ KXSAPI HRESULT SyCreateDBProfile(const wchar_t* name, IKX_Profile** profile) {
   *profile = made;
   return S_OK;
 }
+
+namespace {
+const SyDbSignonHooks* g_signonHooks = nullptr;
+}  // namespace
+
+KXSAPI void SySetDbSignonHooks(const SyDbSignonHooks* hooks) { g_signonHooks = hooks; }
+
+KXSAPI const SyDbSignonHooks* SyGetDbSignonHooks(void) { return g_signonHooks; }
