@@ -195,6 +195,10 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
       case KC_DB_REQ_TYPE_LIST:
         if (ConnectedState(t) == nullptr) return 0;
         return AnswerTypeList(t, *s) ? 1 : 0;
+      case KC_DB_REQ_NAME_LIMIT:
+        if (ConnectedState(t) == nullptr) return 0;
+        t->answer.value = s->connection->dialect == Dialect::PostgreSQL ? 63 : 128;
+        return 1;
       default:
         break;
     }

@@ -39,6 +39,7 @@ int32_t PlFailNotSupported(PipelineDefinition* pipeline) {
 void PlReleaseDefinitionData(PipelineDefinition* pipeline) {
   if (!pipeline) return;
   PlCloseErrorView(pipeline);
+  PlFreeRun(pipeline);
   if (pipeline->errorRows) PlReleaseRunData(pipeline, pipeline->errorRows);
   TableDescription** descriptions[] = {&pipeline->source,           &pipeline->destination,
                                        &pipeline->savedDestination, &pipeline->pendingDestination,

@@ -395,6 +395,7 @@ typedef struct KcDbStatementDesc KcDbStatementDesc;
 #define KC_DB_REQ_CLOSE 246             // closes the prepared statement
 #define KC_DB_REQ_PROC_CALLS 249        // answer: 1, procedure update calls are made
 #define KC_DB_REQ_TYPE_LIST 252         // answer.pointer: the database's types (KcDbTypeList)
+#define KC_DB_REQ_NAME_LIMIT 122        // answer: the longest identifier (SQLite 128, PostgreSQL 63)
 #define KC_DB_REQ_OWN_DESCRIBE 275      // answer: 0, the interface describes results
 #define KC_DB_REQ_ROW_STATEMENT 277     // answer: 1, an auxiliary statement serves blob reads
 #define KC_DB_REQ_QUOTE_TIMESTAMP 289   // answer: 1, timestamp values are quoted
