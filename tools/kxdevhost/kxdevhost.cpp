@@ -6,9 +6,10 @@
 // settings print nothing. What the IDE would show precedes each result: "box
 // CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L"
 // (with "notice KIND STATE NAME|LIBRARY" when the sender set an object notice),
-// with --status-lines "status ID[ error]|TEXT" and "toolbar REPLACED REPLACING" (a frame's
-// toolbar button swapped), and "help CMD DATA", "browse ADDRESS",
-// "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
+// with --status-lines "status ID[ error]|TEXT", "toolbar REPLACED REPLACING" (a frame's
+// toolbar button swapped) and "item N|TEXT" (a frame's status item shows a text), and
+// "help CMD DATA", "browse ADDRESS", "todo FIRST|SECOND", "liblist LIST". CR and LF inside
+// such a line print as \r and \n.
 // Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
 // does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled.
 // Codes print as 0x%08x; an operation without a result prints an empty line. An
@@ -195,6 +196,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       break;
     case KXS_EVENT_TOOLBAR:
       Line(L"toolbar " + OneLine(text2));
+      break;
+    // A text an item of a frame's status bar shows.
+    case KXS_EVENT_STATUS_ITEM:
+      Line(L"item " + std::to_wstring(code) + L"|" + OneLine(text2));
       break;
     // A painter request the library painter sent to the frame: its kind, the painter code,
     // the name and library, and a text value when there is one.

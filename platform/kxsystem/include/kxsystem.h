@@ -773,6 +773,11 @@ KXSAPI int SyGetPaneText(HWND frame, int pane, wchar_t* buffer, int size);
 KXSAPI void SyRefreshCommandUI(SyIdeContext* context, HWND frame);
 // The frame's status bar takes the parts record; the answer is the record.
 KXSAPI LRESULT SyStatusBarLayout(HWND frame, SyIdeContext* context, HWND window, void* parts);
+// Item `item` (from 0) of the parts the frame's status bar took shows the text; the host
+// hears it with the status texts. SyGetStatusItem copies the text shown last into the
+// buffer: its length, -1 when the item never showed one.
+KXSAPI void SySetStatusItem(SyIdeContext* context, HWND frame, int item, const wchar_t* text);
+KXSAPI int SyGetStatusItem(HWND frame, int item, wchar_t* buffer, int size);
 // The item becomes a child of the frame's sheet.
 KXSAPI void SyAttachChild(SyIdeContext* context, void* item);
 // The painter bar of a frame, kept per frame as the painter set it: a control's value (a
@@ -830,7 +835,10 @@ enum KxsHostEvent {
   // request kind, l the SyPainterRequest, text1 the object name, text2 the library path.
   KXS_EVENT_REQUEST = 17,
   // A document offered to the IDE (SyOpenDocument): w the mode, text2 the path ("" for none).
-  KXS_EVENT_OPEN = 18
+  KXS_EVENT_OPEN = 18,
+  // An item of a frame's status bar shows a text (SySetStatusItem): code the item, text2 the
+  // text (reported with the status texts).
+  KXS_EVENT_STATUS_ITEM = 19
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

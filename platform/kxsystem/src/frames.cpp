@@ -21,6 +21,7 @@ constexpr int kSheetWidth = 800, kSheetHeight = 600;
 struct FrameState {
   std::map<UINT, int> commands;
   std::map<int, std::wstring> panes;
+  std::map<int, std::wstring> statusItems;
   std::map<UINT, intptr_t> bar;
   std::map<int, intptr_t> toolbarItems;
   std::map<UINT, UINT> toolbarSwaps;  // a toolbar button's command -> the command it shows
@@ -193,6 +194,25 @@ KXSAPI void SyRefreshCommandUI(SyIdeContext*, HWND frame) {
 }
 
 KXSAPI LRESULT SyStatusBarLayout(HWND, SyIdeContext*, HWND, void* parts) { return reinterpret_cast<LRESULT>(parts); }
+
+KXSAPI void SySetStatusItem(SyIdeContext*, HWND frame, int item, const wchar_t* text) {
+  if (!frame) return;
+  g_states[frame].statusItems[item] = text ? text : L"";
+  if (kxs::TheHost().reportStatus)
+    kxs::Report(KXS_EVENT_STATUS_ITEM, static_cast<uint32_t>(item), 0, 0, nullptr, text ? text : L"");
+}
+
+KXSAPI int SyGetStatusItem(HWND frame, int item, wchar_t* buffer, int size) {
+  auto found = g_states.find(frame);
+  if (found == g_states.end()) return -1;
+  auto text = found->second.statusItems.find(item);
+  if (text == found->second.statusItems.end()) return -1;
+  if (buffer && size > 0) {
+    wcsncpy(buffer, text->second.c_str(), static_cast<size_t>(size) - 1);
+    buffer[size - 1] = L'\0';
+  }
+  return static_cast<int>(text->second.size());
+}
 
 KXSAPI void SyAttachChild(SyIdeContext*, void*) {}
 

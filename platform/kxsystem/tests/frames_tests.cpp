@@ -1,5 +1,6 @@
 // Painter frames: the sheet holding each frame, the open-painter search, closing through
-// the frame, command forwarding, and the command states and pane texts kept per frame.
+// the frame, command forwarding, and the command states, pane texts and status items kept
+// per frame.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -117,10 +118,23 @@ TEST(Frames, CommandStatesAndPaneTexts) {
   EXPECT_STREQ(buffer, L"");
   EXPECT_EQ(SyGetPaneText(frame, 1, nullptr, 0), 11);
 
+  // The status bar's items keep the text shown last, apart from the panes.
+  EXPECT_EQ(SyGetStatusItem(frame, 0, buffer, 6), -1);
+  SySetStatusItem(nullptr, frame, 0, L"Read: 12");
+  SySetStatusItem(nullptr, frame, 0, L"Read: 1200");
+  SySetStatusItem(nullptr, frame, 3, nullptr);
+  SySetStatusItem(nullptr, nullptr, 1, L"none");
+  EXPECT_EQ(SyGetStatusItem(frame, 0, buffer, 6), 10);
+  EXPECT_STREQ(buffer, L"Read:");
+  EXPECT_EQ(SyGetStatusItem(frame, 3, buffer, 6), 0);
+  EXPECT_EQ(SyGetStatusItem(frame, 1, buffer, 6), -1);
+  EXPECT_EQ(SyGetPaneText(frame, 0, buffer, 6), -1);
+
   // The states and texts go with the frame.
   SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
   EXPECT_EQ(SyGetCommandState(frame, 100), -1);
   EXPECT_EQ(SyGetPaneText(frame, 1, buffer, 6), -1);
+  EXPECT_EQ(SyGetStatusItem(frame, 0, buffer, 6), -1);
 }
 
 }  // namespace
