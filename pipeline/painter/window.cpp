@@ -16,11 +16,17 @@
 #include "gvdesign/gvdesign_dialogs.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_pool.h"
+#include "kxdbtools/kxdbtools.h"
 #include "kxdevcore/kxdevcore_db.h"
 #include "kxsystem.h"
 #include "kxdbprofiles.h"
 #include "kxsystem_workspace.h"
 #include "core/messages.h"
+#include "gvengine/gve_object.h"
+#include "painter/blob_dialogs.h"
+#include "painter/execute.h"
+#include "painter/grids.h"
+#include "painter/storage.h"
 
 namespace kxpp {
 namespace {
@@ -33,6 +39,18 @@ struct PendingCreation {
 PendingCreation g_pending;
 
 void FreeDataSource(PipelinePainter* painter);
+
+// The report painter's governor values, found by name in gvdesign.dll.
+void GovernorValuesOf(SyIdeContext* ide, GovernorValues* values) {
+  static pgvReportGovernorValuesFn fill = [] {
+    HMODULE design = LoadLibraryW(L"gvdesign.dll");
+    return design ? reinterpret_cast<pgvReportGovernorValuesFn>(
+                        reinterpret_cast<void*>(GetProcAddress(design, "pgvReportGovernorValues")))
+                  : nullptr;
+  }();
+  memset(values, 0, sizeof(GovernorValues));
+  if (fill) fill(ide, reinterpret_cast<GvGovernorRecord*>(values));
+}
 
 // The meter's formats, one copy for all painters of the process.
 wchar_t g_meterFormats[4][64];
@@ -87,20 +105,15 @@ std::wstring CurrentTargetName(SyIdeContext* ide) {
   return name;
 }
 
-// The profile functions of kxdbtools.
-using SignonFn = KcDbTransaction*(__stdcall*)(SyIdeContext*, const wchar_t*, HWND, int32_t);
-using SignoffFn = void(__stdcall*)(SyIdeContext*);
-using ProfileSetupFn = KcDbTransaction*(__stdcall*)(SyIdeContext*, const wchar_t*, HWND, int32_t, int32_t);
-using DestinationLogoffFn = void(__stdcall*)(SyIdeContext*, IKX_DBConnectionManager*, const wchar_t*);
-
+// The profile functions of kxdbtools, found by name (its exports are undecorated).
 template <class Fn>
 Fn Dbtools(const char* name) {
-  HMODULE module = GetModuleHandleW(L"kxdbtools.dll");
+  static HMODULE module = LoadLibraryW(L"kxdbtools.dll");
   return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 KcDbTransaction* ProfileSetup(PipelinePainter* painter) {
-  auto setup = Dbtools<ProfileSetupFn>("PDX_ProfileSetup");
+  auto setup = Dbtools<decltype(&PDX_ProfileSetup)>("PDX_ProfileSetup");
   return setup ? setup(painter->ide, painter->caption, painter->painterWindow, 0, 1) : nullptr;
 }
 
@@ -187,7 +200,7 @@ void ConnectInitialSource(PipelinePainter* painter) {
   KcDbTransaction* connection = painter->sourceConnection;
   if (!connection) {
     if (!profile.empty()) {
-      if (auto signon = Dbtools<SignonFn>("PDX_Signon"))
+      if (auto signon = Dbtools<decltype(&PDX_Signon)>("PDX_Signon"))
         connection = signon(painter->ide, painter->caption, painter->painterWindow, 0);
     } else {
       connection = ProfileSetup(painter);
@@ -204,21 +217,15 @@ void ConnectInitialSource(PipelinePainter* painter) {
   }
 }
 
-void DestroyPane(PipelinePainter* painter, GridPane** pane) {
-  if (!*pane) return;
-  if ((*pane)->control) PlDestroyGrid((*pane)->control);
-  KcPoolFree(painter->pool, *pane);
-  *pane = nullptr;
-}
-
 // The painter's state at WM_CLOSE: the destination disconnects, the pipeline and every
 // block of the painter are released, the source signs off.
 void ReleasePainterState(PipelinePainter* painter) {
   PipelineDefinition* pipeline = painter->pipeline;
-  if (auto logoff = Dbtools<DestinationLogoffFn>("PDX_DestinationProfileLogoff")) {
+  {
     const wchar_t* profile =
         pipeline && pipeline->destinationProfile ? pipeline->destinationProfile : painter->destinationProfile;
-    if (profile && profile[0]) logoff(painter->ide, painter->connectionManager, profile);
+    auto logoff = Dbtools<decltype(&PDX_DestinationProfileLogoff)>("PDX_DestinationProfileLogoff");
+    if (logoff && profile && profile[0]) logoff(painter->ide, painter->connectionManager, profile);
   }
   const bool sourceConnected = pipeline && pipeline->sourceConnected;
   if (pipeline) {
@@ -236,30 +243,98 @@ void ReleasePainterState(PipelinePainter* painter) {
   if (painter->dbValueList) KcListDestroy(painter->dbValueList);
   painter->dbValueList = nullptr;
   FreeDataSource(painter);
-  DestroyPane(painter, &painter->columnGrid);
-  DestroyPane(painter, &painter->optionsGrid);
-  DestroyPane(painter, &painter->errorHeaderGrid);
+  ReleaseGrid(painter, &painter->columnGrid);
+  ReleaseGrid(painter, &painter->optionsGrid);
+  ReleaseGrid(painter, &painter->errorHeaderGrid);
   if (sourceConnected && painter->ide && painter->ide->connected && painter->ide->transaction)
-    if (auto signoff = Dbtools<SignoffFn>("PDX_Signoff")) signoff(painter->ide);
+    if (auto signoff = Dbtools<decltype(&PDX_Signoff)>("PDX_Signoff")) signoff(painter->ide);
 }
 
 bool PipelineRunning(PipelinePainter* painter) { return painter->pipeline && painter->pipeline->running == 1; }
 
 // ---- What the painter's other files do for the window.
 
-// The commands the other files carry out (storage, grids, execution, dialogs).
-LRESULT DelegatedCommand(PipelinePainter*, UINT, WPARAM, LPARAM) { return 0; }
-// New: the New Data Pipeline dialog and the source set-up that follows it.
-void NewPipelineSteps(PipelinePainter*) {}
-void LayoutGrids(PipelinePainter*) {}
-void CurrentConnectionChanged(PipelinePainter*) {}
+// The new-pipeline dialog, the data source set-up and the SQL painter's notifications.
+bool RunNewPipeline(PipelinePainter*) { return false; }
+void EditDataSource(PipelinePainter*) {}
 void SqlPainterNotify(PipelinePainter*, HWND, LPARAM) {}
-void SqlPainterClosed(PipelinePainter*) {}
-void OpenGivenEntry(PipelinePainter*, const wchar_t*, const wchar_t*) {}
+bool SourceFromSelect(PipelinePainter*, const wchar_t*) { return false; }
+
+// The commands the other files carry out: storage, grids, execution and blob dialogs.
+LRESULT DelegatedCommand(PipelinePainter* painter, UINT command, WPARAM wparam, LPARAM lparam) {
+  if (command == PDP_COLUMN_GRID || command == PDP_OPTIONS_GRID)
+    return GridNotify(painter, static_cast<int>(command), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+  LRESULT result = 0;
+  if (StorageCommand(painter, command, &result)) return result;
+  if (RunCommand(painter, command)) return 0;
+  if (command == PDP_CMD_BLOB) {
+    ShowBlobSheet(painter, nullptr);
+    return 0;
+  }
+  if (command == PDP_CMD_BLOB_PROPERTIES || command == PDP_CMD_BLOB_CLEAR) {
+    BlobRowCommand(painter, command);
+    return 0;
+  }
+  if (command == PDP_CMD_EDIT_SOURCE) {
+    EditDataSource(painter);
+    return 0;
+  }
+  return 0;
+}
+
+void ModifyGrid(const GridPane* pane, const wchar_t* text) {
+  if (pane && pane->control) GveFreeString(GveModifyWindow(pane->control, text));
+}
+
+// New: both grids get their first tab orders back, are hidden and laid out, and the
+// options grid's table name becomes an edit again.
+void ResetGridsForNew(PipelinePainter* painter) {
+  ModifyGrid(painter->optionsGrid, L"key.tabsequence=20");
+  ModifyGrid(painter->columnGrid, L"dest_null.tabsequence=60");
+  ModifyGrid(painter->columnGrid, L"dest_key.tabsequence=30");
+  for (GridPane* pane : {painter->columnGrid, painter->optionsGrid}) {
+    pane->hidden = 1;
+    if (pane->control) ShowWindow(pane->control, SW_HIDE);
+  }
+  LayoutGrids(painter);
+  SetTableColumnStyle(painter, true);
+}
+
+// New: the New Data Pipeline dialog and the source set-up that follows it.
+void NewPipelineSteps(PipelinePainter* painter) {
+  if (painter->columnGrid && painter->optionsGrid) ResetGridsForNew(painter);
+  RunNewPipeline(painter);
+}
+
 // Mode 1: the destination connects through the source's profile, then the data source is
 // built from the given SELECT; the frame closes when either fails.
-void StartFromSelect(PipelinePainter* painter, PipelineSelectRequest*) {
-  PostMessageW(painter->frameWindow, WM_CLOSE, 0, 0);
+void StartFromSelect(PipelinePainter* painter, PipelineSelectRequest* request) {
+  PipelineDefinition* pipeline = painter->pipeline;
+  const wchar_t* profile = painter->sourceProfile ? painter->sourceProfile : L"";
+  FreeText(painter, &painter->destinationProfile);
+  painter->destinationProfile = PoolText(painter, profile);
+  if (pipeline) {
+    if (pipeline->destinationProfile) KcPoolFree(pipeline->pool, pipeline->destinationProfile);
+    pipeline->destinationProfile = PoolText(painter, profile);
+  }
+  if (SendMessageW(painter->painterWindow, WM_COMMAND, PDP_CMD_DEST_CURRENT, 0) != 0 || !pipeline ||
+      !pipeline->destinationConnection) {
+    Box(painter, Format(8366, profile), MB_OK | MB_ICONERROR);
+    PostMessageW(painter->frameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  pipeline->blobCapable = 1;
+  pipeline->sourceHasKey = 1;
+  painter->fromGivenSelect = 1;
+  if (!request->select || !SourceFromSelect(painter, request->select) || !painter->dataSource) {
+    ShowPendingMessage(painter, MB_OK | MB_ICONERROR);
+    PostMessageW(painter->frameWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  FreeText(painter, &painter->entryName);
+  painter->entryName = PoolText(painter, Text(8343).c_str());
+  pipeline->procedureSource = 0;
+  SetTitle(painter);
 }
 
 void FreeDataSource(PipelinePainter* painter) {
@@ -419,8 +494,7 @@ int OnCreate(HWND window) {
   painter->governorValues =
       static_cast<GovernorValues*>(KcPoolAlloc(painter->pool, sizeof(GovernorValues), painter->subPool));
   if (painter->governorValues) {
-    memset(painter->governorValues, 0, sizeof(GovernorValues));
-    pgvReportGovernorValues(ide, reinterpret_cast<GvGovernorRecord*>(painter->governorValues));
+    GovernorValuesOf(ide, painter->governorValues);
   }
   // 9 to 11. The source connection and the profile menus.
   ConnectInitialSource(painter);
@@ -468,7 +542,8 @@ LRESULT IsShowing(PipelinePainter* painter, LPARAM lparam) {
   if (!SameNoCase(painter->entryName, entry.c_str()) || !SameNoCase(painter->libraryName, library.c_str())) return 0;
   if (painter->ide && painter->ide->clientWindow)
     SendMessageW(painter->ide->clientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(painter->frameWindow), 0);
-  return reinterpret_cast<LRESULT>(painter->frameWindow);
+  // The frame service's frame of the painter is the painter window (PDP_Create's answer).
+  return reinterpret_cast<LRESULT>(painter->painterWindow);
 }
 
 LRESULT OnStatusLayout(PipelinePainter* painter, int width) {
@@ -599,6 +674,10 @@ bool RefuseWhenBusy(PipelinePainter* painter) {
   return true;
 }
 
+void ShowStatusItem(PipelinePainter* painter, int item, const wchar_t* text) {
+  SySetStatusItem(painter->ide, painter->painterWindow, item, text);
+}
+
 void ResetToolbar(PipelinePainter* painter) {
   if (!painter->toolbarStale) return;
   for (int item = 0; item < 4; ++item) SyPainterToolbarItem(painter->ide, painter->painterWindow, item, 0);
@@ -654,7 +733,10 @@ KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request,
   } else if (open) {
     // 6. An entry, a new pipeline or the Open dialog.
     if (open->kind == PDP_OPEN_ENTRY) {
-      OpenGivenEntry(painter, open->entryName, open->libraryPath);
+      const std::wstring entry(open->entryName, wcsnlen(open->entryName, 260));
+      const std::wstring library(open->libraryPath, wcsnlen(open->libraryPath, 260));
+      OpenEntry(painter, entry.c_str(), library.c_str());
+      if (painter->painterWindow) InvalidateRect(painter->painterWindow, nullptr, TRUE);
       ShowPendingMessage(painter, MB_OK | MB_ICONWARNING);
     } else {
       SendMessageW(window, WM_COMMAND, open->kind == PDP_OPEN_NEW ? PDP_CMD_NEW : PDP_CMD_OPEN, 0);
@@ -677,7 +759,7 @@ KXPPAPI LRESULT __stdcall PDP_PainterWnd(HWND window, UINT message, WPARAM wpara
   if (!painter) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_SIZE:
-      LayoutGrids(painter);
+      if (painter->optionsGrid && painter->columnGrid) LayoutGrids(painter);
       return 0;
     case WM_PAINT:
       ValidateRect(window, nullptr);
@@ -695,8 +777,7 @@ KXPPAPI LRESULT __stdcall PDP_PainterWnd(HWND window, UINT message, WPARAM wpara
       return result;
     }
     case PDP_MSG_GOVERNOR:
-      if (painter->governorValues)
-        pgvReportGovernorValues(painter->ide, reinterpret_cast<GvGovernorRecord*>(painter->governorValues));
+      if (painter->governorValues) GovernorValuesOf(painter->ide, painter->governorValues);
       return 0;
     case PDP_MSG_CLOSE_DROPDOWNS:
       for (GridPane* grid : {painter->optionsGrid, painter->columnGrid})
@@ -708,7 +789,7 @@ KXPPAPI LRESULT __stdcall PDP_PainterWnd(HWND window, UINT message, WPARAM wpara
     case PDP_MSG_STATUS_LAYOUT:
       return OnStatusLayout(painter, static_cast<int>(wparam));
     case PDP_MSG_STOP:
-      if (painter->busy) StopPipeline(painter);
+      if (painter->busy) StopTransfer(painter);
       return static_cast<LRESULT>(wparam);
     case PDP_MSG_DISCONNECTED:
       if (!painter->sourceConnection) ForgetSourceConnection(painter);
@@ -728,7 +809,7 @@ KXPPAPI LRESULT __stdcall PDP_PainterWnd(HWND window, UINT message, WPARAM wpara
       SqlPainterNotify(painter, reinterpret_cast<HWND>(wparam), lparam);
       return 0;
     case PDP_MSG_SQL_CLOSED:
-      SqlPainterClosed(painter);
+      NewSourceApplied(painter);
       return 0;
     case PDP_MSG_WINDOW_LIST:
       return FillWindowList(painter, lparam);

@@ -5,9 +5,13 @@
 
 #include <string>
 
+#include "core/messages.h"
 #include "kxpipepainter/kxpipepainter.h"
 
 namespace kxpp {
+
+// The message routine every file shows a pipeline's message with is ShowPipelineMessage
+// (core/messages.h).
 
 // The painter record of a painter window, or null.
 PipelinePainter* PainterOf(HWND painterWindow);
@@ -32,19 +36,25 @@ void ResetToolbar(PipelinePainter* painter);
 void BuildProfileMenu(PipelinePainter* painter, bool source);
 
 // The status bar's parts for a bar of `width` pixels, as message 1039 hands them to the
-// frame; the record comes from the painter's pool.
+// frame (24 bytes, the width alone, for a bar of at most 16 pixels; else 72 bytes with four
+// parts); the record comes from the painter's pool.
 struct PainterStatusPart {
   int32_t start;
   int32_t width;
   wchar_t* text;  // an empty 80-character buffer
+  int32_t reserved;
 };
 struct PainterStatusLayout {
   int32_t first;
   int32_t count;
   PainterStatusPart parts[4];
 };
-static_assert(sizeof(void*) != 4 || sizeof(PainterStatusLayout) == 56, "parts record");
+static_assert(sizeof(void*) != 4 || sizeof(PainterStatusLayout) == 72, "the parts record is 72 bytes");
 void StatusLayout(int width, PainterStatusLayout* layout);
+
+// Status item `item` (0 to 3) of the painter's status bar shows the text (the meter's
+// counts); the host hears it.
+void ShowStatusItem(PipelinePainter* painter, int item, const wchar_t* text);
 
 // The toolbar list (eight 16-bit command ids, -1 a separator) of the design mode or the
 // error mode.
