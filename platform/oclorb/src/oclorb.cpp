@@ -210,7 +210,9 @@ struct Block {
   const OclAllocRecord* record;
 };
 
-bool Tracing() { return Environment("KX_OCLORB_TRACE") == "1"; }
+// KX_OCLORB_TRACE as OclORB_init (or the library's loading) last read it.
+bool g_tracing = false;
+bool Tracing() { return g_tracing; }
 
 // "orb FUNCTION ARGUMENT" when the ORB's own calls are traced.
 void Trace(const char* function, const std::string& argument) {
@@ -243,6 +245,8 @@ struct OclStream {
   int status = 0;
   std::vector<Value> values;
   size_t next = 0;
+  // The marshalled bytes of the values from `next` on.
+  uint32_t remaining = 0;
   // Blocks freed with the stream.
   std::vector<void*> children;
 
@@ -269,18 +273,23 @@ struct OclStream {
       return nullptr;
     }
     ++next;
+    remaining -= ValueSize(value);
     return &value;
   }
 };
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) InitializeCriticalSection(&g_lock);
+  if (reason == DLL_PROCESS_ATTACH) {
+    InitializeCriticalSection(&g_lock);
+    g_tracing = Environment("KX_OCLORB_TRACE") == "1";
+  }
   if (reason == DLL_PROCESS_DETACH) DeleteCriticalSection(&g_lock);
   return TRUE;
 }
 
 OCLAPI int OclORB_init(OclORBHolder* holder) {
   Lock lock;
+  g_tracing = Environment("KX_OCLORB_TRACE") == "1";
   LoadScript();
   const Reply* reply = NextReply("OclORB_init");
   const int answer = reply && reply->hasResult ? atoi(reply->result.c_str()) : 0;
@@ -389,10 +398,7 @@ OCLAPI void OclStream_setStatus(OclStream* stream, int status) {
 }
 
 OCLAPI uint32_t OclStream_available(const OclStream* stream) {
-  if (!stream || !stream->invoked) return 0;
-  uint32_t bytes = 0;
-  for (size_t i = stream->next; i < stream->values.size(); ++i) bytes += ValueSize(stream->values[i]);
-  return bytes;
+  return stream && stream->invoked ? stream->remaining : 0;
 }
 
 OCLAPI void OclStream_putLong(OclStream* s, int32_t v) { s->Put("long", std::to_string(v)); }
@@ -443,6 +449,7 @@ OCLAPI void OclStream_invoke(OclStream* stream) {
   stream->status = reply->status;
   if (reply->hasResult) stream->values.push_back({"long", reply->result});
   stream->values.insert(stream->values.end(), reply->values.begin(), reply->values.end());
+  for (const Value& value : stream->values) stream->remaining += ValueSize(value);
 }
 
 namespace {
@@ -531,6 +538,7 @@ OCLAPI OclObjectRef* OclStream_getObjectRef(OclStream* s) {
       s->status = OCL_STATUS_MARSHAL;
       return nullptr;
     }
+    s->remaining -= ValueSize(s->values[s->next]);
     const std::string name = s->values[s->next++].text;
     if (name == "nil") return nullptr;
     return new (std::nothrow) OclObjectRef{name};

@@ -9,7 +9,8 @@
 // written as \s, a backslash as \\, a line end as \n, a tab as \t. A sequence is its
 // length as ulong followed by its elements; a block of bytes is octets:N:HEX (N bytes, two
 // hexadecimal digits each). The ORB's own log lines go there too, as "log TEXT". With
-// KX_OCLORB_TRACE=1 the ORB's own calls are logged as well, one line each:
+// KX_OCLORB_TRACE=1 (read when the library loads and at every OclORB_init) the ORB's own
+// calls are logged as well, one line each:
 //   orb FUNCTION ARGUMENT
 // (the request name, the URL, the repository id, the block's type, the text, the status).
 //
