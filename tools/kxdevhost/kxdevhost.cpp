@@ -90,6 +90,7 @@
 #include "painter_pages_ops.h"
 // The database painter over kxdbtools.dll (--dbtools).
 #include "dbtools_ops.h"
+#include "ocl_ops.h"
 #include "pipeline_ops.h"
 
 namespace {
@@ -1025,7 +1026,8 @@ void Usage() {
            L"report pages: --dlg group-report [TITLE] | --dlg group-sort N | --dlg print-spec | --dlg nup ROWS\n"
            L"crosstab: --dlg crosstab [required] | --dlg crosstab-wizard | --crosstab-record\n"
            L"connection setting: --db-capacity N (4)\n"
-           L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n");
+           L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n"
+           L"application-server client: --ocl stub|client ... (ocl_ops.h)\n");
 }
 
 }  // namespace
@@ -1151,6 +1153,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--ado-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"ado-dataset", c.Take(L"SELECT|-")); }},
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
+      {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
       {L"--class-source", [](Command& c) { kxdevhost::ClassSourceOperation(c.args, c.next); }},
