@@ -21,6 +21,7 @@ packages=(
   libxml2-utils xsltproc w3c-sgml-lib clang-format
   python3-xlrd python3-dbfread
   unrtf
+  omniidl
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
   git
