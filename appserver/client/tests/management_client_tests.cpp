@@ -65,6 +65,8 @@ TEST_F(ManagementClient, TheKindIsAPlugInBeforeAProxyServer) {
 }
 
 TEST_F(ManagementClient, NameVersionPendingAndRefreshAnswerTheServer) {
+  // The ORB object is made once and kept: make it before the blocks are counted.
+  EXPECT_EQ(client.Connect(), 1);
   Script(
       "getServer=string:Ocelin\\s1\n"
       "getServerVersion=string:6.5.0\n"
@@ -79,8 +81,10 @@ TEST_F(ManagementClient, NameVersionPendingAndRefreshAnswerTheServer) {
   EXPECT_EQ(client.HasPendingDeploy(), 1);
   EXPECT_EQ(client.Refresh(L"Component", L"pkg/comp"), 1);
   EXPECT_EQ(Requests("refresh"), (std::vector<std::string>{"refresh string:Component string:pkg/comp"}));
-  // Every operation has a session of its own.
+  // Every operation has a session of its own, and gives back every block it took.
   EXPECT_EQ(Requests("createSession").size(), 4u);
+  EXPECT_FALSE(Traced("OclMemory__alloc").empty());
+  EXPECT_EQ(LeftAllocated(), (std::map<std::string, int>{}));
 }
 
 TEST_F(ManagementClient, ARefreshWithoutItsTextsMakesNoCall) {

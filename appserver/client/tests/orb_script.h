@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ class OrbScript : public ::testing::Test {
       if (line.rfind(head, 0) == 0) arguments.push_back(line.substr(head.size()));
     }
     return arguments;
+  }
+  // The ORB blocks the log shows taken and not given back, by type.
+  std::map<std::string, int> LeftAllocated() const {
+    std::map<std::string, int> left;
+    for (const std::string& type : Traced("OclMemory__alloc")) ++left[type];
+    for (const std::string& type : Traced("OclMemory__free")) --left[type];
+    for (auto it = left.begin(); it != left.end();) it = it->second == 0 ? left.erase(it) : std::next(it);
+    return left;
   }
   // A file of the test's folder with these bytes; its path.
   std::wstring File(const std::string& name, const std::string& bytes) {

@@ -389,6 +389,41 @@ TEST_F(RepositoryClient, AFetchCountsEveryFileAndKeepsTheContentsOfTheNonEmptyOn
   EXPECT_EQ(client.FetchComponentFiles(nullptr, options, &output), 0);
 }
 
+TEST_F(RepositoryClient, EveryOrbBlockComesBackOnEveryPath) {
+  // The ORB object itself is made once and kept: make it before counting.
+  EXPECT_EQ(client.Connect(), 1);
+  Script("items=" + View({{"Component", "c1"}, {"Component", "c2"}}) + "\n" +
+         "lookup=" + Properties({{"com.talvern.ocelin.component.type", "kx"}}) + "\n" +
+         "lookup=status=1 string:IDL:Ocelin/LookupError:1.0 string:gone\n" + "lookup=" + Properties({{"a", "1"}}) +
+         "\n" +
+         "files=ulong:2 string:a.h string:b.h ulong:2 string:x string:y\n"
+         "files=status=1 string:IDL:Ocelin/LookupError:1.0 string:none\n"
+         "get=octets:2:6161\n"
+         "define=status=1 string:IDL:Ocelin/UpdateError:1.0 string:no\n"
+         "lookupIDL=string:interface\\sI\\s{};\n"
+         "remove=status=29\n");
+  KXGStringList options, output, list;
+  options.Add(L"o1");
+  KXGStringList pairs;
+  pairs.Add(L"n");
+  pairs.Add(L"v");
+  KXIString* text = nullptr;
+  EXPECT_NE(client.GetComponentsText(L"p"), nullptr);
+  EXPECT_EQ(client.GetProperties(L"Package", L"p", &list), 1);
+  EXPECT_EQ(client.FetchComponentFiles(L"p/c", options, &output), 2);
+  EXPECT_EQ(client.GetData(&text, L"f"), 1);
+  text->Release();
+  EXPECT_EQ(client.Define(L"Package", L"p", &pairs), 0);
+  EXPECT_EQ(client.GetIDL(L"I", &text), 1);
+  text->Release();
+  EXPECT_EQ(client.Remove(L"Package", L"p"), 0);
+  const std::wstring file = File("f.bin", std::string(5000, 'f'));
+  EXPECT_EQ(client.PutFile(L"f", file.c_str()), 1);
+  EXPECT_EQ(client.FetchComponentFiles(L"p/c", options, &output), -1);
+  EXPECT_FALSE(Traced("OclMemory__alloc").empty());
+  EXPECT_EQ(LeftAllocated(), (std::map<std::string, int>{}));
+}
+
 TEST_F(RepositoryClient, RepliesOfTheWrongShapeFailWithAMessage) {
   const char* replies[] = {
       "items=string:oops\n",       "items=ulong:4294967295\n",   "items=ulong:1 ulong:4294967295\n",
