@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct PendingCreation {
   KcDbTransaction* connection = nullptr;
 };
 PendingCreation g_pending;
+// The painters that signed on to the IDE's connection (their close signs off).
+std::set<PipelinePainter*> g_signedOn;
 
 void FreeDataSource(PipelinePainter* painter);
 
@@ -197,15 +200,18 @@ void ConnectInitialSource(PipelinePainter* painter) {
   const std::wstring profile = CurrentProfileName(manager);
   if (manager) manager->Release();
   if (!painter->sourceConnection || profile.empty()) SyStatusText(painter->ide, painter->instance, 8302, 0);
+  // Every sign-on is one use of the IDE's connection, which the painter's close ends; a
+  // painter handed a connection of its own keeps it.
   KcDbTransaction* connection = painter->sourceConnection;
-  if (!connection) {
-    if (!profile.empty()) {
-      if (auto signon = Dbtools<decltype(&PDX_Signon)>("PDX_Signon"))
-        connection = signon(painter->ide, painter->caption, painter->painterWindow, 0);
-    } else {
-      connection = ProfileSetup(painter);
-    }
+  KcDbTransaction* signedOn = nullptr;
+  if (!profile.empty()) {
+    if (auto signon = Dbtools<decltype(&PDX_Signon)>("PDX_Signon"))
+      signedOn = signon(painter->ide, painter->caption, painter->painterWindow, 0);
+  } else if (!connection) {
+    signedOn = ProfileSetup(painter);
   }
+  if (signedOn) g_signedOn.insert(painter);
+  if (!connection) connection = signedOn;
   if (connection) SetSourceConnection(painter, connection);
   painter->sourceProfile = PoolText(painter, profile.c_str());
   if (painter->pipeline) painter->pipeline->sourceProfile = PoolText(painter, profile.c_str());
@@ -227,7 +233,7 @@ void ReleasePainterState(PipelinePainter* painter) {
     auto logoff = Dbtools<decltype(&PDX_DestinationProfileLogoff)>("PDX_DestinationProfileLogoff");
     if (logoff && profile && profile[0]) logoff(painter->ide, painter->connectionManager, profile);
   }
-  const bool sourceConnected = pipeline && pipeline->sourceConnected;
+  const bool signedOn = g_signedOn.erase(painter) > 0;
   if (pipeline) {
     PlReleasePipeline(pipeline);
     if (pipeline->meter) KcPoolFree(painter->pool, pipeline->meter);
@@ -246,7 +252,7 @@ void ReleasePainterState(PipelinePainter* painter) {
   ReleaseGrid(painter, &painter->columnGrid);
   ReleaseGrid(painter, &painter->optionsGrid);
   ReleaseGrid(painter, &painter->errorHeaderGrid);
-  if (sourceConnected && painter->ide && painter->ide->connected && painter->ide->transaction)
+  if (signedOn && painter->ide && painter->ide->connected && painter->ide->transaction)
     if (auto signoff = Dbtools<decltype(&PDX_Signoff)>("PDX_Signoff")) signoff(painter->ide);
 }
 
@@ -417,7 +423,10 @@ LRESULT OnCommand(PipelinePainter* painter, WPARAM wparam, LPARAM lparam) {
       if (RefuseWhenBusy(painter)) return 0;
       KcDbTransaction* connection = ProfileSetup(painter);
       if (painter->pipeline) painter->pipeline->sourceConnection = connection;
-      if (connection) SetSourceConnection(painter, connection);
+      if (connection) {
+        SetSourceConnection(painter, connection);
+        g_signedOn.insert(painter);
+      }
       return connection ? 0 : 1;
     }
     case PDP_CMD_EDIT_SOURCE:
