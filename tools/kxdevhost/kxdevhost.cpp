@@ -989,7 +989,7 @@ void Usage() {
            L"--libpainter open [MODE] | view tree|list | layout | split X | picture FILE | record|owners|status URL | "
            L"drag URL... [clip] | --mru URL;...\n"
            L"pipeline painter: --painter pipeline select CONN SQL | entry LIB ENTRY | new | open | "
-           L"--pipe state | grid columns|options|header|errors | cell GRID ROW COLUMN TEXT | syntax\n"
+           L"--pipe state | grid columns|options|header|errors | cell GRID ROW COLUMN TEXT | syntax | picture FILE\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "

@@ -12,6 +12,9 @@
 //                  blobcapable=N sourcehaskey=N errorrows=N"
 //   --pipe syntax  the definition's entry text as the engine writes it (PlWriteSyntax) on
 //                  one line, each CR LF as "\r\n"; "no syntax MESSAGE" when it writes none
+//   --pipe picture FILE   the painter window as the screen shows it, brought to the front, in
+//                  FILE (a bitmap): "grid ID X Y W H" for each shown grid (in the picture),
+//                  then "picture", or "no picture"
 // Without an open pipeline painter --pipe prints "no painter".
 #include "pipeline_ops.h"
 
@@ -142,6 +145,26 @@ void OpSyntax() {
   HostLine(line);
 }
 
+void OpPicture(PipelinePainter* painter, const std::wstring& path) {
+  HWND window = painter->painterWindow;
+  HWND sheet = GetParent(window);
+  SetWindowPos(sheet, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(sheet);
+  RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Settle();
+  RECT box{};
+  GetWindowRect(window, &box);
+  for (const GridPane* pane : {painter->optionsGrid, painter->columnGrid, painter->errorHeaderGrid}) {
+    if (!pane || !pane->control || !IsWindowVisible(pane->control)) continue;
+    RECT grid{};
+    GetWindowRect(pane->control, &grid);
+    HostLine(L"grid " + std::to_wstring(pane->controlId) + L" " + std::to_wstring(grid.left - box.left) + L" " +
+             std::to_wstring(grid.top - box.top) + L" " + std::to_wstring(grid.right - grid.left) + L" " +
+             std::to_wstring(grid.bottom - grid.top));
+  }
+  HostLine(SaveScreen(box, path) ? L"picture" : L"no picture");
+}
+
 }  // namespace
 
 bool IsPipelineOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
@@ -167,9 +190,11 @@ void PipelineOperation(const std::wstring& name, const std::vector<std::wstring>
     OpState();
   } else if (what == L"syntax") {
     OpSyntax();
+  } else if (what == L"picture") {
+    OpPicture(Painter(), WinePathOf(TakeArgument(args, next, L"FILE")));
     // The grids' and the entry text's operations join here.
   } else {
-    Fail(L"--pipe takes state, grid, cell or syntax");
+    Fail(L"--pipe takes state, grid, cell, syntax or picture");
   }
 }
 

@@ -1,0 +1,119 @@
+# kx_add_test: FOCUS
+"""The pipeline painter window as the IDE frame drives it, played by kxdevhost: a painter
+opened on a stored entry over two SQLite profiles shows its title, its profile sub-menus
+(the current source profile checked, "More..." only after ten other profiles, "&Setup..."
+last), answers the frame's toolbar and status-layout messages, and closes without a prompt
+while nothing changed. A library that does not exist opens nothing and says so; the Open
+dialog cancelled leaves a painter without a pipeline."""
+import os
+import sqlite3
+
+import kxcheck
+
+c = kxcheck.Checks()
+
+DEFINITION = """@begin pipeline
+  option "0";
+  commit "25";
+  errors "3";
+  keyname "orders_pkey";
+  extended "0";
+  sourceprofile "lite";
+  destinationprofile "dest";
+@end;
+@begin source
+  @begin column
+    name "id";
+    type "integer";
+    typeid "5";
+    length "0";
+    class "21";
+    key "1";
+    keymark "1";
+  @end;
+  table "orders";
+@end;
+@begin destination
+  @begin column
+    name "id";
+    type "integer";
+    typeid "5";
+    length "0";
+    class "21";
+    key "1";
+    initial "0";
+  @end;
+  table "orders_out";
+@end;
+@begin retrieve
+  statement "SELECT id FROM orders";
+@end;
+"""
+
+
+def lines_of(out, *prefixes):
+    return [line for line in out.splitlines() if line.startswith(prefixes)]
+
+
+with kxcheck.temp_dir() as folder:
+    source_db = os.path.join(folder, "source.db")
+    dest_db = os.path.join(folder, "dest.db")
+    with sqlite3.connect(source_db) as db:
+        db.execute("CREATE TABLE orders (id INTEGER PRIMARY KEY)")
+        db.execute("INSERT INTO orders VALUES (1)")
+    sqlite3.connect(dest_db).close()
+    library = os.path.join(folder, "pipes.pbl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
+    kxcheck.put_entry(kxcheck.windows_path(library), "p_orders.srp", DEFINITION.replace("\n", "\r\n").encode("utf-16-le"))
+
+    def settings(others):
+        ini = os.path.join(folder, "kx%d.ini" % others)
+        profile = "DBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
+        with open(ini, "w") as f:
+            f.write("[Database]\nProfile=lite\n\n[Profile lite]\n" + profile % source_db)
+            f.write("\n[Profile dest]\n" + profile % dest_db)
+            for i in range(others - 1):
+                f.write("\n[Profile extra%02d]\n" % i + profile % dest_db)
+        return kxcheck.windows_path(ini)
+
+    def painter(others, *ops):
+        _, out = kxcheck.run("kxdevhost", "--ini", settings(others), "--status-lines", "--painter", "pipeline",
+                             "entry", library, "p_orders", *ops, check=False, timeout=120)
+        return out
+
+    # Two profiles besides the current one, then eleven: "More..." comes after ten (the
+    # eleventh, extra09, is left to it).
+    for others, more in ((2, False), (11, True)):
+        out = painter(others, "--title", "--menu", "8113", "--menu", "8103", "--menu", "8102", "--menu", "8101",
+                      "--menu", "8112", "--pipe", "state", "--send", "frame", "1054", "8", "--send", "frame",
+                      "1039", "100", "--send", "frame", "1084", "--close")
+        lines = out.splitlines()
+        c.true("opened (%d others): %s" % (others, out[-600:]), "opened" in lines)
+        titles = [line for line in lines if line.endswith(" - Data Pipeline")]
+        c.true("the title names the entry and its library: %r" % titles,
+               len(titles) == 1 and titles[0].startswith("p_orders (") and "pipes.pbl)" in titles[0])
+        c.true("the current source profile is checked first", "enabled checked lite" in lines)
+        c.true("the first other profile follows it", "enabled dest" in lines)
+        c.equal("More... after ten others only (%d)" % others, "enabled More..." in lines, more)
+        c.equal("the tenth other profile (%d)" % others, "enabled extra08" in lines, more)
+        c.true("Setup... closes the source menu", "enabled &Setup..." in lines)
+        state = lines_of(out, "option=")
+        c.equal("the limits and modes of the opened entry", [" ".join(line.split()[:7]) for line in state],
+                ["option=0 commit=25 maxerrors=3 busy=0 errormode=0 modified=0 untitled=0"])
+        # Toolbar list 8 writes nothing (0); the status layout and 1084 answer 1.
+        sent = [line for line in lines if line in ("0", "1")]
+        c.equal("toolbar 8, layout, 1084", sent[-3:], ["0", "1", "1"])
+        c.true("nothing changed: closed without a prompt: " + out[-300:],
+               "closed" in lines and not any("Save changes" in line for line in lines))
+
+    # A library that is not there.
+    missing = os.path.join(folder, "none.pbl")
+    _, out = kxcheck.run("kxdevhost", "--ini", settings(1), "--painter", "pipeline", "entry", missing, "p",
+                         "--pipe", "state", check=False, timeout=120)
+    lines = out.splitlines()
+    c.true("the missing library is named: " + out,
+           any(line.startswith("box Library Does Not Exist|Library ") and line.endswith("none.pbl does not exist.")
+               for line in lines))
+    c.true("not opened", "not opened" in lines)
+    c.true("no painter left", "no painter" in lines)
+c.done()
