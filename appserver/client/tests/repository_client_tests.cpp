@@ -332,6 +332,23 @@ TEST_F(RepositoryClient, FilesAreSentInChunksOf4096Bytes) {
   EXPECT_STREQ(client.GetErrorText(), L"Update Error: quota");
 }
 
+TEST_F(RepositoryClient, AFileThatEndsBeforeItsMeasuredSizeStopsTheTransfer) {
+  // A kernel file of the Linux side measures 4096 bytes and reads a few.
+  const wchar_t* path = L"Z:\\sys\\devices\\system\\cpu\\online";
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  LARGE_INTEGER size{};
+  const bool measured = file != INVALID_HANDLE_VALUE && GetFileSizeEx(file, &size) && size.QuadPart == 4096;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!measured) GTEST_SKIP() << "no file that reads short of its size";
+  EXPECT_EQ(client.PutFile(L"f", path), 0);
+  // The bytes that were read went out, the next read gave none: no read is repeated.
+  const std::vector<std::string> puts = Requests("put");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].rfind("put string:f ulong:0 octets:", 0), 0u) << puts[0];
+  EXPECT_EQ(puts[0].substr(puts[0].size() - 10), " boolean:1");
+  ASSERT_NE(client.GetErrorText(), nullptr);
+}
+
 TEST_F(RepositoryClient, TextsAndDataGoOutAsBytesAndComeBackAsStrings) {
   KXIString* text = nullptr;
   ASSERT_EQ(CreateKXIString(L"abc", &text), 0);
