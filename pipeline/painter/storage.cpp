@@ -489,6 +489,10 @@ int OpenPipeline(PipelinePainter* painter, const OpenObjectResult* chosen) {
       } else {
         pipeline->procedureSource = 0;
         if (source && statement) PlAnalyzeSelect(pipeline, statement, source);
+        // A source column with the key mark lets blob columns be moved by key.
+        pipeline->sourceHasKey = 0;
+        for (int i = 0; source && i < source->columnCount; ++i)
+          if (source->columns[i].keyMark) pipeline->sourceHasKey = 1;
       }
       painter->sqlRequest = nullptr;
       if (pipeline->option <= PL_OPTION_REPLACE) {
