@@ -736,6 +736,7 @@ KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request,
     if (window) DestroyWindow(GetParent(window));
     return nullptr;
   }
+  SySetPainterMode(ide, window, PDP_COMMAND_SET_DESIGN);
   if (select) {
     // 5. A pipeline for the given SELECT.
     StartFromSelect(painter, select);

@@ -105,6 +105,7 @@ TEST(PipelineWindow, OpensWithItsRecordAndTitle) {
   ASSERT_NE(painter.record->pipeline->meter, nullptr);
   EXPECT_EQ(painter.record->pipeline->meter->painter, painter.record);
   EXPECT_STREQ(painter.record->caption, L"Data Pipeline");
+  EXPECT_EQ(SyGetPainterMode(painter.window), static_cast<UINT>(PDP_COMMAND_SET_DESIGN));
   // The source connected through the current profile.
   EXPECT_NE(painter.record->sourceConnection, nullptr);
   EXPECT_EQ(painter.record->pipeline->sourceConnected, 1);
