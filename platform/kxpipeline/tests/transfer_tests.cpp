@@ -421,6 +421,43 @@ TEST_P(TransferTest, NameLimitAndTypes) {
   KcPoolDestroy(pool);
 }
 
+TEST_P(TransferTest, ValuesThatFitNoColumnFailTheirRowOnly) {
+  ASSERT_TRUE(Run(s_, L"CREATE TABLE codes (id integer NOT NULL, code varchar(10))"));
+  ASSERT_TRUE(Run(s_, L"INSERT INTO codes VALUES (1, '17'), (2, 'x17'), (3, ' 5 '), (4, '99999999999')"));
+  ASSERT_TRUE(Run(t_, L"CREATE TABLE dst (id integer NOT NULL, code integer)"));
+  const std::wstring select = L"SELECT id, code FROM codes ORDER BY id";
+  Pipe pipe(s_, t_);
+  Describe(pipe, select, L"dst", PL_OPTION_APPEND);
+  ASSERT_FALSE(HasFatalFailure());
+  TableDescription* existing = PlDescribeTable(&pipe.p, L"dst");
+  ASSERT_NE(existing, nullptr);
+  PlReleaseRecord(&pipe.p, pipe.p.destination);
+  pipe.p.destination = existing;
+  ASSERT_EQ(Execute(pipe, select), 0) << pipe.message();
+  EXPECT_EQ(Query(t_, L"SELECT " + Text(L"id") + L", " + Text(L"code") + L" FROM dst ORDER BY id"),
+            (Rows{{L"1", L"17"}, {L"3", L"5"}}));
+  ASSERT_EQ(pipe.p.rowsFailed, 2u);
+  auto* row = static_cast<PipelineErrorRow*>(KcListFirst(pipe.p.errorRows->rows));
+  EXPECT_STREQ(row->values[1], L"x17");
+  EXPECT_NE(std::wstring(row->errorText).find(L"code"), std::wstring::npos) << Narrow(row->errorText);
+}
+
+TEST_P(TransferTest, InTheCallersTransactionTheEngineCommitsNothing) {
+  ASSERT_TRUE(Run(t_, L"CREATE TABLE dst (id integer NOT NULL, name varchar(40))"));
+  const std::wstring select = L"SELECT id, name FROM src";
+  Pipe pipe(s_, t_);
+  Describe(pipe, select, L"dst", PL_OPTION_APPEND);
+  ASSERT_FALSE(HasFatalFailure());
+  pipe.p.commitFactor = 1;
+  ASSERT_TRUE(KcDbBeginTransaction(t_));
+  ASSERT_EQ(PlOpenSource(&pipe.p, nullptr, select.c_str(), nullptr, 0, pipe.p.source, s_), 0);
+  ASSERT_EQ(PlTransferRows(&pipe.p, nullptr, 1), 0) << pipe.message();
+  PlCloseSource(&pipe.p, s_);
+  EXPECT_EQ(pipe.p.rowsWritten, 3u);
+  ASSERT_TRUE(KcDbRollback(t_));
+  EXPECT_EQ(Query(t_, L"SELECT " + Text(L"count(*)") + L" FROM dst"), (Rows{{L"0"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransferTest, ::testing::Values(Backend{"sqlite", false}, Backend{"postgres", true}),
                          BackendName);
 
