@@ -19,6 +19,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxdbtools/kxdbtools.h"
 #include "kxdevcore/kxdevcore_db.h"
+#include "kxsqlpainter/kxsqlpainter.h"
 #include "kxsystem.h"
 #include "kxdbprofiles.h"
 #include "kxsystem_workspace.h"
@@ -28,6 +29,8 @@
 #include "painter/execute.h"
 #include "painter/grids.h"
 #include "painter/storage.h"
+#include "painter/new_dialog.h"
+#include "painter/source_setup.h"
 
 namespace kxpp {
 namespace {
@@ -259,12 +262,6 @@ void ReleasePainterState(PipelinePainter* painter) {
 bool PipelineRunning(PipelinePainter* painter) { return painter->pipeline && painter->pipeline->running == 1; }
 
 // ---- What the painter's other files do for the window.
-
-// The new-pipeline dialog, the data source set-up and the SQL painter's notifications.
-bool RunNewPipeline(PipelinePainter*) { return false; }
-void EditDataSource(PipelinePainter*) {}
-void SqlPainterNotify(PipelinePainter*, HWND, LPARAM) {}
-bool SourceFromSelect(PipelinePainter*, const wchar_t*) { return false; }
 
 // The commands the other files carry out: storage, grids, execution and blob dialogs.
 LRESULT DelegatedCommand(PipelinePainter* painter, UINT command, WPARAM wparam, LPARAM lparam) {
@@ -819,6 +816,12 @@ KXPPAPI LRESULT __stdcall PDP_PainterWnd(HWND window, UINT message, WPARAM wpara
       SqlPainterNotify(painter, reinterpret_cast<HWND>(wparam), lparam);
       return 0;
     case PDP_MSG_SQL_CLOSED:
+      NewSourceApplied(painter);
+      return 0;
+    case SQ_MSG_HANDBACK:
+      // The SQL painter hands its statement back as it closes.
+      SqlPainterHandback(painter, reinterpret_cast<const wchar_t*>(wparam),
+                         reinterpret_cast<const PipelineArguments*>(lparam));
       NewSourceApplied(painter);
       return 0;
     case PDP_MSG_WINDOW_LIST:
