@@ -376,6 +376,17 @@ TEST_P(TransferTest, LargeColumnsMoveByKey) {
   ASSERT_EQ(Execute(pipe, select), 0) << pipe.message();
   EXPECT_EQ(Query(t_, L"SELECT " + Text(L"id") + L", " + HexOf(L"data") + L" FROM dst ORDER BY id"),
             (Rows{{L"1", L"00FF10"}, {L"2", kNull}, {L"3", L""}}));
+  // A long text moves by key the same way.
+  Drop(L"dst");
+  ASSERT_TRUE(Run(t_, L"CREATE TABLE dst (id integer NOT NULL, name varchar(40), note text, PRIMARY KEY (id))"));
+  KcPoolFree(pipe.pool, blob->sourceColumn);
+  blob->sourceColumn = KcPoolStrDup(pipe.pool, L"note", pipe.p.subPool);
+  KcPoolFree(pipe.pool, blob->destination.name);
+  blob->destination.name = KcPoolStrDup(pipe.pool, L"note", pipe.p.subPool);
+  blob->typeId = blob->destination.typeId = PL_TYPE_LONGTEXT;
+  ASSERT_EQ(Execute(pipe, select), 0) << pipe.message();
+  EXPECT_EQ(Query(t_, L"SELECT " + Text(L"id") + L", note FROM dst ORDER BY id"),
+            (Rows{{L"1", L"note 1"}, {L"2", kNull}, {L"3", L""}}));
   // A key that is no key column of the source is refused.
   KcPoolFree(pipe.pool, blob->keyText);
   blob->keyText = KcPoolStrDup(pipe.pool, L"name", pipe.p.subPool);
@@ -402,6 +413,16 @@ TEST_P(TransferTest, NameLimitAndTypes) {
       {PL_TYPE_LONGBINARY, 0, 0, L"longvarbinary", L"bytea"},
       {PL_TYPE_DATETIME, 0, 0, L"timestamp", L"timestamp"},
   };
+  // Column names are cut at the limit.
+  {
+    Pipe pipe(s_, t_);
+    Describe(pipe, L"SELECT id FROM src", L"dst", PL_OPTION_CREATE);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::wstring longName(70, L'n');
+    ASSERT_NE(PlMakeColumnName(&pipe.p, &pipe.p.destination->columns[0], longName.c_str(), L'"'), 0);
+    ASSERT_NE(PlSyncColumns(&pipe.p, t_, pipe.p.destination), 0);
+    EXPECT_EQ(wcslen(pipe.p.destination->columns[0].name), pg() ? 63u : 70u);
+  }
   KCPOOL pool = KcPoolCreate(0);
   for (const Case& c : cases) {
     ColumnDescription column{};
