@@ -15,7 +15,7 @@ from dbtools_pictures import picture  # noqa: E402
 from devcore_pictures import write_bmp  # noqa: E402
 
 COLORS = {"k": 0x000000, "w": 0xFFFFFF, "b": 0x2050C0, "l": 0xA0C0F0, "g": 0x208040, "y": 0xE0C020,
-          "r": 0xC03030}
+          "r": 0xC03030, "o": 0xF08020}
 
 # A lightning bolt over a grid: the quick select.
 QUICK = [
@@ -97,20 +97,21 @@ PROCEDURE = [
     "................",
 ]
 
-# Two heads: a profile shared from the team's profile file.
+# Two heads: a profile shared from the team's profile file (orange, a colour no other
+# picture of the dialogs uses).
 SHARED = [
     "................",
     "................",
     "....kkk.........",
-    "...kyyyk..kkk...",
-    "...kyyyk.kyyyk..",
-    "...kyyyk.kyyyk..",
-    "....kkk..kyyyk..",
-    "..kkbbbkk.kkk...",
-    ".kbbbbbbbkkgkk..",
-    ".kbbbbbbbkgggk..",
-    ".kbbbbbbbkgggk..",
-    ".kkkkkkkkkkkkk..",
+    "...kooook..kkk..",
+    "...kooook.kooook",
+    "...kooook.kooook",
+    "....kkk..kkooook",
+    "..kkgggkk..kkk..",
+    ".kgggggggkkgggk.",
+    ".kgggggggkgggggk",
+    ".kgggggggkgggggk",
+    ".kkkkkkkkkkkkkkk",
     "................",
     "................",
     "................",
