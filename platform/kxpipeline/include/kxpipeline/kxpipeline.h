@@ -74,7 +74,6 @@
 #define PL_ERR_RETRIEVE_OK (-6)    // PlOpenSource: the retrieval ran (counts as success)
 #define PL_ERR_NO_CREATE (-12)     // PlCreateTable: no create syntax could be made
 #define PL_ERR_KEY_MISMATCH (-19)  // PlVerifyBlobKeys: a blob column's keys do not match
-#define PL_ERR_STOPPED (-20)       // a transfer ended because `running` became 0
 #define PL_ERR_MAX_ERRORS (-21)    // a transfer ended because the maximum errors was reached
 
 // Meter events (MeterRecord.event).
@@ -360,8 +359,8 @@ PLAPI int32_t PLCALL PlReadSyntax(PipelineDefinition* pipeline, const wchar_t* t
 // null with the message set.
 PLAPI wchar_t* PLCALL PlWriteSyntax(PipelineDefinition* pipeline);
 // Frees everything the pipeline holds (descriptions, blobs, error rows, the error-row
-// grid, texts); the definition record itself stays the caller's, zeroed but for its pool,
-// sub-pool and instance.
+// grid, an open retrieval, texts); the definition record itself stays the caller's,
+// zeroed but for its pool, sub-pool, instance, session and meter.
 PLAPI void PLCALL PlReleasePipeline(PipelineDefinition* pipeline);
 
 // ---- Descriptions ---------------------------------------------------------------------
@@ -455,8 +454,8 @@ PLAPI int32_t PLCALL PlTableExists(PipelineDefinition* pipeline, KcDbTransaction
 // Creates the destination table (replace: drops the existing one first, `exists`
 // nonzero). With `transaction` nonzero the caller holds a transaction open; the engine
 // then runs the statements in it and, when they fail, rolls back so that an old table
-// and its rows stay. `time` is a time limit in seconds the caller passes on. 0, -12 no
-// create syntax, or the database's error code with the message set.
+// and its rows stay. `time` is accepted and not read. 0, -12 no create syntax, or the
+// database's error code with the message set.
 PLAPI int32_t PLCALL PlCreateTable(PipelineDefinition* pipeline, KcDbTransaction* destinationConnection,
                                    KcDbTransaction* sourceConnection, const wchar_t* select,
                                    const PipelineArguments* arguments, int32_t time, int32_t transaction,
@@ -469,8 +468,10 @@ PLAPI int32_t PLCALL PlOpenSource(PipelineDefinition* pipeline, HINSTANCE instan
 // Moves the rows of the open retrieval into the destination by the option, a commit per
 // commitFactor rows when `transaction` is 0 (else the caller's transaction holds them),
 // stopping when `running` becomes 0 (tested before each row) or after maxErrors failed
-// rows. Meter events 1, 50 per row read, 51 per row handed on, then 2 or 52. Failed
-// rows are kept in the error-row grid. 0, or an error code with the message set.
+// rows. Meter events 1, 50 per row read, 51 per row handed on, then 2 or 52 (a stop
+// through `running` answers 0). Failed rows are kept in errorRows and, when the meter
+// names a painter window, in the error-row grid. 0, -21 when maxErrors rows failed, or
+// an error code with the message set.
 PLAPI int32_t PLCALL PlTransferRows(PipelineDefinition* pipeline, PlMeterFn meter, int32_t transaction);
 // Writes the error-row grid's rows (as edited) into the destination; rows that fail again
 // stay in the grid with their new message, the others leave it. hasErrorRows tells
