@@ -479,6 +479,29 @@ TEST_P(TransferTest, InTheCallersTransactionTheEngineCommitsNothing) {
   EXPECT_EQ(Query(t_, L"SELECT " + Text(L"count(*)") + L" FROM dst"), (Rows{{L"0"}}));
 }
 
+TEST(SameConnection, ACopyIntoTheSourceDatabaseReadsAndWritesOnOneRecord) {
+  DbConnection db(false, TempDatabasePath(L"kx_pipe_same_"));
+  ASSERT_TRUE(db.ok());
+  KcDbTransaction* t = db.t();
+  ASSERT_TRUE(KcDbExecImmediate(t, L"CREATE TABLE src (id integer NOT NULL, name varchar(20), PRIMARY KEY (id))"));
+  ASSERT_TRUE(KcDbExecImmediate(t, L"INSERT INTO src VALUES (1, 'one'), (2, 'two'), (3, NULL)"));
+  ASSERT_TRUE(KcDbCommit(t));
+  Pipe pipe(t, t);
+  const wchar_t select[] = L"SELECT id, name FROM src";
+  pipe.p.source = PlDescribeSelect(&pipe.p, select, nullptr);
+  pipe.p.destination = PlDescribeSelect(&pipe.p, select, nullptr);
+  ASSERT_TRUE(pipe.p.source && pipe.p.destination);
+  ASSERT_NE(PlSetTableName(&pipe.p, pipe.p.destination, t, L"src_copy", L'"'), 0);
+  pipe.p.commitFactor = 2;
+  ASSERT_EQ(PlCreateTable(&pipe.p, t, t, select, nullptr, 0, 0, 0), 0) << pipe.message();
+  ASSERT_EQ(PlOpenSource(&pipe.p, nullptr, select, nullptr, 0, pipe.p.source, t), 0) << pipe.message();
+  ASSERT_EQ(PlTransferRows(&pipe.p, nullptr, 0), 0) << pipe.message();
+  PlCloseSource(&pipe.p, t);
+  EXPECT_EQ(pipe.p.rowsWritten, 3u);
+  EXPECT_EQ(Query(t, L"SELECT CAST(id AS TEXT), name FROM src_copy ORDER BY id"),
+            (Rows{{L"1", L"one"}, {L"2", L"two"}, {L"3", kNull}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransferTest, ::testing::Values(Backend{"sqlite", false}, Backend{"postgres", true}),
                          BackendName);
 
