@@ -502,6 +502,8 @@ std::wstring DragList(bool order) {
 // such values); 8, 10 and 11 are not shown. "pipeline_table_options" is one row: 1 table, 2
 // key (the key name), 3 option (0 create to 4 update), 4 commit, 5 maxerrors, 6 cataloginfo
 // (a check box). "pipeline_error_hdr" is one row of 1 table and 2 option, read only.
+// The destination's cells have no initial values: a row past the destination's columns shows
+// them empty.
 struct GridCell {
   const wchar_t* name;
   const wchar_t* type;
@@ -531,11 +533,15 @@ std::wstring PipelineGrid(const std::vector<GridCell>& cells, int rowHeight) {
     s += std::wstring(i ? L" " : L"") + L"column=(type=" + cells[i].type + L" name=" + cells[i].name + L" dbname=\"" +
          cells[i].name + L"\"" + cells[i].column + L")";
   s += L")\r\n";
+  // The hidden cells lie past the shown ones: a grid keeps its cells in the order of their x.
+  int hiddenAt = 1;
+  for (const GridCell& c : cells) hiddenAt += c.width > 0 ? c.width + 1 : 0;
   int x = 1;
   for (size_t i = 0; i < cells.size(); ++i) {
     const GridCell& c = cells[i];
     const bool shown = c.width > 0;
-    const std::wstring at = std::to_wstring(shown ? x : 0), width = std::to_wstring(shown ? c.width : 10);
+    const std::wstring at = std::to_wstring(shown ? x : hiddenAt), width = std::to_wstring(shown ? c.width : 10);
+    if (!shown) hiddenAt += 11;
     const std::wstring visible = shown ? L"" : L" visible=\"0\"";
     if (c.title)
       s += L"text(band=header text=\"" + std::wstring(c.title) + L"\" x=\"" + at + L"\" y=\"1\" height=\"" + cell +
@@ -557,16 +563,15 @@ std::wstring PipelineColumnGrid() {
        {L"dest_name", L"char(128)", L"Destination Name", 140, 10, L"", L" edit.limit=128 edit.autohscroll=yes"},
        {L"dest_type", L"char(64)", L"Type", 100, 20, L"",
         L" ddlb.limit=0 ddlb.allowedit=yes ddlb.vscrollbar=yes ddlb.autohscroll=yes"},
-       {L"dest_key", L"number", L"Key", 30, 30, L" initial=\"0\"", kCheckBox},
+       {L"dest_key", L"number", L"Key", 30, 30, L"", kCheckBox},
        {L"dest_precision", L"number", L"Width", 50, 40, L"", L""},
        {L"dest_scale", L"number", L"Dec", 40, 50, L"", L""},
-       {L"dest_bblob", L"number", nullptr, 0, 0, L" initial=\"0\"", L""},
+       {L"dest_bblob", L"number", nullptr, 0, 0, L"", L""},
        {L"dest_value", L"char(255)", L"Initial Value", 100, 70, L"",
         L" ddlb.limit=0 ddlb.allowedit=yes ddlb.vscrollbar=yes ddlb.autohscroll=yes"},
-       {L"dest_bprecision", L"number", nullptr, 0, 0, L" initial=\"-1\"", L""},
-       {L"dest_bscale", L"number", nullptr, 0, 0, L" initial=\"-1\"", L""},
-       {L"dest_null", L"number", L"Nulls", 40, 60, L" initial=\"-1\"",
-        L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"-1\""},
+       {L"dest_bprecision", L"number", nullptr, 0, 0, L"", L""},
+       {L"dest_bscale", L"number", nullptr, 0, 0, L"", L""},
+       {L"dest_null", L"number", L"Nulls", 40, 60, L"", L" checkbox.text=\"\" checkbox.on=\"1\" checkbox.off=\"-1\""},
        {L"dest_dbvalue", L"char(255)", L"Default Value", 120, 80, L"",
         L" ddlb.limit=0 ddlb.allowedit=no ddlb.vscrollbar=yes"}},
       20);

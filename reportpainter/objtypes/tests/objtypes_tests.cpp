@@ -283,6 +283,8 @@ TEST(ObjectTypesTest, PipelineGridsTakeThePainterModifies) {
   for (const wchar_t* name : {L"dest_bblob", L"dest_bprecision", L"dest_bscale", L"dest_dbvalue", L"dest_dbvalue_t"})
     EXPECT_EQ(Described(columns.object, std::wstring(name) + L".visible"), L"0") << name;
   EXPECT_EQ(Described(columns.object, L"source_name.tabsequence"), L"0");
+  EXPECT_EQ(Described(columns.object, L"source_name_t.text"), L"Source Name");
+  EXPECT_EQ(Described(columns.object, L"source_name_t.visible"), L"1");
   EXPECT_EQ(Described(columns.object, L"dest_key.edit.style"), L"checkbox");
   for (const wchar_t* text : {L"dest_key.tabsequence=0 dest_name.background.color=75530240",
                               L"dest_value.protect='0~t if(dest_bblob>0,1,0)'"}) {
