@@ -404,6 +404,8 @@ bool MakeGrid(PipelinePainter* painter, int id) {
     *slot = nullptr;
     return false;
   }
+  // Every notification of the control reaches the painter window as WM_COMMAND.
+  GveForwardNotifications(static_cast<GveObject*>(pane->object));
   if (id == PDP_COLUMN_GRID)
     for (const wchar_t* text : kProtections) Modify(pane, text);
   *slot = pane;
