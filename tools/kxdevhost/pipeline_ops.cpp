@@ -12,6 +12,7 @@
 //                  blobcapable=N sourcehaskey=N errorrows=N"
 //   --pipe syntax  the definition's entry text as the engine writes it (PlWriteSyntax) on
 //                  one line, each CR LF as "\r\n"; "no syntax MESSAGE" when it writes none
+//   --pipe grid, --pipe cell   the grids' rows and a typed cell (pipe_grid_ops.cpp)
 //   --pipe picture FILE   the painter window as the screen shows it, brought to the front, in
 //                  FILE (a bitmap): "grid ID X Y W H" for each shown grid (in the picture),
 //                  then "picture", or "no picture"
@@ -30,6 +31,7 @@
 #include "kxpipepainter/kxpipepainter.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
+#include "pipe_grid_ops.h"
 
 namespace kxdevhost {
 
@@ -117,8 +119,8 @@ void OpSyntax() {
   PipelineDefinition* pipeline = painter->pipeline;
   HMODULE engine = LoadBeside(L"kxpipeline.dll");
   using WriteFn = wchar_t*(PLCALL*)(PipelineDefinition*);
-  auto write = engine ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "PlWriteSyntax")))
-                      : nullptr;
+  auto write =
+      engine ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "PlWriteSyntax"))) : nullptr;
   if (!write) Fail(L"kxpipeline.dll does not load or lacks PlWriteSyntax");
   wchar_t* text = pipeline ? write(pipeline) : nullptr;
   if (!text) {
@@ -192,7 +194,10 @@ void PipelineOperation(const std::wstring& name, const std::vector<std::wstring>
     OpSyntax();
   } else if (what == L"picture") {
     OpPicture(Painter(), WinePathOf(TakeArgument(args, next, L"FILE")));
-    // The grids' and the entry text's operations join here.
+  } else if (what == L"grid") {
+    PipeGrid(Painter(), args, next);
+  } else if (what == L"cell") {
+    PipeCell(Painter(), args, next);
   } else {
     Fail(L"--pipe takes state, grid, cell, syntax or picture");
   }
