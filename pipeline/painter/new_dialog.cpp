@@ -235,6 +235,8 @@ KXPPAPI INT_PTR __stdcall PDP_NewDlgProc(HWND dialog, UINT message, WPARAM wpara
         return 1;
       }
       if (id == IDOK) {
+        // A disabled OK (no profile manager) takes no click.
+        if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return 1;
         request->sourceKind = ChosenKind(dialog);
         SyProfileWriteString(request->painter->ide, L"database", L"pipeline_default_source",
                              std::to_wstring(request->sourceKind).c_str());

@@ -59,7 +59,8 @@ void DropProperty(HWND dialog) {
 }
 
 void ShowRequired(PipelinePainter* painter, HWND dialog, UINT id, int focus) {
-  MessageBoxW(dialog, Text(id).c_str(), painter->caption ? painter->caption : L"", MB_OK | MB_ICONSTOP);
+  SyMessageBoxText(painter->ide, dialog, painter->caption ? painter->caption : L"", Text(id).c_str(),
+                   MB_OK | MB_ICONSTOP);
   SetFocus(GetDlgItem(dialog, focus));
 }
 
@@ -271,6 +272,8 @@ KXPPAPI INT_PTR __stdcall PDP_ProfileProc(HWND dialog, UINT message, WPARAM wpar
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDOK: {
+          // A disabled OK (no profile manager) takes no click.
+          if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return 1;
           PipelinePainter* painter = request->painter;
           void* buffer = KcPoolAlloc(painter->pool, 4096, painter->subPool);
           int32_t sourceCode = 0, destCode = 0;

@@ -1,0 +1,174 @@
+// kx_add_test: DESKTOP
+// The pipeline painter's profile dialogs: the New Data Pipeline dialog's kind buttons (the
+// default a setting picks, the arrow keys' neighbours) and the Choose Database Profiles
+// dialog worked through a dialog script over a painter whose source connects through a
+// stored profile of an SQLite database: every profile in both lists, its help topic, the
+// chosen destination connected and adopted, and OK disabled without the profile manager.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
+#include "kxdbprofiles.h"
+#include "kxpipepainter/kxpipepainter.h"
+#include "kxsupport/dialog_script.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
+#include "painter/new_dialog.h"
+#include "painter/profile_dialog.h"
+
+namespace {
+
+std::vector<std::wstring> g_heard;
+void CALLBACK Hear(void*, int event, uint32_t, uintptr_t w, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_heard.push_back(L"box " + std::wstring(text1 ? text1 : L"") + L"|" + text2);
+  if (event == KXS_EVENT_HELP) g_heard.push_back(L"help " + std::to_wstring(w));
+}
+
+std::wstring g_settings, g_source, g_target;
+
+void WriteSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+  WritePrivateProfileStringW(section, key, value.c_str(), g_settings.c_str());
+}
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    KxsHostSetListener(Hear, nullptr);
+    g_settings = kxsupport::FreshTempPath(L"pdpdlg", L"kx.ini");
+    g_source = kxsupport::FreshTempPath(L"pdpdlg", L"source.db");
+    g_target = kxsupport::FreshTempPath(L"pdpdlg", L"target.db");
+    KxsHostSetSettingsFile(g_settings.c_str());
+    return made;
+  }();
+  DeleteFileW(g_settings.c_str());
+  WriteSetting(L"Database", L"Profile", L"src");
+  const struct {
+    const wchar_t* section;
+    const std::wstring* database;
+    const wchar_t* display;
+  } kProfiles[] = {{L"Profile src", &g_source, L""},
+                   {L"Profile dest", &g_target, L""},
+                   {L"Profile team", &g_target, L"team (Shared)"}};
+  for (const auto& profile : kProfiles) {
+    WriteSetting(profile.section, L"DBMS", L"ODBC");
+    WriteSetting(
+        profile.section, L"ConnectString",
+        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(*profile.database) + L"'");
+    if (profile.display[0]) WriteSetting(profile.section, L"DisplayName", profile.display);
+  }
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());
+  return ide;
+}
+
+// A painter on a library without the entry: it stays, its source connected through "src".
+struct Painter {
+  HWND window = nullptr;
+  PipelinePainter* record = nullptr;
+  Painter() {
+    SyIdeContext* ide = Ide();
+    const std::wstring library = kxsupport::FreshTempPath(L"pdpdlg", L"empty.kxl");
+    FILE* file = _wfopen(library.c_str(), L"wb");
+    if (file) fclose(file);
+    auto* request = static_cast<PipelineOpenRequest*>(KcPoolAlloc(ide->pool, sizeof(PipelineOpenRequest), nullptr));
+    memset(request, 0, sizeof(PipelineOpenRequest));
+    wcsncpy(request->libraryPath, library.c_str(), 259);
+    wcsncpy(request->entryName, L"missing", 259);
+    request->kind = PDP_OPEN_ENTRY;
+    window = PDP_Create(0, 0, 0, request, ide);
+    record = PDP_PainterOf(window);
+    g_heard.clear();
+  }
+  ~Painter() {
+    if (IsWindow(window)) {
+      SendMessageW(window, WM_CLOSE, 1, 0);
+      DestroyWindow(GetParent(window));
+    }
+  }
+};
+
+TEST(PipelineDialogs, KindButtonsFollowTheSettingAndTheArrowKeys) {
+  const struct {
+    int setting;
+    bool procedures;
+    int button;
+  } kDefaults[] = {
+      {0, true, PDP_NEW_QUICK_SELECT},  {1, true, PDP_NEW_SQL_SELECT},    {2, false, PDP_NEW_QUERY},
+      {3, true, PDP_NEW_PROCEDURE},     {3, false, PDP_NEW_QUICK_SELECT}, {4, true, PDP_NEW_QUICK_SELECT},
+      {-7, true, PDP_NEW_QUICK_SELECT},
+  };
+  for (const auto& c : kDefaults)
+    EXPECT_EQ(kxpp::DefaultKindButton(c.setting, c.procedures), c.button) << c.setting << " " << c.procedures;
+  const struct {
+    int from;
+    bool right;
+    bool procedures;
+    int to;
+  } kMoves[] = {
+      {PDP_NEW_QUICK_SELECT, false, true, 0},
+      {PDP_NEW_SQL_SELECT, false, true, PDP_NEW_QUICK_SELECT},
+      {PDP_NEW_QUERY, false, true, PDP_NEW_SQL_SELECT},
+      {PDP_NEW_PROCEDURE, false, true, PDP_NEW_QUERY},
+      {PDP_NEW_QUICK_SELECT, true, true, PDP_NEW_SQL_SELECT},
+      {PDP_NEW_SQL_SELECT, true, false, PDP_NEW_QUERY},
+      {PDP_NEW_QUERY, true, true, PDP_NEW_PROCEDURE},
+      {PDP_NEW_QUERY, true, false, 0},
+      {PDP_NEW_PROCEDURE, true, true, 0},
+  };
+  for (const auto& m : kMoves)
+    EXPECT_EQ(kxpp::NeighbourButton(m.from, m.right, m.procedures), m.to) << m.from << " " << m.right;
+}
+
+TEST(PipelineDialogs, ChooseProfilesListsEveryProfileAndAdoptsTheDestination) {
+  Painter painter;
+  ASSERT_NE(painter.record, nullptr);
+  ASSERT_NE(painter.record->sourceConnection, nullptr);
+  KcDbTransaction* source = painter.record->sourceConnection;
+  std::vector<std::wstring> lines;
+  {
+    kxsupport::DialogScript script(L"?201*;?202*;203;202=team (Shared);1",
+                                   [&](const std::wstring& line) { lines.push_back(line); });
+    EXPECT_TRUE(kxpp::ChooseProfiles(painter.record));
+  }
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"DIALOG: Choose Database Profiles", L"201: dest\tsrc\tteam (Shared)",
+                                              L"202: dest\tsrc\tteam (Shared)"}));
+  EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"help 155"}));
+  // The source profile was already connected: kept; the destination connected and adopted.
+  EXPECT_EQ(painter.record->sourceConnection, source);
+  ASSERT_NE(painter.record->pipeline->destinationConnection, nullptr);
+  EXPECT_NE(painter.record->pipeline->destinationConnection, source);
+  EXPECT_STREQ(painter.record->destinationProfile, L"team (Shared)");
+
+  // Cancel leaves the connections as they were.
+  {
+    kxsupport::DialogScript script(L"202=dest;2", [](const std::wstring&) {});
+    EXPECT_FALSE(kxpp::ChooseProfiles(painter.record));
+  }
+  EXPECT_STREQ(painter.record->destinationProfile, L"team (Shared)");
+}
+
+TEST(PipelineDialogs, ChooseProfilesWithoutTheProfileManagerDisablesOk) {
+  Painter painter;
+  ASSERT_NE(painter.record, nullptr);
+  IUnknown* manager = nullptr;
+  ASSERT_EQ(Ide()->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&manager)), S_OK);
+  ASSERT_EQ(Ide()->services->RevokeService(IID_IDBProfileManager), S_OK);
+  std::vector<std::wstring> lines;
+  {
+    kxsupport::DialogScript script(L"?201*;?202*;1;2", [&](const std::wstring& line) { lines.push_back(line); });
+    EXPECT_FALSE(kxpp::ChooseProfiles(painter.record));
+  }
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"DIALOG: Choose Database Profiles", L"201: ", L"202: "}));
+  EXPECT_EQ(painter.record->pipeline->destinationConnection, nullptr);
+  Ide()->services->RegisterService(IID_IDBProfileManager, manager);
+  manager->Release();
+}
+
+}  // namespace
