@@ -86,19 +86,26 @@ class Writer {
     }
     control_ = KcDbCloneTransaction(dest_, nullptr);
     if (!control_) return Fail(dest_);
+    wchar_t dbms[64] = {};
+    KcDbConnectionNames(dest_, dbms, nullptr, nullptr, 64);
+    postgres_ = wcsstr(dbms, L"PostgreSQL") != nullptr;
     return true;
   }
 
   // Writes one row: true when the destination took it, else false with its message.
   bool Write(std::vector<PlSlot>& slots, std::wstring* message) {
     if (!WriteOnce(slots, message)) {
-      if (!Alive() && !Recover()) {
+      // The transaction is spoilt, or the driver took it back whole (psqlODBC rolling
+      // back on errors): either way the rows since the last commit are written again.
+      const bool lost = !Alive() || (postgres_ && sinceCommit_ > 0 && !TransactionKept());
+      if (lost && !Recover()) {
         *message += L" (" + recoverMessage_ + L")";
         broken_ = true;
       }
       return false;
     }
     if (!callerTransaction_) kept_.push_back(slots);
+    ++sinceCommit_;
     return true;
   }
 
@@ -107,6 +114,7 @@ class Writer {
     if (callerTransaction_) return true;
     if (!KcDbCommit(dest_)) return Fail(dest_);
     kept_.clear();
+    sinceCommit_ = 0;
     return true;
   }
 
@@ -129,10 +137,24 @@ class Writer {
     }
     return false;
   }
+  // Whether the rows written since the last commit are still in the transaction: a
+  // PostgreSQL transaction that wrote them has its id (the probe divides by zero without).
+  bool TransactionKept() {
+    if (KcDbExecImmediate(control_, L"SELECT 1 / (CASE WHEN txid_current_if_assigned() IS NULL THEN 0 ELSE 1 END)") ==
+        1) {
+      KcDbErrorDone(control_);
+      return true;
+    }
+    return false;
+  }
   // Takes the spoilt transaction back and writes the rows since the last commit again.
   bool Recover() {
     recoverMessage_ = L"the transaction was spoilt";
-    if (callerTransaction_) return false;
+    if (callerTransaction_) {
+      recoverMessage_ = L"the transaction was lost with the rows written in it";
+      return false;
+    }
+    sinceCommit_ = kept_.size();
     if (!KcDbRollback(dest_)) {
       recoverMessage_ = dest_->message;
       return false;
@@ -175,6 +197,8 @@ class Writer {
   std::vector<Target> targets_;
   std::vector<std::vector<PlSlot>> kept_;
   bool broken_ = false;
+  bool postgres_ = false;
+  size_t sinceCommit_ = 0;
   std::wstring recoverMessage_;
 };
 

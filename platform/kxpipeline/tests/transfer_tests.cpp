@@ -502,9 +502,10 @@ TEST(SameConnection, ACopyIntoTheSourceDatabaseReadsAndWritesOnOneRecord) {
             (Rows{{L"1", L"one"}, {L"2", L"two"}, {L"3", kNull}}));
 }
 
-// A driver that leaves a failed statement's transaction spoilt (psqlODBC without its
-// statement rollback): the engine takes the transaction back and writes the rows since the
-// last commit again, so the rows around a failed one are all there.
+// Drivers that spoil a failed statement's transaction (psqlODBC without its statement
+// rollback, "Protocol=7.4-0") or take it back whole ("7.4-1"): the engine takes the
+// transaction back and writes the rows since the last commit again, so the rows around
+// a failed one all arrive and none is counted written that is not there.
 TEST(SpoiltTransaction, RowsAroundAFailedOneSurvive) {
   kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
   if (!pg.ok) GTEST_SKIP() << pg.reason;
@@ -514,39 +515,42 @@ TEST(SpoiltTransaction, RowsAroundAFailedOneSurvive) {
   ASSERT_TRUE(KcDbExecImmediate(
       source.t(), L"INSERT INTO src VALUES (1, 'a'), (2, NULL), (3, 'c'), (4, 'd'), (5, NULL), (6, 'f')"));
   ASSERT_TRUE(KcDbCommit(source.t()));
-  KCPOOL pool = KcPoolCreate(0);
-  const std::wstring params = L"ConnectString='" + Doubled(pg.connect + L";Protocol=7.4-0") + L"'";
-  KcDbTransaction* t = nullptr;
-  ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", pg.user.c_str(), pg.password.c_str(), params.c_str(), 0, &t), 1);
-  ASSERT_EQ(KcDbConnect(t, L"", L"", L"", 0), 1) << Msg(t);
-  KcDbExecImmediate(t, L"DROP TABLE IF EXISTS spoilt");
-  ASSERT_TRUE(KcDbExecImmediate(t, L"CREATE TABLE spoilt (id integer NOT NULL, name varchar(20) NOT NULL)"));
-  ASSERT_TRUE(KcDbCommit(t));
-  {
-    // The driver does spoil the transaction here.
+  for (const wchar_t* protocol : {L"0", L"1"}) {
+    SCOPED_TRACE(Narrow(protocol));
+    KCPOOL pool = KcPoolCreate(0);
+    const std::wstring params = L"ConnectString='" + Doubled(pg.connect + L";Protocol=7.4-" + protocol) + L"'";
+    KcDbTransaction* t = nullptr;
+    ASSERT_EQ(KcDbTransInit(pool, L"ODBC", L"", pg.user.c_str(), pg.password.c_str(), params.c_str(), 0, &t), 1);
+    ASSERT_EQ(KcDbConnect(t, L"", L"", L"", 0), 1) << Msg(t);
+    KcDbExecImmediate(t, L"DROP TABLE IF EXISTS spoilt");
+    ASSERT_TRUE(KcDbExecImmediate(t, L"CREATE TABLE spoilt (id integer NOT NULL, name varchar(20) NOT NULL)"));
+    ASSERT_TRUE(KcDbCommit(t));
+    // The driver does lose the row before a failed one.
+    ASSERT_TRUE(KcDbExecImmediate(t, L"INSERT INTO spoilt VALUES (0, 'z')"));
     ASSERT_FALSE(KcDbExecImmediate(t, L"INSERT INTO spoilt VALUES (0, NULL)"));
-    EXPECT_FALSE(KcDbExecImmediate(t, L"SELECT 1"));
-    KcDbRollback(t);
+    KcDbExecImmediate(t, L"SELECT 1");
+    KcDbCommit(t);
+    ASSERT_TRUE(Query(t, L"SELECT id::text FROM spoilt").empty());
+    {
+      Pipe pipe(source.t(), t);
+      const wchar_t select[] = L"SELECT id, name FROM src ORDER BY id";
+      pipe.p.source = PlDescribeSelect(&pipe.p, select, nullptr);
+      pipe.p.destination = PlDescribeTable(&pipe.p, L"spoilt");
+      ASSERT_TRUE(pipe.p.source && pipe.p.destination) << pipe.message();
+      pipe.p.option = PL_OPTION_APPEND;
+      pipe.p.commitFactor = 4;
+      ASSERT_EQ(PlOpenSource(&pipe.p, nullptr, select, nullptr, 0, pipe.p.source, source.t()), 0) << pipe.message();
+      ASSERT_EQ(PlTransferRows(&pipe.p, nullptr, 0), 0) << pipe.message();
+      PlCloseSource(&pipe.p, source.t());
+      EXPECT_EQ(pipe.p.rowsWritten, 4u);
+      EXPECT_EQ(pipe.p.rowsFailed, 2u);
+    }
+    EXPECT_EQ(Query(t, L"SELECT id::text FROM spoilt ORDER BY id"), (Rows{{L"1"}, {L"3"}, {L"4"}, {L"6"}}));
+    KcDbExecImmediate(t, L"DROP TABLE spoilt");
+    KcDbCommit(t);
+    KcDbRelease(t);
+    KcPoolDestroy(pool);
   }
-  {
-    Pipe pipe(source.t(), t);
-    const wchar_t select[] = L"SELECT id, name FROM src ORDER BY id";
-    pipe.p.source = PlDescribeSelect(&pipe.p, select, nullptr);
-    pipe.p.destination = PlDescribeTable(&pipe.p, L"spoilt");
-    ASSERT_TRUE(pipe.p.source && pipe.p.destination) << pipe.message();
-    pipe.p.option = PL_OPTION_APPEND;
-    pipe.p.commitFactor = 4;
-    ASSERT_EQ(PlOpenSource(&pipe.p, nullptr, select, nullptr, 0, pipe.p.source, source.t()), 0) << pipe.message();
-    ASSERT_EQ(PlTransferRows(&pipe.p, nullptr, 0), 0) << pipe.message();
-    PlCloseSource(&pipe.p, source.t());
-    EXPECT_EQ(pipe.p.rowsWritten, 4u);
-    EXPECT_EQ(pipe.p.rowsFailed, 2u);
-  }
-  EXPECT_EQ(Query(t, L"SELECT id::text FROM spoilt ORDER BY id"), (Rows{{L"1"}, {L"3"}, {L"4"}, {L"6"}}));
-  KcDbExecImmediate(t, L"DROP TABLE spoilt");
-  KcDbCommit(t);
-  KcDbRelease(t);
-  KcPoolDestroy(pool);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransferTest, ::testing::Values(Backend{"sqlite", false}, Backend{"postgres", true}),
