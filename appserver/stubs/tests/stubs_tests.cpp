@@ -167,6 +167,13 @@ TEST_F(StubTest, AnUnknownUserExceptionIsLoggedCutAndRaisedAsUnknown) {
       {"copyFile", "Ocelin::Repository", [](StubTest& t) { t.repository_->copyFile("a", "b"); }},
       {"createSession", "SessionManager::Manager",
        [](StubTest& t) { t.manager_->createSession("u", "p")->_release(); }},
+      // The wrapper made for the result is released: the caller gets none.
+      {"create", "SessionManager::Session",
+       [](StubTest& t) {
+         SessionManager::Session_var session(
+             SessionManager::Session::_create(OclObjectRef_dup(t.address_->_reference())));
+         session->create("Ocelin/Management")->_release();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
@@ -244,6 +251,23 @@ TEST_F(StubTest, AnOutListStaysTheCallersWhenTheCallRaises) {
   Ocelin_List::_destroy(out);
   Ocelin_List_out release(first);
   EXPECT_EQ(first, nullptr);
+}
+
+TEST_F(StubTest, ANarrowingTheOrbRefusesRaisesAndLeavesTheWrapperUsable) {
+  Script("OclObjectRef_narrow=status=7\n");
+  EXPECT_EQ(Call([&] { Ocelin_Repository::_narrow(address_)->_release(); }).name, "CORBA::COMM_FAILURE");
+  EXPECT_EQ(Call([&] { SessionManager::Manager::_narrow(address_)->_release(); }).name, "CORBA::COMM_FAILURE");
+  EXPECT_TRUE(Held().empty());
+  // A reference that does not narrow gives a stub around nil, whose calls cannot be opened.
+  Script("OclObjectRef_narrow=0\n");
+  Ocelin_Management_var nil(Ocelin_Management::_narrow(address_));
+  EXPECT_TRUE(nil->_is_nil());
+  EXPECT_EQ(Call([&] { nil->restart(); }).name, "CORBA::INITIALIZE");
+  EXPECT_EQ(Requests("restart"), 0);
+  // The wrapper narrowed from still holds its reference.
+  EXPECT_FALSE(address_->_is_nil());
+  // A holder of nothing releases nothing.
+  Ocelin_Management_var empty;
 }
 
 TEST_F(StubTest, ARequestThatCannotBeOpenedSendsNothing) {
