@@ -616,7 +616,10 @@ int SavePipeline(PipelinePainter* painter, bool askName) {
   SetTitle(painter);
   // The IDE's source control is told of the saved entry.
   if (HMODULE module = painter->ide ? painter->ide->sourceControlModule : nullptr) {
-    FARPROC found = GetProcAddress(module, "_ExportObjectFile@12");
+    // The module names it as C++ does (library, entry, a bool that arrives as a 32-bit
+    // stack word), or plainly.
+    FARPROC found = GetProcAddress(module, "?ExportObjectFile@@YGJPA_W0_N@Z");
+    if (!found) found = GetProcAddress(module, "_ExportObjectFile@12");
     if (!found) found = GetProcAddress(module, "ExportObjectFile@12");
     if (!found) found = GetProcAddress(module, "ExportObjectFile");
     if (found)
