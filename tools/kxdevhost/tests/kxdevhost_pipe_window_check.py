@@ -3,8 +3,9 @@
 opened on a stored entry over two SQLite profiles shows its title, its profile sub-menus
 (the current source profile checked, "More..." only after ten other profiles, "&Setup..."
 last), answers the frame's toolbar and status-layout messages, and closes without a prompt
-while nothing changed. A library that does not exist opens nothing and says so; the Open
-dialog cancelled leaves a painter without a pipeline."""
+while nothing changed. A painter for a given SELECT connects its destination through the
+source's profile, or says it cannot and closes. A library that does not exist opens nothing
+and says so."""
 import os
 import sqlite3
 
@@ -105,6 +106,31 @@ with kxcheck.temp_dir() as folder:
         c.equal("toolbar 8, layout, 1084", sent[-3:], ["0", "1", "1"])
         c.true("nothing changed: closed without a prompt: " + out[-300:],
                "closed" in lines and not any("Save changes" in line for line in lines))
+
+    # A pipeline for a given SELECT over a connection (the current one, named as its
+    # profile): the destination is the source's profile, the painter untitled. A connection
+    # that no stored profile names gives a destination that cannot connect, which is said,
+    # and the painter closes.
+    select = "SELECT id FROM orders"
+    lite = "DRIVER=SQLite3;Database=" + source_db
+    _, out = kxcheck.run("kxdevhost", "--ini", settings(2), "--db-add", "lite", lite, "--painter", "pipeline",
+                         "select", "lite", select, "--title", "--pipe", "syntax", "--close", check=False,
+                         timeout=120)
+    lines = out.splitlines()
+    c.true("a SELECT opens a painter: " + out[-600:], "opened" in lines)
+    c.true("untitled: %r" % lines, "(Untitled) - Data Pipeline" in lines)
+    syntax = lines_of(out, "@begin pipeline")
+    c.true("the SELECT is the source's statement: %r" % syntax,
+           len(syntax) == 1 and 'statement "%s"' % select in syntax[0] and 'table "orders' in syntax[0])
+    bare = os.path.join(folder, "bare.ini")
+    with open(bare, "w") as f:
+        f.write("[Database]\nStayConnected=1\n")
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(bare), "--db-add", "given", lite, "--painter",
+                         "pipeline", "select", "given", select, "--pipe", "state", check=False, timeout=120)
+    lines = out.splitlines()
+    c.true("the destination profile is named: " + out[-600:],
+           "box Data Pipeline|Could not connect to the destination profile 'given'." in lines)
+    c.true("and the painter closed", "not opened" in lines and "no painter" in lines)
 
     # A library that is not there.
     missing = os.path.join(folder, "none.pbl")
