@@ -4,7 +4,9 @@ kxdevhost's --dialog over SQLite profiles of a settings file: a remembered Store
 kind while stored procedures are not offered opens on Quick Select with three buttons, an
 OK whose destination cannot connect keeps the dialog open yet writes the kind shown, and
 an OK with a shared destination profile makes the SQL painter's SELECT the source of a new
-pipeline (its entry text naming both profiles). The dialog's pictures are read from the
+pipeline (its entry text naming both profiles). The source's set-up dialog refuses a name the
+settings file cannot hold, saves new and edited profiles and connects the chosen one. The
+dialog's pictures are read from the
 picture the dialog script takes: the shared profile's mark drawn, no magenta left, the
 Stored Procedure button's picture only when procedures are offered. With KX_SHOTS set to a
 folder the pictures are kept there."""
@@ -120,4 +122,27 @@ with kxcheck.temp_dir() as folder:
     seen = colours(shot)
     c.true("the Stored Procedure button shows its picture", GEAR in seen)
     c.true("no magenta with four buttons either", MAGENTA not in seen)
+
+    # The set-up dialog of the source's "&Setup..." (8101): a name the settings file cannot
+    # hold is refused, a new profile is saved, an edited one keeps its connect text, and
+    # Connect makes the chosen profile current and connects it.
+    ini = settings("setup.ini", 1, 1)
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--dialog",
+                         "2|5362=a]b;5367;5362=fresh;5363=ODBC;5365=Fresh One;5367;?5361*;"
+                         "5361=team;5365=Team Two;5367;1",
+                         "--painter", "pipeline", "new", "--frame-command", "8101", "--close", check=False,
+                         timeout=120)
+    lines = out.splitlines()
+    c.true("the bad name is refused: " + out[-500:], any(
+        line.startswith("box Data Pipeline|A profile name cannot be empty") for line in lines))
+    c.true("the new profile is listed in the file's order", "5361: lite\tteam\tbroken\tfresh" in lines)
+    c.equal("Connect succeeded (the command's answer)", [line for line in lines if line in ("0", "1")], ["0"])
+    c.equal("the connected profile is current", setting(ini, "Profile"), "team")
+    with open(ini, "rb") as f:
+        raw = f.read()
+    text = raw.decode("utf-16") if raw[:2] == b"\xff\xfe" else raw.decode("latin-1")
+    c.true("the new profile's keys are written", "[Profile fresh]" in text and "DisplayName=Fresh One" in text)
+    team = text[text.index("[Profile team]"):].split("[Profile ", 2)[1]
+    c.true("the edited profile keeps its connect text: " + team,
+           "DisplayName=Team Two" in team and "team.db" in team and "DRIVER=SQLite3" in team)
 c.done()
