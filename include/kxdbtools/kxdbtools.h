@@ -356,10 +356,10 @@ KXDBAPI wchar_t* __stdcall PDX_SquishSyntax(KX_DBPainterContext* context, const 
 // Connections through the IDE's database profiles (IDBProfileManager of kxsystem: the
 // sections "[Profile NAME]" of the settings file with DBMS, ConnectString, DisplayName).
 // The out codes of the sign-on functions.
-#define KX_SIGNON_NO_DBMS 1       // the profile names no DBMS
-#define KX_SIGNON_NO_INTERFACE 2  // the DBMS's database interface did not load
-#define KX_SIGNON_NO_PROFILE 3    // no profile of that name is stored
-#define KX_SIGNON_NOT_CONNECTED 4 // the database refused the connection (shown)
+#define KX_SIGNON_NO_DBMS 1        // the profile names no DBMS
+#define KX_SIGNON_NO_INTERFACE 2   // the DBMS's database interface did not load
+#define KX_SIGNON_NO_PROFILE 3     // no profile of that name is stored
+#define KX_SIGNON_NOT_CONNECTED 4  // the database refused the connection (shown)
 // Connects through the IDE's current profile ([Database] Profile), or, with no stored
 // current profile, through [Database] ConnectString; the connection becomes the IDE's
 // current one and further calls share it. Null on failure after status message 5185 (no
@@ -398,8 +398,8 @@ KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSetup(SyIdeContext* ide, const wch
 // Null when cancelled or not connected; the chooser starts on `currentProfile`.
 KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSelect(SyIdeContext* ide, IKX_DBConnectionManager* manager,
                                                      const wchar_t* caption, KcDbTransaction* current, HWND owner,
-                                                     const wchar_t* currentProfile, wchar_t** chosen,
-                                                     KCSUBPOOL subPool, int32_t reserved);
+                                                     const wchar_t* currentProfile, wchar_t** chosen, KCSUBPOOL subPool,
+                                                     int32_t reserved);
 
 // ---- Procedures, events, web-service tables and database web services.
 
