@@ -87,15 +87,6 @@ void SetGridsReadOnly(PipelinePainter* painter, bool readOnly) {
       if (wchar_t* refused = GveModifyWindow(pane->control, text)) GveFreeString(refused);
 }
 
-// Opens the painter's transaction on the destination when the manual-commit test or the
-// commit factor asks for it: the engine's transaction flag (1 when one was opened).
-int32_t OpenTransaction(PipelinePainter* painter) {
-  PipelineDefinition* pipeline = painter->pipeline;
-  KcDbTransaction* destination = pipeline->destinationConnection;
-  if (!ManualCommit(painter, destination) && pipeline->commitFactor == 1) return 0;
-  return KcDbBeginTransaction(destination) ? 1 : 0;
-}
-
 void EndTransaction(KcDbTransaction* destination, bool rollBack) {
   if (rollBack) KcDbRollback(destination);
   else KcDbCommit(destination);
@@ -186,7 +177,7 @@ void Run(PipelinePainter* painter) {
     DropMessage(pipeline);
   }
 
-  const int32_t transaction = OpenTransaction(painter);
+  const int32_t transaction = OpenRunTransaction(painter);
   const wchar_t* select = painter->dataSource->select;
   const PipelineArguments* arguments = pipeline->source ? pipeline->source->arguments : nullptr;
   bool tableMade = false;
@@ -367,7 +358,7 @@ void UpdateDatabase(PipelinePainter* painter) {
   }
   {
     WaitCursor wait;
-    const int32_t transaction = OpenTransaction(painter);
+    const int32_t transaction = OpenRunTransaction(painter);
     if (pipeline->meter) pipeline->meter->correcting = 1;
     const int32_t applied = PlApplyErrorRows(pipeline, PDP_Meter, transaction);
     if (applied && !pipeline->error) pipeline->error = applied;
@@ -437,6 +428,13 @@ bool ManualCommit(PipelinePainter* painter, KcDbTransaction* destination) {
   destination->requestCode = KC_DB_REQ_AUTOCOMMIT_QUERY;
   if (!KcDbRequest(destination)) return true;
   return destination->answer.value == 0;
+}
+
+int32_t OpenRunTransaction(PipelinePainter* painter) {
+  PipelineDefinition* pipeline = painter->pipeline;
+  KcDbTransaction* destination = pipeline->destinationConnection;
+  if (!ManualCommit(painter, destination) && pipeline->commitFactor == 1) return 0;
+  return KcDbBeginTransaction(destination) ? 1 : 0;
 }
 
 void StopTransfer(PipelinePainter* painter) {

@@ -24,4 +24,9 @@ void StopTransfer(PipelinePainter* painter);
 // true when statements do not commit themselves; any other value is true.
 bool ManualCommit(PipelinePainter* painter, KcDbTransaction* destination);
 
+// Opens the transaction a run or an apply works in on the pipeline's destination when the
+// manual-commit test is true or the commit factor is not 1: the engine's transaction flag,
+// 1 when one was opened (the caller commits it), else 0.
+int32_t OpenRunTransaction(PipelinePainter* painter);
+
 }  // namespace kxpp

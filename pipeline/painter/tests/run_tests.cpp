@@ -256,4 +256,41 @@ TEST_F(ManualCommitTest, AsksTheConnectionOnlyWhenTheSettingSaysAutomatic) {
   KcDbTransFree(manual);
 }
 
+TEST_F(ManualCommitTest, TheRunOpensATransactionByTheSettingAndTheCommitFactor) {
+  struct Case {
+    const wchar_t* setting;
+    bool automaticConnection;
+    int32_t commitFactor;
+    int32_t flag;  // what the engine gets: 1 when the painter opened a transaction
+  } cases[] = {{L"0", true, 1, 1},    {L"YES", true, 1, 0}, {L"YES", true, 10, 1},
+               {L"YES", false, 1, 1}, {L"no", true, 1, 1},  {L"0", false, 100, 1}};
+  KcDbTransaction* setup = Connect(false);
+  ASSERT_TRUE(KcDbExecImmediate(setup, L"create table marks (n integer)"));
+  KcDbCommit(setup);
+  KcDbTransFree(setup);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.setting) + (c.automaticConnection ? " automatic " : " manual ") +
+                 std::to_string(c.commitFactor));
+    SyProfileWriteString(ide_, L"database", L"AutoCommit", c.setting);
+    KcDbTransaction* destination = Connect(c.automaticConnection);
+    ASSERT_NE(destination, nullptr);
+    PipelineDefinition pipeline{};
+    pipeline.destinationConnection = destination;
+    pipeline.commitFactor = c.commitFactor;
+    painter_.pipeline = &pipeline;
+    EXPECT_EQ(kxpp::OpenRunTransaction(&painter_), c.flag);
+    // A row written now stays after a rollback only when no transaction holds it.
+    const std::wstring insert = L"insert into marks values (" + std::to_wstring(++n) + L")";
+    ASSERT_TRUE(KcDbExecImmediate(destination, insert.c_str())) << kxsupport::Narrow(destination->message);
+    KcDbRollback(destination);
+    const std::wstring remove = L"delete from marks where n = " + std::to_wstring(n);
+    ASSERT_TRUE(KcDbExecImmediate(destination, remove.c_str()));
+    EXPECT_EQ(KcDbRowCount(destination), c.flag ? 0 : 1);
+    KcDbCommit(destination);
+    painter_.pipeline = nullptr;
+    KcDbTransFree(destination);
+  }
+}
+
 }  // namespace
