@@ -88,7 +88,8 @@ DECLARE_INTERFACE_(IDBProfileManager, IUnknown) {
   STDMETHOD(OpenProfile)(THIS_ const wchar_t* name, IKX_Profile** profile) PURE;
   // 8: the current profile's name ([Database] Profile); S_FALSE with null when none.
   STDMETHOD(GetMRUProfile)(THIS_ IKcString * *name) PURE;
-  // 9: makes the name the current profile (an empty name: none is current).
+  // 9: makes the name the current profile (an empty name: none is current); S_FALSE and
+  // nothing written when the settings file in use does not exist.
   STDMETHOD(SetMRUProfile)(THIS_ IKcString * name) PURE;
   // 10 to 16: answer E_NOTIMPL.
   STDMETHOD(SaveProfile)(THIS_ IKX_Profile * profile, int32_t replace) PURE;

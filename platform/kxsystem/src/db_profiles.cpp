@@ -301,6 +301,9 @@ class ProfileManager final : public kxs::Counted<IDBProfileManager> {
   STDMETHODIMP SetMRUProfile(IKcString* name) override {
     const std::wstring text = kxs::Text(name);
     if (!text.empty() && !UsableName(text.c_str())) return E_INVALIDARG;
+    // Only a settings file in use keeps it: a program without one (a test, a host of its
+    // own) does not get a file made beside it for every connection it makes current.
+    if (!KcProfileAvailable()) return S_FALSE;
     // Written only when it changes: the connection manager tells every change of the
     // current connection.
     wchar_t stored[1024] = L"";

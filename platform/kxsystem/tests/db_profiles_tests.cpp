@@ -145,6 +145,10 @@ TEST_F(DBProfilesTest, KeepsTheCurrentProfileAndAnswersTheOtherSlotsNotImplement
   EXPECT_EQ(name, nullptr);
   IKcString* sales = nullptr;
   ASSERT_EQ(KcStringCreate(L"Sales", &sales), S_OK);
+  // No settings file yet: none is made for it.
+  EXPECT_EQ(manager_->SetMRUProfile(sales), S_FALSE);
+  EXPECT_EQ(GetFileAttributesW(ini_.c_str()), INVALID_FILE_ATTRIBUTES);
+  Write("[Other]\r\nx=1\r\n");
   EXPECT_EQ(manager_->SetMRUProfile(sales), S_OK);
   sales->Release();
   wchar_t stored[64] = L"";
