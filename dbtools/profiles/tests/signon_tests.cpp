@@ -16,6 +16,7 @@
 #include "kxdbtools/kxdbtools.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
+#include "profiles/signon.h"
 
 namespace {
 
@@ -129,6 +130,26 @@ TEST_F(SignonTest, SignonPrefersTheStoredCurrentProfileAndSharesItsConnection) {
   g_heard.clear();
   EXPECT_EQ(PDX_Signon(ide_, L"Painter", nullptr, 0), nullptr);
   EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"status 150", L"status 5187"}));
+}
+
+TEST_F(SignonTest, TheReportPainterHooksShareTheSignonAndTellWhenSignoffEnds) {
+  const SyDbSignonHooks* hooks = kxdb::SignonHooks();
+  ASSERT_TRUE(hooks && hooks->signon && hooks->signoff && hooks->signoffEnds);
+  Set(L"Database", L"ConnectString", connect_[0]);
+  Set(L"Database", L"StayConnected", L"0");
+  EXPECT_EQ(hooks->signoffEnds(ide_), 0);
+  void* t = hooks->signon(ide_, L"Report", nullptr, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(PDX_Signon(ide_, L"Painter", nullptr, 0), t);
+  EXPECT_EQ(hooks->signoffEnds(ide_), 0);
+  hooks->signoff(ide_);
+  EXPECT_EQ(hooks->signoffEnds(ide_), 1);
+  // Kept connected, or hosted: the last sign-off does not end it.
+  Set(L"Database", L"StayConnected", L"1");
+  EXPECT_EQ(hooks->signoffEnds(ide_), 0);
+  Set(L"Database", L"StayConnected", L"0");
+  hooks->signoff(ide_);
+  EXPECT_EQ(ide_->transaction, nullptr);
 }
 
 TEST_F(SignonTest, ProfileSignonAnswersEachFailureByItsCode) {
