@@ -34,8 +34,11 @@ using kxpp::CellText;
 
 PipelinePainter* g_painter = nullptr;
 
-void CALLBACK Hear(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
+std::vector<uint32_t> g_statuses;
+
+void CALLBACK Hear(void* data, int event, uint32_t code, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
   if (event == KXS_EVENT_BOX) static_cast<std::vector<std::wstring>*>(data)->push_back(text2 ? text2 : L"");
+  if (event == KXS_EVENT_STATUS) g_statuses.push_back(code);
 }
 
 // The painter window as far as the grids reach it: their notifications go to the grids.
@@ -59,7 +62,9 @@ class GridsTest : public ::testing::Test {
     ASSERT_NE(ide_, nullptr);
     settings_ = kxsupport::FreshTempPath(L"kxppgrids", L"kx.ini");
     ASSERT_TRUE(KxsHostSetSettingsFile(settings_.c_str()));
+    KxsHostReportStatus(1);
     KxsHostSetListener(Hear, &boxes_);
+    g_statuses.clear();
     database_ = kxsupport::FreshTempPath(L"kxppgrids", L"grids.db");
     connection_ = Connect();
     ASSERT_NE(connection_, nullptr);
@@ -456,6 +461,61 @@ TEST_F(GridsTest, BlobRowsFollowTheColumnsAndClearTakesThemOut) {
   // While a transfer runs nothing is cleared.
   painter_.busy = 1;
   EXPECT_FALSE(kxpp::BlobRowCommand(&painter_, PDP_CMD_BLOB_CLEAR));
+}
+
+// The initial-value list follows the row's type, the table list holds the destination's
+// tables, and a refused value puts its hint in the status bar until the next change.
+TEST_F(GridsTest, DropDownsAndHintsFollowTheCell) {
+  Open(L"select id, name, born from src");
+  const std::wstring spaces = painter_.initialValueTexts[0], today = painter_.initialValueTexts[1],
+                     exclude = painter_.initialValueTexts[2], zero = painter_.initialValueTexts[3],
+                     none = painter_.initialValueTexts[4];
+  struct Case {
+    int row;
+    std::wstring word;     // the type's own word
+    std::wstring missing;  // a word another type offers
+  } const cases[] = {{1, zero, spaces}, {2, spaces, today}, {3, today, zero}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    GveSetCurrentCell(Columns(), c.row, kxpp::kDestValue);
+    kxpp::GridNotify(&painter_, PDP_COLUMN_GRID, GV_NOTIFY_ITEM_FOCUS_CHANGED, Columns());
+    const std::wstring values = Describe(Columns(), L"dest_value.values");
+    for (const std::wstring& word : {exclude, none, c.word})
+      EXPECT_NE(values.find(word), std::wstring::npos) << kxsupport::Narrow(values);
+    EXPECT_EQ(values.find(c.missing), std::wstring::npos) << kxsupport::Narrow(values);
+  }
+  // The list of an existing table's option, filled once as it drops down.
+  kxpp::SetTableColumnStyle(&painter_, false);
+  GveSetCurrentCell(Options(), 1, kxpp::kTable);
+  kxpp::GridNotify(&painter_, PDP_OPTIONS_GRID, 2327, Options());
+  const std::wstring tables = Describe(Options(), L"table.values");
+  EXPECT_NE(tables.find(L"dst"), std::wstring::npos) << kxsupport::Narrow(tables);
+  EXPECT_NE(tables.find(L"src"), std::wstring::npos) << kxsupport::Narrow(tables);
+  EXPECT_EQ(painter_.tableListFilled, 1);
+
+  struct Hint {
+    int grid, row, column;
+    uint32_t status;  // 0: none
+  } const hints[] = {{PDP_OPTIONS_GRID, 1, kxpp::kTable, 8311},
+                     {PDP_OPTIONS_GRID, 1, kxpp::kCommit, 8316},
+                     {PDP_COLUMN_GRID, 2, kxpp::kDestName, 8312},
+                     {PDP_COLUMN_GRID, 2, kxpp::kDestType, 0}};
+  for (const Hint& h : hints) {
+    SCOPED_TRACE(h.status);
+    HWND control = h.grid == PDP_OPTIONS_GRID ? Options() : Columns();
+    g_statuses.clear();
+    painter_.hintShown = 0;
+    GveSetCurrentCell(control, h.row, h.column);
+    EXPECT_EQ(kxpp::GridNotify(&painter_, h.grid, GV_NOTIFY_ITEM_ERROR, control), 1);
+    EXPECT_EQ(g_statuses, h.status ? std::vector<uint32_t>{h.status} : std::vector<uint32_t>{});
+    EXPECT_EQ(painter_.hintShown, h.status ? 1 : 0);
+  }
+  // The next change brings back "Ready".
+  g_statuses.clear();
+  painter_.hintShown = 1;
+  Type(Columns(), 2, kxpp::kDestName, L"renamed");
+  EXPECT_EQ(g_statuses, std::vector<uint32_t>{8301});
+  EXPECT_EQ(painter_.hintShown, 0);
 }
 
 // A type typed into the column grid sets the row's has-width and has-decimals flags.
