@@ -3,7 +3,8 @@
 an entry written here (UTF-16 without mark, the key-file form) opens with its source on the
 current profile and its destination on the stored one, and shows its grids; Save As stores
 it under a new name that kxlibtool lists as NAME.srp with exactly the text --pipe syntax
-gives (and tells the IDE's ExportObjectFile NAME.pip), and that entry reopens to the same grids and the same text. A damaged entry and one
+gives (and tells the IDE's ExportObjectFile NAME.pip), and that entry, named here or chosen in
+the Open dialog, reopens to the same grids and the same text. A damaged entry and one
 that is missing leave their messages and open nothing; a destination profile that is gone
 or missing asks before it leaves the painter empty; cut and mutated entries never crash the
 painter."""
@@ -138,6 +139,16 @@ with kxcheck.temp_dir() as folder:
     again = painter("p_copy")
     c.equal("reopened to the same grids", lines_of(again, "row "), grids)
     c.equal("reopened to the same text", lines_of(again, "@begin pipeline"), syntax)
+
+    # Open (2300) in an open painter: the dialog's result 6 opens like 0; a cancel keeps
+    # what the painter shows.
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--painter", "pipeline", "entry", library,
+                         "p_copy", "--entry-answer", library, "p_orders", "6", "--frame-command", "2300",
+                         "--title", "--pipe", "syntax", "--entry-answer", library, "p_gone", "1", "--frame-command",
+                         "2300", "--title", "--pipe", "syntax", "--close", check=False, timeout=120)
+    c.equal("Open with result 6, then cancelled: the first entry's title and text twice",
+            lines_of(out, "p_orders (", "p_copy (", "@begin pipeline"),
+            ["p_orders (%s) - Data Pipeline" % lib] + syntax + ["p_orders (%s) - Data Pipeline" % lib] + syntax)
 
     # A damaged entry and a missing one: their messages, nothing opened into the grids.
     kxcheck.put_entry(lib, "p_bad.srp", utf16('@begin pipeline option "9"; @end;'))
