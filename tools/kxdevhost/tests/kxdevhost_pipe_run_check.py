@@ -4,8 +4,9 @@ another (profile Dst, chosen as the destination), read back with sqlite3: create
 value (nulls, quotes, non-BMP text, decimals, dates) and the key; create again is refused
 naming the table; replace answered No moves nothing and Yes makes the table anew; refresh
 and update give the source's rows; an append whose rows collide with the key leaves them
-in the error-row grid (error mode), where they are corrected and applied with Update
-database, after which Design returns."""
+in the error-row grid (error mode: Save Rows As, Print, Update database and Design in the
+menus, Edit Data Source, Database Blob and Execute grayed), where they are corrected and
+applied with Update database, after which Design returns with the menus as they were."""
 import os
 import sqlite3
 
@@ -109,7 +110,11 @@ with kxcheck.temp_dir() as folder:
     # ids) and applied, Design again.
     with sqlite3.connect(source) as db:
         db.execute("insert into items (id, name) values (5, 'fresh')")
-    lines = painter(execute(), pipe_state(), ["--pipe", "grid", "errors"], option=3)
+    menus = [["--menu", str(command)] for command in (8005, 8006, 1996, 2350, 1274, 1800, 2346)]
+    lines = painter(execute(), pipe_state(), ["--pipe", "grid", "errors"], *menus, option=3)
+    checks.equal("append: the error mode's menus", [line for line in lines if line.startswith(("enabled", "grayed"))],
+                 ["enabled Sa&ve Rows As...", "enabled &Print...", "enabled &Update database", "enabled &Design",
+                  "grayed &Edit Data Source", "grayed &Database Blob...", "grayed E&xecute"])
     checks.equal("append: the fresh row went in", [r[0] for r in rows()], [1, 2, 3, 4, 5])
     checks.equal("append: error mode", (state(lines).get("errormode"), state(lines).get("errorrows")), ("1", "1"))
     errors = [line for line in lines if line.startswith("row ")]
@@ -117,7 +122,8 @@ with kxcheck.temp_dir() as folder:
     # Run again: now all five collide; one left uncorrected keeps error mode, then it goes too.
     fixes = [["--pipe", "cell", "errors", str(row), "1", str(100 + row)] for row in range(1, 5)]
     lines = painter(execute(), *fixes, ["--frame-command", "1996"], pipe_state(), ["--pipe", "grid", "errors"],
-                    ["--pipe", "cell", "errors", "1", "1", "105"], ["--frame-command", "1996"], pipe_state(), option=3)
+                    ["--pipe", "cell", "errors", "1", "1", "105"], ["--frame-command", "1996"], pipe_state(), *menus,
+                    option=3)
     states = [line for line in lines if line.startswith("option=")]
     checks.true("still in error mode after the first apply: %r" % states,
                 len(states) == 2 and "errormode=1" in states[0] and "errorrows=1" in states[0])
@@ -128,5 +134,9 @@ with kxcheck.temp_dir() as folder:
     checks.equal("corrected rows applied", [r[0] for r in rows()], [1, 2, 3, 4, 5, 101, 102, 103, 104, 105])
     checks.equal("Design after the last row went in", (state(lines).get("errormode"), state(lines).get("busy")),
                  ("0", "0"))
+    # Database Blob stays grayed: the destination has no large column to take one.
+    checks.equal("Design's menus", [line for line in lines[-7:]],
+                 ["none", "none", "none", "none", "enabled &Edit Data Source", "grayed &Database Blob...",
+                  "enabled E&xecute"])
 
     checks.done()
