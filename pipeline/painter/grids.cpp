@@ -320,6 +320,8 @@ void RebuildFromExisting(PipelinePainter* painter) {
         for (size_t i = 0; i < kept.size(); ++i) {
           ColumnDescription& to = rebuilt->columns[i];
           to = *kept[i];
+          // A column of the existing table links to its own type: to the copy's from now on.
+          if (kept[i]->sourceType == kept[i] || !kept[i]->sourceType) to.sourceType = &to;
           to.columnTable = Dup(pipeline, kept[i]->columnTable);
           to.name = Dup(pipeline, kept[i]->name);
           to.columnOwner = Dup(pipeline, kept[i]->columnOwner);
@@ -697,7 +699,11 @@ bool ReadColumns(PipelinePainter* painter, TableDescription* description) {
       value = StoredInitialValue(painter, shown);
     }
     if (column.columnClass == PL_CLASS_OTHER && value == PL_INITIAL_EXCLUDE) column.excluded = 1;
-    column.sourceType = sourceColumn ? sourceColumn->sourceType : before ? before->sourceType : nullptr;
+    // The link to the source column's type: the destination's own past the source (a link
+    // into the description being replaced would outlive it).
+    column.sourceType = sourceColumn && sourceColumn->sourceType ? sourceColumn->sourceType
+                        : sourceColumn                           ? const_cast<ColumnDescription*>(sourceColumn)
+                                                                 : &column;
     if (value != PL_INITIAL_NONE && !column.excluded && column.columnClass == PL_CLASS_OTHER) {
       column.validated = PlValidateInitialValue(pipeline, column.sourceType, value.c_str());
       if (!column.validated) {
@@ -718,7 +724,8 @@ bool ReadColumns(PipelinePainter* painter, TableDescription* description) {
     for (int i = 0; i < count; ++i) description->columns[i].sourceKey = 0;
   description->keyCount = static_cast<int16_t>(keys);
   if (pipeline->blobs && Editable(pipeline->option)) {
-    int row = count + 1;
+    // The blob rows follow the rows of both descriptions.
+    int row = std::max(count, source ? static_cast<int>(source->columnCount) : 0) + 1;
     ForEachBlob(pipeline, [&](PipelineBlobColumn* blob) {
       if (!BlobValid(blob)) return;
       const std::wstring type = CellText(control, row, kDestType);

@@ -72,7 +72,8 @@ class GridsTest : public ::testing::Test {
          {L"create table src (id integer not null, name varchar(20), price decimal(10,2), born date, note text, "
           L"constraint src_pkey primary key (id))",
           L"create table dst (id integer not null, name varchar(20), extra varchar(5), constraint dst_pkey primary "
-          L"key (id))"})
+          L"key (id))",
+          L"create table pair (id integer not null, name varchar(20))"})
       ASSERT_EQ(KcDbExecImmediate(connection_, statement), 1) << kxsupport::Narrow(connection_->message);
     WNDCLASSW wc{};
     wc.lpfnWndProc = PainterProc;
@@ -461,6 +462,48 @@ TEST_F(GridsTest, BlobRowsFollowTheColumnsAndClearTakesThemOut) {
   // While a transfer runs nothing is cleared.
   painter_.busy = 1;
   EXPECT_FALSE(kxpp::BlobRowCommand(&painter_, PDP_CMD_BLOB_CLEAR));
+}
+
+// Read back past either side: a column past the source links to its own type in the new
+// description (not into the one it replaces), and a blob row after a longer source is read
+// from its own row.
+TEST_F(GridsTest, ReadBackPastEitherSide) {
+  Open(L"select id, name from src", false);
+  pipeline_.destination = PlDescribeTable(&pipeline_, L"dst");
+  ASSERT_NE(pipeline_.destination, nullptr);
+  kxpp::FillOptionsGrid(&painter_);
+  kxpp::FillColumnGrid(&painter_);
+  painter_.fillingGrids = 1;
+  GveSetItemString(Options(), 1, kxpp::kKeyName, L"dst_pkey");
+  painter_.fillingGrids = 0;
+  ASSERT_TRUE(kxpp::ApplyGrids(&painter_)) << (pipeline_.message ? kxsupport::Narrow(pipeline_.message) : "");
+  const TableDescription* d = pipeline_.destination;
+  ASSERT_EQ(d->columnCount, 3);
+  EXPECT_EQ(d->columns[0].sourceType, &pipeline_.source->columns[0]);
+  EXPECT_EQ(d->columns[2].sourceType, &d->columns[2]);
+  EXPECT_EQ(std::wstring(d->columns[2].name), L"extra");
+  Reset();
+
+  Open(L"select id, name, born from src", false);
+  pipeline_.destination = PlDescribeTable(&pipeline_, L"pair");
+  ASSERT_NE(pipeline_.destination, nullptr);
+  pipeline_.blobs = KcListCreate(pool_, painter_.subPool);
+  auto* blob = static_cast<PipelineBlobColumn*>(KcPoolAlloc(pool_, sizeof(PipelineBlobColumn), painter_.subPool));
+  std::memset(blob, 0, sizeof *blob);
+  blob->destination.name = Text(L"picture");
+  blob->destination.typeText = Text(L"blob");
+  blob->inList = blob->newColumn = 1;
+  KcListAppend(pipeline_.blobs, blob);
+  kxpp::FillOptionsGrid(&painter_);
+  kxpp::FillColumnGrid(&painter_);
+  ASSERT_EQ(GveSendMessage(Columns(), GV_MSG_ROW_COUNT, 0, 0), 4);
+  painter_.fillingGrids = 1;
+  GveSetItemString(Options(), 1, kxpp::kKeyName, L"pair_pkey");
+  GveSetItemString(Columns(), 1, kxpp::kDestKey, L"1");
+  GveSetItemString(Columns(), 4, kxpp::kDestType, L"text");
+  painter_.fillingGrids = 0;
+  ASSERT_TRUE(kxpp::ApplyGrids(&painter_)) << (pipeline_.message ? kxsupport::Narrow(pipeline_.message) : "");
+  EXPECT_EQ(std::wstring(blob->destination.typeText), L"text");
 }
 
 // The initial-value list follows the row's type, the table list holds the destination's
