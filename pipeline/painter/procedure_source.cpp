@@ -215,7 +215,8 @@ TableDescription* BuildProcedureDescription(PipelinePainter* painter) {
     column->columnClass =
         column->typeId == PL_TYPE_LONGTEXT || column->typeId == PL_TYPE_LONGBINARY ? PL_CLASS_LARGE : PL_CLASS_OTHER;
     column->length = column->width + 1;
-    if (column->hasWidth && column->typeText) {
+    // A size of 0 is no size: the type text stays as the dialog gave it.
+    if (column->hasWidth && column->width > 0 && column->typeText) {
       std::wstring text = column->typeText;
       text += FormatText(L"(%i", column->width);
       if (column->hasDecimals) text += FormatText(L",%i", column->decimals);

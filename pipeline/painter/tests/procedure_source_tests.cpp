@@ -63,7 +63,8 @@ class Procedure {
 
 TEST(ProcedureDescription, ColumnsTakeTheirSizesAndOnlyLargeTypesAreLargeObjects) {
   Procedure p;
-  p.Prepare(L"execute orders_of;", {{L"decimal", 10, 2}, {L"integer", 4, 0}, {L"varchar", 20, 0}, {L"bytea", 0, 0}});
+  p.Prepare(L"execute orders_of;",
+            {{L"decimal", 10, 2}, {L"integer", 4, 0}, {L"varchar", 20, 0}, {L"bytea", 0, 0}, {L"decimal", 0, 0}});
   TableDescription* d = kxpp::BuildProcedureDescription(&p.painter);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(p.pipeline.preparedSource, nullptr);  // taken
@@ -76,8 +77,9 @@ TEST(ProcedureDescription, ColumnsTakeTheirSizesAndOnlyLargeTypesAreLargeObjects
   } want[] = {{L"decimal(10,2)", 11, PL_CLASS_OTHER},
               {L"integer", 5, PL_CLASS_OTHER},
               {L"varchar(20)", 21, PL_CLASS_OTHER},
-              {L"bytea", 1, PL_CLASS_LARGE}};
-  for (int i = 0; i < 4; ++i) {
+              {L"bytea", 1, PL_CLASS_LARGE},
+              {L"decimal", 1, PL_CLASS_OTHER}};  // no size given: none written
+  for (int i = 0; i < 5; ++i) {
     EXPECT_STREQ(d->columns[i].typeText, want[i].type) << i;
     EXPECT_EQ(d->columns[i].length, want[i].length) << i;
     EXPECT_EQ(d->columns[i].columnClass, want[i].columnClass) << i;
