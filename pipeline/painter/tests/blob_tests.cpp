@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/pipe_module.h"
+#include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
@@ -165,6 +166,29 @@ TEST_F(BlobDialogTest, OffersKeyedTablesRefusesWhatIsMissingAndMakesABlobColumn)
   EXPECT_EQ(painter_.untitled, 1);
   EXPECT_EQ(painter_.gridsChanged, 1);
   kxpp::FreeBlobRequest(request);
+}
+
+TEST_F(BlobDialogTest, TheSheetsPageKeepsItselfOpenOnARefusalAndAppliesThroughTheCallback) {
+  Define(L"select id, title, body from docs", PL_OPTION_REPLACE);
+  int applied = -1;
+  {
+    kxsupport::DialogScript dialogs(L"?402*;401=;1;401=page_column;403=body;1",
+                                    [&](const std::wstring& line) { lines_.push_back(line); });
+    // The sheet shows only outside quiet mode; the script answers it.
+    const int quiet = KcIsQuiet();
+    KcSetQuiet(0);
+    applied = kxpp::ShowBlobSheet(&painter_, nullptr);
+    KcSetQuiet(quiet);
+  }
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(Line(L"402:"), L"402: docs");
+  EXPECT_EQ(boxes_, (std::vector<std::wstring>{L"Column name is required for destination."}));
+  ASSERT_NE(pipeline_.blobs, nullptr);
+  ASSERT_EQ(KcListCount(pipeline_.blobs), 1u);
+  auto* blob = static_cast<PipelineBlobColumn*>(KcListFirst(pipeline_.blobs));
+  EXPECT_EQ(std::wstring(blob->destination.name), L"page_column");
+  EXPECT_EQ(std::wstring(blob->sourceColumn), L"body");
+  EXPECT_EQ(blob->newColumn, 1);
 }
 
 TEST_F(BlobDialogTest, ASelectWithoutKeyedColumnsOffersNoTable) {
