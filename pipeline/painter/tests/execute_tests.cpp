@@ -18,6 +18,8 @@
 #include "gvengine/gve_control.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_string.h"
+#include "kxdevcore/kxdevcore_db.h"
 #include "kxpipeline/kxpipeline.h"
 #include "kxpipepainter/kxpipepainter.h"
 #include "kxsupport/odbc.h"
@@ -231,6 +233,47 @@ TEST_F(ExecuteTest, CreatesThenRefusesToCreateAgainAndReplacesOnlyWhenConfirmed)
   Execute();
   EXPECT_EQ(heard_.boxes.size(), 2u);
   EXPECT_EQ(Rows(destination_, L"select count(*) from copied"), (std::vector<std::string>{"4"}));
+}
+
+TEST_F(ExecuteTest, TheIdeLearnsOfTheTableACreateMade) {
+  IKX_DBConnectionManager* manager = nullptr;
+  ASSERT_EQ(KX_CreateDBConnectionManager(ide_, 0, 0, &manager), S_OK);
+  IKcString* name = nullptr;
+  KcStringCreate(L"Dst", &name);
+  IKX_DBConnection* connection = nullptr;
+  ASSERT_EQ(KX_CreateDBConnection(name, dst_, &connection), S_OK);
+  ASSERT_EQ(manager->AddConnection(name, connection, 0), S_OK);
+  painter_.connectionManager = manager;
+  IKX_TableManager* tables = nullptr;
+  ASSERT_EQ(connection->QueryInterface(IID_IKX_TableManager, reinterpret_cast<void**>(&tables)), S_OK);
+  auto held = [&]() {
+    IKcString* table = nullptr;
+    KcStringCreate(L"made", &table);
+    KcDbTable* found = nullptr;
+    tables->FindTable(nullptr, table, &found);
+    table->Release();
+    return found;
+  };
+  Define(L"select id, name from items", L"made", PL_OPTION_CREATE);
+  Execute();
+  ASSERT_EQ(Rows(destination_, L"select count(*) from made"), (std::vector<std::string>{"3"}));
+  KcDbTable* first = held();
+  ASSERT_NE(first, nullptr);
+  // A replace refreshes the record the manager holds instead of adding a second one.
+  Define(L"select id, name from items", L"made", PL_OPTION_REPLACE);
+  KxsHostQueueAnswer(IDYES);
+  Execute();
+  int count = 0;
+  tables->ResetEnumeration();
+  for (KcDbTable* t = nullptr; SUCCEEDED(tables->NextTable(&t)) && t;)
+    if (std::wstring(t->name) == L"made") ++count;
+  EXPECT_EQ(count, 1);
+  EXPECT_NE(held(), nullptr);
+  painter_.connectionManager = nullptr;
+  tables->Release();
+  connection->Release();
+  name->Release();
+  manager->Release();
 }
 
 TEST_F(ExecuteTest, RefusalsBeforeTheRunNameTheTable) {
