@@ -58,6 +58,8 @@ void SetItem(PipelinePainter* painter, HWND window, int item, const wchar_t* tex
   wcsncpy(slot, text, kItemChars - 1);
   slot[kItemChars - 1] = L'\0';
   SyPainterToolbarItem(painter->ide, window, item, reinterpret_cast<intptr_t>(slot));
+  // The status bar's item shows it too (the host hears it).
+  SySetStatusItem(painter->ide, window, item, slot);
 }
 
 void SetItemFormatted(PipelinePainter* painter, HWND window, int item, int format, ...) {

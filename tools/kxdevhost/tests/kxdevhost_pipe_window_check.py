@@ -4,8 +4,8 @@ opened on a stored entry over two SQLite profiles shows its title, its profile s
 (the current source profile checked, "More..." only after ten other profiles, "&Setup..."
 last), answers the frame's toolbar and status-layout messages, and closes without a prompt
 while nothing changed. A painter for a given SELECT connects its destination through the
-source's profile, or says it cannot and closes. A library that does not exist opens nothing
-and says so."""
+source's profile, or says it cannot and closes. Executed, a painter shows the meter's counts
+in its status items. A library that does not exist opens nothing and says so."""
 import os
 import sqlite3
 
@@ -131,6 +131,14 @@ with kxcheck.temp_dir() as folder:
     c.true("the destination profile is named: " + out[-600:],
            "box Data Pipeline|Could not connect to the destination profile 'given'." in lines)
     c.true("and the painter closed", "not opened" in lines and "no painter" in lines)
+
+    # Executed, the meter's counts show in the status items.
+    out = painter(2, "--frame-command", "2346", "--close")
+    items = lines_of(out, "item ")
+    c.true("the status items count the row read and written: %r" % items,
+           "item 0|Read: 1" in items and "item 1|Written: 1" in items and "item 2|Time 00:00:00" in items)
+    with sqlite3.connect(dest_db) as db:
+        c.equal("the row arrived", db.execute("SELECT id FROM orders_out").fetchall(), [(1,)])
 
     # A library that is not there.
     missing = os.path.join(folder, "none.pbl")
