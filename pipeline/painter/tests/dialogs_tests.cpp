@@ -3,7 +3,8 @@
 // default a setting picks, the arrow keys' neighbours) and the Choose Database Profiles
 // dialog worked through a dialog script over a painter whose source connects through a
 // stored profile of an SQLite database: every profile in both lists, its help topic, the
-// chosen destination connected and adopted, and OK disabled without the profile manager.
+// chosen destination connected and adopted, and OK disabled without the profile manager;
+// query entries of a library read by their first fifty characters, or named when missing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxdbprofiles.h"
 #include "kxpipepainter/kxpipepainter.h"
@@ -22,6 +24,7 @@
 #include "kxsystem.h"
 #include "painter/new_dialog.h"
 #include "painter/profile_dialog.h"
+#include "painter/source_setup.h"
 
 namespace {
 
@@ -66,6 +69,17 @@ SyIdeContext* Ide() {
   }
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());
   return ide;
+}
+
+// A library holding the entry with the bytes given.
+void PutEntry(const std::wstring& library, const std::wstring& name, const std::wstring& text) {
+  ASSERT_EQ(KcLibCreate(Ide()->pool, library.c_str(), L""), 0);
+  KCLIB handle = KcLibOpen(Ide()->pool, library.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(handle, nullptr);
+  ASSERT_EQ(KcLibEntryOpen(handle, name.c_str(), KC_LIB_READWRITE, nullptr), 0);
+  KcLibEntryWrite(handle, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
+  KcLibEntryClose(handle);
+  KcLibClose(handle);
 }
 
 // A painter on a library without the entry: it stays, its source connected through "src".
@@ -169,6 +183,27 @@ TEST(PipelineDialogs, ChooseProfilesWithoutTheProfileManagerDisablesOk) {
   EXPECT_EQ(painter.record->pipeline->destinationConnection, nullptr);
   Ide()->services->RegisterService(IID_IDBProfileManager, manager);
   manager->Release();
+}
+
+TEST(PipelineDialogs, QueryEntriesAreFoundByTheirFirstFiftyCharacters) {
+  Painter painter;
+  ASSERT_NE(painter.record, nullptr);
+  const std::wstring library = kxsupport::FreshTempPath(L"pdpdlg", L"queries.kxl");
+  const std::wstring name(50, L'q');
+  PutEntry(library, name + L".srq", L"SELECT id FROM orders");
+  // A longer name is cut to fifty characters before ".srq" is appended.
+  EXPECT_EQ(kxpp::ReadQueryEntry(painter.record, library.c_str(), (name + L"tail").c_str()), L"SELECT id FROM orders");
+  EXPECT_TRUE(g_heard.empty());
+  // A missing entry names itself and its library; a missing library names the library.
+  EXPECT_EQ(kxpp::ReadQueryEntry(painter.record, library.c_str(), L"other"), L"");
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0], L"box Data Pipeline|Could not open entry other of library " + library + L".");
+  g_heard.clear();
+  const std::wstring missing = kxsupport::FreshTempPath(L"pdpdlg", L"none.kxl");
+  EXPECT_EQ(kxpp::ReadQueryEntry(painter.record, missing.c_str(), L"q"), L"");
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0], L"box Data Pipeline|Could not open library " + missing + L".");
+  DeleteFileW(library.c_str());
 }
 
 }  // namespace
