@@ -694,6 +694,23 @@ void ResetToolbar(PipelinePainter* painter) {
 
 using namespace kxpp;
 
+namespace {
+
+// The request is the painter's from PDP_Create on: it goes back to the IDE's pool with its
+// texts and the caller's extra block.
+void FreeRequest(SyIdeContext* ide, PipelineOpenRequest* open, PipelineSelectRequest* select) {
+  if (open) {
+    if (open->extra) KcPoolFree(ide->pool, open->extra);
+    KcPoolFree(ide->pool, open);
+  }
+  if (select) {
+    if (select->select) KcPoolFree(ide->pool, select->select);
+    KcPoolFree(ide->pool, select);
+  }
+}
+
+}  // namespace
+
 KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request, SyIdeContext* ide) {
   if (!ide || !ide->pool) return nullptr;
   auto* open = mode != 1 ? static_cast<PipelineOpenRequest*>(request) : nullptr;
@@ -706,8 +723,7 @@ KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request,
       const std::wstring text = Format(8372, library.c_str());
       const std::wstring caption = Text(8373);
       SyMessageBoxText(ide, ide->mainWindow, caption.c_str(), text.c_str(), MB_OK | MB_ICONERROR);
-      if (open->extra) KcPoolFree(ide->pool, open->extra);
-      KcPoolFree(ide->pool, open);
+      FreeRequest(ide, open, nullptr);
       return nullptr;
     }
   }
@@ -731,6 +747,7 @@ KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request,
   PipelinePainter* painter = window ? PainterOf(window) : nullptr;
   if (!painter) {
     if (window) DestroyWindow(GetParent(window));
+    FreeRequest(ide, open, select);
     return nullptr;
   }
   SySetPainterMode(ide, window, PDP_COMMAND_SET_DESIGN);
@@ -752,11 +769,7 @@ KXPPAPI HWND __stdcall PDP_Create(int32_t, int32_t, int16_t mode, void* request,
     // 7. The Open dialog.
     SendMessageW(window, WM_COMMAND, PDP_CMD_OPEN, 0);
   }
-  if (request) {
-    if (open && open->extra) KcPoolFree(ide->pool, open->extra);
-    if (select && select->select) KcPoolFree(ide->pool, select->select);
-    KcPoolFree(ide->pool, request);
-  }
+  FreeRequest(ide, open, select);
   return IsWindow(window) ? window : nullptr;
 }
 
