@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/temp.h"
+#include "profiles/dbtools_module.h"
 
 namespace {
 
@@ -345,7 +347,7 @@ TEST_F(PainterTest, ProfileAndDatabaseComeFromTheConnectionsName) {
   EXPECT_EQ(Take(database), Take(own));
 }
 
-TEST_F(PainterTest, TablePainterDataRequestAndPipelineWithoutItsModule) {
+TEST_F(PainterTest, TablePainterDataRequestAndPipelineWithAndWithoutItsModule) {
   KX_DBTableRequest request = {};
   wcscpy(request.owner, L"dbo");
   wcscpy(request.name, L"orders");
@@ -363,12 +365,38 @@ TEST_F(PainterTest, TablePainterDataRequestAndPipelineWithoutItsModule) {
   EXPECT_EQ(std::wstring(data.select), L"SELECT * FROM \"order lines\"");
   KcPoolFree(context_.pool, data.select);
 
-  // No pipeline painter beside the module: a status message, no crash.
+  // No pipeline painter beside the module (a copy of kxdbtools.dll in a folder of its own):
+  // a status message, no crash.
+  wchar_t program[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring built(program);
+  built.erase(built.find_last_of(L"\\/") + 1);
+  const std::wstring alone = kxsupport::FreshTempPath(L"kxdbt", L"alone");
+  CreateDirectoryW(alone.c_str(), nullptr);
+  const std::wstring copy = alone + L"\\kxdbtools.dll";
+  ASSERT_TRUE(CopyFileW((built + L"kxdbtools.dll").c_str(), copy.c_str(), FALSE));
+  HMODULE module = LoadLibraryW(copy.c_str());
+  ASSERT_NE(module, nullptr);
+  kxdb::SetModule(module);
   EXPECT_EQ(PDT_StartTablePipeline(&context_, t_, &table, nullptr), 0);
+  kxdb::SetModule(nullptr);
+  FreeLibrary(module);
+  DeleteFileW(copy.c_str());
+  RemoveDirectoryW(alone.c_str());
   EXPECT_EQ(g_heard, (std::vector<std::wstring>{
                          L"output Default tablepainter dbo|orders|1",
                          L"status 8598 The data pipeline cannot be started: kxpipepainter.dll was not found beside "
                          L"kxdbtools.dll."}));
+
+  // Beside it, the pipeline painter takes the connection and the table's SELECT; this
+  // connection's profile is stored nowhere, so the painter says it cannot connect the
+  // destination and closes.
+  g_heard.clear();
+  EXPECT_EQ(PDT_StartTablePipeline(&context_, t_, &table, nullptr), 1);
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(),
+                      L"box Data Pipeline|Could not connect to the destination profile 'pg'."),
+            g_heard.end());
+  KxsHostPumpMessages();
 }
 
 TEST_F(PainterTest, ConnectionTellsItsUserDatabaseCatalogueSettingAndObjectLists) {
