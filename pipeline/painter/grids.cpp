@@ -13,6 +13,7 @@
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxpipeline/kxpipeline.h"
 #include "painter/blob_dialogs.h"
 #include "painter/derived_destination.h"
@@ -1062,8 +1063,8 @@ void BlobMenu(PipelinePainter* painter, HWND control) {
   EnableMenuItem(popup, PDP_CMD_BLOB_CLEAR, busy);
   POINT at{};
   GetCursorPos(&at);
-  const UINT command = TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0,
-                                      painter->ideWindow ? painter->ideWindow : painter->painterWindow, nullptr);
+  const UINT command = KcMenuTrackPopup(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
+                                        painter->ideWindow ? painter->ideWindow : painter->painterWindow);
   DestroyMenu(menu);
   if (command) SendMessageW(painter->painterWindow, WM_COMMAND, command, 0);
 }

@@ -18,6 +18,7 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxpipeline/kxpipeline.h"
 #include "kxpipepainter/kxpipepainter.h"
 #include "kxsupport/odbc.h"
@@ -45,6 +46,9 @@ void CALLBACK Hear(void* data, int event, uint32_t code, uintptr_t, intptr_t, co
 LRESULT CALLBACK PainterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_COMMAND && g_painter && (LOWORD(wparam) == PDP_COLUMN_GRID || LOWORD(wparam) == PDP_OPTIONS_GRID))
     return kxpp::GridNotify(g_painter, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+  if (message == WM_COMMAND && g_painter &&
+      (LOWORD(wparam) == PDP_CMD_BLOB_PROPERTIES || LOWORD(wparam) == PDP_CMD_BLOB_CLEAR))
+    return kxpp::BlobRowCommand(g_painter, LOWORD(wparam)) ? 0 : 1;
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -53,6 +57,21 @@ std::wstring Describe(HWND control, const wchar_t* request) {
   std::wstring text = answer ? answer : L"";
   GveFreeString(answer);
   return text;
+}
+
+// The pop-up menu told to the host, and the command chosen.
+struct MenuAnswer {
+  std::wstring told;
+  const wchar_t* answer;
+};
+
+int CALLBACK AnswerMenu(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  auto* menu = static_cast<MenuAnswer*>(data);
+  if (wcscmp(kind, L"menu") != 0) return 0;
+  menu->told = request;
+  wcsncpy(answer, menu->answer, size - 1);
+  answer[size - 1] = 0;
+  return 1;
 }
 
 class GridsTest : public ::testing::Test {
@@ -453,8 +472,18 @@ TEST_F(GridsTest, BlobRowsFollowTheColumnsAndClearTakesThemOut) {
   EXPECT_EQ(row[3], L"blob");
   EXPECT_EQ(row[7], L"1");
   EXPECT_EQ(row[11], L"1");
-  painter_.blobRow = 3;
-  EXPECT_TRUE(kxpp::BlobRowCommand(&painter_, PDP_CMD_BLOB_CLEAR));
+  // A right click on the blob row offers its menu, Properties grayed without a source key;
+  // the choice of Clear comes back to the painter window as its command.
+  MenuAnswer menu{L"", L"8192"};
+  KcSetDialogAnswerer(AnswerMenu, &menu);
+  pipeline_.sourceHasKey = 0;
+  // The third row's middle: below the 20-pixel header and two rows.
+  const LPARAM third = MAKELPARAM(60, 20 + 2 * 20 + 10);
+  SendMessageW(Columns(), WM_RBUTTONDOWN, MK_RBUTTON, third);
+  SendMessageW(Columns(), WM_RBUTTONUP, 0, third);
+  KcSetDialogAnswerer(nullptr, nullptr);
+  EXPECT_EQ(painter_.blobRow, 3);
+  EXPECT_EQ(menu.told, L"&Properties... (grayed)|&Clear");
   EXPECT_EQ(KcListCount(pipeline_.blobs), 0u);
   EXPECT_EQ(GveSendMessage(Columns(), GV_MSG_ROW_COUNT, 0, 0), 2);
   EXPECT_EQ(painter_.modified, 1);
