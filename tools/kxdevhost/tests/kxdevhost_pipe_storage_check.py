@@ -6,8 +6,8 @@ it under a new name that kxlibtool lists as NAME.srp with exactly the text --pip
 gives (and tells the IDE's ExportObjectFile NAME.pip), and that entry, named here or chosen in
 the Open dialog, reopens to the same grids and the same text. A damaged entry and one
 that is missing leave their messages and open nothing; a destination profile that is gone
-or missing asks before it leaves the painter empty; cut and mutated entries never crash the
-painter."""
+or missing asks before it leaves the painter empty; a pipeline for a SELECT over the current
+profile derives TABLE_copy; cut and mutated entries never crash the painter."""
 import os
 import random
 import sqlite3
@@ -149,6 +149,16 @@ with kxcheck.temp_dir() as folder:
     c.equal("Open with result 6, then cancelled: the first entry's title and text twice",
             lines_of(out, "p_orders (", "p_copy (", "@begin pipeline"),
             ["p_orders (%s) - Data Pipeline" % lib] + syntax + ["p_orders (%s) - Data Pipeline" % lib] + syntax)
+
+    # A pipeline for a SELECT over the current profile: the destination is that profile too,
+    # so the derived table is the source's with "_copy", under the default options.
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--db-add", "lite",
+                         "DRIVER=SQLite3;Database=%s" % source_db, "--painter", "pipeline", "select", "lite",
+                         "SELECT id, note FROM orders", "--pipe", "state", "--pipe", "grid", "options", "--answer", "7",
+                         "--close", check=False, timeout=120)
+    c.equal("same profile: TABLE_copy, key name and default options", lines_of(out, "option=", "row 1 orders"),
+            ["option=0 commit=100 maxerrors=100 busy=0 errormode=0 modified=1 untitled=0 blobcapable=1 "
+             "sourcehaskey=1 errorrows=0", "row 1 orders_copy|orders_pkey|0|100|100|0"])
 
     # A damaged entry and a missing one: their messages, nothing opened into the grids.
     kxcheck.put_entry(lib, "p_bad.srp", utf16('@begin pipeline option "9"; @end;'))
