@@ -447,6 +447,10 @@ LRESULT OnCommand(PipelinePainter* painter, WPARAM wparam, LPARAM lparam) {
     case PDP_CMD_STOP:
       StopPipeline(painter);
       return 0;
+    case PDP_CMD_CLOSE:
+      // The frame service leaves Close to its painter: the frame's sheet is asked to close.
+      PostMessageW(painter->frameWindow, WM_CLOSE, 0, 0);
+      return 0;
     default:
       return DelegatedCommand(painter, command, wparam, lparam);
   }

@@ -227,8 +227,10 @@ TEST(PipelineWindow, CloseWhileRunningStopsFirst) {
   ASSERT_TRUE(IsWindow(painter.window));
   EXPECT_EQ(painter.record->pipeline->running, 0);
   EXPECT_TRUE(g_boxes.empty());
-  // The engine stopped: the next close closes.
-  SendMessageW(painter.Sheet(), WM_CLOSE, 0, 0);
+  // The engine stopped: the next close closes, here File > Close.
+  SendMessageW(painter.window, WM_COMMAND, PDP_CMD_CLOSE, 0);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   EXPECT_FALSE(IsWindow(painter.window));
 }
 
