@@ -218,9 +218,38 @@ struct Meter {
   }
 };
 
+// Whether the destination has a column of the name.
+bool HasColumn(const TableDescription* d, const wchar_t* name) {
+  for (int32_t i = 0; name && i < d->columnCount; ++i)
+    if (d->columns[i].name && SameNoCase(d->columns[i].name, name)) return true;
+  return false;
+}
+
+// The retrieval's columns in the order the destination's columns pair with them: every one,
+// but for a large column moved by key whose destination column the destination leaves out
+// (an existing table is described without the columns blob columns write), so that the
+// columns after it still meet their own.
+std::vector<int32_t> SourceOrder(PipelineDefinition* p, int32_t sourceCount) {
+  std::vector<int32_t> order;
+  const TableDescription* s = p->source;
+  for (int32_t j = 0; j < sourceCount; ++j) {
+    bool skip = false;
+    if (p->blobs && s && j < s->columnCount && s->columns[j].name)
+      for (void* item = KcListFirst(p->blobs); item; item = KcListNext(p->blobs)) {
+        const auto* blob = static_cast<PipelineBlobColumn*>(item);
+        if (blob->sourceColumn && SameNoCase(blob->sourceColumn, s->columns[j].name) &&
+            !HasColumn(p->destination, blob->destination.name))
+          skip = true;
+      }
+    if (!skip) order.push_back(j);
+  }
+  return order;
+}
+
 std::vector<Target> Targets(PipelineDefinition* p, int32_t sourceCount) {
   std::vector<Target> out;
   const TableDescription* d = p->destination;
+  const std::vector<int32_t> sources = SourceOrder(p, sourceCount);
   for (int32_t i = 0; i < d->columnCount; ++i) {
     const ColumnDescription& c = d->columns[i];
     if (c.excluded || !c.name || !*c.name) continue;
@@ -233,8 +262,8 @@ std::vector<Target> Targets(PipelineDefinition* p, int32_t sourceCount) {
     if (byKey) continue;
     Target t;
     t.dest = i;
-    if (i < sourceCount) {
-      t.source = i;
+    if (i < static_cast<int32_t>(sources.size())) {
+      t.source = sources[i];
     } else if (!PlInitialValue(c, &t.initial)) {
       continue;
     }
