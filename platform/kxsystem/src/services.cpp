@@ -339,8 +339,8 @@ ISyServiceProvider* MakeServiceProvider() {
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
   IUnknown* browsers = MakeBrowserServices();
-  bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script && browsers &&
-            provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK &&
+  bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script &&
+            browsers && provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
