@@ -388,15 +388,25 @@ TEST_F(PainterTest, TablePainterDataRequestAndPipelineWithAndWithoutItsModule) {
                          L"status 8598 The data pipeline cannot be started: kxpipepainter.dll was not found beside "
                          L"kxdbtools.dll."}));
 
-  // Beside it, the pipeline painter takes the connection and the table's SELECT; this
-  // connection's profile is stored nowhere, so the painter says it cannot connect the
-  // destination and closes.
+  // Beside it, the pipeline painter takes the connection and the table's SELECT; the
+  // current profile (a settings file of the test's own) is stored nowhere, so the painter
+  // says it cannot connect the destination and closes.
+  const std::wstring settings = kxsupport::FreshTempPath(L"kxdbt", L"kx.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Database", L"Profile", L"pg", settings.c_str()));
+  ASSERT_EQ(KxsHostSetSettingsFile(settings.c_str()), 1);
   g_heard.clear();
   EXPECT_EQ(PDT_StartTablePipeline(&context_, t_, &table, nullptr), 1);
   EXPECT_NE(std::find(g_heard.begin(), g_heard.end(),
                       L"box Data Pipeline|Could not connect to the destination profile 'pg'."),
-            g_heard.end());
+            g_heard.end())
+      << [] {
+           std::string heard;
+           for (const std::wstring& line : g_heard) heard += kxsupport::Narrow(line) + "\n";
+           return heard;
+         }();
   KxsHostPumpMessages();
+  KxsHostSetSettingsFile(nullptr);
+  DeleteFileW(settings.c_str());
 }
 
 TEST_F(PainterTest, ConnectionTellsItsUserDatabaseCatalogueSettingAndObjectLists) {
