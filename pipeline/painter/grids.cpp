@@ -150,6 +150,30 @@ void ForEachBlob(const PipelineDefinition* pipeline, Fn fn) {
 
 bool BlobValid(const PipelineBlobColumn* column) { return column->inList != 0; }
 
+// The source columns the column grid shows beside the destination's, in order: every one
+// but a large column moved by key whose destination column the destination leaves out (an
+// existing table is described without the columns blob columns write). The transfer pairs
+// the columns the same way, so a row shows what the run writes into its destination column.
+std::vector<int> ShownSourceColumns(const PipelineDefinition* pipeline) {
+  std::vector<int> shown;
+  const TableDescription* source = pipeline->source;
+  const TableDescription* destination = pipeline->destination;
+  for (int i = 0; source && i < source->columnCount; ++i) {
+    const wchar_t* name = source->columns[i].name;
+    bool skip = false;
+    ForEachBlob(pipeline, [&](PipelineBlobColumn* blob) {
+      if (skip || !name || !blob->sourceColumn || _wcsicmp(blob->sourceColumn, name) != 0) return;
+      bool present = false;
+      for (int j = 0; destination && blob->destination.name && j < destination->columnCount; ++j)
+        if (destination->columns[j].name && _wcsicmp(destination->columns[j].name, blob->destination.name) == 0)
+          present = true;
+      skip = !present;
+    });
+    if (!skip) shown.push_back(i);
+  }
+  return shown;
+}
+
 void EnableBlobMenu(PipelinePainter* painter) {
   const PipelineDefinition* pipeline = Pipeline(painter);
   const UINT state = pipeline && pipeline->blobCapable && pipeline->sourceHasKey ? MF_ENABLED : MF_GRAYED;
@@ -542,12 +566,13 @@ void FillColumnGrid(PipelinePainter* painter) {
   GveSendMessage(control, GV_MSG_RESET, 0, 0);
   const TableDescription* source = pipeline->source;
   TableDescription* destination = pipeline->destination;
-  const int sources = source ? source->columnCount : 0, destinations = destination ? destination->columnCount : 0;
+  const std::vector<int> shown = ShownSourceColumns(pipeline);
+  const int sources = static_cast<int>(shown.size()), destinations = destination ? destination->columnCount : 0;
   for (int i = 0; i < std::max(sources, destinations); ++i) {
     const int row = static_cast<int>(GveSendMessage(control, GV_MSG_INSERT_ROW, 0, 0));
     if (i < sources) {
-      SetText(control, row, kSourceName, source->columns[i].name);
-      SetText(control, row, kSourceType, source->columns[i].typeText);
+      SetText(control, row, kSourceName, source->columns[shown[i]].name);
+      SetText(control, row, kSourceType, source->columns[shown[i]].typeText);
     }
     if (i >= destinations) continue;
     ColumnDescription& column = destination->columns[i];
@@ -657,6 +682,7 @@ bool ReadColumns(PipelinePainter* painter, TableDescription* description) {
   const TableDescription* old = pipeline->destination;
   const KcDbTypeList* types = DestinationTypes(pipeline);
   const int count = description->columnCount;
+  const std::vector<int> shown = ShownSourceColumns(pipeline);
   int keys = 0;
   bool keyDiffers = false;
   for (int i = 0; i < count; ++i) {
@@ -688,7 +714,7 @@ bool ReadColumns(PipelinePainter* painter, TableDescription* description) {
     column.columnClass = CellNumber(control, row, kDestBlob) > 0 ? PL_CLASS_LARGE : PL_CLASS_OTHER;
     column.key = CellNumber(control, row, kDestKey) > 0 ? 1 : 0;
     if (column.key) ++keys;
-    const ColumnDescription* sourceColumn = source && i < source->columnCount ? &source->columns[i] : nullptr;
+    const ColumnDescription* sourceColumn = i < static_cast<int>(shown.size()) ? &source->columns[shown[i]] : nullptr;
     if (sourceColumn && (column.key != 0) != (sourceColumn->keyMark != 0)) keyDiffers = true;
     const std::wstring shown = CellText(control, row, kDestValue);
     std::wstring value;
@@ -726,7 +752,7 @@ bool ReadColumns(PipelinePainter* painter, TableDescription* description) {
   description->keyCount = static_cast<int16_t>(keys);
   if (pipeline->blobs && Editable(pipeline->option)) {
     // The blob rows follow the rows of both descriptions.
-    int row = std::max(count, source ? static_cast<int>(source->columnCount) : 0) + 1;
+    int row = std::max(count, static_cast<int>(shown.size())) + 1;
     ForEachBlob(pipeline, [&](PipelineBlobColumn* blob) {
       if (!BlobValid(blob)) return;
       const std::wstring type = CellText(control, row, kDestType);
@@ -1044,7 +1070,7 @@ namespace {
 
 // The blob rows come after the rows of both descriptions.
 int FirstBlobRow(const PipelineDefinition* pipeline) {
-  const int sources = pipeline->source ? pipeline->source->columnCount : 0;
+  const int sources = static_cast<int>(ShownSourceColumns(pipeline).size());
   const int destinations = pipeline->destination ? pipeline->destination->columnCount : 0;
   return std::max(sources, destinations) + 1;
 }

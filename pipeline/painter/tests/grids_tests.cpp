@@ -535,6 +535,38 @@ TEST_F(GridsTest, ReadBackPastEitherSide) {
   EXPECT_EQ(std::wstring(blob->destination.typeText), L"text");
 }
 
+// A large column the retrieval names but the existing destination leaves out (it is moved
+// by key into a column of its own) takes no row beside the destination's columns: each row
+// shows the source column the run writes into its destination column, the blob row after.
+TEST_F(GridsTest, AColumnMovedByKeyTakesNoRowBesideTheDestination) {
+  Open(L"select id, note, name from src", false);
+  pipeline_.destination = PlDescribeTable(&pipeline_, L"pair");
+  ASSERT_NE(pipeline_.destination, nullptr);
+  pipeline_.blobs = KcListCreate(pool_, painter_.subPool);
+  auto* blob = static_cast<PipelineBlobColumn*>(KcPoolAlloc(pool_, sizeof(PipelineBlobColumn), painter_.subPool));
+  std::memset(blob, 0, sizeof *blob);
+  blob->sourceTable = Text(L"src");
+  blob->sourceColumn = Text(L"note");
+  blob->destination.name = Text(L"memo");
+  blob->destination.typeText = Text(L"text");
+  blob->inList = 1;
+  KcListAppend(pipeline_.blobs, blob);
+  kxpp::FillOptionsGrid(&painter_);
+  kxpp::FillColumnGrid(&painter_);
+  ASSERT_EQ(GveSendMessage(Columns(), GV_MSG_ROW_COUNT, 0, 0), 3);
+  const std::vector<std::wstring> rows[] = {ColumnRow(1), ColumnRow(2), ColumnRow(3)};
+  EXPECT_EQ(rows[0][0] + L"|" + rows[0][2], L"id|id");
+  EXPECT_EQ(rows[1][0] + L"|" + rows[1][2], L"name|name");
+  EXPECT_EQ(rows[2][0] + L"|" + rows[2][1] + L"|" + rows[2][2], L"src|note|memo");
+  painter_.fillingGrids = 1;
+  GveSetItemString(Options(), 1, kxpp::kKeyName, L"pair_pkey");
+  GveSetItemString(Columns(), 1, kxpp::kDestKey, L"1");
+  painter_.fillingGrids = 0;
+  ASSERT_TRUE(kxpp::ApplyGrids(&painter_)) << (pipeline_.message ? kxsupport::Narrow(pipeline_.message) : "");
+  // The read back links each destination column to the source column beside it.
+  EXPECT_EQ(pipeline_.destination->columns[1].sourceType, &pipeline_.source->columns[2]);
+}
+
 // The initial-value list follows the row's type, the table list holds the destination's
 // tables, and a refused value puts its hint in the status bar until the next change.
 TEST_F(GridsTest, DropDownsAndHintsFollowTheCell) {
