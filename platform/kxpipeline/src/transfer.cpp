@@ -444,6 +444,20 @@ PLAPI int32_t PLCALL PlCreateTable(PipelineDefinition* pipeline, KcDbTransaction
 
 namespace {
 
+// Whether two records are connections of their own to one SQLite database file: a read
+// on one holds the file's shared lock, which keeps the other's commit waiting until the
+// driver's busy time runs out, so the retrieval reads through the destination's record.
+bool OneSqliteFile(KcDbTransaction* a, KcDbTransaction* b) {
+  if (!a || !b || a == b) return false;
+  wchar_t dbmsA[64] = {}, dbmsB[64] = {}, fileA[MAX_PATH] = {}, fileB[MAX_PATH] = {};
+  if (!KcDbConnectionNames(a, dbmsA, nullptr, nullptr, 64) || !KcDbConnectionNames(b, dbmsB, nullptr, nullptr, 64))
+    return false;
+  if (!wcsstr(dbmsA, L"SQLite") || !wcsstr(dbmsB, L"SQLite")) return false;
+  KcDbConnectionNames(a, nullptr, fileA, nullptr, MAX_PATH);
+  KcDbConnectionNames(b, nullptr, fileB, nullptr, MAX_PATH);
+  return fileA[0] && wcscmp(fileA, fileB) == 0;
+}
+
 // The statement with each ":name" of an argument as "?", and the arguments' slots in
 // marker order.
 std::wstring BindArguments(const wchar_t* select, const PipelineArguments* arguments, std::vector<PlSlot>* slots,
@@ -511,11 +525,16 @@ PLAPI int32_t PLCALL PlOpenSource(PipelineDefinition* pipeline, HINSTANCE, const
   const wchar_t* text = select && *select ? select : source ? source->statement : nullptr;
   if (!text || !*text) return fail(PlSetMessage(pipeline, PL_ERR_FAILED, 'P', L"No retrieval statement."));
   if (!arguments && source) arguments = source->arguments;
-  // A source and destination on one record read through a statement of their own.
+  // A source and destination on one record (or on one SQLite file) read through a statement
+  // of their own on the destination's record.
   KcDbTransaction* reader = sourceConnection;
-  if (sourceConnection == pipeline->destinationConnection) {
-    reader = KcDbCloneTransaction(sourceConnection, nullptr);
-    if (!reader) return fail(PlSetDatabaseError(pipeline, sourceConnection));
+  const bool oneFile = OneSqliteFile(sourceConnection, pipeline->destinationConnection);
+  // The source record's own read transaction (its description was read in it) would keep
+  // holding the file's shared lock: it ends here, having written nothing.
+  if (oneFile && !AutoCommits(sourceConnection)) KcDbCommit(sourceConnection);
+  if (sourceConnection == pipeline->destinationConnection || oneFile) {
+    reader = KcDbCloneTransaction(pipeline->destinationConnection, nullptr);
+    if (!reader) return fail(PlSetDatabaseError(pipeline, pipeline->destinationConnection));
     run->ownReader = true;
   }
   run->reader = reader;

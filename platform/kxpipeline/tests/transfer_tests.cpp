@@ -553,6 +553,45 @@ TEST(SpoiltTransaction, RowsAroundAFailedOneSurvive) {
   }
 }
 
+// Two connections of their own to one SQLite file (one profile on both sides, each side
+// signed on apart): the source's description leaves it a read transaction, whose shared
+// lock would keep every commit of the destination waiting. The retrieval ends it and reads
+// on the destination's connection, and every row arrives with each commit.
+TEST(SameConnection, TwoConnectionsToOneSqliteFileCommitWhileTheSourceIsRead) {
+  const std::wstring path = TempDatabasePath(L"kx_pipe_onefile_");
+  DbConnection db(false, path);
+  ASSERT_TRUE(db.ok());
+  KcDbTransaction* dest = db.t();
+  ASSERT_TRUE(KcDbExecImmediate(dest, L"CREATE TABLE src (id integer NOT NULL, name varchar(20), PRIMARY KEY (id))"));
+  ASSERT_TRUE(KcDbExecImmediate(dest, L"INSERT INTO src VALUES (1, 'one'), (2, 'two'), (3, NULL)"));
+  ASSERT_TRUE(KcDbCommit(dest));
+  KcDbTransaction* source = nullptr;
+  const std::wstring params =
+      L"ConnectString='DRIVER=SQLite3;Timeout=2000;Database=" + kxsupport::DriverPath(path) + L"'";
+  KcDbTransInit(db.pool(), L"ODBC", L"", L"", L"", params.c_str(), 0, &source);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(KcDbConnect(source, L"", L"", L"", 0), 1);
+  {
+    Pipe pipe(source, dest);
+    const wchar_t select[] = L"SELECT id, name FROM src";
+    pipe.p.source = PlDescribeSelect(&pipe.p, select, nullptr);
+    ASSERT_NE(pipe.p.source, nullptr) << pipe.message();
+    pipe.p.destination = PlDescribeSelect(&pipe.p, select, nullptr);
+    ASSERT_NE(pipe.p.destination, nullptr);
+    ASSERT_NE(PlSetTableName(&pipe.p, pipe.p.destination, dest, L"src_copy", L'"'), 0);
+    pipe.p.commitFactor = 2;
+    ASSERT_EQ(PlCreateTable(&pipe.p, dest, source, select, nullptr, 0, 0, 0), 0) << pipe.message();
+    ASSERT_EQ(PlOpenSource(&pipe.p, nullptr, select, nullptr, 0, pipe.p.source, source), 0) << pipe.message();
+    ASSERT_EQ(PlTransferRows(&pipe.p, nullptr, 0), 0) << pipe.message();
+    PlCloseSource(&pipe.p, source);
+    EXPECT_EQ(pipe.p.rowsWritten, 3u);
+  }
+  // Read on the source's own connection: the rows were committed.
+  EXPECT_EQ(Query(source, L"SELECT CAST(id AS TEXT), name FROM src_copy ORDER BY id"),
+            (Rows{{L"1", L"one"}, {L"2", L"two"}, {L"3", kNull}}));
+  KcDbRelease(source);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransferTest, ::testing::Values(Backend{"sqlite", false}, Backend{"postgres", true}),
                          BackendName);
 
