@@ -581,8 +581,11 @@ bool SavePrompt(PipelinePainter* painter) {
     return true;
   }
   std::wstring name = Text(8343);
+  // An entry not yet stored in a library (a painter for a given SELECT) is named alone.
   if (painter->entryName && painter->entryName[0])
-    name = FormatText(L"%s.(%s)", painter->entryName, painter->libraryName ? painter->libraryName : L"");
+    name = painter->libraryName && painter->libraryName[0]
+               ? FormatText(L"%s.(%s)", painter->entryName, painter->libraryName)
+               : std::wstring(painter->entryName);
   const int answer = Box(painter, Format(8331, name.c_str()), MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   if (answer != IDYES) return true;

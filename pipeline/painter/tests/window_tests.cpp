@@ -272,6 +272,14 @@ TEST(PipelineWindow, SavePromptCases) {
     EXPECT_EQ(g_boxes[0].style & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
     KxsHostQueueAnswer(IDNO);
     EXPECT_EQ(SendMessageW(painter.window, PDP_MSG_QUERY_CLOSE, 0, 0), 0) << "No goes on";
+    // An entry without a library is named alone.
+    painter.record->entryName = kxpp::PoolText(painter.record, L"(Untitled)");
+    g_boxes.clear();
+    KxsHostQueueAnswer(IDCANCEL);
+    EXPECT_EQ(SendMessageW(painter.window, PDP_MSG_QUERY_CLOSE, 0, 0), 1);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, L"Save changes to\r\n(Untitled)?");
+    kxpp::FreeText(painter.record, &painter.record->entryName);
     painter.record->entryName = kxpp::PoolText(painter.record, L"orders");
     painter.record->libraryName = kxpp::PoolText(painter.record, L"C:\\libs\\app.kxl");
     g_boxes.clear();
