@@ -6,60 +6,16 @@ source, named after the procedure, with the sizes in its type texts, while the d
 keeps the settings made for the columns still there and derives the new one; Cancel in the
 question or in the dialog changes nothing."""
 import os
-import sqlite3
 
 import kxcheck
+from pipe_entries import column, databases, definition, library as make_library, settings
 
 c = kxcheck.Checks()
 
-DEFINITION = """@begin pipeline
-  option "0";
-  commit "50";
-  errors "7";
-  extended "0";
-  sourceprofile "lite";
-  destinationprofile "dest";
-@end;
-@begin source
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    class "21";
-  @end;
-  @begin column
-    name "note";
-    type "varchar(20)";
-    typeid "2";
-    width "20";
-    length "21";
-    class "21";
-  @end;
-  table "orders_of";
-@end;
-@begin destination
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    class "21";
-    initial "0";
-  @end;
-  @begin column
-    name "note_out";
-    type "varchar(24)";
-    typeid "2";
-    width "24";
-    length "25";
-    class "21";
-    initial "spaces";
-  @end;
-  table "orders_out";
-@end;
-@begin retrieve
-  statement "execute orders_of;";
-@end;
-"""
+DEFINITION = definition(50, 7, [column("id", "integer", "5"), column("note", "varchar(20)", "2", width="20", length="21")],
+                        "orders_of", [column("id", "integer", "5", initial="0"),
+                                      column("note_out", "varchar(24)", "2", width="24", length="25", initial="spaces")],
+                        "orders_out", "execute orders_of;", keyname=None)
 
 
 def rows(out):
@@ -67,19 +23,9 @@ def rows(out):
 
 
 with kxcheck.temp_dir() as folder:
-    source_db = os.path.join(folder, "source.db")
-    dest_db = os.path.join(folder, "dest.db")
-    for path in (source_db, dest_db):
-        sqlite3.connect(path).close()
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w") as f:
-        f.write("[Database]\nProfile=lite\n\n"
-                "[Profile lite]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n\n"
-                "[Profile dest]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-                % (source_db, dest_db))
-    library = os.path.join(folder, "pipes.pbl")
-    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
-    kxcheck.put_entry(kxcheck.windows_path(library), "p_proc.srp", DEFINITION.replace("\n", "\r\n").encode("utf-16-le"))
+    source_db, dest_db = databases(folder)
+    ini = settings(folder, source_db, dest_db)
+    library = make_library(folder, "p_proc", DEFINITION)
 
     def edit(script, answer):
         _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--painter", "pipeline", "entry",

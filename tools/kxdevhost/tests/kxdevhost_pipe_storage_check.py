@@ -13,91 +13,20 @@ import random
 import sqlite3
 
 import kxcheck
+from pipe_entries import (DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
+                          destination_note, library as make_library, lines_of, settings, utf16)
 
 c = kxcheck.Checks()
 
-DEFINITION = """@begin pipeline
-  option "0";
-  commit "50";
-  errors "7";
-  keyname "orders_pkey";
-  extended "0";
-  sourceprofile "lite";
-  destinationprofile "dest";
-@end;
-@begin source
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    keymark "1";
-  @end;
-  @begin column
-    name "note";
-    type "varchar(20)";
-    typeid "2";
-    width "20";
-    length "21";
-    class "21";
-    nullable "1";
-  @end;
-  table "orders";
-@end;
-@begin destination
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    initial "0";
-  @end;
-  @begin column
-    name "note_out";
-    type "varchar(20)";
-    typeid "2";
-    width "20";
-    length "21";
-    class "21";
-    nullable "1";
-    initial "spaces";
-  @end;
-  table "orders_out";
-@end;
-@begin retrieve
-  statement "SELECT id, note FROM orders";
-@end;
-"""
-
-
-def utf16(text):
-    return text.replace("\n", "\r\n").encode("utf-16-le")
-
-
-def lines_of(out, *prefixes):
-    return [line for line in out.splitlines() if line.startswith(prefixes)]
+DEFINITION = definition(50, 7, [SOURCE_ID, SOURCE_NOTE], "orders", [DESTINATION_ID, destination_note("note_out")],
+                        "orders_out", "SELECT id, note FROM orders")
 
 
 with kxcheck.temp_dir() as folder:
-    source_db = os.path.join(folder, "source.db")
-    dest_db = os.path.join(folder, "dest.db")
-    with sqlite3.connect(source_db) as db:
-        db.execute("CREATE TABLE orders (id INTEGER PRIMARY KEY, note VARCHAR(20))")
-        db.execute("INSERT INTO orders VALUES (1, 'one')")
-    sqlite3.connect(dest_db).close()
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w") as f:
-        f.write("[Database]\nProfile=lite\n\n"
-                "[Profile lite]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n\n"
-                "[Profile dest]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-                % (source_db, dest_db))
-    library = os.path.join(folder, "pipes.pbl")
-    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
-    kxcheck.put_entry(kxcheck.windows_path(library), "p_orders.srp", utf16(DEFINITION))
+    source_db, dest_db = databases(folder, "CREATE TABLE orders (id INTEGER PRIMARY KEY, note VARCHAR(20))",
+                                   "INSERT INTO orders VALUES (1, 'one')")
+    ini = settings(folder, source_db, dest_db)
+    library = make_library(folder, "p_orders", DEFINITION)
     lib = kxcheck.windows_path(library)
 
     def painter(entry, *more):

@@ -10,72 +10,21 @@ import os
 import sqlite3
 
 import kxcheck
+from pipe_entries import (DESTINATION_ID, SOURCE_ID, databases, definition, library as make_library,
+                          lines_of, settings as write_settings)
 
 c = kxcheck.Checks()
 
-DEFINITION = """@begin pipeline
-  option "0";
-  commit "25";
-  errors "3";
-  keyname "orders_pkey";
-  extended "0";
-  sourceprofile "lite";
-  destinationprofile "dest";
-@end;
-@begin source
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    keymark "1";
-  @end;
-  table "orders";
-@end;
-@begin destination
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    initial "0";
-  @end;
-  table "orders_out";
-@end;
-@begin retrieve
-  statement "SELECT id FROM orders";
-@end;
-"""
-
-
-def lines_of(out, *prefixes):
-    return [line for line in out.splitlines() if line.startswith(prefixes)]
+DEFINITION = definition(25, 3, [SOURCE_ID], "orders", [DESTINATION_ID], "orders_out", "SELECT id FROM orders")
 
 
 with kxcheck.temp_dir() as folder:
-    source_db = os.path.join(folder, "source.db")
-    dest_db = os.path.join(folder, "dest.db")
-    with sqlite3.connect(source_db) as db:
-        db.execute("CREATE TABLE orders (id INTEGER PRIMARY KEY)")
-        db.execute("INSERT INTO orders VALUES (1)")
-    sqlite3.connect(dest_db).close()
-    library = os.path.join(folder, "pipes.pbl")
-    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
-    kxcheck.put_entry(kxcheck.windows_path(library), "p_orders.srp", DEFINITION.replace("\n", "\r\n").encode("utf-16-le"))
+    source_db, dest_db = databases(folder, "CREATE TABLE orders (id INTEGER PRIMARY KEY)",
+                                   "INSERT INTO orders VALUES (1)")
+    library = make_library(folder, "p_orders", DEFINITION)
 
     def settings(others):
-        ini = os.path.join(folder, "kx%d.ini" % others)
-        profile = "DBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-        with open(ini, "w") as f:
-            f.write("[Database]\nProfile=lite\n\n[Profile lite]\n" + profile % source_db)
-            f.write("\n[Profile dest]\n" + profile % dest_db)
-            for i in range(others - 1):
-                f.write("\n[Profile extra%02d]\n" % i + profile % dest_db)
-        return kxcheck.windows_path(ini)
+        return kxcheck.windows_path(write_settings(folder, source_db, dest_db, "kx%d.ini" % others, others - 1))
 
     def painter(others, *ops):
         _, out = kxcheck.run("kxdevhost", "--ini", settings(others), "--status-lines", "--painter", "pipeline",

@@ -4,12 +4,13 @@ options grid stacked above the column grid, both as wide as the painter, each sh
 cells' texts (dark pixels on the grid's light ground). With KX_SHOTS set to a folder the picture is kept there as a PNG file."""
 # kx_add_test: SCREEN FOCUS
 import os
-import sqlite3
 import sys
 
 from PIL import Image
 
-from kxcheck import Checks, put_entry, run, temp_dir, windows_path
+from kxcheck import Checks, run, temp_dir, windows_path
+from pipe_entries import (DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
+                          destination_note, library as make_library, settings)
 
 if not os.environ.get("KX_DISPLAY"):
     print("skipped: no X display")
@@ -17,62 +18,8 @@ if not os.environ.get("KX_DISPLAY"):
 
 checks = Checks()
 
-DEFINITION = """@begin pipeline
-  option "0";
-  commit "100";
-  errors "100";
-  keyname "orders_pkey";
-  extended "0";
-  sourceprofile "lite";
-  destinationprofile "dest";
-@end;
-@begin source
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    keymark "1";
-  @end;
-  @begin column
-    name "note";
-    type "varchar(20)";
-    typeid "2";
-    width "20";
-    length "21";
-    class "21";
-    nullable "1";
-  @end;
-  table "orders";
-@end;
-@begin destination
-  @begin column
-    name "id";
-    type "integer";
-    typeid "5";
-    length "0";
-    class "21";
-    key "1";
-    initial "0";
-  @end;
-  @begin column
-    name "note";
-    type "varchar(20)";
-    typeid "2";
-    width "20";
-    length "21";
-    class "21";
-    nullable "1";
-    initial "spaces";
-  @end;
-  table "orders_copy";
-@end;
-@begin retrieve
-  statement "SELECT id, note FROM orders";
-@end;
-"""
+DEFINITION = definition(100, 100, [SOURCE_ID, SOURCE_NOTE], "orders", [DESTINATION_ID, destination_note("note")],
+                        "orders_copy", "SELECT id, note FROM orders")
 
 
 def dark(pixel):
@@ -80,19 +27,9 @@ def dark(pixel):
 
 
 with temp_dir() as folder:
-    source_db = os.path.join(folder, "source.db")
-    dest_db = os.path.join(folder, "dest.db")
-    with sqlite3.connect(source_db) as db:
-        db.execute("CREATE TABLE orders (id INTEGER PRIMARY KEY, note VARCHAR(20))")
-    sqlite3.connect(dest_db).close()
-    ini = os.path.join(folder, "kx.ini")
-    profile = "DBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-    with open(ini, "w") as f:
-        f.write("[Database]\nProfile=lite\n\n[Profile lite]\n" + profile % source_db + "\n[Profile dest]\n" +
-                profile % dest_db)
-    library = os.path.join(folder, "pipes.pbl")
-    run("kxlibtool", "create", windows_path(library))
-    put_entry(windows_path(library), "p_orders.srp", DEFINITION.replace("\n", "\r\n").encode("utf-16-le"))
+    source_db, dest_db = databases(folder, "CREATE TABLE orders (id INTEGER PRIMARY KEY, note VARCHAR(20))")
+    ini = settings(folder, source_db, dest_db)
+    library = make_library(folder, "p_orders", DEFINITION)
     shot = os.path.join(folder, "painter.bmp")
     out = run("kxdevhost", "--ini", windows_path(ini), "--painter", "pipeline", "entry", library, "p_orders",
               "--size", "640x480", "--pipe", "picture", windows_path(shot), "--close", check=False, timeout=120)[1]
