@@ -10,6 +10,7 @@ import os
 import sqlite3
 
 import kxcheck
+from pipe_entries import main_settings, unicode_library
 
 checks = kxcheck.Checks()
 
@@ -58,13 +59,8 @@ with kxcheck.temp_dir() as folder:
                          "create table dst (id integer not null, name varchar(20), extra varchar(5),"
                          " constraint dst_pkey primary key (id));"
                          "insert into src values (1, 'a', 1.5, '2020-01-02');")
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", newline="") as f:
-        f.write("[Database]\r\nProfile=main\r\n[Profile main]\r\nDBMS=ODBC\r\n"
-                "ConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\r\nDisplayName=main\r\n" % database)
-    library = kxcheck.windows_path(os.path.join(folder, "grids.kxl"))
-    kxcheck.run("kxlibtool", "create", library, "--unicode")
-    kxcheck.put_entry(library, "p.srp", entry_text())
+    ini = main_settings(folder, database)
+    library = unicode_library(folder, "grids.kxl", entry_text())
 
     # The definition as it opens: one options row, one column row per column.
     lines = painter(ini, library, pipe("grid", "options"), pipe("grid", "columns"))

@@ -12,6 +12,7 @@ import sys
 from PIL import Image
 
 import kxcheck
+from pipe_entries import main_settings, unicode_library
 
 if not os.environ.get("KX_DISPLAY"):
     print("skipped: no X display")
@@ -53,13 +54,8 @@ with kxcheck.temp_dir() as folder:
     with sqlite3.connect(database) as db:
         db.executescript("create table src (id integer not null, name varchar(20), price decimal(10,2), born date,"
                          " constraint src_pkey primary key (id));")
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", newline="") as f:
-        f.write("[Database]\r\nProfile=main\r\n[Profile main]\r\nDBMS=ODBC\r\n"
-                "ConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\r\nDisplayName=main\r\n" % database)
-    library = kxcheck.windows_path(os.path.join(folder, "screen.kxl"))
-    kxcheck.run("kxlibtool", "create", library, "--unicode")
-    kxcheck.put_entry(library, "p.srp", entry_text())
+    ini = main_settings(folder, database)
+    library = unicode_library(folder, "screen.kxl", entry_text())
     shot = os.path.join(folder, "grids.bmp")
     _, out = kxcheck.run("kxdevhost", "--ini", ini, "--painter", "pipeline", "entry", library, "p",
                          "--pipe", "picture", kxcheck.windows_path(shot))

@@ -1,6 +1,6 @@
 """What the pipeline painter's checks share: a stored pipeline definition put together from
-its columns, the settings file whose profiles lite and dest reach two SQLite files, and a
-kxlibtool library holding one entry."""
+its columns, the settings file whose profiles lite and dest reach two SQLite files (or whose
+one profile main reaches one), and a kxlibtool library holding one entry."""
 import os
 import sqlite3
 
@@ -74,4 +74,23 @@ def library(folder, entry, text):
     path = os.path.join(folder, "pipes.pbl")
     kxcheck.run("kxlibtool", "create", kxcheck.windows_path(path))
     kxcheck.put_entry(kxcheck.windows_path(path), entry + ".srp", utf16(text))
+    return path
+
+
+def main_settings(folder, database):
+    """The path of a settings file (CR LF lines) whose one profile, main, is current and reaches
+    the SQLite file."""
+    path = os.path.join(folder, "kx.ini")
+    with open(path, "w", newline="") as f:
+        f.write("[Database]\r\nProfile=main\r\n[Profile main]\r\nDBMS=ODBC\r\n"
+                "ConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\r\nDisplayName=main\r\n" % database)
+    return path
+
+
+def unicode_library(folder, name, entry_bytes):
+    """The Windows path of the Unicode library NAME that kxlibtool makes in the folder, holding
+    the bytes as entry p."""
+    path = kxcheck.windows_path(os.path.join(folder, name))
+    kxcheck.run("kxlibtool", "create", path, "--unicode")
+    kxcheck.put_entry(path, "p.srp", entry_bytes)
     return path
