@@ -1,6 +1,7 @@
 // The stub of Ocelin::Management: 29 operations, none of which declares a user exception.
 #include "stubs/stub_call.h"
 
+using kxocl::Arguments;
 using kxocl::CallBoolean;
 using kxocl::CallLong;
 using kxocl::CallSequence;
@@ -20,50 +21,24 @@ constexpr const char* kScope = "Ocelin::Management";
   Operation { this, kScope, name, kxocl::kNone }
 
 Ocelin_Management* Ocelin_Management::_create(OclObjectRef* reference) {
-  void* block = OclMemory__alloc(sizeof(Ocelin_Management), &kRecordManagement);
-  if (!block) {
-    delete_OclObjectRef(reference);
-    throw CORBA_NO_MEMORY();
-  }
-  return new (block) Ocelin_Management(reference);
+  return kxocl::MakeStub<Ocelin_Management>(kRecordManagement, reference);
 }
 
 Ocelin_Management* Ocelin_Management::_narrow(CORBA_Object* object) {
-  OclEnvironment env{};
-  OclObjectRef* narrowed = OclObjectRef_narrow(&env, object ? object->_reference() : nullptr, kRepositoryId);
-  if (env.status) {
-    delete_OclObjectRef(narrowed);
-    OclRaise(env.status);
-  }
-  return _create(narrowed);
+  return kxocl::NarrowStub<Ocelin_Management>(object);
 }
 
-char* Ocelin_Management::getenv(const char* name) {
-  return CallString(KXOCL_OP("getenv"), [&](StubCall& c) { c.PutString(name); });
-}
+char* Ocelin_Management::getenv(const char* name) { return CallString(KXOCL_OP("getenv"), Arguments(name)); }
 
-void Ocelin_Management::memory(const char* a, const char* b) {
-  CallVoid(KXOCL_OP("memory"), [&](StubCall& c) {
-    c.PutString(a);
-    c.PutString(b);
-  });
-}
+void Ocelin_Management::memory(const char* a, const char* b) { CallVoid(KXOCL_OP("memory"), Arguments(a, b)); }
 
 void Ocelin_Management::logPerfManagerStats() { CallVoid(KXOCL_OP("logPerfManagerStats"), NoArguments); }
 
 int32_t Ocelin_Management::control(const char* a, const char* b) {
-  return CallLong(KXOCL_OP("control"), [&](StubCall& c) {
-    c.PutString(a);
-    c.PutString(b);
-  });
+  return CallLong(KXOCL_OP("control"), Arguments(a, b));
 }
 
-void Ocelin_Management::refresh(const char* a, const char* b) {
-  CallVoid(KXOCL_OP("refresh"), [&](StubCall& c) {
-    c.PutString(a);
-    c.PutString(b);
-  });
-}
+void Ocelin_Management::refresh(const char* a, const char* b) { CallVoid(KXOCL_OP("refresh"), Arguments(a, b)); }
 
 uint8_t Ocelin_Management::hasPendingDeploy() { return CallBoolean(KXOCL_OP("hasPendingDeploy"), NoArguments); }
 int32_t Ocelin_Management::getDeployFailureCount() { return CallLong(KXOCL_OP("getDeployFailureCount"), NoArguments); }
@@ -76,9 +51,7 @@ uint8_t Ocelin_Management::isKxServerPlugin() { return CallBoolean(KXOCL_OP("isK
 uint8_t Ocelin_Management::isServerDebug() { return CallBoolean(KXOCL_OP("isServerDebug"), NoArguments); }
 void Ocelin_Management::setReady() { CallVoid(KXOCL_OP("setReady"), NoArguments); }
 
-void Ocelin_Management::setAdmin(const char* a) {
-  CallVoid(KXOCL_OP("setAdmin"), [&](StubCall& c) { c.PutString(a); });
-}
+void Ocelin_Management::setAdmin(const char* a) { CallVoid(KXOCL_OP("setAdmin"), Arguments(a)); }
 
 uint8_t Ocelin_Management::setOcladminPassword(const char* a, const char* b, const char* c, char*& out) {
   StubCall call(this, kScope, "setOcladminPassword", 10);
@@ -97,10 +70,7 @@ uint8_t Ocelin_Management::setOcladminPassword(const char* a, const char* b, con
 }
 
 uint8_t Ocelin_Management::verifyOcladminPassword(const char* a, const char* b) {
-  return CallBoolean(KXOCL_OP("verifyOcladminPassword"), [&](StubCall& c) {
-    c.PutString(a);
-    c.PutString(b);
-  });
+  return CallBoolean(KXOCL_OP("verifyOcladminPassword"), Arguments(a, b));
 }
 
 void Ocelin_Management::start(const char* a, CORBA_Object* object) {
@@ -113,7 +83,7 @@ void Ocelin_Management::start(const char* a, CORBA_Object* object) {
 char* Ocelin_Management::getServerVersion() { return CallString(KXOCL_OP("getServerVersion"), NoArguments); }
 
 void Ocelin_Management::flushStaticPageCache(const char* a) {
-  CallVoid(KXOCL_OP("flushStaticPageCache"), [&](StubCall& c) { c.PutString(a); });
+  CallVoid(KXOCL_OP("flushStaticPageCache"), Arguments(a));
 }
 
 char* Ocelin_Management::getServerBuildNumber() { return CallString(KXOCL_OP("getServerBuildNumber"), NoArguments); }
@@ -144,7 +114,7 @@ CORBA_Object* Ocelin_Management::getService(int32_t index) {
 }
 
 char* Ocelin_Management::getServiceName(int32_t index) {
-  return CallString(KXOCL_OP("getServiceName"), [&](StubCall& c) { c.PutLong(index); });
+  return CallString(KXOCL_OP("getServiceName"), Arguments(index));
 }
 
 Ocelin_ComponentModelSet* Ocelin_Management::getActiveComponentModels() {

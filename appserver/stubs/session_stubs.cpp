@@ -2,22 +2,13 @@
 // request per call, every user exception logged and raised as CORBA::UNKNOWN.
 #include "stubs/stub_call.h"
 
+using kxocl::MakeStub;
 using kxocl::StubCall;
 
 namespace {
 
 constexpr const char* kManagerScope = "SessionManager::Manager";
 constexpr const char* kSessionScope = "SessionManager::Session";
-
-template <class T>
-T* MakeStub(const OclAllocRecord& record, OclObjectRef* reference) {
-  void* block = OclMemory__alloc(sizeof(T), &record);
-  if (!block) {
-    delete_OclObjectRef(reference);
-    throw CORBA_NO_MEMORY();
-  }
-  return new (block) T(reference);
-}
 
 // create and lookup: the name, then a new wrapper read from the reply.
 CORBA_Object* NamedObject(CORBA_Object* session, const char* operation, const char* name) {
@@ -42,15 +33,7 @@ CORBA_Object* Session::lookup(const char* name) { return NamedObject(this, "look
 
 Manager* Manager::_create(OclObjectRef* reference) { return MakeStub<Manager>(kRecordManager, reference); }
 
-Manager* Manager::_narrow(CORBA_Object* object) {
-  OclEnvironment env{};
-  OclObjectRef* narrowed = OclObjectRef_narrow(&env, object ? object->_reference() : nullptr, kRepositoryId);
-  if (env.status) {
-    delete_OclObjectRef(narrowed);
-    OclRaise(env.status);
-  }
-  return _create(narrowed);
-}
+Manager* Manager::_narrow(CORBA_Object* object) { return kxocl::NarrowStub<Manager>(object); }
 
 Session* Manager::createSession(const char* user, const char* password) {
   StubCall call(this, kManagerScope, "createSession", 1);

@@ -111,6 +111,48 @@ constexpr DeclaredException Declare() {
   return {E::kRepositoryId, &RaiseUser<E>};
 }
 
+// A new stub `T` around a reference it owns from then on; when the block cannot be had the
+// reference is released and NO_MEMORY raised.
+template <class T>
+T* MakeStub(const OclAllocRecord& record, OclObjectRef* reference) {
+  void* block = OclMemory__alloc(sizeof(T), &record);
+  if (!block) {
+    delete_OclObjectRef(reference);
+    throw CORBA_NO_MEMORY();
+  }
+  return new (block) T(reference);
+}
+
+// A new stub `T` around the reference of `object` narrowed to `T`'s interface; the wrapper
+// is left as it was.
+template <class T>
+T* NarrowStub(CORBA_Object* object) {
+  OclEnvironment env{};
+  OclObjectRef* narrowed = OclObjectRef_narrow(&env, object ? object->_reference() : nullptr, T::kRepositoryId);
+  if (env.status) {
+    delete_OclObjectRef(narrowed);
+    OclRaise(env.status);
+  }
+  return T::_create(narrowed);
+}
+
+// The writer of one argument, chosen by its type (a secret string and an object reference
+// are written with PutSecret and PutObject).
+inline void Put(StubCall& call, const char* text) { call.PutString(text); }
+inline void Put(StubCall& call, int32_t value) { call.PutLong(value); }
+inline void Put(StubCall& call, uint32_t value) { call.PutULong(value); }
+inline void Put(StubCall& call, uint8_t value) { call.PutBoolean(value); }
+inline void Put(StubCall& call, const Ocelin_List& list) { call.PutList(list); }
+inline void Put(StubCall& call, const Ocelin_Properties& properties) { call.PutProperties(properties); }
+inline void Put(StubCall& call, const Ocelin_Data& data) { call.PutData(data); }
+
+// A writer that puts the given arguments in order; it refers to them, so it is used while
+// they live (within the operation's call).
+template <class... A>
+auto Arguments(const A&... arguments) {
+  return [&arguments...](StubCall& call) { (Put(call, arguments), ...); };
+}
+
 // The shapes of most operations: the writer puts the arguments of an attempt, the result
 // is read after the invoke and freed before another attempt.
 struct Operation {
@@ -145,30 +187,28 @@ char* CallString(const Operation& op, Write write) {
   return result._retn();
 }
 
-template <class Write>
-uint8_t CallBoolean(const Operation& op, Write write) {
+// A scalar result, read by `read` after the invoke.
+template <class T, class Write, class Read>
+T CallScalar(const Operation& op, Write write, Read read) {
   StubCall call(op.target, op.scope, op.name, op.attempts, op.declared);
-  uint8_t result = 0;
+  T result = 0;
   do {
     call.Open();
     write(call);
     call.Invoke();
-    result = call.GetBoolean();
+    result = read(call);
   } while (call.Retry());
   return result;
 }
 
 template <class Write>
+uint8_t CallBoolean(const Operation& op, Write write) {
+  return CallScalar<uint8_t>(op, write, [](StubCall& call) { return call.GetBoolean(); });
+}
+
+template <class Write>
 int32_t CallLong(const Operation& op, Write write) {
-  StubCall call(op.target, op.scope, op.name, op.attempts, op.declared);
-  int32_t result = 0;
-  do {
-    call.Open();
-    write(call);
-    call.Invoke();
-    result = call.GetLong();
-  } while (call.Retry());
-  return result;
+  return CallScalar<int32_t>(op, write, [](StubCall& call) { return call.GetLong(); });
 }
 
 // A sequence result: made empty with a one-element buffer, held, then read by `read`.
