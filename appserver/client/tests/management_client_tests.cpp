@@ -14,14 +14,6 @@ class ManagementClient : public OrbScript {
   OcelinManagementClient client{L"appserver", 9000, L"admin", L"s3cret"};
 };
 
-std::wstring TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  text->GetText(&value);
-  std::wstring result = value ? value : L"";
-  text->Release();
-  return result;
-}
-
 TEST_F(ManagementClient, AConnectionOpensASessionAndNarrowsTheManagementObject) {
   EXPECT_EQ(client.IsInitialized(), 1);
   EXPECT_EQ(client.Connect(), 1);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <kxoclclient/ocelin_clients.h>
+#include <kxruntime/rt_generator.h>
 #include <oclorb/oclorb.h>
 #include <windows.h>
 
@@ -99,3 +101,12 @@ class OrbScript : public ::testing::Test {
   std::vector<std::string> files_;
   int scripts_ = 0;
 };
+
+// The text of a string a client returned; the string is released.
+inline std::wstring TextOf(KXIString* text) {
+  const wchar_t* value = nullptr;
+  text->GetText(&value);
+  std::wstring result = value ? value : L"";
+  text->Release();
+  return result;
+}

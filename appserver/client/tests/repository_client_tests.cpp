@@ -15,14 +15,6 @@ class RepositoryClient : public OrbScript {
   OcelinRepositoryClient client{L"appserver", 9000, L"admin", L"pw"};
 };
 
-std::wstring TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  text->GetText(&value);
-  std::wstring result = value ? value : L"";
-  text->Release();
-  return result;
-}
-
 // A scripted Ocelin_View of [kind, name] entries.
 std::string View(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string text = "ulong:" + std::to_string(entries.size());
