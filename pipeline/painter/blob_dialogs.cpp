@@ -34,17 +34,6 @@ constexpr int kDestinationChars = 40;
 constexpr int kKeyChars = 511;
 constexpr int kListTextChars = 220;
 
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_ ? previous_ : LoadCursorW(nullptr, IDC_ARROW)); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
 KCPOOL PoolOf(const BlobDialogRequest* request) { return request->painter->pool; }
 KCSUBPOOL SubPoolOf(const BlobDialogRequest* request) { return request->painter->subPool; }
 

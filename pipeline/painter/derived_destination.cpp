@@ -22,16 +22,6 @@ wchar_t* Dup(PipelineDefinition* pipeline, const wchar_t* text) {
   return text ? KcPoolStrDup(pipeline->pool, text, pipeline->subPool) : nullptr;
 }
 
-TableDescription* NewDescription(PipelineDefinition* pipeline, int count) {
-  const size_t bytes = static_cast<size_t>(count) * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
-  auto* d = static_cast<TableDescription*>(KcPoolAlloc(pipeline->pool, bytes, pipeline->subPool));
-  if (!d) return nullptr;
-  std::memset(d, 0, bytes);
-  d->columns = reinterpret_cast<ColumnDescription*>(reinterpret_cast<uint8_t*>(d) + PL_TABLE_HEADER_BYTES);
-  d->columnCount = static_cast<int16_t>(count);
-  return d;
-}
-
 void CopyKeyName(wchar_t* to, const wchar_t* from, int limit) {
   std::memset(to, 0, PL_KEY_NAME_CHARS * sizeof(wchar_t));
   const size_t room = static_cast<size_t>(limit < kMaxName ? limit : kMaxName);
@@ -104,6 +94,16 @@ bool SameProfile(const PipelinePainter* painter) {
 }
 
 }  // namespace
+
+TableDescription* NewDescription(PipelineDefinition* pipeline, int count) {
+  const size_t bytes = static_cast<size_t>(count) * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
+  auto* d = static_cast<TableDescription*>(KcPoolAlloc(pipeline->pool, bytes, pipeline->subPool));
+  if (!d) return nullptr;
+  std::memset(d, 0, bytes);
+  d->columns = reinterpret_cast<ColumnDescription*>(reinterpret_cast<uint8_t*>(d) + PL_TABLE_HEADER_BYTES);
+  d->columnCount = static_cast<int16_t>(count);
+  return d;
+}
 
 int DestinationNameLimit(KcDbTransaction* destination) {
   if (!destination) return kMaxName;

@@ -46,4 +46,7 @@ void PruneBlobColumns(PipelineDefinition* pipeline);
 // The destination's type list (request 252 of the connection), or null.
 const KcDbTypeList* TypeListOf(KcDbTransaction* connection);
 
+// A new zero-filled description of `count` columns in the pipeline's pool, or null.
+TableDescription* NewDescription(PipelineDefinition* pipeline, int count);
+
 }  // namespace kxpp

@@ -28,18 +28,6 @@
 namespace kxpp {
 namespace {
 
-// A wait cursor for the life of the object; the previous cursor comes back on every path.
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_ ? previous_ : LoadCursorW(nullptr, IDC_ARROW)); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
-
 bool Connected(const KcDbTransaction* t) { return t && t->connected; }
 
 // The pipeline's message := string `id` formatted with `argument`, composed by the painter.

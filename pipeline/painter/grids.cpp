@@ -113,18 +113,6 @@ const KcDbTypeList* DestinationTypes(const PipelineDefinition* pipeline) {
   return pipeline && pipeline->destinationConnection ? TypeListOf(pipeline->destinationConnection) : nullptr;
 }
 
-// A new zero-filled description of `count` columns in the pipeline's pool.
-TableDescription* NewDescription(PipelineDefinition* pipeline, int count) {
-  const size_t bytes = static_cast<size_t>(count) * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
-  auto* description = static_cast<TableDescription*>(KcPoolAlloc(pipeline->pool, bytes, pipeline->subPool));
-  if (!description) return nullptr;
-  memset(description, 0, bytes);
-  description->columnCount = static_cast<int16_t>(count);
-  description->columns =
-      reinterpret_cast<ColumnDescription*>(reinterpret_cast<uint8_t*>(description) + PL_TABLE_HEADER_BYTES);
-  return description;
-}
-
 void Release(PipelineDefinition* pipeline, TableDescription** description) {
   if (*description) PlReleaseRecord(pipeline, *description);
   *description = nullptr;
@@ -179,17 +167,6 @@ void EnableBlobMenu(PipelinePainter* painter) {
   const UINT state = pipeline && pipeline->blobCapable && pipeline->sourceHasKey ? MF_ENABLED : MF_GRAYED;
   if (HMENU menu = SyGetFrameMenu(painter, painter->frameWindow)) EnableMenuItem(menu, PDP_CMD_BLOB, state);
 }
-
-class WaitCursor {
- public:
-  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(previous_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 // The library path of gvobjtypes.dll: beside the painter's module.
 std::wstring ObjectLibrary() {

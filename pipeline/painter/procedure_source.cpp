@@ -42,16 +42,6 @@ PipelineArguments* CopyArguments(PipelineDefinition* pipeline, const PipelineArg
   return copy;
 }
 
-TableDescription* NewDescription(PipelineDefinition* pipeline, int count) {
-  const size_t bytes = static_cast<size_t>(count) * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
-  auto* d = static_cast<TableDescription*>(KcPoolAlloc(pipeline->pool, bytes, pipeline->subPool));
-  if (!d) return nullptr;
-  std::memset(d, 0, bytes);
-  d->columns = reinterpret_cast<ColumnDescription*>(reinterpret_cast<uint8_t*>(d) + PL_TABLE_HEADER_BYTES);
-  d->columnCount = static_cast<int16_t>(count);
-  return d;
-}
-
 void FreeBlock(PipelineDefinition* pipeline, void* block) {
   if (block) KcPoolFree(pipeline->pool, block);
 }

@@ -24,25 +24,6 @@ namespace {
 constexpr int kQueryEntryType = 27;
 constexpr size_t kQueryNameChars = 50;
 
-class WaitCursor {
- public:
-  WaitCursor() : was_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(was_ ? was_ : LoadCursorW(nullptr, IDC_ARROW)); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR was_;
-};
-
-// A function of a deliverable the painter loads by name (their exports are undecorated).
-template <class Fn>
-Fn Export(const wchar_t* module, const char* name) {
-  HMODULE handle = GetModuleHandleW(module);
-  if (!handle) handle = LoadLibraryW(module);
-  return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
-}
-
 // A copy of an argument block in the painter's pool (capacity * 460 + 464 bytes reserved,
 // count * 460 + 4 copied), or null.
 PipelineArguments* CopyArguments(PipelinePainter* painter, const PipelineArguments* arguments) {

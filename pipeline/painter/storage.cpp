@@ -54,23 +54,6 @@ using ProfileSelectFn = KcDbTransaction*(__stdcall*)(SyIdeContext*, IKX_DBConnec
                                                      KcDbTransaction*, HWND, const wchar_t*, wchar_t**, KCSUBPOOL,
                                                      int32_t);
 
-template <class Fn>
-Fn Export(const wchar_t* module, const char* name) {
-  HMODULE handle = LoadLibraryW(module);
-  return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name))) : nullptr;
-}
-
-class WaitCursor {
- public:
-  WaitCursor() : was_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(was_ ? was_ : LoadCursorW(nullptr, IDC_ARROW)); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR was_;
-};
-
 std::wstring Or(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 void Release(PipelineDefinition* pipeline, TableDescription** description) {
