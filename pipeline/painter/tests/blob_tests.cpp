@@ -27,6 +27,7 @@
 #include "kxsystem.h"
 #include "painter/blob_dialogs.h"
 #include "painter/derived_destination.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -78,14 +79,7 @@ class BlobDialogTest : public ::testing::Test {
     DeleteFileW(source_.c_str());
     DeleteFileW(destination_.c_str());
   }
-  KcDbTransaction* Connect(const std::wstring& path) {
-    const std::wstring params =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path) + L"'";
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(ide_->pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
-    if (t && !KcDbConnect(t, L"", L"", L"", 0)) ADD_FAILURE() << kxsupport::Narrow(t->message);
-    return t;
-  }
+  KcDbTransaction* Connect(const std::wstring& path) { return pdp_test::ConnectSqlite(ide_->pool, path); }
   static void Exec(KcDbTransaction* t, const wchar_t* sql) {
     EXPECT_TRUE(KcDbExecImmediate(t, sql)) << kxsupport::Narrow(t->message);
   }

@@ -15,6 +15,7 @@
 #include "painter/derived_destination.h"
 #include "painter/procedure_source.h"
 #include "painter/storage.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -85,23 +86,8 @@ TEST(PipelineEntry, TheEntryIsStoredAsSrpAndExportedAsPip) {
 }
 
 // A painter record with a pipeline over a pool of its own, no connections.
-class Painter {
+class Painter : public pdp_test::PooledPainter {
  public:
-  Painter() {
-    pool_ = KcPoolCreate(0);
-    std::memset(&painter, 0, sizeof(painter));
-    std::memset(&pipeline, 0, sizeof(pipeline));
-    painter.pool = pipeline.pool = pool_;
-    painter.subPool = pipeline.subPool = KcSubPoolOpen(pool_);
-    painter.pipeline = &pipeline;
-  }
-  ~Painter() {
-    KcSubPoolClose(pool_, painter.subPool);
-    KcPoolDestroy(pool_);
-  }
-  Painter(const Painter&) = delete;
-  Painter& operator=(const Painter&) = delete;
-
   wchar_t* Text(const wchar_t* text) { return text ? KcPoolStrDup(pool_, text, painter.subPool) : nullptr; }
   TableDescription* Table(const wchar_t* name, std::vector<const wchar_t*> columns) {
     const size_t bytes = columns.size() * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
@@ -136,12 +122,6 @@ class Painter {
       names.push_back(b->destination.name);
     return names;
   }
-
-  PipelinePainter painter;
-  PipelineDefinition pipeline;
-
- private:
-  KCPOOL pool_;
 };
 
 TEST(DerivedDestination, AFreshDestinationTakesTheSourceAndTheDefaultOptions) {

@@ -25,6 +25,7 @@
 #include "painter/new_dialog.h"
 #include "painter/profile_dialog.h"
 #include "painter/source_setup.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ SyIdeContext* Ide() {
     WriteSetting(profile.section, L"DBMS", L"ODBC");
     WriteSetting(
         profile.section, L"ConnectString",
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(*profile.database) + L"'");
+        pdp_test::SqliteConnectString(*profile.database));
     if (profile.display[0]) WriteSetting(profile.section, L"DisplayName", profile.display);
   }
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());
@@ -88,15 +89,7 @@ struct Painter {
   PipelinePainter* record = nullptr;
   Painter() {
     SyIdeContext* ide = Ide();
-    const std::wstring library = kxsupport::FreshTempPath(L"pdpdlg", L"empty.kxl");
-    FILE* file = _wfopen(library.c_str(), L"wb");
-    if (file) fclose(file);
-    auto* request = static_cast<PipelineOpenRequest*>(KcPoolAlloc(ide->pool, sizeof(PipelineOpenRequest), nullptr));
-    memset(request, 0, sizeof(PipelineOpenRequest));
-    wcsncpy(request->libraryPath, library.c_str(), 259);
-    wcsncpy(request->entryName, L"missing", 259);
-    request->kind = PDP_OPEN_ENTRY;
-    window = PDP_Create(0, 0, 0, request, ide);
+    window = pdp_test::OpenOnMissingEntry(ide, L"pdpdlg");
     record = PDP_PainterOf(window);
     g_heard.clear();
   }

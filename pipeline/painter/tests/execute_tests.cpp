@@ -29,29 +29,14 @@
 #include "painter/derived_destination.h"
 #include "painter/execute.h"
 #include "painter/meter.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
-struct Heard {
-  std::vector<std::wstring> boxes;
-  std::vector<uint32_t> statuses;
-};
-
-void CALLBACK Hear(void* data, int event, uint32_t code, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
-  auto* heard = static_cast<Heard*>(data);
-  if (event == KXS_EVENT_BOX) heard->boxes.push_back(text2 ? text2 : L"");
-  if (event == KXS_EVENT_STATUS) heard->statuses.push_back(code);
-}
-
-PipelinePainter* g_painter = nullptr;
-
-LRESULT CALLBACK PainterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && g_painter) {
-    kxpp::RunCommand(g_painter, LOWORD(wparam));
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
+using pdp_test::g_painter;
+using pdp_test::Heard;
+using pdp_test::Hear;
+constexpr WNDPROC PainterProc = pdp_test::RunCommandProc;
 
 // The rows of a query over a SQLite file, each "v1|v2|..." with "null" for a null value.
 std::vector<std::string> Rows(const std::wstring& path, const std::wstring& sql) {
@@ -157,14 +142,7 @@ class ExecuteTest : public ::testing::Test {
     for (const std::wstring& path : {settings_, source_, destination_}) DeleteFileW(path.c_str());
   }
 
-  KcDbTransaction* Connect(const std::wstring& path) {
-    const std::wstring params =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path) + L"'";
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(ide_->pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
-    if (t && !KcDbConnect(t, L"", L"", L"", 0)) ADD_FAILURE() << kxsupport::Narrow(t->message);
-    return t;
-  }
+  KcDbTransaction* Connect(const std::wstring& path) { return pdp_test::ConnectSqlite(ide_->pool, path); }
   static void Exec(KcDbTransaction* t, const wchar_t* sql) {
     EXPECT_TRUE(KcDbExecImmediate(t, sql)) << kxsupport::Narrow(t->message);
   }

@@ -27,6 +27,7 @@
 #include "kxsystem.h"
 #include "painter/derived_destination.h"
 #include "painter/grids.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -133,14 +134,7 @@ class GridsTest : public ::testing::Test {
     DeleteFileW(database_.c_str());
   }
 
-  KcDbTransaction* Connect() {
-    const std::wstring params =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(database_) + L"'";
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(ide_->pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
-    if (t && !KcDbConnect(t, L"", L"", L"", 0)) ADD_FAILURE() << kxsupport::Narrow(t->message);
-    return t;
-  }
+  KcDbTransaction* Connect() { return pdp_test::ConnectSqlite(ide_->pool, database_); }
   wchar_t* Text(const wchar_t* text) { return KcPoolStrDup(pool_, text, painter_.subPool); }
 
   // The source of the SELECT and the destination derived from it, both grids made and filled.

@@ -11,6 +11,7 @@
 
 #include "kxpipeline/kxpipeline.h"
 #include "painter/procedure_source.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -20,23 +21,8 @@ struct Column {
   int decimals;
 };
 
-class Procedure {
+class Procedure : public pdp_test::PooledPainter {
  public:
-  Procedure() {
-    pool_ = KcPoolCreate(0);
-    std::memset(&painter, 0, sizeof(painter));
-    std::memset(&pipeline, 0, sizeof(pipeline));
-    painter.pool = pipeline.pool = pool_;
-    painter.subPool = pipeline.subPool = KcSubPoolOpen(pool_);
-    painter.pipeline = &pipeline;
-  }
-  ~Procedure() {
-    KcSubPoolClose(pool_, painter.subPool);
-    KcPoolDestroy(pool_);
-  }
-  Procedure(const Procedure&) = delete;
-  Procedure& operator=(const Procedure&) = delete;
-
   // The description the Result Set Description dialog leaves.
   void Prepare(const std::wstring& statement, const std::vector<Column>& columns) {
     const size_t bytes = columns.size() * sizeof(ColumnDescription) + PL_TABLE_HEADER_BYTES;
@@ -53,12 +39,6 @@ class Procedure {
     }
     pipeline.preparedSource = d;
   }
-
-  PipelinePainter painter;
-  PipelineDefinition pipeline;
-
- private:
-  KCPOOL pool_;
 };
 
 TEST(ProcedureDescription, ColumnsTakeTheirSizesAndOnlyLargeTypesAreLargeObjects) {

@@ -19,30 +19,14 @@
 #include "kxsystem.h"
 #include "painter/execute.h"
 #include "painter/meter.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
-struct Heard {
-  std::vector<std::wstring> boxes;
-  std::vector<uint32_t> statuses;
-};
-
-void CALLBACK Hear(void* data, int event, uint32_t code, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
-  auto* heard = static_cast<Heard*>(data);
-  if (event == KXS_EVENT_BOX) heard->boxes.push_back(text2 ? text2 : L"");
-  if (event == KXS_EVENT_STATUS) heard->statuses.push_back(code);
-}
-
-PipelinePainter* g_painter = nullptr;
-
-// The painter window's part the meter reaches: its commands go to the run commands.
-LRESULT CALLBACK PainterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && g_painter) {
-    kxpp::RunCommand(g_painter, LOWORD(wparam));
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
+using pdp_test::g_painter;
+using pdp_test::Heard;
+using pdp_test::Hear;
+constexpr WNDPROC PainterProc = pdp_test::RunCommandProc;
 
 class MeterTest : public ::testing::Test {
  protected:
@@ -223,12 +207,7 @@ class ManualCommitTest : public ::testing::Test {
     DeleteFileW(database_.c_str());
   }
   KcDbTransaction* Connect(bool autoCommit) {
-    std::wstring params = L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(database_) +
-                          L"'" + (autoCommit ? L",AutoCommit=1" : L"");
-    KcDbTransaction* t = nullptr;
-    KcDbTransInit(ide_->pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
-    if (t && !KcDbConnect(t, L"", L"", L"", 0)) ADD_FAILURE() << kxsupport::Narrow(t->message);
-    return t;
+    return pdp_test::ConnectSqlite(ide_->pool, database_, autoCommit ? L",AutoCommit=1" : L"");
   }
 
   SyIdeContext* ide_ = nullptr;

@@ -19,6 +19,7 @@
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
 #include "painter/window.h"
+#include "painter/tests/painter_test_support.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ SyIdeContext* Ide(int others = 0) {
     return made;
   }();
   DeleteFileW(g_settings.c_str());
-  const std::wstring connect =
-      L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(g_database) + L"'";
+  const std::wstring connect = pdp_test::SqliteConnectString(g_database);
   WriteSetting(L"Database", L"Profile", L"src");
   WriteSetting(L"Database", L"StayConnected", L"1");
   for (int i = 0; i <= others; ++i) {
@@ -72,15 +72,7 @@ struct Painter {
 
   explicit Painter(int others = 0) {
     SyIdeContext* ide = Ide(others);
-    const std::wstring library = kxsupport::FreshTempPath(L"pdpwin", L"empty.kxl");
-    FILE* file = _wfopen(library.c_str(), L"wb");
-    if (file) fclose(file);
-    auto* request = static_cast<PipelineOpenRequest*>(KcPoolAlloc(ide->pool, sizeof(PipelineOpenRequest), nullptr));
-    memset(request, 0, sizeof(PipelineOpenRequest));
-    wcsncpy(request->libraryPath, library.c_str(), 259);
-    wcsncpy(request->entryName, L"missing", 259);
-    request->kind = PDP_OPEN_ENTRY;
-    window = PDP_Create(0, 0, 0, request, ide);
+    window = pdp_test::OpenOnMissingEntry(ide, L"pdpwin");
     record = PDP_PainterOf(window);
     g_boxes.clear();
   }
