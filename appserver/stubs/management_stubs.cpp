@@ -69,8 +69,12 @@ uint8_t Ocelin_Management::setOcladminPassword(const char* a, const char* b, con
   return result;
 }
 
-uint8_t Ocelin_Management::verifyOcladminPassword(const char* a, const char* b) {
-  return CallBoolean(KXOCL_OP("verifyOcladminPassword"), Arguments(a, b));
+// The password is sent as a secret, which the ORB's log never shows.
+uint8_t Ocelin_Management::verifyOcladminPassword(const char* login, const char* password) {
+  return CallBoolean(KXOCL_OP("verifyOcladminPassword"), [&](StubCall& c) {
+    c.PutString(login);
+    c.PutSecret(password);
+  });
 }
 
 void Ocelin_Management::start(const char* a, CORBA_Object* object) {

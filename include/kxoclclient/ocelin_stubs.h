@@ -50,7 +50,7 @@ class Ocelin_Management : public virtual CORBA_Object {
   virtual void setReady();
   virtual void setAdmin(const char* a);
   virtual uint8_t setOcladminPassword(const char* a, const char* b, const char* c, char*& out);
-  virtual uint8_t verifyOcladminPassword(const char* a, const char* b);
+  virtual uint8_t verifyOcladminPassword(const char* login, const char* password);
   virtual void start(const char* a, CORBA_Object* object);
   virtual char* getServerVersion();
   virtual void flushStaticPageCache(const char* a);
