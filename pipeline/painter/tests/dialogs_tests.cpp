@@ -63,9 +63,7 @@ SyIdeContext* Ide() {
                    {L"Profile team", &g_target, L"team (Shared)"}};
   for (const auto& profile : kProfiles) {
     WriteSetting(profile.section, L"DBMS", L"ODBC");
-    WriteSetting(
-        profile.section, L"ConnectString",
-        pdp_test::SqliteConnectString(*profile.database));
+    WriteSetting(profile.section, L"ConnectString", pdp_test::SqliteConnectString(*profile.database));
     if (profile.display[0]) WriteSetting(profile.section, L"DisplayName", profile.display);
   }
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());

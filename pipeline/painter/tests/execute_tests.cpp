@@ -34,8 +34,8 @@
 namespace {
 
 using pdp_test::g_painter;
-using pdp_test::Heard;
 using pdp_test::Hear;
+using pdp_test::Heard;
 constexpr WNDPROC PainterProc = pdp_test::RunCommandProc;
 
 // The rows of a query over a SQLite file, each "v1|v2|..." with "null" for a null value.

@@ -24,8 +24,8 @@
 namespace {
 
 using pdp_test::g_painter;
-using pdp_test::Heard;
 using pdp_test::Hear;
+using pdp_test::Heard;
 constexpr WNDPROC PainterProc = pdp_test::RunCommandProc;
 
 class MeterTest : public ::testing::Test {
