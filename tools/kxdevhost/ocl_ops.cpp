@@ -175,7 +175,10 @@ std::string Number(const char* type, long long value) { return std::string(type)
 
 std::string ListText(const Ocelin_List* list) {
   std::string text;
-  for (uint32_t i = 0; list && i < list->length(); ++i) text += (i ? "|" : "") + Escape((*list)[i]);
+  for (uint32_t i = 0; list && i < list->length(); ++i) {
+    if (i) text += '|';
+    text += Escape((*list)[i]);
+  }
   return text;
 }
 
@@ -192,14 +195,21 @@ void PrintList(const char* label, Ocelin_List* list) {
 }
 void PrintView(Ocelin_View* view) {
   std::string text;
-  for (uint32_t i = 0; i < view->length(); ++i) text += "[" + ListText(&(*view)[i]) + "]";
+  for (uint32_t i = 0; i < view->length(); ++i) {
+    text += '[';
+    text += ListText(&(*view)[i]);
+    text += ']';
+  }
   Out("result view:" + text);
   Ocelin_View::_destroy(view);
 }
 void PrintProperties(Ocelin_Properties* properties) {
   std::string text;
   for (uint32_t i = 0; i < properties->length(); ++i) {
-    text += (i ? "|" : "") + Escape((*properties)[i].name) + "=" + Escape((*properties)[i].value);
+    if (i) text += '|';
+    text += Escape((*properties)[i].name);
+    text += '=';
+    text += Escape((*properties)[i].value);
   }
   Out("result props:" + text);
   Ocelin_Properties::_destroy(properties);
@@ -207,7 +217,10 @@ void PrintProperties(Ocelin_Properties* properties) {
 void PrintModels(Ocelin_ComponentModelSet* models) {
   std::string text;
   for (uint32_t i = 0; i < models->length(); ++i) {
-    text += (i ? "|" : "") + Escape((*models)[i].name) + "=" + Escape((*models)[i].version);
+    if (i) text += '|';
+    text += Escape((*models)[i].name);
+    text += '=';
+    text += Escape((*models)[i].version);
   }
   Out("result models:" + text);
   Ocelin_ComponentModelSet::_destroy(models);
