@@ -96,13 +96,18 @@ INT_PTR CALLBACK ChoicesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       column.mask = LVCF_WIDTH;
       column.cx = 100;
       SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+      SendMessageW(view, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
       int row = 0;
       for (const wchar_t* item : {L"one", L"two"}) {
         LVITEMW entry = {};
         entry.mask = LVIF_TEXT;
-        entry.iItem = row++;
+        entry.iItem = row;
         entry.pszText = const_cast<wchar_t*>(item);
         SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+        std::wstring second = std::wstring(item) + L" more";
+        entry.iSubItem = 1;
+        entry.pszText = second.data();
+        SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(row++), reinterpret_cast<LPARAM>(&entry));
       }
       SetFocus(GetDlgItem(dialog, kEdit));
       return FALSE;
@@ -179,6 +184,15 @@ TEST_F(DialogScriptTest, ItemsAreChosenAsAClickChoosesThem) {
   EXPECT_EQ(Notices(), expected);
   const std::vector<std::wstring> lines = {L"DIALOG: Choices", L"focus: 103", L"101: alpha\tbeta\tgamma",
                                            L"102: alpha\tbeta\tgamma", L"104: one\ttwo"};
+  EXPECT_EQ(Lines(), lines);
+}
+
+TEST_F(DialogScriptTest, ListViewRowsAreChosenByTheirFirstColumnAndRecordedWhole) {
+  // A text no row has chooses nothing; a row's later columns do not count.
+  EXPECT_EQ(RunChoices(L"104=two;104=three;104=one more;104=one;?104;1"), IDOK);
+  const std::vector<std::wstring> expected = {L"view select 1", L"view select 0"};
+  EXPECT_EQ(Notices(), expected);
+  const std::vector<std::wstring> lines = {L"DIALOG: Choices", L"104: one|one more\ttwo|two more"};
   EXPECT_EQ(Lines(), lines);
 }
 

@@ -4,13 +4,16 @@
 // The script is `|`-separated parts, one per dialog that appears, in order; a part is
 // `;`-separated steps:
 //   ID=TEXT    sets a control's text and sends the edit's change notification, or selects
-//              the list or combo entry of that text (with its selection notification);
+//              the list or combo entry of that text (with its selection notification), or
+//              the list-view row whose first column is that text (the list view tells its
+//              parent of the change);
 //   ID         clicks a button (BM_CLICK);
 //   ID^CODE    scrolls: the control (an up-down control, a scroll bar) sends WM_VSCROLL with
 //              the code to its parent;
 //   ID#N       selects item N (from 1) of a list box, combo box or list view, with the
 //              notifications a user's click gives; ID##N double-clicks it;
-//   ?ID        records the control's text (a list's entries joined by tabs) as `ID: text`;
+//   ?ID        records the control's text (a list's entries joined by tabs; a list view's
+//              rows joined by tabs, each row's columns joined by `|`) as `ID: text`;
 //   ?ID*       records the items of a list box, combo box or list view as `ID: ITEM<TAB>...`;
 //   ?focus     records the control that has the focus as `focus: ID` (`focus: -` for none);
 //   page=N     shows page N (from 1) of a property sheet; its controls are searched first;
@@ -152,6 +155,21 @@ class DialogScript {
       }
       return all;
     }
+    if (IsListView(kind)) {
+      std::wstring all;
+      HWND header = reinterpret_cast<HWND>(Ask(control, LVM_GETHEADER, 0, 0));
+      const LRESULT headerColumns = header ? Ask(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+      const int columns = headerColumns > 0 ? static_cast<int>(headerColumns) : 1;
+      const LRESULT count = Ask(control, LVM_GETITEMCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) {
+        if (i > 0) all += L'\t';
+        for (int column = 0; column < columns; ++column) {
+          if (column > 0) all += L'|';
+          all += CellText(control, static_cast<int>(i), column);
+        }
+      }
+      return all;
+    }
     const LRESULT length = Ask(control, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
     Ask(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
@@ -176,17 +194,20 @@ class DialogScript {
       }
     } else if (IsListView(kind)) {
       const LRESULT count = Ask(control, LVM_GETITEMCOUNT, 0, 0);
-      for (LRESULT i = 0; i < count; ++i) {
-        std::vector<wchar_t> text(1024, L'\0');
-        LVITEMW item = {};
-        item.iSubItem = 0;
-        item.pszText = text.data();
-        item.cchTextMax = static_cast<int>(text.size());
-        Ask(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        items.push_back(text.data());
-      }
+      for (LRESULT i = 0; i < count; ++i) items.push_back(CellText(control, static_cast<int>(i), 0));
     }
     return items;
+  }
+
+  // The text of a list view's cell (row and column from 0).
+  static std::wstring CellText(HWND control, int row, int column) {
+    std::vector<wchar_t> text(1024, L'\0');
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text.data();
+    item.cchTextMax = static_cast<int>(text.size());
+    Ask(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text.data();
   }
 
   // Writes `window` as it is drawn (its whole rectangle, caption and frame included) to
@@ -549,6 +570,14 @@ class DialogScript {
       if (index == LB_ERR) return;
       Ask(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       notify(LBN_SELCHANGE);
+    } else if (IsListView(kind)) {
+      const LRESULT count = Ask(control, LVM_GETITEMCOUNT, 0, 0);
+      for (LRESULT row = 0; row < count; ++row) {
+        if (CellText(control, static_cast<int>(row), 0) != text) continue;
+        ChooseItem(control, parent, id, static_cast<int>(row), false);
+        Ask(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        break;
+      }
     } else {
       Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       if (_wcsicmp(kind, L"Edit") == 0) notify(EN_CHANGE);
