@@ -11,6 +11,7 @@
 #include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
+#include "reflection_internal.h"
 
 namespace {
 
@@ -97,17 +98,6 @@ class GeneratorRegistry final : public KxGenObject<KXIGeneratorRegistry> {
   }
 };
 
-class ClassDef final : public KxGenObject<KXIClassDef> {
- public:
-  ClassDef(std::wstring name, std::wstring library)
-      : KxGenObject(IID_KXIClassDef), name_(std::move(name)), library_(std::move(library)) {}
-  HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(name_.c_str(), name); }
-  HRESULT __stdcall GetLibrary(KXIString** library) override { return CreateKXIString(library_.c_str(), library); }
-
- private:
-  std::wstring name_, library_;
-};
-
 const wchar_t* const kObjectKinds[] = {L"apl", L"gvo", L"fun", L"men", L"pip", L"jjj",
                                        L"xxy", L"qry", L"str", L"udo", L"win"};
 
@@ -149,7 +139,8 @@ class ClassModel final : public KxGenObject<KXIClassLookup> {
       KcLibClose(lib);
       if (!search.found) continue;
       try {
-        *definition = new ClassDef(wanted, paths[i]);
+        *definition = kxrt::NewClassDefinition(session_, wanted, paths[i]);
+        if (!*definition) break;
         result = S_OK;
       } catch (...) {
         break;

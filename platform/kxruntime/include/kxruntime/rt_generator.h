@@ -80,11 +80,9 @@ struct KXIGeneratorRegistry : KXIUnknown {
   virtual HRESULT __stdcall CreateGenerator(const GUID& clsid, KXIUnknown** generator) = 0;
 };
 
-// A class of the session's libraries: the object's name and the library it is in.
-struct KXIClassDef : KXIUnknown {
-  virtual HRESULT __stdcall GetName(KXIString** name) = 0;        // 3
-  virtual HRESULT __stdcall GetLibrary(KXIString** library) = 0;  // 4
-};
+// A class of the session's libraries (rt_reflection.h): slot 3 the object's name, 4 the
+// library it is in, then the reflection of its type.
+struct KXIClassDef;
 
 // Classes looked up by name (any case) through the session's library list in order: the
 // first library holding an object entry (of the eleven kinds) or a source entry
@@ -127,3 +125,6 @@ RTAPI const wchar_t* RtGetRegistryRoot(void);
 // The session's class model with one reference (it answers IID_KXIClassLookup): 0, or
 // KX_GEN_FAIL with a null out value without a session.
 RTAPI HRESULT RtGetClassModel(RtSession* session, KXIUnknown** model);
+
+// The reflection objects, KXIClassDef among them.
+#include "kxruntime/rt_reflection.h"
