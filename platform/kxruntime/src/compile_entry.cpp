@@ -206,6 +206,14 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
 
 }  // namespace
 
+namespace kxrt {
+
+bool ReadSourceEntry(RtSession* session, const wchar_t* library, const std::wstring& name, std::wstring& text) {
+  return ReadSource(session, library, name, text);
+}
+
+}  // namespace kxrt
+
 const kxrt::ObjectKind kxrt::kObjectKinds[] = {
     {L"apl", L'a', RT_SYS_APPLICATION},
     {L"fun", L'f', RT_SYS_FUNCTION_OBJECT},

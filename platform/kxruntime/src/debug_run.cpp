@@ -1089,10 +1089,14 @@ RTAPI RtValueItem* RtDebugArraySlot(RtSession* session, void* array, uint32_t in
   return &a->items[index];
 }
 
-RTAPI int RtInvokeMethod(RtSession* session, const wchar_t*, uint32_t, uint32_t, uint32_t, uint32_t, RtValueItem*, int,
-                         int, int) {
-  if (DebugState* state = State(session)) state->callResult = NullItem(0);
-  return 0;  // the scripted run has no method bodies
+RTAPI int RtInvokeMethod(RtSession* session, const wchar_t* name, uint32_t, uint32_t, uint32_t, uint32_t,
+                         RtValueItem* args, int count, int, int) {
+  // A host session answers the calls of its application's routines; the scripted run has
+  // no method bodies.
+  RtValueItem answer = NullItem(0);
+  const int hosted = kxrt::HostSessionInvoke(session, name, args, count, &answer);
+  if (DebugState* state = State(session)) state->callResult = hosted ? answer : NullItem(0);
+  return hosted;
 }
 
 RTAPI const RtValueItem* RtDebugCallResult(RtSession* session) {

@@ -17,6 +17,8 @@
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 
+struct RtValueItem;
+
 namespace kxrt {
 
 // Largest table sizes: ids must stay below the "not found" answers.
@@ -276,6 +278,14 @@ T Bind(HMODULE module, const char* name) {
 }
 // Writes one entry of an open library: true when written and closed.
 bool WriteEntry(KCLIB lib, const std::wstring& name, const void* data, uint32_t bytes);
+// The text of a library's source entry (UTF-16, a trailing terminator dropped): false when
+// it cannot be read.
+bool ReadSourceEntry(RtSession* session, const wchar_t* library, const std::wstring& name, std::wstring& text);
+// A call of a routine of a host session's application object (rt_host_session.h): 1 and
+// its answer in `result` when the session is a host session whose application has the
+// routine, else 0.
+int HostSessionInvoke(RtSession* session, const wchar_t* name, const RtValueItem* args, int count,
+                      RtValueItem* result);
 // A compiled entry's body: the 32-bit kind code, then the class name (UTF-16, terminated).
 std::vector<unsigned char> CompiledEntry(uint32_t kind, const std::wstring& name);
 // A session-pool copy of a text (null on failure).

@@ -226,7 +226,8 @@ RTAPI RtValueItem* RtDebugElementAt(RtSession* session, void* elements, uint32_t
 RTAPI int32_t RtArrayElementIndex(RtSession* session, int32_t dims, const int32_t* pairs, const int32_t* subscripts);
 RTAPI void* RtDebugNewArray(RtSession* session, uint32_t bounds, int flags);
 RTAPI RtValueItem* RtDebugArraySlot(RtSession* session, void* array, uint32_t index);
-// Calls a method of an object: 1 when it ran. The scripted run has no method bodies to run.
+// Calls a method of an object: 1 when it ran. The scripted run has no method bodies to run;
+// a host session's application answers its own routines (rt_host_session.h).
 RTAPI int RtInvokeMethod(RtSession* session, const wchar_t* name, uint32_t classHandle, uint32_t object, uint32_t a,
                          uint32_t b, RtValueItem* args, int count, int c, int wantResult);
 RTAPI const RtValueItem* RtDebugCallResult(RtSession* session);
