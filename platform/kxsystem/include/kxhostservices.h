@@ -104,3 +104,25 @@ DECLARE_INTERFACE_(ISyQueryResources, IUnknown) {
 
 // The folder of the database-components host's query resources (null: none).
 KXSAPI void KxsHostSetQueryResources(const wchar_t* folder);
+
+// The IDE shell's services, {00E541CA-AF00-11D1-BB3E-000086095DDA} through the context's
+// provider: 3 opens a hyperlink (the host hears KXS_EVENT_BROWSE; E_INVALIDARG for an empty
+// address), 4 adds one to-do item of two texts (KXS_EVENT_TODO; E_INVALIDARG when the first
+// text is empty: an item says what is to be done), 5 shows context help of a command and its
+// data (KXS_EVENT_HELP).
+#ifdef __cplusplus
+inline constexpr IID IID_IKX_ShellServices = {
+    0x00E541CA, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE IKX_ShellServices
+DECLARE_INTERFACE_(IKX_ShellServices, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(OpenHyperlink)(THIS_ BSTR url) PURE;                    // 3
+  STDMETHOD(AddToDoItem)(THIS_ BSTR text, BSTR second) PURE;        // 4
+  STDMETHOD(ContextHelp)(THIS_ uint32_t command, uint32_t data) PURE;  // 5
+};
+#undef INTERFACE

@@ -122,6 +122,8 @@ IUnknown* MakeGridWindow();
 IUnknown* MakeScriptWindow();
 // The table of browser services (browser_services.cpp).
 IUnknown* MakeBrowserServices();
+// The IDE shell's services (shell_services.cpp; one reference for the caller), or null.
+IUnknown* MakeShellServices();
 
 // The workspace model (one reference for the caller) and the current target's file.
 ISyWorkspace* MakeWorkspace();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxdbprofiles.h"
+#include "kxhostservices.h"
 #include "kxprofiles.h"
 #include "kxs_internal.h"
 
@@ -339,8 +340,10 @@ ISyServiceProvider* MakeServiceProvider() {
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
   IUnknown* browsers = MakeBrowserServices();
+  IUnknown* shell = MakeShellServices();
   bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script &&
-            browsers && provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK &&
+            browsers && provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK && shell &&
+            provider->RegisterService(IID_IKX_ShellServices, shell) == S_OK &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
@@ -350,6 +353,7 @@ ISyServiceProvider* MakeServiceProvider() {
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
             provider->RegisterService(IID_ISyScriptWindow, script) == S_OK;
   if (browsers) browsers->Release();
+  if (shell) shell->Release();
   if (script) script->Release();
   if (grid) grid->Release();
   if (cache) cache->Release();
