@@ -4,7 +4,7 @@
 //
 // Settings and operations run in order on one IDE context (kxsystem's host API);
 // settings print nothing. What the IDE would show precedes each result: "box
-// CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L"
+// CAPTION|TEXT", "notify 0xCODE", "publish 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L"
 // (with "notice KIND STATE NAME|LIBRARY" when the sender set an object notice),
 // with --status-lines "status ID[ error]|TEXT", "toolbar REPLACED REPLACING" (a frame's
 // toolbar button swapped) and "item N|TEXT" (a frame's status item shows a text), and
@@ -210,6 +210,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       break;
     case KXS_EVENT_OPEN:
       Line(L"open " + OneLine(text2));
+      break;
+    // A notice published through the IDE's publisher.
+    case KXS_EVENT_PUBLISH:
+      Line(L"publish " + Hex(code));
       break;
     default:
       break;

@@ -354,16 +354,27 @@ DECLARE_INTERFACE_(ISyTarget, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  KXS_RESERVED(3);
-  KXS_RESERVED(4);
+  // 3, 4: the root of a web or JSP web target (the face the target answers to
+  // IID_ISyTargetFolder or IID_ISyTargetServer): the file's "Root" made absolute against the
+  // target's folder (an empty text when it has none), and setting it (kept relative to the
+  // folder when it lies below it, written to the target file). E_NOINTERFACE for a target
+  // of another kind.
+  STDMETHOD(GetRoot)(THIS_ IKcString * *root) PURE;
+  STDMETHOD(SetRoot)(THIS_ IKcString * root) PURE;
   STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;  // 5: the target file's full path
-  // 6: the target's "Target Properties" dialog over the owner: its file, its title, its
+  // 6: the target's settings provider (one reference): its QueryService (slot 3) hands out
+  // the target's stores by id, each a settings key: the local one ({00E541BB-...} to read,
+  // {00E541BA-...} to write; per user, in the registry below the stores' root, key
+  // "TargetSettings\" and the target file's path with "/" for "\") and the target's own
+  // (the target file: {00E541C6-...} to read, {00E541C7-...} to write, each change written
+  // to the file at once).
+  STDMETHOD(GetSettings)(THIS_ ISyServiceProvider * *provider) PURE;
+  // 7: the target's "Target Properties" dialog over the owner: its file, its title, its
   // description and its library list (one library a line), what OK changed written to the
   // target file. S_OK when written, S_FALSE when cancelled or nothing changed, a failure
   // when the file cannot be written (nothing is kept then; a read-only file is refused
   // before the dialog shows).
   STDMETHOD(ShowProperties)(THIS_ HWND owner) PURE;
-  KXS_RESERVED(7);
   KXS_RESERVED(8);
   KXS_RESERVED(9);
   KXS_RESERVED(10);
@@ -467,7 +478,8 @@ DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   STDMETHOD(GetTargetCount)(THIS_ int* count) PURE;  // 3
   KXS_RESERVED(4);
-  KXS_RESERVED(5);
+  // 5: the open workspace file's full path; E_FAIL and null when no workspace is open.
+  STDMETHOD(GetWorkspacePath)(THIS_ IKcString * *path) PURE;
   // 6: takes a target into the workspace (one of the same file takes its place).
   STDMETHOD(AddTarget)(THIS_ ISyTarget * target) PURE;
   // 7: the targets of the files of a list of texts; S_FALSE when a file did not load.
@@ -484,7 +496,8 @@ DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
   // and null when there is none.
   STDMETHOD(GetApplicationObject)(THIS_ IUnknown * *object) PURE;
   KXS_RESERVED(17);
-  KXS_RESERVED(18);
+  // 18: the container that KX_CreateTarget makes targets in (one reference).
+  STDMETHOD(GetTargetContainer)(THIS_ IUnknown * *container) PURE;
   KXS_RESERVED(19);
   KXS_RESERVED(20);
   KXS_RESERVED(21);
@@ -521,6 +534,10 @@ inline constexpr IID IID_ISyTargetServer = {
 
 // Loads the target of a target file (reserved: 0); S_OK with a reference.
 KXSAPI HRESULT SyLoadTarget(ISyServiceProvider* services, IKcString* path, ISyTarget** target, void* reserved);
+// The target of a target file made in a workspace's container (ISyWorkspace slot 18;
+// reserved: 0), not yet added to the workspace: S_OK with a reference, E_INVALIDARG for a
+// missing path, container or out, the load's failure otherwise.
+KXSAPI HRESULT KX_CreateTarget(IKcString* path, IUnknown* container, ISyTarget** target, void* reserved);
 // Makes a Gridvale project file the current project: 0 with `opened` 1, or -1.
 KXSAPI int SyOpenDesignerProject(ISyServiceProvider* services, IKcString* path, int* opened);
 
@@ -572,6 +589,10 @@ typedef struct SyIdeContext {
 
 // The context of the process, null before a host made it.
 KXSAPI SyIdeContext* SyGetIdeContext(void);
+// The IDE context object as the IDE's outside libraries reach it: the context's service
+// provider (slot 3 the lookup of a service by id), without a reference; null before a host
+// made the context.
+KXSAPI ISyServiceProvider* KX_GetContext(void);
 // The service provider of the workspace (answers as the context's), with a reference.
 KXSAPI ISyServiceProvider* SyGetWorkspace(void);
 // The product's registry key below HKEY_CURRENT_USER for the mode bits.
@@ -838,7 +859,10 @@ enum KxsHostEvent {
   KXS_EVENT_OPEN = 18,
   // An item of a frame's status bar shows a text (SySetStatusItem): code the item, text2 the
   // text (reported with the status texts).
-  KXS_EVENT_STATUS_ITEM = 19
+  KXS_EVENT_STATUS_ITEM = 19,
+  // Something was published through the IDE's publisher (kxpublisher.h): code the notice
+  // code, text2 its text (null for none).
+  KXS_EVENT_PUBLISH = 20
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

@@ -1,7 +1,8 @@
 // The workspace model and its targets. A target lives over its target file (a key file):
 // its "type", "title", "description" and "liblist", the key "Projects" with one list entry
 // per project, "Assemblies" likewise, and the properties set on it; each change is written
-// to the file at once. A target also keeps the table of the .NET types made known to it.
+// to the file at once. A target also keeps the table of the .NET types made known to it,
+// and hands out its settings stores: a local one in the registry and its own file.
 // The workspace keeps the targets, the default one and the current one, and answers for the
 // open workspace file.
 #include <windows.h>
@@ -23,6 +24,73 @@ const wchar_t* const kKinds[] = {L"KX",   L"WEB", L"JSPWEB", L"DNWIN",     L"DNW
                                  L"DNWS", L"DNA", L"HBX",    L"APPSERVER", L"NWWS"};
 
 using kxs::Text;
+
+// A settings key over a target file's key (or one of its children) that writes the file
+// after each change, so that what a store's user sets is kept without a commit of its own.
+// One opened to read refuses changes.
+class WriteThroughKey final : public kxs::Counted<ISySettingsKey> {
+ public:
+  WriteThroughKey(ISySettingsKey* inner, ISySettingsCommit* file, bool writable)
+      : Counted(IID_IUnknown), inner_(inner), file_(file), writable_(writable) {
+    inner_->AddRef();
+    file_->AddRef();
+  }
+  ~WriteThroughKey() override {
+    inner_->Release();
+    file_->Release();
+  }
+  STDMETHODIMP CreateChild(IKcString* path, DWORD access, ISySettingsKey** child) override {
+    if (!writable_) return Refuse(child);
+    return Wrap(inner_->CreateChild(path, access, child), child);
+  }
+  STDMETHODIMP OpenChild(IKcString* path, DWORD access, ISySettingsKey** child) override {
+    return Wrap(inner_->OpenChild(path, access, child), child);
+  }
+  STDMETHODIMP DeleteChild(IKcString* name) override {
+    return writable_ ? Written(inner_->DeleteChild(name)) : E_ACCESSDENIED;
+  }
+  STDMETHODIMP EnumChild(int index, IKcString** name) override { return inner_->EnumChild(index, name); }
+  STDMETHODIMP EnumValue(int index, IKcString** name, IKcString** value) override {
+    return inner_->EnumValue(index, name, value);
+  }
+  STDMETHODIMP GetPath(IKcString** path) override { return inner_->GetPath(path); }
+  STDMETHODIMP SetValue(IKcString* name, IKcString* value) override {
+    return writable_ ? Written(inner_->SetValue(name, value)) : E_ACCESSDENIED;
+  }
+  STDMETHODIMP GetAccess(DWORD* access) override { return inner_->GetAccess(access); }
+  STDMETHODIMP HasValue(IKcString* name) override { return inner_->HasValue(name); }
+  STDMETHODIMP GetValue(IKcString* name, IKcString** value) override { return inner_->GetValue(name, value); }
+  STDMETHODIMP GetValueCount(int* count) override { return inner_->GetValueCount(count); }
+  STDMETHODIMP GetChildCount(int* count) override { return inner_->GetChildCount(count); }
+  STDMETHODIMP DeleteValue(IKcString* name) override {
+    return writable_ ? Written(inner_->DeleteValue(name)) : E_ACCESSDENIED;
+  }
+
+ private:
+  static HRESULT Refuse(ISySettingsKey** child) {
+    if (child) *child = nullptr;
+    return E_ACCESSDENIED;
+  }
+  HRESULT Wrap(HRESULT hr, ISySettingsKey** child) {
+    if (FAILED(hr) || !child || !*child) return hr;
+    ISySettingsKey* wrapped = new (std::nothrow) WriteThroughKey(*child, file_, writable_);
+    (*child)->Release();
+    *child = wrapped;
+    return wrapped ? hr : E_OUTOFMEMORY;
+  }
+  HRESULT Written(HRESULT hr) { return SUCCEEDED(hr) ? file_->Commit() : hr; }
+
+  ISySettingsKey* inner_;
+  ISySettingsCommit* file_;
+  bool writable_;
+};
+
+// A registry key's name for a file path: "\" becomes "/".
+std::wstring KeyNameOf(std::wstring path) {
+  for (wchar_t& c : path)
+    if (c == L'\\') c = L'/';
+  return path;
+}
 
 // A pool copy of each list entry of the key `name` below `key`, appended to `list`.
 HRESULT ReadEntries(ISySettingsKey* key, const wchar_t* name, KCLIST list) {
@@ -130,10 +198,8 @@ class Target final : public ISyTarget,
     if (left == 0) delete this;
     return left;
   }
-  STDMETHODIMP Reserved3() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
@@ -147,6 +213,38 @@ class Target final : public ISyTarget,
   STDMETHODIMP ShowProperties(HWND owner) override {
     return kxs::ShowKeyFileProperties(owner, path_, key_, L"Target Properties");
   }
+  STDMETHODIMP GetRoot(IKcString** root) override {
+    if (!root) return E_POINTER;
+    *root = nullptr;
+    if (!IsWebTarget()) return E_NOINTERFACE;
+    const std::wstring stored = Value(L"Root");
+    const std::wstring folder = Folder();
+    if (stored.empty() || folder.empty()) return KcStringCreate(stored.c_str(), root);
+    wchar_t* absolute = KcPathMakeAbsolute(stored.c_str(), folder.c_str());
+    if (!absolute) return E_OUTOFMEMORY;
+    const HRESULT hr = KcStringCreate(absolute, root);
+    KcDelete(absolute);
+    return hr;
+  }
+  STDMETHODIMP SetRoot(IKcString* root) override {
+    if (!IsWebTarget()) return E_NOINTERFACE;
+    std::wstring text = Text(root);
+    const std::wstring folder = Folder();
+    if (!text.empty() && !folder.empty()) {
+      wchar_t* relative = KcPathMakeRelative(text.c_str(), folder.c_str());
+      if (!relative) return E_OUTOFMEMORY;
+      text = relative;
+      KcDelete(relative);
+    }
+    IKcString *name = nullptr, *value = nullptr;
+    HRESULT hr = KcStringCreate(L"Root", &name);
+    if (SUCCEEDED(hr)) hr = KcStringCreate(text.c_str(), &value);
+    if (SUCCEEDED(hr)) hr = key_->SetValue(name, value);
+    if (value) value->Release();
+    if (name) name->Release();
+    return SUCCEEDED(hr) ? Commit() : hr;
+  }
+  STDMETHODIMP GetSettings(ISyServiceProvider** provider) override;
   STDMETHODIMP GetKind(int* kind) override {
     if (!kind) return E_POINTER;
     const std::wstring type = Value(L"type");
@@ -277,6 +375,18 @@ class Target final : public ISyTarget,
     return SUCCEEDED(hr) ? Commit() : hr;
   }
 
+  bool IsWebTarget() {
+    int kind = -1;
+    GetKind(&kind);
+    return kind == 1 || kind == 2 || kind == 4 || kind == 8;
+  }
+  // The target file's folder with its last backslash, or "".
+  std::wstring Folder() const {
+    const size_t slash = path_.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path_.substr(0, slash + 1);
+  }
+
+  friend class TargetSettings;
   LONG references_ = 1;
   std::wstring path_;
   ISySettingsKey* key_;
@@ -284,6 +394,47 @@ class Target final : public ISyTarget,
 };
 
 Target* AsTarget(ISyTarget* target) { return static_cast<Target*>(target); }
+
+// A target's settings provider: its local store and its own, by id.
+class TargetSettings final : public kxs::Counted<ISyServiceProvider> {
+ public:
+  explicit TargetSettings(Target* target) : Counted(IID_IUnknown), target_(target) { target_->AddRef(); }
+  ~TargetSettings() override { target_->Release(); }
+  STDMETHODIMP QueryService(REFIID id, void** service) override {
+    if (!service) return E_POINTER;
+    *service = nullptr;
+    IID store{};
+    auto* key = reinterpret_cast<ISySettingsKey**>(service);
+    for (int number : {4, 5}) {
+      if (SyStoreInterfaceId(number, &store) && IsEqualIID(id, store))
+        return kxs::OpenRegistryKey(HKEY_CURRENT_USER,
+                                    kxs::RegistryRoot() + L"\\TargetSettings\\" + KeyNameOf(target_->path_),
+                                    number == 4 ? KEY_READ : KEY_ALL_ACCESS, true, key);
+    }
+    for (int number : {8, 9}) {
+      if (SyStoreInterfaceId(number, &store) && IsEqualIID(id, store)) {
+        ISySettingsCommit* file = nullptr;
+        HRESULT hr = target_->key_->QueryInterface(IID_ISySettingsCommit, reinterpret_cast<void**>(&file));
+        if (FAILED(hr)) return hr;
+        *key = new (std::nothrow) WriteThroughKey(target_->key_, file, number == 9);
+        file->Release();
+        return *key ? S_OK : E_OUTOFMEMORY;
+      }
+    }
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP RegisterService(REFIID, IUnknown*) override { return E_NOTIMPL; }
+  STDMETHODIMP RevokeService(REFIID) override { return E_NOTIMPL; }
+
+ private:
+  Target* target_;
+};
+
+STDMETHODIMP Target::GetSettings(ISyServiceProvider** provider) {
+  if (!provider) return E_POINTER;
+  *provider = new (std::nothrow) TargetSettings(this);
+  return *provider ? S_OK : E_OUTOFMEMORY;
+}
 
 class TargetEnum final : public kxs::Counted<ISyTargetEnum> {
  public:
@@ -354,11 +505,16 @@ class Workspace final : public ISyWorkspace, public ISyWorkspaceFile {
   }
 
   STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP GetWorkspacePath(IKcString** path) override { return GetPath(path); }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved13() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved17() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
+  STDMETHODIMP GetTargetContainer(IUnknown** container) override {
+    if (!container) return E_POINTER;
+    *container = static_cast<ISyWorkspace*>(this);
+    AddRef();
+    return S_OK;
+  }
   STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved20() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved21() override { return E_NOTIMPL; }
@@ -497,6 +653,13 @@ KXSAPI HRESULT SyLoadTarget(ISyServiceProvider*, IKcString* path, ISyTarget** ta
   if (*target) return S_OK;
   key->Release();
   return E_OUTOFMEMORY;
+}
+
+KXSAPI HRESULT KX_CreateTarget(IKcString* path, IUnknown* container, ISyTarget** target, void*) {
+  if (!target) return E_INVALIDARG;
+  *target = nullptr;
+  if (!container || Text(path).empty()) return E_INVALIDARG;
+  return SyLoadTarget(nullptr, path, target, nullptr);
 }
 
 KXSAPI int SyOpenDesignerProject(ISyServiceProvider*, IKcString* path, int* opened) {
