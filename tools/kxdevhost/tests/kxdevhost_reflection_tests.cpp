@@ -294,3 +294,110 @@ TEST(Reflection, VariablesAndScripts) {
   base->Release();
   derived->Release();
 }
+
+// The class model finds a class through the library list and compiles it when first
+// reflected; nested types know their enclosing type; enumerations give their values;
+// types compare and classes know their ancestry.
+TEST(Reflection, ClassModelNestedTypesAndEnumerations) {
+  ReflectLibrary library(Entries());
+  KXIUnknown* unknown = nullptr;
+  ASSERT_EQ(RtGetClassModel(library.session(), &unknown), S_OK);
+  KXIClassLookup* model = nullptr;
+  ASSERT_EQ(unknown->QueryInterface(IID_KXIClassLookup, reinterpret_cast<void**>(&model)), S_OK);
+  unknown->Release();
+  KXIString* wanted = nullptr;
+  ASSERT_EQ(CreateKXIString(L"W_Main", &wanted), S_OK);
+  KXIClassDef* window = nullptr;
+  ASSERT_EQ(model->FindClass(wanted, &window), S_OK);
+  wanted->Release();
+  model->Release();
+  KXIString* text = nullptr;
+  window->GetName(&text);
+  EXPECT_EQ(Take(text), L"W_Main");  // the name as asked
+  window->GetLibrary(&text);
+  EXPECT_EQ(Take(text), library.path());
+  EXPECT_EQ(Int([&](int* o) { return window->GetIsVisualType(o); }), 1);
+
+  // The control of the window: a class nested in it.
+  KXIVariableDefList* vars = nullptr;
+  ASSERT_EQ(window->GetVariableList(&vars), S_OK);
+  KXIVariableDef* panel = nullptr;
+  for (vars->First(&panel); panel; vars->Next(&panel)) {
+    panel->GetName(&text);
+    if (Take(text) == L"uo_panel") break;
+    panel->Release();
+  }
+  vars->Release();
+  ASSERT_NE(panel, nullptr);
+  KXITypeDef* nested = nullptr;
+  ASSERT_EQ(panel->GetTypeInfo(&nested), S_OK);
+  KXITypeDef* enclosing = nullptr;
+  ASSERT_EQ(nested->GetEnclosingType(&enclosing), S_OK);
+  EXPECT_EQ(TypeText(enclosing), "w_main/2");
+  KXIClassDef* owner = nullptr;
+  ASSERT_EQ(panel->GetDeclaringClass(&owner), S_OK);
+  int same = 0;
+  EXPECT_EQ(owner->IsSameType(window, &same), S_OK);
+  EXPECT_EQ(same, 1);
+  owner->Release();
+  panel->Release();
+  KXIClassDef* top = nullptr;
+  ASSERT_EQ(window->GetEnclosingType(reinterpret_cast<KXITypeDef**>(&top)), S_OK);
+  EXPECT_EQ(top, nullptr);
+
+  // The enumeration of a variable: a system type with its values.
+  KXIClassDef* base = library.Class(L"n_base");
+  ASSERT_NE(base, nullptr);
+  ASSERT_EQ(base->GetVariableList(&vars), S_OK);
+  KXIVariableDef* align = nullptr;
+  ASSERT_EQ(vars->GetAt(6, &align), S_OK);
+  vars->Release();
+  KXITypeDef* alignment = nullptr;
+  ASSERT_EQ(align->GetTypeInfo(&alignment), S_OK);
+  align->Release();
+  EXPECT_EQ(Int([&](int* o) { return alignment->GetIsSystemType(o); }), 1);
+  uint32_t values = 0;
+  EXPECT_EQ(alignment->GetEnumValueCount(&values), S_OK);
+  EXPECT_EQ(values, 4u);
+  KXIString* valueName = nullptr;
+  int32_t value = -1;
+  ASSERT_EQ(alignment->GetEnumValue(2, &valueName, &value), S_OK);
+  EXPECT_EQ(Take(valueName), L"center");
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(alignment->GetEnumValue(4, &valueName, &value), KX_GEN_FAIL);
+  KXIClassDef* notAClass = reinterpret_cast<KXIClassDef*>(1);
+  EXPECT_EQ(alignment->QueryInterface(IID_KXIClassDef, reinterpret_cast<void**>(&notAClass)), KX_GEN_FAIL);
+  EXPECT_EQ(notAClass, nullptr);
+  alignment->Release();
+
+  // Ancestry between compiled and system classes.
+  KXIClassDef* derived = library.Class(L"n_derived");
+  ASSERT_NE(derived, nullptr);
+  KXIClassDef* nvo = nullptr;
+  ASSERT_EQ(base->GetAncestor(&nvo), S_OK);
+  int descends = -1;
+  EXPECT_EQ(derived->IsDescendantOf(base, &descends), S_OK);
+  EXPECT_EQ(descends, 1);
+  EXPECT_EQ(derived->IsDescendantOf(nvo, &descends), S_OK);
+  EXPECT_EQ(descends, 1);
+  EXPECT_EQ(base->IsDescendantOf(derived, &descends), S_OK);
+  EXPECT_EQ(descends, 0);
+  EXPECT_EQ(window->IsDescendantOf(nvo, &descends), S_OK);
+  EXPECT_EQ(descends, 0);
+  nvo->GetLibrary(&text);
+  EXPECT_EQ(Take(text), L"");
+  KXIScriptDefList* scripts = nullptr;
+  ASSERT_EQ(nvo->GetScriptList(&scripts), S_OK);
+  KXIScriptDef* event = nullptr;
+  ASSERT_EQ(scripts->First(&event), S_OK);
+  ASSERT_NE(event, nullptr);
+  event->GetSystemFunction(&text);
+  EXPECT_NE(Take(text), L"");  // a system class's own scripts are system functions
+  event->Release();
+  scripts->Release();
+  nvo->Release();
+  derived->Release();
+  base->Release();
+  nested->Release();
+  window->Release();
+}
