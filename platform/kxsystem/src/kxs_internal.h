@@ -122,6 +122,8 @@ IUnknown* MakeGridWindow();
 IUnknown* MakeScriptWindow();
 // The table of browser services (browser_services.cpp).
 IUnknown* MakeBrowserServices();
+// The IDE's publisher (publisher.cpp; one reference for the caller), or null.
+IUnknown* MakePublisher();
 // The IDE shell's services (shell_services.cpp; one reference for the caller), or null.
 IUnknown* MakeShellServices();
 

@@ -10,6 +10,7 @@
 #include "kxdbprofiles.h"
 #include "kxhostservices.h"
 #include "kxprofiles.h"
+#include "kxpublisher.h"
 #include "kxs_internal.h"
 
 namespace {
@@ -327,6 +328,11 @@ KXSAPI int SyStoreInterfaceId(int store, IID* id) {
   return 1;
 }
 
+KXSAPI ISyServiceProvider* KX_GetContext(void) {
+  SyIdeContext* context = SyGetIdeContext();
+  return context ? context->services : nullptr;
+}
+
 namespace kxs {
 
 ISyServiceProvider* MakeServiceProvider() {
@@ -340,6 +346,7 @@ ISyServiceProvider* MakeServiceProvider() {
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
   IUnknown* browsers = MakeBrowserServices();
+  IUnknown* publisher = MakePublisher();
   IUnknown* shell = MakeShellServices();
   bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script &&
             browsers && provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK && shell &&
@@ -351,7 +358,9 @@ ISyServiceProvider* MakeServiceProvider() {
             provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
             provider->RegisterService(IID_IDBProfileManager, dbProfiles) == S_OK &&
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
-            provider->RegisterService(IID_ISyScriptWindow, script) == S_OK;
+            provider->RegisterService(IID_ISyScriptWindow, script) == S_OK && publisher &&
+            provider->RegisterService(IID_IKX_Publisher, publisher) == S_OK;
+  if (publisher) publisher->Release();
   if (browsers) browsers->Release();
   if (shell) shell->Release();
   if (script) script->Release();
