@@ -512,9 +512,10 @@ class TypeDef final : public KxGenObject<KXIClassDef> {
   HRESULT __stdcall Reserved16() override { return KX_GEN_FAIL; }
   HRESULT __stdcall GetVariableList(KXIVariableDefList** list) override {
     if (NewList<VariableList>(list) != S_OK) return KX_GEN_FAIL;
+    if (key_.isClass && !Model()) return Drop(list);
     if (!key_.isClass || Category() != KXI_CATEGORY_CLASS) return S_OK;
     std::vector<VariableData> vars;
-    if (!Model() || !Variables(vars)) return Drop(list);
+    if (!Variables(vars)) return Drop(list);
     for (VariableData& v : vars) {
       KXIVariableDef* item = nullptr;
       if (MakeVariable(session_, std::move(v), &item) != S_OK || (*list)->Add(item) != S_OK) {
@@ -535,8 +536,8 @@ class TypeDef final : public KxGenObject<KXIClassDef> {
   }
   HRESULT __stdcall GetScriptList(KXIScriptDefList** list) override {
     if (NewList<ScriptList>(list) != S_OK) return KX_GEN_FAIL;
+    if (key_.isClass && !Model()) return Drop(list);
     if (!key_.isClass || Category() != KXI_CATEGORY_CLASS) return S_OK;
-    if (!Model()) return Drop(list);
     try {
       RtClassGroup* group = key_.cls.group();
       const uint32_t index = key_.cls.index();

@@ -401,3 +401,35 @@ TEST(Reflection, ClassModelNestedTypesAndEnumerations) {
   nested->Release();
   window->Release();
 }
+
+// Definitions read the session's class table on each use: once the class has left the
+// session (its library left the library list), they answer failures and read nothing freed.
+TEST(Reflection, DefinitionsOfAClassThatLeftTheSession) {
+  ReflectLibrary library(Entries());
+  KXIClassDef* base = library.Class(L"n_base");
+  ASSERT_NE(base, nullptr);
+  KXIVariableDefList* vars = nullptr;
+  ASSERT_EQ(base->GetVariableList(&vars), S_OK);
+  KXIVariableDef* next = nullptr;
+  ASSERT_EQ(vars->GetAt(7, &next), S_OK);  // inv_next, of the class's own type
+  vars->Release();
+  ASSERT_EQ(RtSetLibraryList(library.session(), nullptr, 0), 1);
+  EXPECT_GT(RtRefreshClasses(library.session()), 0);
+  int category = -7;
+  EXPECT_EQ(base->GetCategory(&category), KX_GEN_FAIL);
+  EXPECT_EQ(category, -7);
+  EXPECT_EQ(base->GetVariableList(&vars), KX_GEN_FAIL);
+  EXPECT_EQ(vars, nullptr);
+  KXIClassDef* ancestor = reinterpret_cast<KXIClassDef*>(1);
+  EXPECT_EQ(base->GetAncestor(&ancestor), KX_GEN_FAIL);
+  EXPECT_EQ(ancestor, nullptr);
+  // The variable keeps its own copies; its type is gone with the class.
+  KXIString* name = nullptr;
+  ASSERT_EQ(next->GetName(&name), S_OK);
+  EXPECT_EQ(Take(name), L"inv_next");
+  KXITypeDef* type = reinterpret_cast<KXITypeDef*>(1);
+  EXPECT_EQ(next->GetTypeInfo(&type), KX_GEN_FAIL);
+  EXPECT_EQ(type, nullptr);
+  next->Release();
+  base->Release();
+}
