@@ -118,11 +118,11 @@ inline constexpr IID IID_IKX_ShellServices = {
 #undef INTERFACE
 #define INTERFACE IKX_ShellServices
 DECLARE_INTERFACE_(IKX_ShellServices, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
-  STDMETHOD(OpenHyperlink)(THIS_ BSTR url) PURE;                    // 3
-  STDMETHOD(AddToDoItem)(THIS_ BSTR text, BSTR second) PURE;        // 4
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;     // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                               // 2
+  STDMETHOD(OpenHyperlink)(THIS_ BSTR url) PURE;                       // 3
+  STDMETHOD(AddToDoItem)(THIS_ BSTR text, BSTR second) PURE;           // 4
   STDMETHOD(ContextHelp)(THIS_ uint32_t command, uint32_t data) PURE;  // 5
 };
 #undef INTERFACE
