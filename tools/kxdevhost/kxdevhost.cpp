@@ -288,6 +288,10 @@ Fn Export(const char* name) {
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
     if (HMODULE remote = kxdevhost::LoadBeside(L"kxremotedebug.dll")) function = GetProcAddress(remote, name);
   }
+  // The application-server support library's script functions live in kxsrvsupport.dll.
+  if (!function && std::string(name).rfind("kxhbx_", 0) == 0) {
+    if (HMODULE support = kxdevhost::LoadBeside(L"kxsrvsupport.dll")) function = GetProcAddress(support, name);
+  }
   // The report painter's script functions live in gvdesign.dll beside this program.
   if (!function && (std::string(name).rfind("kxgv_", 0) == 0 || std::string(name).rfind("kxpgv_", 0) == 0)) {
     if (HMODULE painter = kxdevhost::LoadBeside(L"gvdesign.dll")) function = GetProcAddress(painter, name);
@@ -556,6 +560,28 @@ bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& argument) 
     item->info = RT_INFO_STRING;
     return true;
   }
+  if (kind == L"ai") {
+    // An integer array: "ai:1|-2"; "ai:" is empty.
+    RtArray* array = RtNewArray(call, 0, 0);
+    size_t start = 0;
+    for (int index = 0; start < text.size(); ++index) {
+      const size_t bar = text.find(L'|', start);
+      const std::wstring element = text.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
+      wchar_t* end = nullptr;
+      const long number = wcstol(element.c_str(), &end, 0);
+      if (element.empty() || *end) return false;
+      RtValue* slot = RtArraySlot(call, array, index);
+      slot->value.number = static_cast<int16_t>(number);
+      slot->info = RT_INFO_NUMBER;
+      slot->type = RT_T_INT;
+      if (bar == std::wstring::npos) break;
+      start = bar + 1;
+    }
+    item->type = RT_T_ARRAY;
+    item->value.array = array;
+    item->info = RT_INFO_ARRAY;
+    return true;
+  }
   if (kind == L"a") {
     RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
     if (!text.empty()) {
@@ -606,7 +632,10 @@ std::wstring ValueText(const RtValue* item) {
     std::wstring text = L"[" + std::to_wstring(n) + L"]";
     for (int i = 1; i <= n; ++i) {
       const RtValue* element = RtArrayElementAt(item->value.array, i);
-      text += (i == 1 ? L" " : L"|") + OneLine(element && element->value.text ? element->value.text : L"");
+      const bool number = element && element->type != RT_T_STRING;
+      text += (i == 1 ? L" " : L"|") +
+              (number ? std::to_wstring(element->value.number)
+                      : OneLine(element && element->value.text ? element->value.text : L""));
     }
     return text;
   }
