@@ -602,6 +602,13 @@ bool SetValue(RtCallContext* call, RtValue* item, const std::wstring& argument) 
     item->info = RT_INFO_ARRAY;
     return true;
   }
+  if (kind == L"l" && text == L"main") {
+    // The IDE's main window, for functions that take an owner window.
+    item->info = RT_INFO_NUMBER;
+    item->type = RT_T_LONG;
+    item->value.number = static_cast<int32_t>(reinterpret_cast<intptr_t>(Context()->mainWindow));
+    return true;
+  }
   wchar_t* end = nullptr;
   const long long number = wcstoll(text.c_str(), &end, 0);
   if (text.empty() || *end) return false;

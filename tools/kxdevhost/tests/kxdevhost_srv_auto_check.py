@@ -156,6 +156,21 @@ checks.equal("the script functions", lines, [
     "1 1 0", "ref 1: Test",
     "0 none"])
 
+# The dialogs, owned by the IDE's main window ("l:main"): the server profiles, the database
+# profile editor for a new profile (an empty name; cancelled: 0), and the set-up dialog on a
+# named profile (with and without its tree) or on none.
+lines = host("--dialog", "1", "--call", "kxhbx_manage_ocelin_profiles", "1", "l:main",
+             "--dialog", "2", "--call", "kxhbx_manage_specific_db_profile", "4", "l:main", "s:ODBC", "s:", "r:s:",
+             "--dialog", "2", "--call", "kxhbx_manage_specific_db_profile", "5", "l:main", "s:ODBC", "s:Lite", "r:s:",
+             "b:1",
+             "--dialog", "2", "--call", "kxhbx_manage_db_profiles", "1", "l:main")
+lines = [l for l in lines if not l.startswith("publish ")]
+checks.equal("the dialogs' answers", [l for l in lines if not l.startswith("DIALOG:")],
+             ["1 1 0", "1 1 0", "ref 4: ", "1 1 0", "ref 4: ", "1 1 0"])
+checks.equal("each call showed its dialog", [l for l in lines if l.startswith("DIALOG:")][:2],
+             ["DIALOG: Application Server Profiles", "DIALOG: Database Profile Setup"])
+checks.equal("four dialogs", len([l for l in lines if l.startswith("DIALOG:")]), 4)
+
 # Integer arrays reach a function as the script gives them; an empty database store leaves
 # the variable as it was.
 lines = host("--call", "kxhbx_get_db_profiles", "1", "r:ai:1|-2", "--call", "kxhbx_get_db_profiles", "1", "ai:3")
