@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include "kxpublisher.h"
 #include "kxsystem.h"
 
 #ifdef __cplusplus
@@ -144,42 +145,12 @@ KXDVAPI wchar_t* kxdv_DNAEntryFormat(KCPOOL pool, const wchar_t* name, const wch
 // `name` and `rest` hold at least 261 characters each.
 KXDVAPI int kxdv_DNAEntryDeFormat(const wchar_t* entry, wchar_t* name, wchar_t* rest);
 
-// ---- Service objects.
+// ---- Service objects (the publisher and its subscribers: kxpublisher.h).
 
 #ifdef __cplusplus
-// {85C46A10-A288-11D1-BB1D-000086095DDA}, {85C46A11-...}
-inline constexpr IID IID_IKX_Publisher = {0x85C46A10, 0xA288, 0x11D1, {0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
-inline constexpr IID IID_IKX_Subscriber = {
-    0x85C46A11, 0xA288, 0x11D1, {0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
 // {00E541B1-AF00-11D1-BB3E-000086095DDA}
 inline constexpr IID IID_IKX_IdleManager = KXS_IDE_GUID(B1);
 #endif
-
-#undef INTERFACE
-#define INTERFACE IKX_Subscriber
-DECLARE_INTERFACE_(IKX_Subscriber, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(OnNotify)(THIS_ uint32_t code, void* data, int32_t* answer) PURE;
-  STDMETHOD(OnPublish)(THIS_ uint32_t value) PURE;
-};
-#undef INTERFACE
-
-#undef INTERFACE
-#define INTERFACE IKX_Publisher
-DECLARE_INTERFACE_(IKX_Publisher, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(Subscribe)(THIS_ IKX_Subscriber * subscriber) PURE;
-  STDMETHOD(Unsubscribe)(THIS_ IKX_Subscriber * subscriber) PURE;
-  STDMETHOD(Publish)(THIS_ uint32_t value) PURE;
-  // Every subscriber but the sender hears the code; the first that sets the answer
-  // (cleared first) stops the broadcast.
-  STDMETHOD(PublishEx)(THIS_ IKX_Subscriber * sender, uint32_t code, void* data, int32_t* answer) PURE;
-};
-#undef INTERFACE
 
 #undef INTERFACE
 #define INTERFACE IKX_IdleRequest
@@ -206,8 +177,6 @@ DECLARE_INTERFACE_(IKX_IdleManager, IUnknown) {
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IKX_Publisher, 0x85C46A10, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
-__CRT_UUID_DECL(IKX_Subscriber, 0x85C46A11, 0xA288, 0x11D1, 0xBB, 0x1D, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 #endif
 
 KXDVAPI HRESULT KX_CreatePublisher(IKX_Publisher** out);      // ordinal 416

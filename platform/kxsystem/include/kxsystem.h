@@ -860,8 +860,8 @@ enum KxsHostEvent {
   // An item of a frame's status bar shows a text (SySetStatusItem): code the item, text2 the
   // text (reported with the status texts).
   KXS_EVENT_STATUS_ITEM = 19,
-  // Something was published through the IDE's publisher (kxpublisher.h): code the notice
-  // code, text2 its text (null for none).
+  // A notice published through the IDE's publisher (kxpublisher.h, PublishEx): code the
+  // notice's code.
   KXS_EVENT_PUBLISH = 20
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,

@@ -1,16 +1,17 @@
 // The IDE's publisher: subscribers in the order they subscribed, each held by a reference.
-// Every publish reaches the host's listener (KXS_EVENT_PUBLISH) before the subscribers.
+// Every PublishEx reaches the host's listener (KXS_EVENT_PUBLISH) before the subscribers.
+#include "kxpublisher.h"
+
 #include <windows.h>
 
 #include <new>
 #include <vector>
 
-#include "kxpublisher.h"
 #include "kxs_internal.h"
 
 namespace {
 
-// The object's identity: its IUnknown (no reference kept), or null.
+// The object's identity: its IUnknown (no reference kept), or the pointer itself.
 IUnknown* Identity(IUnknown* object) {
   IUnknown* identity = nullptr;
   if (!object || FAILED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity)
@@ -25,6 +26,7 @@ class Publisher final : public kxs::Counted<IKX_Publisher> {
   ~Publisher() override {
     for (IKX_Subscriber* subscriber : subscribers_) subscriber->Release();
   }
+  // S_FALSE for a subscriber that is subscribed already; E_INVALIDARG for null.
   STDMETHODIMP Subscribe(IKX_Subscriber* subscriber) override {
     if (!subscriber) return E_INVALIDARG;
     for (IKX_Subscriber* known : subscribers_)
@@ -37,6 +39,7 @@ class Publisher final : public kxs::Counted<IKX_Publisher> {
     subscriber->AddRef();
     return S_OK;
   }
+  // S_FALSE for one that was not subscribed.
   STDMETHODIMP Unsubscribe(IKX_Subscriber* subscriber) override {
     for (auto it = subscribers_.begin(); it != subscribers_.end(); ++it) {
       if (*it == subscriber) {
@@ -47,27 +50,25 @@ class Publisher final : public kxs::Counted<IKX_Publisher> {
     }
     return S_FALSE;
   }
-  STDMETHODIMP GetSubscriberCount(int32_t* count) override {
-    if (!count) return E_POINTER;
-    *count = static_cast<int32_t>(subscribers_.size());
+  STDMETHODIMP Publish(uint32_t value) override {
+    std::vector<IKX_Subscriber*> subscribers;
+    if (!Hold(&subscribers)) return E_OUTOFMEMORY;
+    for (IKX_Subscriber* subscriber : subscribers) {
+      subscriber->OnPublish(value);
+      subscriber->Release();
+    }
     return S_OK;
   }
-  STDMETHODIMP PublishEx(IUnknown* sender, uint32_t code, const wchar_t* text, int32_t* result) override {
+  STDMETHODIMP PublishEx(IKX_Subscriber* sender, uint32_t code, void* data, int32_t* result) override {
     if (result) *result = 0;
-    kxs::Report(KXS_EVENT_PUBLISH, code, 0, 0, nullptr, text);
-    // A subscriber may change the subscribers: walk a copy, each held for its call.
+    kxs::Report(KXS_EVENT_PUBLISH, code, 0, 0, nullptr, nullptr);
     std::vector<IKX_Subscriber*> subscribers;
-    try {
-      subscribers = subscribers_;
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
-    for (IKX_Subscriber* subscriber : subscribers) subscriber->AddRef();
+    if (!Hold(&subscribers)) return E_OUTOFMEMORY;
     IUnknown* from = Identity(sender);
     int32_t answer = 0;
     for (IKX_Subscriber* subscriber : subscribers) {
       if (!answer && (!from || Identity(subscriber) != from)) {
-        subscriber->OnNotify(code, text, &answer);
+        subscriber->OnNotify(code, data, &answer);
         if (result) *result = answer;
       }
       subscriber->Release();
@@ -76,6 +77,16 @@ class Publisher final : public kxs::Counted<IKX_Publisher> {
   }
 
  private:
+  // A subscriber may change the subscribers: callers walk a copy, each held for its call.
+  bool Hold(std::vector<IKX_Subscriber*>* copy) {
+    try {
+      *copy = subscribers_;
+    } catch (...) {
+      return false;
+    }
+    for (IKX_Subscriber* subscriber : *copy) subscriber->AddRef();
+    return true;
+  }
   std::vector<IKX_Subscriber*> subscribers_;
 };
 

@@ -359,6 +359,7 @@ ISyServiceProvider* MakeServiceProvider() {
             provider->RegisterService(IID_IDBProfileManager, dbProfiles) == S_OK &&
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
             provider->RegisterService(IID_ISyScriptWindow, script) == S_OK && publisher &&
+            provider->RegisterService(SID_IKX_Publisher, publisher) == S_OK &&
             provider->RegisterService(IID_IKX_Publisher, publisher) == S_OK;
   if (publisher) publisher->Release();
   if (browsers) browsers->Release();
