@@ -15,6 +15,8 @@
 //   find IID                FindConnectionPoint of the server manager's container: CODE
 //   refs oc|db              the references held on the manager (kxdevhost's own is one)
 //   release oc|db           drops kxdevhost's reference: what Release answers
+//   edited NAME             marks the host's connection of that profile as one whose profile
+//                           was edited since it was made (its changed-profile flag): the code
 #include <windows.h>
 
 #include <oleauto.h>
@@ -22,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore/kxdevcore_db.h"
 #include "kxsrvsupport/kxsrv_automation.h"
+#include "kxsystem.h"
 #include "srv_ops.h"
 
 namespace kxdevhost {
@@ -302,8 +306,27 @@ IConnectionPointContainer* Container() {
   return container;
 }
 
+// Sets the changed-profile flag of the connection the context's manager holds for the name.
+HRESULT MarkEdited(const std::wstring& name) {
+  SyIdeContext* ide = SyGetIdeContext();
+  IKX_DBConnectionManager* manager = nullptr;
+  if (!ide || !ide->services ||
+      FAILED(ide->services->QueryService(IID_IKX_DBConnectionManager, reinterpret_cast<void**>(&manager))) || !manager)
+    return E_NOINTERFACE;
+  IKcString* key = nullptr;
+  IKX_DBConnection* connection = nullptr;
+  HRESULT hr = KcStringCreate(name.c_str(), &key);
+  if (SUCCEEDED(hr)) hr = manager->FindConnection(key, &connection);
+  if (SUCCEEDED(hr) && connection) hr = connection->SetUserValue(1);
+  else if (SUCCEEDED(hr)) hr = S_FALSE;
+  if (connection) connection->Release();
+  if (key) key->Release();
+  manager->Release();
+  return hr;
+}
+
 void Run(SrvCommand& cmd) {
-  const std::wstring op = cmd.Take(L"tlb|call|names|advise|unadvise|find|refs|release");
+  const std::wstring op = cmd.Take(L"tlb|call|names|advise|unadvise|find|refs|release|edited");
   if (op == L"tlb") {
     Library();
   } else if (op == L"call") {
@@ -348,6 +371,8 @@ void Run(SrvCommand& cmd) {
       }
       SrvLine(std::to_wstring(object->Release()));
     }
+  } else if (op == L"edited") {
+    SrvCodeLine(MarkEdited(cmd.Take(L"NAME")));
   } else {
     SrvFail(L"unknown --srv auto operation " + op);
   }

@@ -212,6 +212,15 @@ with temp_dir() as folder:
         "1 1 -1", "ref 3: Connect Error: 4",  # the driver refused the file
         "2"])
     checks.equal("the refusal was shown once", len(shown), 1)
+    # A connection whose profile was edited since it was made is dropped and signed on anew.
+    lines = host("--db-service", *active("Lite"), "--srv", "auto", "edited", "Lite", *active("Lite"), "--db-count",
+                 "--srv", "auto", "edited", "Nope")
+    notices = [l for l in lines if l.startswith("notify ")]
+    lines = [l for l in lines if l.split(" ", 1)[0] not in ("notify", "publish", "broadcast")]
+    checks.equal("an edited profile signs on again", lines,
+                 ["0x00000000", "1 1 0", "ref 3: ", "0x00000000", "1 1 0", "ref 3: ", "1", "0x00000001"])
+    checks.equal("added, removed, added", [n for n in notices if n.split()[1] in ("0x00025001", "0x00025002")],
+                 ["notify 0x00025001 Lite", "notify 0x00025002 Lite", "notify 0x00025001 Lite"])
     checks.true("the driver made the new file", os.path.exists(fresh))
     with sqlite3.connect(database) as db:
         checks.equal("the existing file is intact", db.execute("select a from t_active").fetchall(), [(7,)])
