@@ -3,7 +3,10 @@
 // arrays.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -586,13 +589,93 @@ class TypeDef final : public KxGenObject<KXIClassDef> {
   // The class a name of a library stands for, compiled from its source entry when the
   // session has not loaded it yet.
   static bool Load(RtSession* session, const std::wstring& name, const std::wstring& library, ClassRef& out) {
+    Loading loading;
+    return Load(session, name, library, out, loading);
+  }
+
+ private:
+  // The objects of the library list (lower-cased name to library and source entry), read
+  // once per load, and the names on the current chain of loads.
+  struct Loading {
+    bool listed = false;
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> objects;
+    std::vector<std::wstring> chain;
+  };
+
+  static int ListEntry(KcLibEntryRecord* record, void* data) {
+    auto* found = static_cast<std::vector<std::wstring>*>(data);
+    if (record && record->name) found->push_back(record->name);
+    return 0;
+  }
+
+  static void ListObjects(RtSession* session, Loading& loading) {
+    loading.listed = true;
+    int count = 0;
+    wchar_t** paths = RtGetLibraryList(session, &count);
+    for (int i = count - 1; paths && i >= 0; --i) {  // the first library's object wins
+      KCLIB lib = KcLibOpen(RtSessionPool(session), paths[i], KC_LIB_READ, 0);
+      if (!lib) continue;
+      std::vector<std::wstring> entries;
+      KcLibEnumEntries(lib, L".*", ListEntry, &entries);
+      KcLibClose(lib);
+      for (const std::wstring& entry : entries) {
+        const size_t dot = entry.rfind(L'.');
+        if (dot == std::wstring::npos || entry.size() != dot + 4 || _wcsnicmp(entry.c_str() + dot + 1, L"sr", 2))
+          continue;
+        loading.objects[kxrt::Key(entry.substr(0, dot).c_str())] = {paths[i], entry};
+      }
+    }
+    if (paths) RtSessionFree(session, paths);
+  }
+
+  // Compiles the objects of the library list that the source names and the session has
+  // not compiled yet; true when one was.
+  static bool LoadNamed(RtSession* session, const std::wstring& library, const std::wstring& source, Loading& loading) {
+    std::wstring text;
+    if (!kxrt::ReadSourceEntry(session, library.c_str(), source, text)) return false;
+    if (!loading.listed) ListObjects(session, loading);
+    bool loaded = false;
+    std::vector<std::wstring> seen;
+    for (size_t at = 0; at < text.size();) {
+      if (!iswalpha(text[at]) && text[at] != L'_') {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < text.size() && (iswalnum(text[end]) || text[end] == L'_' || text[end] == L'$' || text[end] == L'#'))
+        ++end;
+      const std::wstring word = kxrt::Key(text.substr(at, end - at).c_str());
+      at = end;
+      const auto object = loading.objects.find(word);
+      if (object == loading.objects.end() || std::find(seen.begin(), seen.end(), word) != seen.end()) continue;
+      seen.push_back(word);
+      if (std::find(loading.chain.begin(), loading.chain.end(), word) != loading.chain.end()) continue;
+      const std::wstring stem = object->second.second.substr(0, object->second.second.rfind(L'.'));
+      if (kxrt::FindGroup(session, stem, object->second.first.c_str())) continue;
+      ClassRef ignored;
+      loaded = Load(session, stem, object->second.first, ignored, loading) || loaded;
+    }
+    return loaded;
+  }
+
+  static bool Load(RtSession* session, const std::wstring& name, const std::wstring& library, ClassRef& out,
+                   Loading& loading) {
     RtClassGroup* group = kxrt::FindGroup(session, name, library.c_str());
     for (const kxrt::ObjectKind* k = kxrt::kObjectKinds; !group && k->object; ++k) {
       int present = 0;
       const std::wstring source = name + L".sr" + k->letter;
       if (RtLibraryEntryExists(session, library.c_str(), source.c_str(), &present) < 0 || !present) continue;
-      if (RtLoadClass(session, library.c_str(), (name + L"." + k->object).c_str(), 0) == 1)
-        group = kxrt::FindGroup(session, name, library.c_str());
+      const std::wstring object = name + L"." + k->object;
+      int compiled = RtLoadClass(session, library.c_str(), object.c_str(), 0);
+      // A source naming classes of the library list that are not compiled yet (its
+      // ancestor, a member's type, a thrown exception) compiles after them.
+      if (compiled != 1 && loading.chain.size() < 32) {
+        loading.chain.push_back(kxrt::Key(name.c_str()));
+        if (LoadNamed(session, library, source, loading))
+          compiled = RtLoadClass(session, library.c_str(), object.c_str(), 0);
+        loading.chain.pop_back();
+      }
+      if (compiled == 1) group = kxrt::FindGroup(session, name, library.c_str());
       break;
     }
     if (!group) return false;
@@ -609,7 +692,6 @@ class TypeDef final : public KxGenObject<KXIClassDef> {
     return false;
   }
 
- private:
   static bool AncestorOf(RtSession* session, const ClassRef& of, ClassRef& out) {
     const kxrt::EntryData* e = of.entry();
     if (!e || e->model.parent == RT_NO_ENTRY || !RT_IS_CLASS_TYPE(e->model.parent)) return false;

@@ -433,3 +433,33 @@ TEST(Reflection, DefinitionsOfAClassThatLeftTheSession) {
   next->Release();
   base->Release();
 }
+
+// A class asked for before the classes its source names are compiled: those of the library
+// list compile first (its ancestor, the exception its function throws, a member's class),
+// a class naming itself included.
+TEST(Reflection, ClassesTheSourceNamesCompileFirst) {
+  const wchar_t kLoop[] =
+      L"forward\n"
+      L"global type n_loop from nonvisualobject\nend type\n"
+      L"end forward\n\n"
+      L"global type n_loop from nonvisualobject\n"
+      L"end type\n"
+      L"global n_loop n_loop\n\n"
+      L"type variables\n"
+      L"public n_derived inv_derived\n"
+      L"end variables\n";
+  ReflectLibrary library(
+      {{L"n_loop.sru", kLoop}, {L"n_derived.sru", kDerived}, {L"n_base.sru", kBase}, {L"n_err.sru", kError}}, false);
+  KXIClassDef* derived = library.Class(L"n_derived");
+  ASSERT_NE(derived, nullptr) << ::testing::PrintToString(library.Messages());
+  EXPECT_EQ(Head(derived), "n_derived/2 sys0 vis0 str0 < n_base < nonvisualobject* < korobject*");
+  derived->Release();
+  KXIClassDef* loop = library.Class(L"n_loop");
+  ASSERT_NE(loop, nullptr);
+  KXIVariableDefList* vars = nullptr;
+  ASSERT_EQ(loop->GetVariableList(&vars), S_OK);
+  EXPECT_EQ(Variables(vars), (Lines{"inv_derived n_derived/2 r1 w1"}));
+  vars->Release();
+  loop->Release();
+  EXPECT_EQ(library.Class(L"n_nothing"), nullptr);
+}

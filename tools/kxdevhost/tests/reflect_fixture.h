@@ -25,8 +25,9 @@ namespace kxdevhost_tests {
 class ReflectLibrary {
  public:
   // Source entries by name ("n_x.sru"), their texts with "\n" line ends, each compiled in
-  // this order (a test fails when one does not compile).
-  explicit ReflectLibrary(const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
+  // this order (a test fails when one does not compile); with `compile` false none is
+  // compiled before a class is asked for.
+  explicit ReflectLibrary(const std::vector<std::pair<std::wstring, std::wstring>>& entries, bool compile = true) {
     session_ = RtSessionCreate(nullptr, nullptr, nullptr);
     EXPECT_NE(session_, nullptr);
     RtSetSessionMode(session_, RT_MODE_DEVELOP);
@@ -53,6 +54,7 @@ class ReflectLibrary {
     static const wchar_t* const kKinds[][2] = {{L"sru", L"udo"}, {L"srw", L"win"}, {L"srs", L"str"},
                                                {L"srf", L"fun"}, {L"sra", L"apl"}, {L"srm", L"men"}};
     for (const auto& entry : entries) {
+      if (!compile) break;
       const std::wstring& name = entry.first;
       const size_t dot = name.rfind(L'.');
       for (const auto& kind : kKinds) {
