@@ -35,7 +35,10 @@ class TypeDouble final : public Counted<KXIClassDef> {
  public:
   TypeDouble(std::wstring name, int category, int system = 0, TypeDouble* enclosing = nullptr)
       : name_(std::move(name)), category_(category), system_(system), enclosing_(enclosing) {}
-  HRESULT failure = S_OK;  // answered by GetCategory and GetName when set
+  HRESULT failure = S_OK;          // answered by GetCategory and GetName when set
+  TypeDouble* ancestor = nullptr;  // what GetAncestor hands out
+  HRESULT ancestorFailure = S_OK;  // answered by GetAncestor when set
+  int ancestorQueries = 0;         // GetAncestor calls
 
   HRESULT __stdcall GetName(KXIString** name) override {
     if (failure != S_OK) return failure;
@@ -53,7 +56,13 @@ class TypeDouble final : public Counted<KXIClassDef> {
   HRESULT __stdcall GetIsSystemType(int* s) override { return *s = system_, S_OK; }
   HRESULT __stdcall GetIsVisualType(int* v) override { return *v = 0, S_OK; }
   HRESULT __stdcall GetIsAutoInstantiate(int* a) override { return *a = 0, S_OK; }
-  HRESULT __stdcall GetAncestor(KXIClassDef** a) override { return *a = nullptr, S_OK; }
+  HRESULT __stdcall GetAncestor(KXIClassDef** a) override {
+    ++ancestorQueries;
+    *a = nullptr;
+    if (ancestorFailure != S_OK) return ancestorFailure;
+    if ((*a = ancestor)) ancestor->AddRef();
+    return S_OK;
+  }
   HRESULT __stdcall GetEnclosingType(KXITypeDef** e) override {
     *e = enclosing_;
     if (enclosing_) enclosing_->AddRef();
