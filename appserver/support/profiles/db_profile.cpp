@@ -114,7 +114,10 @@ IKcString* CDBProfile::DecryptValue(const wchar_t* name, const wchar_t* value) {
   return coded;
 }
 
-int CDBProfile::IsShared() const { return IsKxHost() && name_ && wcsstr(TextOf(name_), kShared) ? 1 : 0; }
+int CDBProfile::IsShared() const {
+  // The name first: asking the loader for a module that is not there is slow.
+  return name_ && wcsstr(TextOf(name_), kShared) && IsKxHost() ? 1 : 0;
+}
 
 STDMETHODIMP CDBProfile::GetProperty(int kind, const wchar_t* name, IKcString** value) {
   if (Empty(name) || !value) return E_INVALIDARG;
