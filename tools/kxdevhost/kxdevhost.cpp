@@ -91,6 +91,7 @@
 // The database painter over kxdbtools.dll (--dbtools).
 #include "dbtools_ops.h"
 #include "ocl_ops.h"
+#include "srv_ops.h"
 #include "pipeline_ops.h"
 
 namespace {
@@ -1067,7 +1068,8 @@ void Usage() {
            L"crosstab: --dlg crosstab [required] | --dlg crosstab-wizard | --crosstab-record\n"
            L"connection setting: --db-capacity N (4)\n"
            L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n"
-           L"application-server client: --ocl stub|client ... (ocl_ops.h)\n");
+           L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
+           L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h)\n");
 }
 
 }  // namespace
@@ -1089,6 +1091,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   // The library painter, as the IDE loads it, installs in the development core what the core asks of it.
   kxdevhost::LoadBeside(L"kxlibrary.dll");
+  // The registry root is set before the context is made: the profile stores the context
+  // registers open their keys below it as they are made.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (wcscmp(argv[i], L"--reg-root") == 0) {
+      KxsHostSetRegistryRoot(argv[i + 1]);
+      RtSetRegistryRoot(argv[i + 1]);
+    }
+  }
   if (!KxsHostCreate(0)) {
     fwprintf(stderr, L"kxdevhost: the IDE context cannot be made\n");
     return 2;
@@ -1194,6 +1204,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
       {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
+      {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
       {L"--class-source", [](Command& c) { kxdevhost::ClassSourceOperation(c.args, c.next); }},

@@ -996,20 +996,20 @@ __declspec(dllexport) int __cdecl KX_InitHbxRemoteDebugging(KXX_RemoteCreationRe
   auto* profiles = Service<IOclProfileManager>(target, IID_IOclProfileManager);
   std::wstring name;
   if (record->profileName[0] && profiles) {
-    IOclProfile* profile = nullptr;
-    if (SUCCEEDED(profiles->GetProfile(record->profileName, &profile)) && profile) name = record->profileName;
+    IKX_Profile* profile = nullptr;
+    if (SUCCEEDED(profiles->OpenProfile(record->profileName, &profile)) && profile) name = record->profileName;
     ReleaseObject(profile);
   }
   if (name.empty()) {
     name = kDefaultProfile;
-    IOclProfile* profile = nullptr;
+    IKX_Profile* profile = nullptr;
     if (profiles && SUCCEEDED(profiles->CreateProfile(kDefaultProfile, &profile)) && profile) {
       const std::wstring port = std::to_wstring(record->port & 0xffff);
       profile->SetProperty(L"HostName", record->hostName);
       profile->SetProperty(L"UserName", record->userName);
       profile->SetProperty(L"Password", record->password);
       profile->SetProperty(L"Port", port.c_str());
-      profile->Save(0);
+      profile->Save(1);
     }
     ReleaseObject(profile);
   }

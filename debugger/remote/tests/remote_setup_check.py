@@ -88,14 +88,18 @@ with temp_dir() as folder:
     checks.equal("Components", settings.get("Components"), ("REG_SZ", "orders::n_order;stock items::n_stock;"))
     checks.equal("Show", settings.get("Show"), ("REG_SZ", "false"))
     checks.equal("Profile", settings.get("Profile"), ("REG_SZ", "<RemoteDebugProfile>"))
-    profile = reg_query(ROOT + "\\ApplicationServer\\Profiles\\<RemoteDebugProfile>")
+    profile = reg_query(ROOT + "\\OcelinServerProfiles\\<RemoteDebugProfile>")
     checks.equal("profile HostName", profile.get("HostName"), ("REG_SZ", "127.0.0.1"))
     checks.equal("profile UserName", profile.get("UserName"), ("REG_SZ", "dev"))
     checks.equal("profile Port", profile.get("Port"), ("REG_SZ", "2000"))
+    checks.equal("profile NewLogic", profile.get("NewLogic"), ("REG_SZ", "HBX"))
     sealed = profile.get("Password", ("", ""))
-    checks.equal("profile Password kept protected", sealed[0], "REG_BINARY")
+    checks.equal("profile Password kept as encrypted text", sealed[0], "REG_SZ")
+    checks.true("the encrypted password is upper-case hex: %r" % sealed[1],
+                sealed[1] != "" and all(c in "0123456789ABCDEF" for c in sealed[1]))
+    checks.true("the stored password is not the clear text", PASSWORD not in sealed[1])
     clear = PASSWORD.encode("utf-16-le").hex().upper()
-    checks.true("the protected password does not hold the clear text", clear not in sealed[1])
+    checks.true("the stored password does not hold the clear text's bytes", clear not in sealed[1])
 
     # A stored non-empty component list is kept; "Show" is written again.
     subprocess.run([WINE_RUN, "reg", "add", "HKCU\\" + ROOT + "\\RemoteDebugging", "/v", "Show", "/d", "true", "/f"],

@@ -9,11 +9,6 @@
 
 namespace kxs {
 
-// The application-server profile manager service.
-IUnknown* MakeProfileManager();
-// The database profile manager service (IDBProfileManager).
-IUnknown* MakeDBProfileManager();
-
 // The text of a string object; "" for none.
 std::wstring Text(IKcString* string);
 
@@ -122,10 +117,10 @@ IUnknown* MakeGridWindow();
 IUnknown* MakeScriptWindow();
 // The table of browser services (browser_services.cpp).
 IUnknown* MakeBrowserServices();
-// The IDE's publisher (publisher.cpp; one reference for the caller), or null.
-IUnknown* MakePublisher();
 // The IDE shell's services (shell_services.cpp; one reference for the caller), or null.
 IUnknown* MakeShellServices();
+// The IDE's publisher (publisher.cpp; one reference for the caller), or null.
+IUnknown* MakePublisher();
 
 // The workspace model (one reference for the caller) and the current target's file.
 ISyWorkspace* MakeWorkspace();

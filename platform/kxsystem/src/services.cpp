@@ -318,6 +318,18 @@ class ServiceProvider final : public Counted<ISyServiceProvider> {
   std::vector<std::pair<IID, IUnknown*>> services_;
 };
 
+// The profile stores of the support library, when it is there: its kxhbx_InitContext
+// registers them in the provider (whose lookup and registration are the operations its
+// context takes). The library stays loaded for the process; without it the host works on
+// without the stores.
+void AddProfileStores(ISyServiceProvider* provider) {
+  HMODULE library = LoadLibraryW(L"kxsrvsupport.dll");
+  if (!library) return;
+  auto init =
+      reinterpret_cast<KxInitContextFunction>(reinterpret_cast<void*>(GetProcAddress(library, "kxhbx_InitContext")));
+  if (init) init(reinterpret_cast<IKcServiceContext*>(provider));
+}
+
 }  // namespace
 
 KXSAPI int SyStoreInterfaceId(int store, IID* id) {
@@ -341,22 +353,18 @@ ISyServiceProvider* MakeServiceProvider() {
   auto* output = new (std::nothrow) OutputService;
   ISyWorkspace* workspace = MakeWorkspace();
   auto* cache = new (std::nothrow) ObjectCache;
-  IUnknown* profiles = MakeProfileManager();
-  IUnknown* dbProfiles = MakeDBProfileManager();
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
   IUnknown* browsers = MakeBrowserServices();
-  IUnknown* publisher = MakePublisher();
   IUnknown* shell = MakeShellServices();
-  bool ok = provider && notify && output && workspace && cache && profiles && dbProfiles && grid && script &&
-            browsers && provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK && shell &&
+  IUnknown* publisher = MakePublisher();
+  bool ok = provider && notify && output && workspace && cache && grid && script && browsers &&
+            provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK && shell &&
             provider->RegisterService(IID_IKX_ShellServices, shell) == S_OK &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
             provider->RegisterService(IID_ISyObjectCache, cache) == S_OK &&
-            provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
-            provider->RegisterService(IID_IDBProfileManager, dbProfiles) == S_OK &&
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
             provider->RegisterService(IID_ISyScriptWindow, script) == S_OK && publisher &&
             provider->RegisterService(SID_IKX_Publisher, publisher) == S_OK &&
@@ -367,8 +375,6 @@ ISyServiceProvider* MakeServiceProvider() {
   if (script) script->Release();
   if (grid) grid->Release();
   if (cache) cache->Release();
-  if (profiles) profiles->Release();
-  if (dbProfiles) dbProfiles->Release();
   if (notify) notify->Release();
   if (output) output->Release();
   if (workspace) workspace->Release();
@@ -376,6 +382,7 @@ ISyServiceProvider* MakeServiceProvider() {
     provider->Release();
     provider = nullptr;
   }
+  if (provider) AddProfileStores(provider);
   return provider;
 }
 
