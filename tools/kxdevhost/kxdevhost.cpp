@@ -90,6 +90,7 @@
 #include "painter_pages_ops.h"
 // The database painter over kxdbtools.dll (--dbtools).
 #include "dbtools_ops.h"
+#include "gen_ops.h"
 #include "ocl_ops.h"
 #include "srv_ops.h"
 #include "pipeline_ops.h"
@@ -1069,7 +1070,8 @@ void Usage() {
            L"connection setting: --db-capacity N (4)\n"
            L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n"
            L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
-           L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h)\n");
+           L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h)\n"
+           L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...] (gen_ops.h)\n");
 }
 
 }  // namespace
@@ -1204,6 +1206,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--props", [](Command& c) { kxdevhost::PropsOperation(g_devcore, c.args, c.next); }},
       {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
       {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
+      {L"--gen", [](Command& c) { kxdevhost::GenOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},

@@ -94,17 +94,21 @@ void KXOCGDeclareAhead(std::vector<KXOCGIdlText>& texts, const KXOCGTypedefTable
   }
   std::set<std::wstring, Lower> declared;
   for (size_t i = 0; i < texts.size(); ++i) {
+    // Names the text uses itself, then those its typedefs use: a typedef stands ahead of the
+    // first text using it, so the interface that text defines counts as defined after it.
     std::vector<std::wstring> used = Identifiers(texts[i].text);
-    for (size_t u = 0, n = used.size(); u < n; ++u) {
+    const size_t direct = used.size();
+    for (size_t u = 0; u < direct; ++u) {
       auto typedefEntry = typedefElement.find(used[u]);
       if (typedefEntry == typedefElement.end()) continue;
       for (const std::wstring& inner : Identifiers(typedefEntry->second)) used.push_back(inner);
     }
     std::wstring ahead;
-    for (const std::wstring& identifier : used) {
-      const std::wstring name = Unescaped(identifier);
+    for (size_t u = 0; u < used.size(); ++u) {
+      const std::wstring name = Unescaped(used[u]);
       auto defined = definedAt.find(name);
-      if (defined == definedAt.end() || defined->second <= i || declared.count(name)) continue;
+      const size_t firstAfter = u < direct ? i + 1 : i;
+      if (defined == definedAt.end() || defined->second < firstAfter || declared.count(name)) continue;
       declared.insert(name);
       ahead += L"\tinterface " + spelled[name] + L";\n";
     }

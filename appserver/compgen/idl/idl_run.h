@@ -6,7 +6,8 @@
 //
 // An interface that a text uses before the text that defines it is declared ahead of the
 // first text using it ("\tinterface NAME;\n" leading that text), directly or through a
-// typedef of its sequences or arrays, so that the texts compile in their order.
+// typedef of its sequences or arrays, so that the texts compile in their order with each
+// typedef put after the forward declarations of the first text naming it.
 #pragma once
 
 #include <windows.h>
@@ -46,8 +47,9 @@ class KXOCGIdlRun {
   KXOCGOverloadTable overloads;
 };
 
-// Puts "\tinterface NAME;\n" ahead of the first text that names an interface (directly or
-// through a typedef of the table whose element type names it) which a text after it defines.
+// Puts "\tinterface NAME;\n" ahead of the first text that names an interface which a text
+// after it defines, or (through a typedef of the table whose element type names it, the
+// typedef standing ahead of its first user) which it or a text after it defines.
 void KXOCGDeclareAhead(std::vector<KXOCGIdlText>& texts, const KXOCGTypedefTable& typedefs);
 
 // Each typedef of the table as its module line, in table order.

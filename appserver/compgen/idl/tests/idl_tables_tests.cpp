@@ -84,12 +84,15 @@ TEST(IdlTables, SuffixesAndKeywordEscapes) {
 TEST(IdlTables, InterfacesUsedBeforeTheirDefinitionAreDeclaredAhead) {
   KXOCGTypedefTable typedefs;
   typedefs.AddSequence(L"N_CSEQ", L"n_c");
+  typedefs.AddSequence(L"N_ESEQ", L"n_e");
   std::vector<KXOCGIdlText> texts = {
       {L"n_a", L"\tinterface n_a\n\t{\n\t\t attribute n_b inv_b;\n\t\t attribute n_b inv_again;\n\n\t};"},
       // Through a typedef of its sequences; a scoped name is another module's.
       {L"n_d", L"\tinterface n_d : n_a\n\t{\n\t\t attribute N_CSEQ inv_cs;\n\t\t attribute X::n_b inv_x;\n\n\t};"},
       {L"n_b", L"\tinterface n_b\n\t{\n\t\t attribute n_a inv_a;\n\n\t};"},
       {L"n_c", L"\tinterface n_c\n\t{\n\t\t attribute n_c inv_self;\n\n\t};"},
+      // Its own sequence: the typedef goes ahead of the text, the interface ahead of both.
+      {L"n_e", L"\tinterface n_e\n\t{\n\t\t attribute n_e inv_self;\n\t\t attribute N_ESEQ inv_all;\n\n\t};"},
       {L"s_x", L"\tstruct s_x\n\t{\n\t\t long n_c;\n\n\t};"},
   };
   KXOCGDeclareAhead(texts, typedefs);
@@ -97,7 +100,9 @@ TEST(IdlTables, InterfacesUsedBeforeTheirDefinitionAreDeclaredAhead) {
                      second = L"\tinterface n_c;\n\tinterface n_d :";
   EXPECT_EQ(texts[0].text.substr(0, first.size()), first);
   EXPECT_EQ(texts[1].text.substr(0, second.size()), second);
-  for (size_t i = 2; i < texts.size(); ++i) EXPECT_EQ(texts[i].text.find(L";\n\tinterface"), std::wstring::npos) << i;
+  const std::wstring own = L"\tinterface n_e;\n\tinterface n_e\n";
+  EXPECT_EQ(texts[4].text.substr(0, own.size()), own);
+  for (size_t i : {2, 3, 5}) EXPECT_EQ(texts[i].text.find(L";\n\tinterface"), std::wstring::npos) << i;
   EXPECT_EQ(texts[0].text.find(L"interface n_b;", 2), std::wstring::npos);  // once
 }
 
