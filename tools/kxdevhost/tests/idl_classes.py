@@ -1,7 +1,7 @@
 """The Korlang classes the IDL checks compile: the account of the emitter's worked example,
 overloads in a class and across an ancestor, an override, events, service components, a
 structure, an exception and a function that throws it, arrays, IDL keywords as names, a
-class holding itself, unsupported members; and the stub
+class holding itself, unsupported members, an empty class; and the stub
 modules of the application server that the generated IDL includes."""
 import os
 
@@ -91,11 +91,13 @@ MIXED = _object(
                ("public", "function long of_system (nonvisualobject anv_x)", "return 1"),
                ("public", "function long of_ok ()", "return 1")))
 
+EMPTY = _object("n_empty", "nonvisualobject", "")
+
 CLASSES = {
     "n_account.sru": ACCOUNT, "n_calc_base.sru": CALC_BASE, "n_calc.sru": CALC, "n_keys.sru": KEYWORDS,
     "n_service.sru": SERVICE, "n_badservice.sru": BAD_SERVICE, "s_point.srs": POINT, "n_shapes.sru": SHAPES,
     "ue_error.sru": ERROR, "n_risky.sru": RISKY, "n_systhrow.sru": SYSTEM_THROWS, "n_node.sru": NODE,
-    "n_mixed.sru": MIXED,
+    "n_mixed.sru": MIXED, "n_empty.sru": EMPTY,
 }
 
 

@@ -166,6 +166,10 @@ with temp_dir() as folder:
         "\t\tlong of_list(  in StringSeq as_names,  in long al_n ) raises (CTS::KXUserException);", "",
         "\t\tlong of_single(  ) raises (CTS::KXUserException);", "", "\t};"])
     checks.equal("string sequence", (typedefs, code), (["\ttypedef sequence < string > StringSeq;"], OK))
+    # Null flags on a function without arguments: only the flags between the parentheses.
+    texts, _, _, _, _, _ = idl("overloads with nulls", ["n_calc"], "SupportNullValues=1")
+    checks.true("null flags alone", "\t\tlong of_single__N( inout CTS::NullValues nullflags ) raises "
+                "(CTS::KXUserException);" in texts.get(PACKAGE + "::n_calc", []))
     # Collapsed: one interface without ancestor, the override written once.
     texts, order, _, _, _, code = idl("collapsed", ["n_calc"], "CollapseClassHierarchy=1")
     checks.equal("collapsed order", (order, code), ([PACKAGE + "::n_calc"], OK))
@@ -254,9 +258,16 @@ with temp_dir() as folder:
         "Deployment Warning: Functions Using ANY Type Arguments or an ANY Return Type Not Supported.\\r\\n\\tThe "
         "following bypassed for component 'n_mixed':\\r\\n\\t\\tof_loose"], OK))
 
-    # ---- Every class in one run.
-    idl("all", ["n_account", "n_calc", "n_keys", "n_service", "n_shapes", "n_risky", "n_node", "n_mixed"],
-        "IsServiceComponent=n_service,SupportNullValues=1")
+    # ---- A class without members: the name line, the head and the braces.
+    texts, _, _, _, _, code = idl("empty", ["n_empty"])
+    checks.equal("empty class", (texts.get(PACKAGE + "::n_empty"), code), (["\tinterface n_empty", "\t{", "", "\t};"], OK))
+
+    # ---- Every class in one run: each typedef once however many members use it.
+    _, order, typedefs, _, _, code = idl("all", ["n_account", "n_calc", "n_keys", "n_service", "n_shapes", "n_risky",
+                                                 "n_node", "n_mixed", "n_empty", "n_shapes"],
+                                         "IsServiceComponent=n_service,SupportNullValues=1")
+    checks.equal("all classes once", (len(order), len(set(order)), code), (12, 12, OK))
+    checks.equal("each typedef once", sorted(typedefs), sorted(set(typedefs)))
 
     # ---- omniidl compiles every run's module.
     for label, lines in runs.items():
