@@ -119,6 +119,17 @@ try:
                  ["box Warning!|Are you sure you want to delete profile two"])
     checks.equal("removed from the store", reg_query(STORE + "\\two"), {})
 
+    # Add from the profiles dialog: the edit dialog opens empty on the first server type; the
+    # saved profile becomes the most recently used (the profiles dialog, left without a part,
+    # is cancelled).
+    out = srv(["oc", "dialog"], dialog="1001|?1004;?1010;1004=added;1005=h3;1006=2001;1007=me;1008=pw3;1")
+    checks.equal("added from the profiles dialog", out, [
+        "DIALOG: Application Server Profiles", "DIALOG: Edit Application Server Profile", "1004:", "1010: Harbex",
+        "publish 0x70000063", "0x00000000"])
+    checks.equal("the added profile", reg_query(STORE + "\\added").get("HostName"), ("REG_SZ", "h3"))
+    checks.equal("the added profile is the most recently used", reg_query(STORE).get("MRUProfile"),
+                 ("REG_SZ", "added"))
+
     # The connection test's three ends over the scripted ORB.
     with temp_dir() as folder:
         script = os.path.join(folder, "orb.script")
