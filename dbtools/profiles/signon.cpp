@@ -57,12 +57,18 @@ void ShowRefused(SyIdeContext* ide, KcDbTransaction* t, const wchar_t* caption, 
 
 namespace kxdb {
 
-HRESULT ReadProfile(SyIdeContext* ide, const wchar_t* name, StoredProfile* out) {
-  if (!name || !name[0] || !out) return E_INVALIDARG;
+IDBProfileManager* ProfileStore(SyIdeContext* ide) {
   IDBProfileManager* profiles = nullptr;
   if (!ide || !ide->services ||
-      FAILED(ide->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&profiles))) || !profiles)
-    return E_NOINTERFACE;
+      FAILED(ide->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&profiles))))
+    return nullptr;
+  return profiles;
+}
+
+HRESULT ReadProfile(SyIdeContext* ide, const wchar_t* name, StoredProfile* out) {
+  if (!name || !name[0] || !out) return E_INVALIDARG;
+  IDBProfileManager* profiles = ProfileStore(ide);
+  if (!profiles) return E_NOINTERFACE;
   IKX_Profile* profile = nullptr;
   HRESULT hr = profiles->OpenProfile(name, &profile);
   profiles->Release();
@@ -78,8 +84,10 @@ HRESULT ReadProfile(SyIdeContext* ide, const wchar_t* name, StoredProfile* out) 
   };
   out->name = name;
   out->dbms = read(L"DBMS");
-  out->connect = read(L"ConnectString");
-  out->display = read(L"DisplayName");
+  out->connect = read(L"DBParm");
+  out->database = read(L"Database");
+  out->logId = read(L"LogId");
+  out->logPassword = read(L"LogPassword");
   profile->Release();
   return S_OK;
 }
@@ -87,35 +95,32 @@ HRESULT ReadProfile(SyIdeContext* ide, const wchar_t* name, StoredProfile* out) 
 std::wstring StoredProfileName(SyIdeContext* ide, const wchar_t* name) {
   if (!name || !name[0]) return std::wstring();
   StoredProfile profile;
-  if (SUCCEEDED(ReadProfile(ide, name, &profile))) return name;
-  // A name as the lists show it: the profile whose display name it is.
-  IDBProfileManager* profiles = nullptr;
-  if (!ide || !ide->services ||
-      FAILED(ide->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&profiles))) || !profiles)
-    return std::wstring();
-  std::wstring found;
-  const std::wstring path = [] {
-    wchar_t buffer[MAX_PATH + 1] = L"";
-    KcProfileGetPath(buffer, MAX_PATH + 1);
-    return std::wstring(buffer);
-  }();
-  wchar_t sections[16384] = L"";
-  GetPrivateProfileSectionNamesW(sections, 16384, path.c_str());
-  for (const wchar_t* section = sections; *section; section += wcslen(section) + 1) {
-    if (_wcsnicmp(section, L"Profile ", 8) != 0 || !section[8]) continue;
-    wchar_t display[1024] = L"";
-    KcProfileGetString(section, L"DisplayName", L"", display, 1024);
-    if (display[0] && lstrcmpiW(display, name) == 0) {
-      found = section + 8;
-      break;
-    }
-  }
-  profiles->Release();
-  return found;
+  return SUCCEEDED(ReadProfile(ide, name, &profile)) ? std::wstring(name) : std::wstring();
 }
 
-KcDbTransaction* Connect(SyIdeContext* ide, const std::wstring& dbms, const std::wstring& connect,
-                         const wchar_t* caption, HWND owner, int32_t* code, bool showRefusal) {
+bool UsableProfileName(const std::wstring& name) {
+  if (name.empty() || name.find_first_of(L"[]\\\r\n") != std::wstring::npos) return false;
+  return name.front() != L' ' && name.back() != L' ';
+}
+
+HRESULT CreateStoredProfile(SyIdeContext* ide, const std::wstring& name, IKX_Profile** profile) {
+  if (!profile) return E_INVALIDARG;
+  *profile = nullptr;
+  IDBProfileManager* profiles = ProfileStore(ide);
+  if (!profiles) return E_NOINTERFACE;
+  const HRESULT hr = profiles->CreateProfile(name.c_str(), profile);
+  profiles->Release();
+  return SUCCEEDED(hr) && !*profile ? E_FAIL : hr;
+}
+
+bool InterfaceLoads(const std::wstring& dbms) {
+  return dbms.size() >= 3 && CompareStringOrdinal(dbms.c_str(), 3, L"ODB", 3, TRUE) == CSTR_EQUAL;
+}
+
+KcDbTransaction* Connect(SyIdeContext* ide, const StoredProfile& profile, const wchar_t* caption, HWND owner,
+                         int32_t* code, bool showRefusal) {
+  const std::wstring& dbms = profile.dbms;
+  const std::wstring& connect = profile.connect;
   if (dbms.empty()) {
     SetCode(code, KX_SIGNON_NO_DBMS);
     return nullptr;
@@ -128,7 +133,8 @@ KcDbTransaction* Connect(SyIdeContext* ide, const std::wstring& dbms, const std:
   }
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   SyStatusText(ide, ThisModule(), 150, 0);
-  const int connected = KcDbConnect(t, nullptr, nullptr, nullptr, 0);
+  auto given = [](const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); };
+  const int connected = KcDbConnect(t, given(profile.database), given(profile.logId), given(profile.logPassword), 0);
   SetCursor(previous);
   if (!connected) {
     if (showRefusal) ShowRefused(ide, t, caption, owner);
@@ -182,7 +188,7 @@ KcDbTransaction* SignonNamed(SyIdeContext* ide, IKX_DBConnectionManager* manager
   }
   kxdb::StoredProfile profile;
   if (FAILED(kxdb::ReadProfile(ide, stored.c_str(), &profile))) return nullptr;
-  KcDbTransaction* t = kxdb::Connect(ide, profile.dbms, profile.connect, caption, owner, code, true);
+  KcDbTransaction* t = kxdb::Connect(ide, profile, caption, owner, code, true);
   if (!t || !manager) return t;
   IKcString* key = NewString(stored.c_str());
   IKX_DBConnection* connection = nullptr;
@@ -209,34 +215,33 @@ KXDBAPI KcDbTransaction* __stdcall PDX_Signon(SyIdeContext* ide, const wchar_t* 
     ++g_signonUsers;
     return g_signon;
   }
-  std::wstring dbms = L"ODBC", connect;
+  kxdb::StoredProfile profile;
+  profile.dbms = L"ODBC";
   // The current profile, when it is stored; else the settings' own connect text.
-  IDBProfileManager* profiles = nullptr;
-  if (ide->services &&
-      SUCCEEDED(ide->services->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&profiles))) && profiles) {
+  if (IDBProfileManager* profiles = kxdb::ProfileStore(ide)) {
     IKcString* current = nullptr;
-    kxdb::StoredProfile profile;
+    kxdb::StoredProfile stored;
     if (profiles->GetMRUProfile(&current) == S_OK && current &&
-        SUCCEEDED(kxdb::ReadProfile(ide, TextOf(current).c_str(), &profile))) {
-      dbms = profile.dbms;
-      connect = profile.connect;
-    }
+        SUCCEEDED(kxdb::ReadProfile(ide, TextOf(current).c_str(), &stored)))
+      profile = stored;
     if (current) current->Release();
     profiles->Release();
   }
-  if (connect.empty()) {
+  if (profile.connect.empty()) {
     wchar_t text[4096] = L"";
     SyProfileGetString(ide, L"Database", L"ConnectString", L"", text, 4096);
-    connect = text;
-    dbms = L"ODBC";
+    profile = kxdb::StoredProfile{};
+    profile.connect = text;
+    profile.dbms = L"ODBC";
   }
-  if (connect.empty() || dbms.empty()) {
+  const std::wstring& dbms = profile.dbms;
+  if (profile.connect.empty() || dbms.empty()) {
     SyStatusText(ide, kxdb::ThisModule(), 5185, SY_STATUS_ERROR);
     MessageBeep(MB_ICONEXCLAMATION);
     return nullptr;
   }
   int32_t code = 0;
-  KcDbTransaction* t = kxdb::Connect(ide, dbms, connect, caption, owner, &code, false);
+  KcDbTransaction* t = kxdb::Connect(ide, profile, caption, owner, &code, false);
   if (!t) {
     SyStatusText(ide, kxdb::ThisModule(), code == KX_SIGNON_NO_INTERFACE ? 5186 : 5187, SY_STATUS_ERROR,
                  code == KX_SIGNON_NO_INTERFACE ? dbms.c_str() : L"");

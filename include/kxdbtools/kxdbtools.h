@@ -389,9 +389,25 @@ KXDBAPI void __stdcall PDX_DestinationProfileLogoff(SyIdeContext* ide, IKX_DBCon
                                                     const wchar_t* profile);
 // The "Database Profiles" set-up dialog: profiles added, changed and deleted; Connect
 // signs on with the chosen one (the IDE's connection manager, made current) and makes it
-// the current profile. The connection, or null when closed without connecting.
+// the current profile. The dialog starts on `profile` (null or empty: the current one).
+// The connection, or null when closed without connecting. As
+// PDX_ProfileSetupWithHideTree with `hideTree` 0.
 KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSetup(SyIdeContext* ide, const wchar_t* caption, HWND owner,
-                                                    int32_t reserved, int32_t connect);
+                                                    const wchar_t* profile, int32_t connect);
+// The set-up dialog; with `hideTree` nonzero its profile list is hidden and it shows the
+// one profile `profile` names. The wait cursor shows while it opens; the IDE's idle status
+// text comes back afterwards.
+KXDBAPI KcDbTransaction* __stdcall PDX_ProfileSetupWithHideTree(SyIdeContext* ide, const wchar_t* caption, HWND owner,
+                                                                const wchar_t* profile, int32_t connect,
+                                                                int32_t hideTree);
+// The profile editor (dialog 5370) on the stored profile `name`, or with `newProfile` 1 on
+// an empty profile of `dbms` (the name is then typed in the editor); OK stores the profile
+// through the IDE's database profile store. 0 when the user cancels, else 1. A DBMS whose
+// database interface cannot be loaded (its first three letters select it) shows
+// "Unable to load the requested Database interface..." in the status bar, beeps and
+// answers 1 without opening the editor. `unused` is not read.
+KXDBAPI int32_t __stdcall PDX_EditProfile(SyIdeContext* ide, const wchar_t* name, const wchar_t* dbms,
+                                          const wchar_t* unused, HWND owner, int32_t newProfile, int32_t flag);
 // The profile chooser (dialog 5350) for the pipeline's destination: the chosen profile
 // connected with PDX_DestinationProfileLogin; *chosen receives its name from the IDE's pool
 // and the sub-pool (KcPoolStrDup, freed by the caller with KcPoolFree on the IDE's pool).

@@ -86,7 +86,7 @@ void FillProfileList(HWND list, IKcEnumUnknown* profiles, int32_t* shared, const
     IUnknown* item = nullptr;
     while (profiles->Next(1, &item, nullptr) == S_OK && item) {
       IKcString* name = nullptr;
-      if (SUCCEEDED(item->QueryInterface(IID_IKX_ProfileName, reinterpret_cast<void**>(&name))) && name) {
+      if (SUCCEEDED(item->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&name))) && name) {
         const wchar_t* text = nullptr;
         name->GetText(&text);
         if (text) {

@@ -155,7 +155,7 @@ std::vector<std::wstring> ProfileNames(IDBProfileManager* manager) {
   ULONG fetched = 0;
   while (items->Next(1, &item, &fetched) == S_OK && fetched == 1 && item) {
     IKcString* name = nullptr;
-    if (SUCCEEDED(item->QueryInterface(IID_IKX_ProfileName, reinterpret_cast<void**>(&name))) && name) {
+    if (SUCCEEDED(item->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&name))) && name) {
       names.push_back(StringText(name));
       name->Release();
     }

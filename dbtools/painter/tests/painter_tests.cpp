@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "kxdbtools/kxdbtools.h"
+#include "kxruntime/rt_generator.h"
+#include "kxsupport/db_profiles.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/temp.h"
@@ -81,6 +83,10 @@ class ActivityLog final : public IKX_Subscriber {
 class PainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The database profile store (opened as the context is made) under a root of the test's own.
+    root_ = kxsupport::TestRegistryRoot(L"kxdbt");
+    kxsupport::ClearDbProfiles(root_);
+    RtSetRegistryRoot(root_.c_str());
     ide_ = KxsHostCreate(0);
     ASSERT_NE(ide_, nullptr);
     g_heard.clear();
@@ -106,8 +112,11 @@ class PainterTest : public ::testing::Test {
     if (t_) KcDbTransFree(t_);
     KxsHostSetListener(nullptr, nullptr);
     KxsHostDestroy();
+    RtSetRegistryRoot(nullptr);
+    kxsupport::DeleteTestRegistryRoot(root_);
     DeleteFileW(path_.c_str());
   }
+  std::wstring root_;
 
   KcDbTransaction* Record(const std::wstring& connect, const std::wstring& user, const std::wstring& password) {
     std::wstring params = L"ConnectString='";
@@ -389,10 +398,10 @@ TEST_F(PainterTest, TablePainterDataRequestAndPipelineWithAndWithoutItsModule) {
                          L"kxdbtools.dll."}));
 
   // Beside it, the pipeline painter takes the connection and the table's SELECT; the
-  // current profile (a settings file of the test's own) is stored nowhere, so the painter
-  // says it cannot connect the destination and closes.
+  // current profile (the store's of the test's own) is stored nowhere, so the painter says
+  // it cannot connect the destination and closes.
   const std::wstring settings = kxsupport::FreshTempPath(L"kxdbt", L"kx.ini");
-  ASSERT_TRUE(WritePrivateProfileStringW(L"Database", L"Profile", L"pg", settings.c_str()));
+  ASSERT_TRUE(kxsupport::PutDbProfileSetting(root_, L"MRUProfile", L"pg"));
   ASSERT_EQ(KxsHostSetSettingsFile(settings.c_str()), 1);
   g_heard.clear();
   EXPECT_EQ(PDT_StartTablePipeline(&context_, t_, &table, nullptr), 1);

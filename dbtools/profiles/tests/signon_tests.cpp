@@ -1,9 +1,9 @@
 // kx_add_test: DATABASE
-// Sign-on through the IDE's database profiles over two SQLite databases: the painters'
-// shared connection from the current profile or the settings' connect text, named
-// profiles through a connection manager with their reuse and out codes, and the
-// destination's logoff. Which database a connection reached is read back from a table
-// that only one of them holds.
+// Sign-on through the IDE's database profiles (the registry store under a root of the
+// test's own) over two SQLite databases: the painters' shared connection from the current
+// profile or the settings' connect text, named and shared profiles through a connection
+// manager with their reuse and out codes, and the destination's logoff. Which database a connection reached is read
+// back from a table that only one of them holds.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 
 #include "kxdbprofiles.h"
 #include "kxdbtools/kxdbtools.h"
+#include "kxruntime/rt_generator.h"
+#include "kxsupport/db_profiles.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
 #include "profiles/signon.h"
@@ -29,6 +31,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t, intptr_t, const
 class SignonTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The profile store opens its key as the context is made.
+    root_ = kxsupport::TestRegistryRoot(L"kxdbs");
+    kxsupport::ClearDbProfiles(root_);
+    RtSetRegistryRoot(root_.c_str());
     ide_ = KxsHostCreate(0);
     ASSERT_NE(ide_, nullptr);
     g_heard.clear();
@@ -52,17 +58,28 @@ class SignonTest : public ::testing::Test {
     KxsHostSetListener(nullptr, nullptr);
     KxsHostSetSettingsFile(nullptr);
     KxsHostDestroy();
+    RtSetRegistryRoot(nullptr);
+    kxsupport::DeleteTestRegistryRoot(root_);
     DeleteFileW(ini_.c_str());
+    DeleteFileW(shared_.c_str());
     for (const std::wstring& file : files_) DeleteFileW(file.c_str());
   }
   void Set(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
     WritePrivateProfileStringW(section, key, value.c_str(), ini_.c_str());
   }
-  void Profile(const wchar_t* name, const wchar_t* dbms, const std::wstring& connect, const wchar_t* display = L"") {
+  void Profile(const wchar_t* name, const wchar_t* dbms, const std::wstring& connect) {
+    ASSERT_TRUE(kxsupport::PutDbProfile(root_, name, {{L"DBMS", dbms}, {L"DBParm", connect}}));
+  }
+  void Current(const wchar_t* name) { ASSERT_TRUE(kxsupport::PutDbProfileSetting(root_, L"MRUProfile", name)); }
+  // The shared profile file the store's "SharedIni" names, listing one profile.
+  void Shared(const wchar_t* name, const std::wstring& connect) {
+    shared_ = kxsupport::FreshTempPath(L"kxdbs", L"shared.ini");
     const std::wstring section = std::wstring(L"Profile ") + name;
-    Set(section.c_str(), L"DBMS", dbms);
-    if (!connect.empty()) Set(section.c_str(), L"ConnectString", connect);
-    if (display[0]) Set(section.c_str(), L"DisplayName", display);
+    WritePrivateProfileStringW(L"DBMS_PROFILES", L"Profiles", name, shared_.c_str());
+    WritePrivateProfileStringW(section.c_str(), L"DBMS", L"ODBC", shared_.c_str());
+    WritePrivateProfileStringW(section.c_str(), L"DBParm", connect.c_str(), shared_.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, shared_.c_str());
+    ASSERT_TRUE(kxsupport::PutDbProfileSetting(root_, L"SharedIni", shared_));
   }
   // "a" or "b": the database the record is connected to.
   static std::wstring Which(KcDbTransaction* t) {
@@ -84,7 +101,7 @@ class SignonTest : public ::testing::Test {
     return count;
   }
   SyIdeContext* ide_ = nullptr;
-  std::wstring ini_, files_[2], connect_[2];
+  std::wstring root_, ini_, shared_, files_[2], connect_[2];
   IKX_DBConnectionManager* manager_ = nullptr;
 };
 
@@ -95,7 +112,7 @@ TEST_F(SignonTest, SignonPrefersTheStoredCurrentProfileAndSharesItsConnection) {
 
   // A current profile that is not stored leaves the settings' own connect text.
   Set(L"Database", L"ConnectString", connect_[1]);
-  Set(L"Database", L"Profile", L"Gone");
+  Current(L"Gone");
   Set(L"Database", L"StayConnected", L"0");
   KcDbTransaction* t = PDX_Signon(ide_, L"Painter", nullptr, 0);
   EXPECT_EQ(Which(t), L"b");
@@ -105,7 +122,7 @@ TEST_F(SignonTest, SignonPrefersTheStoredCurrentProfileAndSharesItsConnection) {
 
   // A stored current profile wins; further sign-ons share it until the last sign-off.
   Profile(L"Src", L"ODBC", connect_[0]);
-  Set(L"Database", L"Profile", L"Src");
+  Current(L"Src");
   t = PDX_Signon(ide_, L"Painter", nullptr, 0);
   EXPECT_EQ(Which(t), L"a");
   EXPECT_EQ(PDX_Signon(ide_, L"Painter", nullptr, 0), t);
@@ -177,30 +194,31 @@ TEST_F(SignonTest, ProfileSignonAnswersEachFailureByItsCode) {
   EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(SignonTest, NamedProfilesAreReusedByNameOrDisplayNameUntilTheLastLogoff) {
+TEST_F(SignonTest, NamedAndSharedProfilesAreReusedByNameUntilTheLastLogoff) {
   Profile(L"Src", L"ODBC", connect_[0]);
-  Profile(L"Team", L"ODBC", connect_[1], L"Team (Shared)");
+  Shared(L"Team", connect_[1]);
   int32_t code = -1;
   KcDbTransaction* source = PDX_ProfileSignon(ide_, Manager(), L"Pipeline", nullptr, L"Src", &code, 0, 0, 1);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Which(source), L"a");
-  // Made current: the IDE's transaction and the current profile in the settings file.
+  // Made current: the IDE's transaction and the store's current profile.
   EXPECT_EQ(ide_->transaction, source);
-  wchar_t current[64] = L"";
-  GetPrivateProfileStringW(L"Database", L"Profile", L"", current, 64, ini_.c_str());
-  EXPECT_STREQ(current, L"Src");
+  EXPECT_EQ(kxsupport::DbProfileSetting(root_, L"MRUProfile"), L"Src");
   EXPECT_EQ(PDX_ProfileSignon(ide_, Manager(), L"Pipeline", nullptr, L"Src", &code, 0, 0, 1), source);
 
   KcDbTransaction* destination =
       PDX_DestinationProfileLogin(ide_, Manager(), L"Pipeline", nullptr, L"Team (Shared)", nullptr, nullptr);
   EXPECT_EQ(Which(destination), L"b");
-  EXPECT_EQ(PDX_DestinationProfileLogin(ide_, Manager(), L"Pipeline", nullptr, L"Team", destination, &code),
+  EXPECT_EQ(PDX_DestinationProfileLogin(ide_, Manager(), L"Pipeline", nullptr, L"Team (Shared)", destination, &code),
             destination);
+  // The bare name is no profile of the store.
+  EXPECT_EQ(PDX_DestinationProfileLogin(ide_, Manager(), L"Pipeline", nullptr, L"Team", destination, &code), nullptr);
+  EXPECT_EQ(code, KX_SIGNON_NO_PROFILE);
   EXPECT_EQ(Count(), 2);
   PDX_DestinationProfileLogoff(ide_, Manager(), nullptr);
-  PDX_DestinationProfileLogoff(ide_, Manager(), L"Team");
+  PDX_DestinationProfileLogoff(ide_, Manager(), L"Team (Shared)");
   EXPECT_EQ(Count(), 2);
-  PDX_DestinationProfileLogoff(ide_, Manager(), L"Team");
+  PDX_DestinationProfileLogoff(ide_, Manager(), L"Team (Shared)");
   EXPECT_EQ(Count(), 1);
   PDX_DestinationProfileLogoff(ide_, Manager(), L"Src");
   PDX_DestinationProfileLogoff(ide_, Manager(), L"Src");

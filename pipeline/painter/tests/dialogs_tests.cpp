@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "kxcommon/kc_pool.h"
 #include "kxdbprofiles.h"
 #include "kxpipepainter/kxpipepainter.h"
+#include "kxruntime/rt_generator.h"
+#include "kxsupport/db_profiles.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
@@ -35,38 +38,39 @@ void CALLBACK Hear(void*, int event, uint32_t, uintptr_t w, intptr_t, const wcha
   if (event == KXS_EVENT_HELP) g_heard.push_back(L"help " + std::to_wstring(w));
 }
 
-std::wstring g_settings, g_source, g_target;
-
-void WriteSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-  WritePrivateProfileStringW(section, key, value.c_str(), g_settings.c_str());
-}
+std::wstring g_settings, g_source, g_target, g_shared, g_root;
 
 SyIdeContext* Ide() {
   static SyIdeContext* ide = [] {
     KcSetQuiet(1);
+    // The database profile store (opened as the context is made) under a root of the test's own.
+    g_root = kxsupport::TestRegistryRoot(L"pdpdlg");
+    kxsupport::ClearDbProfiles(g_root);
+    RtSetRegistryRoot(g_root.c_str());
+    std::atexit([] { kxsupport::DeleteTestRegistryRoot(g_root); });
     SyIdeContext* made = KxsHostCreate(0);
     KxsHostSetListener(Hear, nullptr);
     g_settings = kxsupport::FreshTempPath(L"pdpdlg", L"kx.ini");
     g_source = kxsupport::FreshTempPath(L"pdpdlg", L"source.db");
     g_target = kxsupport::FreshTempPath(L"pdpdlg", L"target.db");
+    g_shared = kxsupport::FreshTempPath(L"pdpdlg", L"shared.ini");
     KxsHostSetSettingsFile(g_settings.c_str());
     return made;
   }();
   DeleteFileW(g_settings.c_str());
-  WriteSetting(L"Database", L"Profile", L"src");
-  const struct {
-    const wchar_t* section;
-    const std::wstring* database;
-    const wchar_t* display;
-  } kProfiles[] = {{L"Profile src", &g_source, L""},
-                   {L"Profile dest", &g_target, L""},
-                   {L"Profile team", &g_target, L"team (Shared)"}};
-  for (const auto& profile : kProfiles) {
-    WriteSetting(profile.section, L"DBMS", L"ODBC");
-    WriteSetting(profile.section, L"ConnectString", pdp_test::SqliteConnectString(*profile.database));
-    if (profile.display[0]) WriteSetting(profile.section, L"DisplayName", profile.display);
-  }
-  WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());
+  // Two profiles of the store, the current one "src", and "team (Shared)" from the shared file.
+  kxsupport::ClearDbProfiles(g_root);
+  kxsupport::PutDbProfileSetting(g_root, L"MRUProfile", L"src");
+  for (const auto& profile : {std::make_pair(L"src", &g_source), std::make_pair(L"dest", &g_target)})
+    kxsupport::PutDbProfile(g_root, profile.first,
+                            {{L"DBMS", L"ODBC"}, {L"DBParm", pdp_test::SqliteConnectString(*profile.second)}});
+  DeleteFileW(g_shared.c_str());
+  WritePrivateProfileStringW(L"DBMS_PROFILES", L"Profiles", L"team", g_shared.c_str());
+  WritePrivateProfileStringW(L"Profile team", L"DBMS", L"ODBC", g_shared.c_str());
+  WritePrivateProfileStringW(L"Profile team", L"DBParm", pdp_test::SqliteConnectString(g_target).c_str(),
+                             g_shared.c_str());
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_shared.c_str());
+  kxsupport::PutDbProfileSetting(g_root, L"SharedIni", g_shared);
   return ide;
 }
 

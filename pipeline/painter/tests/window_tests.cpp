@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "kxpipepainter/kxpipepainter.h"
+#include "kxruntime/rt_generator.h"
+#include "kxsupport/db_profiles.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
@@ -33,17 +36,25 @@ void CALLBACK Hear(void*, int event, uint32_t code, uintptr_t, intptr_t, const w
   if (event == KXS_EVENT_BOX) g_boxes.push_back({text1 ? text1 : L"", text2 ? text2 : L"", code});
 }
 
-std::wstring g_settings, g_database;
+std::wstring g_settings, g_database, g_root;
 
 void WriteSetting(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
   WritePrivateProfileStringW(section, key, value.c_str(), g_settings.c_str());
 }
 
-// The IDE context of the test: its settings file names a current profile "src" over an
+// The name of the i-th further profile: "t01", "t02", ..., which the registry lists after "src".
+std::wstring OtherProfile(int i) { return (i < 10 ? L"t0" : L"t") + std::to_wstring(i); }
+
+// The IDE context of the test: its profile store names a current profile "src" over an
 // SQLite database, and `others` further profiles over the same database.
 SyIdeContext* Ide(int others = 0) {
   static SyIdeContext* ide = [] {
     KcSetQuiet(1);
+    // The database profile store (opened as the context is made) under a root of the test's own.
+    g_root = kxsupport::TestRegistryRoot(L"pdpwin");
+    kxsupport::ClearDbProfiles(g_root);
+    RtSetRegistryRoot(g_root.c_str());
+    std::atexit([] { kxsupport::DeleteTestRegistryRoot(g_root); });
     SyIdeContext* made = KxsHostCreate(0);
     KxsHostSetListener(Hear, nullptr);
     g_settings = kxsupport::FreshTempPath(L"pdpwin", L"kx.ini");
@@ -53,12 +64,12 @@ SyIdeContext* Ide(int others = 0) {
   }();
   DeleteFileW(g_settings.c_str());
   const std::wstring connect = pdp_test::SqliteConnectString(g_database);
-  WriteSetting(L"Database", L"Profile", L"src");
   WriteSetting(L"Database", L"StayConnected", L"1");
+  kxsupport::ClearDbProfiles(g_root);
+  kxsupport::PutDbProfileSetting(g_root, L"MRUProfile", L"src");
   for (int i = 0; i <= others; ++i) {
-    const std::wstring section = i == 0 ? L"Profile src" : L"Profile other" + std::to_wstring(i);
-    WriteSetting(section.c_str(), L"DBMS", L"ODBC");
-    WriteSetting(section.c_str(), L"ConnectString", connect);
+    const std::wstring name = i == 0 ? L"src" : OtherProfile(i);
+    kxsupport::PutDbProfile(g_root, name, {{L"DBMS", L"ODBC"}, {L"DBParm", connect}});
   }
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, g_settings.c_str());
   return ide;
@@ -365,8 +376,7 @@ TEST(PipelineWindow, ProfileMenusEndWithMoreAfterTenOthers) {
     EXPECT_EQ(sourceItems[0], std::make_pair(static_cast<UINT>(PDP_CMD_SOURCE_CURRENT), std::wstring(L"src")));
     EXPECT_TRUE(GetMenuState(source, 0, MF_BYPOSITION) & MF_CHECKED);
     for (int i = 0; i < shown; ++i)
-      EXPECT_EQ(sourceItems[1 + i],
-                std::make_pair(static_cast<UINT>(PDP_CMD_SOURCE_FIRST + i), L"other" + std::to_wstring(i + 1)));
+      EXPECT_EQ(sourceItems[1 + i], std::make_pair(static_cast<UINT>(PDP_CMD_SOURCE_FIRST + i), OtherProfile(i + 1)));
     if (c.more) {
       EXPECT_EQ(sourceItems[1 + shown],
                 std::make_pair(static_cast<UINT>(PDP_CMD_SOURCE_MORE), std::wstring(L"More...")));

@@ -1,15 +1,10 @@
-// The IDE's database connection profiles, kept in the settings file (kx.ini):
-//
-//   [Database]
-//   Profile=NAME                 the current (most recently used) profile
-//   [Profile NAME]
-//   DBMS=ODBC                    the database interface
-//   ConnectString=...            what the interface connects with
-//   DisplayName=...              the name the lists show (the profile's name when absent)
-//
-// The manager is the IDE service {4A697DBF-8AEC-11D3-8C35-00C04F7947D3}. It keeps nothing
-// of its own: every call reads or writes the settings file, so that a profile edited by
-// hand is seen at once.
+// The IDE's database connection profiles: the store {4A697DBF-8AEC-11D3-8C35-00C04F7947D3}
+// that the application server's support library (kxsrvsupport) registers in the IDE
+// context. Each profile is one key below the key "DatabaseProfiles\Korvexstudio" of the
+// product's key in HKEY_CURRENT_USER, its properties the key's text values ("DBMS",
+// "Database", "UserId", "DatabasePassword", "LogId", "LogPassword", "ServerName", "DBParm",
+// "Lock", "Prompt", "AutoCommit"); secrets are stored encrypted ("NewLogic" = "HBX"). Names
+// ending in " (Shared)" come from the shared profile file named by the setting "SharedIni".
 #pragma once
 
 #include <kxcommon/kc_objlist.h>
@@ -17,55 +12,21 @@
 #include <objbase.h>
 #include <stdint.h>
 
+#include "kxprofiles.h"
 #include "kxsystem.h"
 
 #ifdef __cplusplus
-// {4A697DBF-8AEC-11D3-8C35-00C04F7947D3} the profile manager.
+// {4A697DBF-8AEC-11D3-8C35-00C04F7947D3} the database profile store.
 inline constexpr IID IID_IDBProfileManager = {
     0x4A697DBF, 0x8AEC, 0x11D3, {0x8C, 0x35, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xD3}};
-// {5CEEEEB0-6118-11D1-9E97-0000F8778DC6} what the items of GetProfileNames answer: a string
-// object whose text (slot 5) is the profile's display name.
-inline constexpr IID IID_IKX_ProfileName = {
-    0x5CEEEEB0, 0x6118, 0x11D1, {0x9E, 0x97, 0x00, 0x00, 0xF8, 0x77, 0x8D, 0xC6}};
-// {340322E3-8AF0-11D3-8C35-00C04F7947D3} one database profile.
-inline constexpr IID IID_IKX_Profile = {0x340322E3, 0x8AF0, 0x11D3, {0x8C, 0x35, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xD3}};
 #endif
 
-// The statuses of the profile objects.
-#define KX_PROFILE_E_NO_NAMES ((HRESULT)0x80000003L)     // no profile is stored
-#define KX_PROFILE_E_NOT_STORED ((HRESULT)0x80000002L)   // Load: the profile is not stored
-#define KX_PROFILE_E_NO_PROPERTY ((HRESULT)0x80000001L)  // GetProperty: no such property
-#define KX_PROFILE_E_EXISTS ((HRESULT)0x80000000L)       // Save(0): the profile is stored already
+// The statuses of the database profile store.
+#define KX_PROFILE_E_NOVENDORS ((HRESULT)0x80000004L)  // no "Vendors" key or no vendor
 
-#undef INTERFACE
-#define INTERFACE IKX_Profile
-DECLARE_INTERFACE_(IKX_Profile, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  // 3: the profile's name (E_INVALIDARG for a null out pointer).
-  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;
-  // 4: a property's text, names compared ignoring case; the kind is not used.
-  // KX_PROFILE_E_NO_PROPERTY with null when absent; E_INVALIDARG for a missing name or out.
-  STDMETHOD(GetProperty)(THIS_ int32_t kind, const wchar_t* name, IKcString** value) PURE;
-  // 5: replaces the property of that name (a null value stores ""); in memory until Save.
-  STDMETHOD(SetProperty)(THIS_ const wchar_t* name, const wchar_t* value) PURE;
-  // 6: E_FAIL when there is no property of that name.
-  STDMETHOD(RemoveProperty)(THIS_ const wchar_t* name) PURE;
-  // 7: reads the profile's section again (KX_PROFILE_E_NOT_STORED when there is none).
-  STDMETHOD(Load)(THIS) PURE;
-  // 8: writes the section; with replace 0 a stored profile is left as it is
-  // (KX_PROFILE_E_EXISTS), with 1 its section is written anew.
-  STDMETHOD(Save)(THIS_ int32_t replace) PURE;
-  // 9: removes the profile's section.
-  STDMETHOD(Delete)(THIS) PURE;
-  // 10: answers E_NOTIMPL (the slot of the deleting destructor).
-  STDMETHOD(Reserved10)(THIS) PURE;
-  // 11: answers E_NOTIMPL.
-  STDMETHOD(Reserved11)
-  (THIS_ int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) PURE;
-};
-#undef INTERFACE
+// The property kind of GetProperty that resolves the generic names "UserId", "Password"
+// and "DSN" from where the profile's DBMS keeps them.
+#define KX_PROFILE_KIND_ALIAS 2
 
 #undef INTERFACE
 #define INTERFACE IDBProfileManager
@@ -73,39 +34,42 @@ DECLARE_INTERFACE_(IDBProfileManager, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  // 3: answers E_NOTIMPL.
+  // 3: a new, empty profile of that name (not stored until Save); E_INVALIDARG for an
+  // empty name or a null out pointer.
   STDMETHOD(CreateProfile)(THIS_ const wchar_t* name, IKX_Profile** profile) PURE;
-  // 4: answers E_NOTIMPL.
+  // 4: the DBMS interfaces of HKEY_LOCAL_MACHINE\<product key>\Vendors: string objects
+  // "CODE DESCRIPTION" (or "CODE" for an empty description); KX_PROFILE_E_NOVENDORS.
   STDMETHOD(GetVendors)(THIS_ IKcEnumUnknown * *vendors) PURE;
-  // 5: an enumerator of every stored profile, in the file's order; each item answers
-  // IID_IKX_ProfileName, its text the display name. KX_PROFILE_E_NO_NAMES with null when
-  // no profile is stored; E_INVALIDARG for a null out pointer.
+  // 5: string objects of every stored profile's name (registry order), then the names of
+  // the shared profile file with " (Shared)"; KX_PROFILE_E_NOPROFILES with null for none.
   STDMETHOD(GetProfileNames)(THIS_ IKcEnumUnknown * *names) PURE;
-  // 6: answers E_NOTIMPL.
+  // 6: the names listed in a profile file; KX_PROFILE_E_NOPROFILES for none.
   STDMETHOD(GetProfileNamesFromFile)(THIS_ const wchar_t* file, IKcEnumUnknown** names) PURE;
-  // 7: the stored profile of that name, loaded; on failure null and the load's status.
-  // E_INVALIDARG for an empty name or a null out pointer.
+  // 7: the profile of that name, loaded; on failure null and the load's status
+  // (0x80000002 for a name that is not stored).
   STDMETHOD(OpenProfile)(THIS_ const wchar_t* name, IKX_Profile** profile) PURE;
-  // 8: the current profile's name ([Database] Profile); S_FALSE with null when none.
+  // 8: the setting "MRUProfile", the default profile's name.
   STDMETHOD(GetMRUProfile)(THIS_ IKcString * *name) PURE;
-  // 9: makes the name the current profile (an empty name: none is current); S_FALSE and
-  // nothing written when the settings file in use does not exist.
+  // 9: writes the setting "MRUProfile".
   STDMETHOD(SetMRUProfile)(THIS_ IKcString * name) PURE;
-  // 10 to 16: answer E_NOTIMPL.
+  // 10: the profile's Save(replace); E_INVALIDARG without a profile.
   STDMETHOD(SaveProfile)(THIS_ IKX_Profile * profile, int32_t replace) PURE;
+  // 11: opens the profile and deletes its key.
   STDMETHOD(DeleteProfile)(THIS_ const wchar_t* name) PURE;
+  // 12, 13: a value of the store's own key ("MRUProfile", "SharedIni", ...).
   STDMETHOD(GetSetting)(THIS_ const wchar_t* name, IKcString** value) PURE;
   STDMETHOD(SetSetting)(THIS_ const wchar_t* name, const wchar_t* value) PURE;
+  // 14: writes the stored profile into a profile file (its section "Profile NAME" with
+  // prefix 1, else "NAME"), its secrets encrypted unless SetPlainTransfer(1) was called;
+  // 0x80000000 when the file lists the name already and replace is 0.
   STDMETHOD(ExportProfile)(THIS_ const wchar_t* name, const wchar_t* file, int32_t replace, int32_t prefix) PURE;
+  // 15: stores the profile section of a profile file; 0x80000000 when the profile is
+  // stored already and replace is 0.
   STDMETHOD(ImportProfile)(THIS_ const wchar_t* name, const wchar_t* file, int32_t replace, int32_t prefix) PURE;
+  // 16: with 1, exports write secrets in plain text; 0.
   STDMETHOD(SetPlainTransfer)(THIS_ int32_t flag) PURE;
 };
 #undef INTERFACE
-
-// A new profile of that name, not yet stored, for the caller to fill and Save; one
-// reference. E_INVALIDARG for a name that a section header cannot hold ("[", "]", line
-// breaks, blanks at either end) or a null out pointer.
-KXSAPI HRESULT SyCreateDBProfile(const wchar_t* name, IKX_Profile** profile);
 
 // The sign-on of the painters' shared connection, which the database tools (kxdbtools)
 // provide when they are loaded; the report painter's own sign-on calls it then. Each

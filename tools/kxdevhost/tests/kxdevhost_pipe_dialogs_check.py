@@ -15,6 +15,7 @@ import shutil
 import sqlite3
 import struct
 
+import db_profiles_reg
 import kxcheck
 
 c = kxcheck.Checks()
@@ -62,22 +63,30 @@ with kxcheck.temp_dir() as folder:
         db.execute("INSERT INTO orders VALUES (1, 'one')")
     sqlite3.connect(team_db).close()
 
+    roots = {}
+
     def settings(name, kind, procedures):
+        """The settings file of one run, and its profile store (a registry root of its own):
+        lite current, broken, and team (Shared) from the shared profile file."""
         ini = os.path.join(folder, name)
-        profile = "DBMS=ODBC\r\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\r\n"
         with open(ini, "w", newline="") as f:
-            f.write("[Database]\r\nProfile=lite\r\npipeline_default_source=%d\r\nPipelineProcedures=%d\r\n"
-                    % (kind, procedures))
-            f.write("[Profile lite]\r\n" + profile % source_db)
-            f.write("[Profile team]\r\nDisplayName=team (Shared)\r\n" + profile % team_db)
-            f.write("[Profile broken]\r\nDBMS=ODBC\r\nConnectString=ConnectString='DRIVER=NoSuchDriver'\r\n")
+            f.write("[Database]\r\npipeline_default_source=%d\r\nPipelineProcedures=%d\r\n" % (kind, procedures))
+        shared = os.path.join(folder, "shared-" + name)
+        with open(shared, "w", newline="") as f:
+            f.write("[DBMS_PROFILES]\r\nProfiles=team\r\n[Profile team]\r\nDBMS=ODBC\r\n"
+                    "DBParm=ConnectString='DRIVER=SQLite3;Database=%s'\r\n" % team_db)
+        roots[ini] = db_profiles_reg.new_root("pipedlg")
+        db_profiles_reg.write(roots[ini], {
+            "lite": {"DBMS": "ODBC", "DBParm": "ConnectString='DRIVER=SQLite3;Database=%s'" % source_db},
+            "broken": {"DBMS": "ODBC", "DBParm": "ConnectString='DRIVER=NoSuchDriver'"}},
+            {"MRUProfile": "lite", "SharedIni": kxcheck.windows_path(shared)})
         return ini
 
     # A remembered Stored Procedure kind without procedures offered: Quick Select, three
     # buttons; OK with a destination that cannot connect stays open and writes the kind.
     ini = settings("three.ini", 3, 0)
     shot = os.path.join(folder, "three.bmp")
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--dialog",
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *db_profiles_reg.args(roots[ini]), "--dialog",
                          "!%s;?307*;?308*;308=broken;1;?focus;2" % kxcheck.windows_path(shot),
                          "--painter", "pipeline", "new", "--pipe", "state", "--close", check=False, timeout=120)
     lines = out.splitlines()
@@ -103,7 +112,7 @@ with kxcheck.temp_dir() as folder:
     # destination connects it, and the SQL painter's SELECT becomes the source.
     ini = settings("four.ini", 1, 1)
     shot = os.path.join(folder, "four.bmp")
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--sql-answer",
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *db_profiles_reg.args(roots[ini]), "--sql-answer",
                          "SELECT id, note FROM orders", "--dialog",
                          "!%s;308=team (Shared);1" % kxcheck.windows_path(shot), "--painter", "pipeline", "new",
                          "--pipe", "state", "--pipe", "syntax", "--close", check=False, timeout=120)
@@ -123,26 +132,26 @@ with kxcheck.temp_dir() as folder:
     c.true("the Stored Procedure button shows its picture", GEAR in seen)
     c.true("no magenta with four buttons either", MAGENTA not in seen)
 
-    # The set-up dialog of the source's "&Setup..." (8101): a name the settings file cannot
+    # The set-up dialog of the source's "&Setup..." (8101): a name the profile store cannot
     # hold is refused, a new profile is saved, an edited one keeps its connect text, and
     # Connect makes the chosen profile current and connects it.
     ini = settings("setup.ini", 1, 1)
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--dialog",
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *db_profiles_reg.args(roots[ini]), "--dialog",
                          "2|5362=a]b;5367;5362=fresh;5363=ODBC;5365=Fresh One;5367;?5361*;"
-                         "5361=team;5365=Team Two;5367;1",
+                         "5361=lite;5365=Lite Two;5367;1",
                          "--painter", "pipeline", "new", "--frame-command", "8101", "--close", check=False,
                          timeout=120)
     lines = out.splitlines()
     c.true("the bad name is refused: " + out[-500:], any(
         line.startswith("box Data Pipeline|A profile name cannot be empty") for line in lines))
-    c.true("the new profile is listed in the file's order", "5361: lite\tteam\tbroken\tfresh" in lines)
+    c.true("the new profile is listed in the store's order, the shared one last",
+           "5361: broken\tfresh\tlite\tteam (Shared)" in lines)
     c.equal("Connect succeeded (the command's answer)", [line for line in lines if line in ("0", "1")], ["0"])
-    c.equal("the connected profile is current", setting(ini, "Profile"), "team")
-    with open(ini, "rb") as f:
-        raw = f.read()
-    text = raw.decode("utf-16") if raw[:2] == b"\xff\xfe" else raw.decode("latin-1")
-    c.true("the new profile's keys are written", "[Profile fresh]" in text and "DisplayName=Fresh One" in text)
-    team = text[text.index("[Profile team]"):].split("[Profile ", 2)[1]
-    c.true("the edited profile keeps its connect text: " + team,
-           "DisplayName=Team Two" in team and "team.db" in team and "DRIVER=SQLite3" in team)
+    c.equal("the connected profile is current", db_profiles_reg.query(roots[ini]).get("MRUProfile"), "lite")
+    fresh = db_profiles_reg.query(roots[ini], "fresh")
+    c.true("the new profile's values are stored: %r" % fresh,
+           fresh.get("DBMS") == "ODBC" and fresh.get("Database") == "Fresh One" and fresh.get("NewLogic") == "HBX")
+    lite = db_profiles_reg.query(roots[ini], "lite")
+    c.true("the edited profile keeps its connect text: %r" % lite, lite.get("Database") == "Lite Two"
+           and "source.db" in lite.get("DBParm", "") and "DRIVER=SQLite3" in lite.get("DBParm", ""))
 c.done()

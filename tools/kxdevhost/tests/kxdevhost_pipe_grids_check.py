@@ -10,7 +10,7 @@ import os
 import sqlite3
 
 import kxcheck
-from pipe_entries import main_settings, unicode_library
+from pipe_entries import reg_args, main_settings, unicode_library
 
 checks = kxcheck.Checks()
 
@@ -36,7 +36,7 @@ def entry_text(source_profile="main"):
 
 
 def painter(ini, library, *ops):
-    args = ["--ini", ini, "--painter", "pipeline", "entry", library, "p"]
+    args = ["--ini", ini, *reg_args(ini), "--painter", "pipeline", "entry", library, "p"]
     for op in ops:
         args += list(op)
     _, out = kxcheck.run("kxdevhost", *args)

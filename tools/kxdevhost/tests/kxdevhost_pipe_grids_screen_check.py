@@ -12,7 +12,7 @@ import sys
 from PIL import Image
 
 import kxcheck
-from pipe_entries import main_settings, unicode_library
+from pipe_entries import reg_args, main_settings, unicode_library
 
 if not os.environ.get("KX_DISPLAY"):
     print("skipped: no X display")
@@ -57,7 +57,7 @@ with kxcheck.temp_dir() as folder:
     ini = main_settings(folder, database)
     library = unicode_library(folder, "screen.kxl", entry_text())
     shot = os.path.join(folder, "grids.bmp")
-    _, out = kxcheck.run("kxdevhost", "--ini", ini, "--painter", "pipeline", "entry", library, "p",
+    _, out = kxcheck.run("kxdevhost", "--ini", ini, *reg_args(ini), "--painter", "pipeline", "entry", library, "p",
                          "--pipe", "picture", kxcheck.windows_path(shot))
     lines = [line.rstrip("\r") for line in out.splitlines()]
     checks.equal("the painter opens and its picture is taken", (lines[:1], lines[-1:]), (["opened"], ["picture"]))

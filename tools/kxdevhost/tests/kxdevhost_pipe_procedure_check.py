@@ -8,7 +8,7 @@ question or in the dialog changes nothing."""
 import os
 
 import kxcheck
-from pipe_entries import column, databases, definition, library as make_library, settings
+from pipe_entries import reg_args, column, databases, definition, library as make_library, settings
 
 c = kxcheck.Checks()
 
@@ -28,7 +28,7 @@ with kxcheck.temp_dir() as folder:
     library = make_library(folder, "p_proc", DEFINITION)
 
     def edit(script, answer):
-        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--painter", "pipeline", "entry",
+        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *reg_args(ini), "--painter", "pipeline", "entry",
                              library, "p_proc", "--pipe", "grid", "columns", "--dialog", script, "--answer", answer,
                              "--frame-command", "1274", "--pipe", "grid", "columns", "--pipe", "syntax",
                              "--answer", "7", "--close", check=False, timeout=120)

@@ -10,6 +10,7 @@ applied with Update database, after which Design returns with the menus as they 
 import os
 import sqlite3
 
+import db_profiles_reg
 import kxcheck
 
 checks = kxcheck.Checks()
@@ -36,16 +37,15 @@ with kxcheck.temp_dir() as folder:
         db.executemany("insert into items values (?, ?, ?, ?, ?)", ROWS)
     sqlite3.connect(target).close()
     ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", encoding="utf-16") as f:
-        f.write("[Database]\nProfile=Src\n"
-                "[Profile Src]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nDisplayName=Src\n"
-                "[Profile Dst]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nDisplayName=Dst\n"
-                % (source, target))
+    open(ini, "w").close()
+    root = db_profiles_reg.new_root("piperun")
+    db_profiles_reg.write(root, {name: {"DBMS": "ODBC", "DBParm": "ConnectString='DRIVER=SQLite3;Database=%s'" % path}
+                                 for name, path in (("Src", source), ("Dst", target))}, {"MRUProfile": "Src"})
 
     def painter(*ops, answers=(), table="copied", option=None):
         """One painter over SELECT with Dst as destination, the table named and the option
         chosen in the options grid, then the operations; the lines it printed."""
-        args = ["--ini", kxcheck.windows_path(ini), "--db-add", "src", "DRIVER=SQLite3;Database=%s" % source,
+        args = ["--ini", kxcheck.windows_path(ini), *db_profiles_reg.args(root), "--db-add", "src", "DRIVER=SQLite3;Database=%s" % source,
                 "--db-current", "src", "--status-lines"]
         for answer in answers:
             args += ["--answer", str(answer)]

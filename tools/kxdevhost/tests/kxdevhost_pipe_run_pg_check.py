@@ -7,6 +7,7 @@ and applied; PostgreSQL back to SQLite brings the same values."""
 import os
 import sqlite3
 
+import db_profiles_reg
 import kxcheck
 
 checks = kxcheck.Checks()
@@ -39,20 +40,16 @@ if pg:
                        " born date, picture blob, note varchar(20))")
             db.executemany("insert into items values (?, ?, ?, ?, ?, ?)", ROWS)
         ini = os.path.join(folder, "kx.ini")
-        with open(ini, "w", encoding="utf-16") as f:
-            f.write("[Profile Lite]\nDBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-                    "DisplayName=Lite\n"
-                    "[Profile Pg]\nDBMS=ODBC\nConnectString=ConnectString='%s'\nDisplayName=Pg\n"
-                    % (lite, connect.replace("'", "''")))
+        open(ini, "w").close()
+        root = db_profiles_reg.new_root("piperunpg")
+        profiles = {"Lite": {"DBMS": "ODBC", "DBParm": "ConnectString='DRIVER=SQLite3;Database=%s'" % lite},
+                    "Pg": {"DBMS": "ODBC", "DBParm": "ConnectString='%s'" % connect.replace("'", "''")}}
 
         def painter(current, select, table, *ops, answers=(), option=None):
             """A painter over SELECT on profile `current`, the other profile as destination."""
-            with open(ini, "r", encoding="utf-16") as f:
-                text = f.read().split("[Profile Lite]", 1)[1]
-            with open(ini, "w", encoding="utf-16") as f:
-                f.write("[Database]\nProfile=%s\n[Profile Lite]%s" % (current, text))
+            db_profiles_reg.write(root, profiles, {"MRUProfile": current})
             own = ("DRIVER=SQLite3;Database=%s" % lite) if current == "Lite" else connect
-            args = ["--ini", kxcheck.windows_path(ini), "--db-add", current, own, "--db-current", current,
+            args = ["--ini", kxcheck.windows_path(ini), *db_profiles_reg.args(root), "--db-add", current, own, "--db-current", current,
                     "--status-lines"]
             for answer in answers:
                 args += ["--answer", str(answer)]

@@ -13,7 +13,7 @@ import random
 import sqlite3
 
 import kxcheck
-from pipe_entries import (DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
+from pipe_entries import (reg_args, DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
                           destination_note, library as make_library, lines_of, settings, utf16)
 
 c = kxcheck.Checks()
@@ -30,7 +30,7 @@ with kxcheck.temp_dir() as folder:
     lib = kxcheck.windows_path(library)
 
     def painter(entry, *more):
-        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--painter", "pipeline", "entry",
+        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *reg_args(ini), "--painter", "pipeline", "entry",
                              library, entry, "--pipe", "state", "--pipe", "grid", "options", "--pipe", "grid",
                              "columns", "--pipe", "syntax", *more, "--close", check=False, timeout=120)
         return out
@@ -71,7 +71,7 @@ with kxcheck.temp_dir() as folder:
 
     # Open (2300) in an open painter: the dialog's result 6 opens like 0; a cancel keeps
     # what the painter shows.
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--painter", "pipeline", "entry", library,
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *reg_args(ini), "--painter", "pipeline", "entry", library,
                          "p_copy", "--entry-answer", library, "p_orders", "6", "--frame-command", "2300",
                          "--title", "--pipe", "syntax", "--entry-answer", library, "p_gone", "1", "--frame-command",
                          "2300", "--title", "--pipe", "syntax", "--close", check=False, timeout=120)
@@ -81,7 +81,7 @@ with kxcheck.temp_dir() as folder:
 
     # A pipeline for a SELECT over the current profile: the destination is that profile too,
     # so the derived table is the source's with "_copy", under the default options.
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--db-add", "lite",
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *reg_args(ini), "--db-add", "lite",
                          "DRIVER=SQLite3;Database=%s" % source_db, "--painter", "pipeline", "select", "lite",
                          "SELECT id, note FROM orders", "--pipe", "state", "--pipe", "grid", "options", "--answer", "7",
                          "--close", check=False, timeout=120)
@@ -103,7 +103,7 @@ with kxcheck.temp_dir() as folder:
                                      ("p_nodest", "", "No destination profile specified.")):
         text = DEFINITION.replace('destinationprofile "dest";', 'destinationprofile "%s";' % profile)
         kxcheck.put_entry(lib, entry + ".srp", utf16(text))
-        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), "--answer", "7", "--painter", "pipeline",
+        _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(ini), *reg_args(ini), "--answer", "7", "--painter", "pipeline",
                              "entry", library, entry, "--pipe", "grid", "columns", "--pipe", "syntax", "--close",
                              check=False, timeout=120)
         c.true("%s asks: %s" % (entry, out), any(question in line for line in lines_of(out, "box ")))

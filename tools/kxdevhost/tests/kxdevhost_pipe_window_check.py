@@ -9,8 +9,9 @@ in its status items. A library that does not exist opens nothing and says so."""
 import os
 import sqlite3
 
+import db_profiles_reg
 import kxcheck
-from pipe_entries import (DESTINATION_ID, SOURCE_ID, databases, definition, library as make_library,
+from pipe_entries import (reg_args, DESTINATION_ID, SOURCE_ID, databases, definition, library as make_library,
                           lines_of, settings as write_settings)
 
 c = kxcheck.Checks()
@@ -24,10 +25,12 @@ with kxcheck.temp_dir() as folder:
     library = make_library(folder, "p_orders", DEFINITION)
 
     def settings(others):
-        return kxcheck.windows_path(write_settings(folder, source_db, dest_db, "kx%d.ini" % others, others - 1))
+        """--ini and the profile store of a settings file with `others` - 1 extra profiles."""
+        path = write_settings(folder, source_db, dest_db, "kx%d.ini" % others, others - 1)
+        return ["--ini", kxcheck.windows_path(path), *reg_args(path)]
 
     def painter(others, *ops):
-        _, out = kxcheck.run("kxdevhost", "--ini", settings(others), "--status-lines", "--painter", "pipeline",
+        _, out = kxcheck.run("kxdevhost", *settings(others), "--status-lines", "--painter", "pipeline",
                              "entry", library, "p_orders", *ops, check=False, timeout=120)
         return out
 
@@ -62,7 +65,7 @@ with kxcheck.temp_dir() as folder:
     # and the painter closes.
     select = "SELECT id FROM orders"
     lite = "DRIVER=SQLite3;Database=" + source_db
-    _, out = kxcheck.run("kxdevhost", "--ini", settings(2), "--db-add", "lite", lite, "--painter", "pipeline",
+    _, out = kxcheck.run("kxdevhost", *settings(2), "--db-add", "lite", lite, "--painter", "pipeline",
                          "select", "lite", select, "--title", "--pipe", "syntax", "--close", check=False,
                          timeout=120)
     lines = out.splitlines()
@@ -74,7 +77,8 @@ with kxcheck.temp_dir() as folder:
     bare = os.path.join(folder, "bare.ini")
     with open(bare, "w") as f:
         f.write("[Database]\nStayConnected=1\n")
-    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(bare), "--db-add", "given", lite, "--painter",
+    _, out = kxcheck.run("kxdevhost", "--ini", kxcheck.windows_path(bare),
+                         *db_profiles_reg.args(db_profiles_reg.new_root("pipewin")), "--db-add", "given", lite, "--painter",
                          "pipeline", "select", "given", select, "--pipe", "state", check=False, timeout=120)
     lines = out.splitlines()
     c.true("the destination profile is named: " + out[-600:],
@@ -91,7 +95,7 @@ with kxcheck.temp_dir() as folder:
 
     # A library that is not there.
     missing = os.path.join(folder, "none.pbl")
-    _, out = kxcheck.run("kxdevhost", "--ini", settings(1), "--painter", "pipeline", "entry", missing, "p",
+    _, out = kxcheck.run("kxdevhost", *settings(1), "--painter", "pipeline", "entry", missing, "p",
                          "--pipe", "state", check=False, timeout=120)
     lines = out.splitlines()
     c.true("the missing library is named: " + out,

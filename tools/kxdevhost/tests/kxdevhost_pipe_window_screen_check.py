@@ -9,7 +9,7 @@ import sys
 from PIL import Image
 
 from kxcheck import Checks, run, temp_dir, windows_path
-from pipe_entries import (DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
+from pipe_entries import (reg_args, DESTINATION_ID, SOURCE_ID, SOURCE_NOTE, databases, definition,
                           destination_note, library as make_library, settings)
 
 if not os.environ.get("KX_DISPLAY"):
@@ -31,7 +31,7 @@ with temp_dir() as folder:
     ini = settings(folder, source_db, dest_db)
     library = make_library(folder, "p_orders", DEFINITION)
     shot = os.path.join(folder, "painter.bmp")
-    out = run("kxdevhost", "--ini", windows_path(ini), "--painter", "pipeline", "entry", library, "p_orders",
+    out = run("kxdevhost", "--ini", windows_path(ini), *reg_args(ini), "--painter", "pipeline", "entry", library, "p_orders",
               "--size", "640x480", "--pipe", "picture", windows_path(shot), "--close", check=False, timeout=120)[1]
     lines = out.splitlines()
     grids = {int(line.split()[1]): tuple(int(v) for v in line.split()[2:]) for line in lines if line.startswith("grid ")}

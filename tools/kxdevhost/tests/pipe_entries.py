@@ -1,10 +1,30 @@
 """What the pipeline painter's checks share: a stored pipeline definition put together from
-its columns, the settings file whose profiles lite and dest reach two SQLite files (or whose
-one profile main reaches one), and a kxlibtool library holding one entry."""
+its columns, the settings file of a run with its database profile store (a registry root of
+its own: kxdevhost takes it with reg_args) whose profiles lite and dest reach two SQLite files
+(or whose one profile main reaches one), and a kxlibtool library holding one entry."""
 import os
 import sqlite3
 
+import db_profiles_reg
 import kxcheck
+
+# The profile store's registry root of each settings file, by its Linux and Windows paths.
+_ROOTS = {}
+
+
+def _store(path, profiles, current):
+    root = db_profiles_reg.new_root("pipe")
+    db_profiles_reg.write(root, profiles, {"MRUProfile": current})
+    _ROOTS[path] = _ROOTS[kxcheck.windows_path(path)] = root
+
+
+def reg_args(ini):
+    """kxdevhost's arguments that give it the profile store of the settings file."""
+    return db_profiles_reg.args(_ROOTS[ini])
+
+
+def _sqlite(database):
+    return {"DBMS": "ODBC", "DBParm": "ConnectString='DRIVER=SQLite3;Database=%s'" % database}
 
 
 def column(name, type_text, typeid, width=None, length=None, key=None, keymark=None, nullable=None, initial=None):
@@ -60,12 +80,10 @@ def settings(folder, source_db, dest_db, name="kx.ini", extras=0):
     """The path of a settings file whose current profile lite reaches the source file and whose
     profile dest (and the extras extra00, extra01, ...) reaches the destination file."""
     path = os.path.join(folder, name)
-    profile = "DBMS=ODBC\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\n"
-    with open(path, "w") as f:
-        f.write("[Database]\nProfile=lite\n\n[Profile lite]\n" + profile % source_db)
-        f.write("\n[Profile dest]\n" + profile % dest_db)
-        for i in range(extras):
-            f.write("\n[Profile extra%02d]\n" % i + profile % dest_db)
+    open(path, "w").close()
+    profiles = {"lite": _sqlite(source_db), "dest": _sqlite(dest_db)}
+    profiles.update(("extra%02d" % i, _sqlite(dest_db)) for i in range(extras))
+    _store(path, profiles, "lite")
     return path
 
 
@@ -78,12 +96,11 @@ def library(folder, entry, text):
 
 
 def main_settings(folder, database):
-    """The path of a settings file (CR LF lines) whose one profile, main, is current and reaches
-    the SQLite file."""
+    """The path of a settings file whose one profile, main, is current and reaches the SQLite
+    file."""
     path = os.path.join(folder, "kx.ini")
-    with open(path, "w", newline="") as f:
-        f.write("[Database]\r\nProfile=main\r\n[Profile main]\r\nDBMS=ODBC\r\n"
-                "ConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\r\nDisplayName=main\r\n" % database)
+    open(path, "w").close()
+    _store(path, {"main": _sqlite(database)}, "main")
     return path
 
 
