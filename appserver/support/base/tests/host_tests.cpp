@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,11 +80,33 @@ TEST_F(Modules, EachHostIsKnownByTheImagesLoaded) {
   }
 }
 
-TEST_F(Modules, UnderQendraWithoutItsModuleTheHostLookupFails) {
+TEST_F(Modules, UnderQendraTheHostLookupGoesToItsModuleOnly) {
   ASSERT_NE(Load(L"qendra.exe"), nullptr);
   void* service = reinterpret_cast<void*>(1);
   EXPECT_EQ(kxsrv::GetHostInterface(IID_IUnknown, &service), E_FAIL);
   EXPECT_EQ(service, nullptr);
+  // With qndev loaded (the build's stand-in, which logs each lookup and answers one
+  // interface), the lookup is its QNDEV_GetInterface, although kxsystem.dll is loaded too.
+  const std::wstring log = folder_ + L"\\qndev.log";
+  SetEnvironmentVariableW(L"KX_QNDEV_LOG", log.c_str());
+  files_.push_back(log);
+  const std::wstring bin = source_.substr(0, source_.find_last_of(L'\\') + 1);
+  HMODULE qndev = LoadLibraryW((bin + L"qndev.dll").c_str());
+  HMODULE kxsystem = LoadLibraryW((bin + L"kxsystem.dll").c_str());
+  ASSERT_NE(qndev, nullptr);
+  ASSERT_NE(kxsystem, nullptr);
+  service = reinterpret_cast<void*>(1);
+  EXPECT_EQ(kxsrv::GetHostInterface(IID_IUnknown, &service), E_NOINTERFACE);
+  EXPECT_EQ(service, nullptr);
+  char line[200] = {};
+  FILE* file = _wfopen(log.c_str(), L"rb");
+  ASSERT_NE(file, nullptr);
+  fgets(line, sizeof line, file);
+  fclose(file);
+  EXPECT_STREQ(line, "qndev {00000000-0000-0000-C000-000000000046}\n");
+  SetEnvironmentVariableW(L"KX_QNDEV_LOG", nullptr);
+  FreeLibrary(kxsystem);
+  FreeLibrary(qndev);
 }
 
 TEST_F(Modules, TheLoadedLibrariesAreFreedAtUnloadAndTheTableHolds32) {
