@@ -92,6 +92,7 @@
 #include "dbtools_ops.h"
 #include "gen_ops.h"
 #include "ocl_ops.h"
+#include "as_host_ops.h"
 #include "srv_ops.h"
 #include "pipeline_ops.h"
 
@@ -1002,7 +1003,8 @@ void OpColorApply(Command&) {
 void Usage() {
   fwprintf(stderr,
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
-           L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
+           L"settings: --mode BITS --ini PATH --reg-root KEY --as-host NAME.exe --target FILE --project FILE "
+           L"--style-lib PATH --busy N "
            L"--answer N --editor-busy N --painter-window NAME LIB --dialog SCRIPT --hklm KEY --workspace FILE "
            L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
            L"--text-answer TEXT|- --sql-answer TEXT|- --quick-answer SELECT|- --proc-answer NAME|- --ret-flags "
@@ -1100,6 +1102,9 @@ int wmain(int argc, wchar_t** argv) {
       KxsHostSetRegistryRoot(argv[i + 1]);
       RtSetRegistryRoot(argv[i + 1]);
     }
+    // The host program is in place before the context (and the support library it loads)
+    // looks for it.
+    if (wcscmp(argv[i], L"--as-host") == 0 && !kxdevhost::LoadAsHost(argv[i + 1])) return 2;
   }
   if (!KxsHostCreate(0)) {
     fwprintf(stderr, L"kxdevhost: the IDE context cannot be made\n");
@@ -1144,6 +1149,8 @@ int wmain(int argc, wchar_t** argv) {
          kxdevhost::OpenPainterWindow(name, c.TakePath(L"LIB"));
        }},
       {L"--status-lines", [](Command&) { KxsHostReportStatus(1); }},
+      // Loaded before the context was made.
+      {L"--as-host", [](Command& c) { c.Take(L"NAME.exe"); }},
       {L"--dialog", [](Command& c) { WatchDialogs(c.Take(L"SCRIPT")); }},
       {L"--get", OpGet},
       {L"--put", OpPut},
