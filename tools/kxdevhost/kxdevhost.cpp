@@ -93,6 +93,7 @@
 #include "gen_ops.h"
 #include "ocl_ops.h"
 #include "as_host_ops.h"
+#include "srv_host_ops.h"
 #include "srv_ops.h"
 #include "pipeline_ops.h"
 
@@ -1072,7 +1073,8 @@ void Usage() {
            L"connection setting: --db-capacity N (4)\n"
            L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n"
            L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
-           L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h)\n"
+           L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h), "
+           L"--invoke-answer ROUTINE VALUE (srv_host_ops.h)\n"
            L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...] (gen_ops.h)\n");
 }
 
@@ -1215,6 +1217,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
       {L"--gen", [](Command& c) { kxdevhost::GenOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
+      {L"--invoke-answer", [](Command& c) { kxdevhost::InvokeAnswerOperation(c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
       {L"--class-source", [](Command& c) { kxdevhost::ClassSourceOperation(c.args, c.next); }},
