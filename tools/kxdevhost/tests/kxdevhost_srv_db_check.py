@@ -1,10 +1,12 @@
+# kx_add_test: FOCUS
 """The database profile store of kxsrvsupport as kxdevhost --srv db drives it, with a registry
 root of the check's own: a profile saved and read back with `wine reg query` (the "NewLogic"
 marker "HBX", passwords encrypted, only the part after "PWD=" of the parameters coded), alias
 look-ups, settings and shared names, and profile files exported and imported: Python's
 configparser reads an exported UTF-16 file (secrets encrypted, or in clear after `plain 1`),
 a single-byte file stays single-byte with its other sections, and an import gives the same
-plain password back."""
+plain password back; the database tools' profile editor adds and edits a stored profile
+(a DBMS without an interface opens no editor), and the set-up dialog lists the names."""
 import configparser
 import os
 
@@ -17,9 +19,9 @@ PASSWORD = "s3cr3t-Db7"
 PARM = "ConnectString='DSN=books;UID=ann;PWD=inner-9';Timeout=5"
 
 
-def srv(*operations):
+def srv(*operations, dialog=None):
     """kxdevhost's output lines for the --srv db operations (each a list of words)."""
-    args = db_profiles_reg.args(ROOT)
+    args = db_profiles_reg.args(ROOT) + (["--dialog", dialog] if dialog is not None else [])
     for operation in operations:
         args += ["--srv", "db", *operation]
     _, out = run("kxdevhost", *args)
@@ -103,6 +105,24 @@ with temp_dir() as folder:
                  ["0x80000000"])
     stored = db_profiles_reg.query(ROOT, "Lite")
     checks.true("the imported password is stored encrypted: %r" % stored, PASSWORD not in str(stored))
+
+# The profile editor: a new profile typed in and stored (its password encrypted), an
+# existing one edited keeping what the editor does not show, a cancel, a DBMS without an
+# interface answered without an editor.
+out = srv(["add", "ODBC"], ["open", "Typed"], ["get", "LogPassword"], ["get", "DBMS"],
+          dialog="5371=Typed;5373=orders;5376=typed-pw;5377=ConnectString='DSN=orders';1")
+checks.equal("the editor adds a profile", [line for line in out if not line.startswith("DIALOG")],
+             ["1", "0x00000000", "0x00000000 typed-pw", "0x00000000 ODBC"])
+checks.true("the typed password is stored encrypted", "typed-pw" not in str(db_profiles_reg.query(ROOT, "Typed")))
+out = srv(["edit", "Typed"], ["open", "Typed"], ["get", "Database"], ["get", "DBParm"],
+          dialog="5373=renamed;1")
+checks.equal("the editor edits a stored profile", [line for line in out if not line.startswith("DIALOG")],
+             ["1", "0x00000000", "0x00000000 renamed", "0x00000000 ConnectString='DSN=orders'"])
+out = srv(["edit", "Typed"], dialog="5373=dropped;2")
+checks.equal("a cancelled editor", [line for line in out if not line.startswith("DIALOG")], ["0"])
+checks.equal("a DBMS without an interface opens no editor", srv(["add", "SYC"]), ["1"])
+out = srv(["dialog"], dialog="?5361*;2")
+checks.true("the set-up dialog lists the store's names: %r" % out, "5361: Lite\tTyped" in out)
 
 db_profiles_reg.delete(ROOT)
 checks.done()
