@@ -110,6 +110,8 @@ try:
         checks.equal("server type " + stored_type, out[1:3], [shown, "0x00000001"])
 
     # The profiles dialog: its rows, Remove of the selected row (Yes), Done; the IDE is told.
+    # The last row removed, the new last row is selected and becomes the most recently used.
+    srv(["oc", "setmru", "two"])
     out = srv(["oc", "dialog"], dialog="?1002;1002=two;1003;?1002;1", answers=[6])
     checks.equal("the profiles dialog", [l for l in out if not l.startswith("box ")], [
         "DIALOG: Application Server Profiles",
@@ -118,6 +120,8 @@ try:
     checks.equal("the removal asked", [l for l in out if l.startswith("box ")],
                  ["box Warning!|Are you sure you want to delete profile two"])
     checks.equal("removed from the store", reg_query(STORE + "\\two"), {})
+    checks.equal("the new last row is the most recently used", reg_query(STORE).get("MRUProfile"),
+                 ("REG_SZ", "dev"))
 
     # Add from the profiles dialog: the edit dialog opens empty on the first server type; the
     # saved profile becomes the most recently used (the profiles dialog, left without a part,
@@ -148,6 +152,15 @@ try:
             checks.true("the password is not logged", PASSWORD not in logged)
 
     checks.equal("the context set-up", srv(["context"]), ["0x00000000", "has oc", "has db"])
+
+    # Removing the only row leaves no most recently used name.
+    checks.equal("one profile left", srv(["oc", "delete", "added"], ["oc", "names"]),
+                 ["0x00000000", "dev", "0x00000000"])
+    out = srv(["oc", "dialog"], dialog="1002=dev;1003;?1002;1", answers=[6])
+    checks.equal("the only row removed", [l for l in out if not l.startswith("box ")],
+                 ["DIALOG: Application Server Profiles", "1002:", "publish 0x70000063", "0x00000000"])
+    checks.equal("no most recently used name", reg_query(STORE).get("MRUProfile"), ("REG_SZ", ""))
+    checks.equal("an empty store", srv(["oc", "names"]), ["0x80000003"])
 finally:
     subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
