@@ -5,6 +5,7 @@
 #include <kxcommon/kc_objlist.h>
 #include <kxruntime/rt_generator.h>
 
+#include <cwchar>
 #include <new>
 #include <string>
 
@@ -61,7 +62,9 @@ STDMETHODIMP_(ULONG) COclProfileManager::Release() {
 }
 
 STDMETHODIMP COclProfileManager::CreateProfile(const wchar_t* name, IKX_Profile** profile) {
-  if (Empty(name) || !profile) return E_INVALIDARG;
+  // A profile is one subkey: a name with a backslash would make nested keys, listed under
+  // another name and deleted with it.
+  if (Empty(name) || wcschr(name, L'\\') || !profile) return E_INVALIDARG;
   *profile = nullptr;
   auto* made = new (std::nothrow) COclProfile(name, store_);
   if (!made) return E_OUTOFMEMORY;

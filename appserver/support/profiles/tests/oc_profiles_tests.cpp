@@ -290,6 +290,10 @@ TEST_F(OcProfiles, OpenDeleteAndTheMostRecentlyUsedName) {
   EXPECT_EQ(profile, nullptr);
   EXPECT_EQ(manager_->DeleteProfile(L"none"), KX_PROFILE_E_NOTSTORED);
   EXPECT_EQ(manager_->CreateProfile(L"", &profile), E_INVALIDARG);
+  // A name no single registry key can hold.
+  EXPECT_EQ(manager_->CreateProfile(L"dev\\other", &profile), E_INVALIDARG);
+  EXPECT_EQ(profile, nullptr);
+  EXPECT_EQ(manager_->OpenProfile(L"\\dev", &profile), E_INVALIDARG);
   EXPECT_EQ(manager_->DeleteProfile(nullptr), E_INVALIDARG);
   Store(L"gone", L"h", L"p");
   EXPECT_EQ(manager_->DeleteProfile(L"gone"), S_OK);
