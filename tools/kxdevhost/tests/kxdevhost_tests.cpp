@@ -379,7 +379,9 @@ TEST_F(KxdevhostTest, SettingsStoreFunctions) {
       {{L"kxdv_delete_registry_key", L"3", L"i:1", L"s:Target\\a$b", L"s:v1"}, {"1 1 1"}},
       {{L"kxdv_get_registry_valuenames", L"3", L"i:1", L"s:Target\\a$b", L"r:a:"}, {"1 1 1", "ref 3: [1] v2"}},
       {{L"kxdv_delete_registry_key", L"3", L"i:1", L"s:Target", L"s:"}, {"1 1 1"}},
-      {{L"kxdv_get_registry_subkeys", L"3", L"i:1", L"s:", L"r:a:"}, {"1 1 1", "ref 3: [0]"}},
+      // What is left of the root: the keys of the profile stores the context registers.
+      {{L"kxdv_get_registry_subkeys", L"3", L"i:1", L"s:", L"r:a:"},
+       {"1 1 1", "ref 3: [2] DatabaseProfiles|OcelinServerProfiles"}},
       {{L"kxdv_get_registry_value", L"4", L"i:1", L"s:Target\\c", L"s:v", L"r:s:"}, {"1 1 1 null", "ref 4: "}},
       {{L"kxdv_delete_registry_key", L"3", L"i:1", L"s:", L"s:"}, {"1 1 1"}},
       {{L"kxdv_set_registry_value", L"4", L"i:16", L"s:", L"s:x", L"s:y"}, {"1 1 1 null"}},
