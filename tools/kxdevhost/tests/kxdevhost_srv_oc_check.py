@@ -151,6 +151,18 @@ try:
                 logged = f.read()
             checks.true("the password is not logged", PASSWORD not in logged)
 
+        # Test in the edit dialog: the fields as entered are tried, nothing is saved, and a
+        # profile that connects and is stored becomes the most recently used one.
+        with open(script, "w") as f:
+            f.write("")
+        srv(["oc", "setmru", "added"])
+        out = srv(["oc", "edit", "dev"], dialog="1005=elsewhere;1009;2")
+        checks.equal("the edit dialog's test", out, [
+            "DIALOG: Edit Application Server Profile", "box Application Server|Connection successful", "0x00000001"])
+        checks.equal("nothing saved by the test", reg_query(STORE + "\\dev").get("HostName"), ("REG_SZ", "srv2"))
+        checks.equal("the tested profile is the most recently used", reg_query(STORE).get("MRUProfile"),
+                     ("REG_SZ", "dev"))
+
     checks.equal("the context set-up", srv(["context"]), ["0x00000000", "has oc", "has db"])
 
     # Removing the only row leaves no most recently used name.
