@@ -644,9 +644,8 @@ std::wstring ValueText(const RtValue* item) {
     for (int i = 1; i <= n; ++i) {
       const RtValue* element = RtArrayElementAt(item->value.array, i);
       const bool number = element && element->type != RT_T_STRING;
-      text += (i == 1 ? L" " : L"|") +
-              (number ? std::to_wstring(element->value.number)
-                      : OneLine(element && element->value.text ? element->value.text : L""));
+      text += (i == 1 ? L" " : L"|") + (number ? std::to_wstring(element->value.number)
+                                               : OneLine(element && element->value.text ? element->value.text : L""));
     }
     return text;
   }

@@ -284,8 +284,7 @@ bool ReadSourceEntry(RtSession* session, const wchar_t* library, const std::wstr
 // A call of a routine of a host session's application object (rt_host_session.h): 1 and
 // its answer in `result` when the session is a host session whose application has the
 // routine, else 0.
-int HostSessionInvoke(RtSession* session, const wchar_t* name, const RtValueItem* args, int count,
-                      RtValueItem* result);
+int HostSessionInvoke(RtSession* session, const wchar_t* name, const RtValueItem* args, int count, RtValueItem* result);
 // A compiled entry's body: the 32-bit kind code, then the class name (UTF-16, terminated).
 std::vector<unsigned char> CompiledEntry(uint32_t kind, const std::wstring& name);
 // A session-pool copy of a text (null on failure).
