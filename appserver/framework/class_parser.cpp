@@ -47,7 +47,17 @@ const wchar_t* TextOf(KXIString* text) {
 // Both texts equal (exactly); null counts as empty.
 bool SameText(const wchar_t* a, const wchar_t* b) { return wcscmp(a ? a : L"", b ? b : L"") == 0; }
 
+// Moves `classDef` on to its ancestor; empty when it has none.
+void StepToAncestor(Held<KXIClassDef>& classDef) {
+  Held<KXIClassDef> next;
+  if (FAILED(classDef->GetAncestor(next.Out()))) next.Reset();
+  classDef.Reset();
+  if (next) *classDef.Out() = next.Take();
+}
+
 constexpr const wchar_t kListAddFailed[] = L"KXGLinkedList::Add( ) failed";
+constexpr const wchar_t kSystemQueryFailed[] = L"KXIClassDef::GetIsSystemType( ) failed";
+constexpr const wchar_t kVisualQueryFailed[] = L"KXIClassDef::GetIsVisualType( ) failed";
 constexpr const wchar_t kSystemObject[] = L"System object";
 constexpr const wchar_t kVisualObject[] = L"Visual object";
 
@@ -98,6 +108,12 @@ void KXGClassParser::SetLastErrorText(const wchar_t* text) {
 void KXGClassParser::ReleaseLastError() {
   if (lastError_) lastError_->Release();
   lastError_ = nullptr;
+}
+
+HRESULT KXGClassParser::AddDecl(KXGTypeDecl* decl) {
+  if (SUCCEEDED(decls_.Add(decl))) return 0;
+  decl->Destroy(1);
+  return FailWith(kListAddFailed);
 }
 
 // ---- KXGStandardClassParser ----
@@ -155,8 +171,7 @@ HRESULT KXGStandardClassParser::ParseClass(int32_t depth, KXIClassDef* classDef)
   Held<KXIString> name;
   const wchar_t* text = nullptr;
   if (FAILED(classDef->GetName(name.Out())) || !(text = TextOf(name.Get()))) {
-    SetLastErrorText(L"KXIClassDef::GetName( ) failed");
-    return KXG_FAIL;
+    return FailWith(L"KXIClassDef::GetName( ) failed");
   }
   if (pathNames_.Find(text) >= 0) {
     const wchar_t* first = pathNames_.GetAt(0);
@@ -188,13 +203,7 @@ HRESULT KXGStandardClassParser::ParseClass(int32_t depth, KXIClassDef* classDef)
   KXGClassDecl* decl = nullptr;
   result = BuildClassDecl(classDef, depth, &decl);
   if (FAILED(result)) return result;
-  if (!decl) return 0;
-  if (FAILED(decls_.Add(decl))) {
-    decl->Destroy(1);
-    SetLastErrorText(kListAddFailed);
-    return KXG_FAIL;
-  }
-  return 0;
+  return decl ? AddDecl(decl) : 0;
 }
 
 HRESULT KXGStandardClassParser::ParseEnumeration(int32_t depth, KXITypeDef* typeDef) {
@@ -204,12 +213,7 @@ HRESULT KXGStandardClassParser::ParseEnumeration(int32_t depth, KXITypeDef* type
   KXGEnumerationDecl* decl = nullptr;
   result = MakeEnumerationDecl(typeDef, depth, &decl);
   if (FAILED(result) || !decl) return result;
-  if (FAILED(decls_.Add(decl))) {
-    decl->Destroy(1);
-    SetLastErrorText(kListAddFailed);
-    return KXG_FAIL;
-  }
-  return 0;
+  return AddDecl(decl);
 }
 
 HRESULT KXGStandardClassParser::ParseSimpleType(int32_t depth, KXITypeDef* typeDef) {
@@ -219,21 +223,13 @@ HRESULT KXGStandardClassParser::ParseSimpleType(int32_t depth, KXITypeDef* typeD
   KXGSimpleTypeDecl* decl = nullptr;
   result = MakeSimpleTypeDecl(typeDef, depth, &decl);
   if (FAILED(result) || !decl) return result;
-  if (FAILED(decls_.Add(decl))) {
-    decl->Destroy(1);
-    SetLastErrorText(kListAddFailed);
-    return KXG_FAIL;
-  }
-  return 0;
+  return AddDecl(decl);
 }
 
 HRESULT KXGStandardClassParser::ParseType(int32_t depth, KXITypeDef* typeDef) {
   RaiseMaxDepth(depth);
   int category = -1;
-  if (!typeDef || FAILED(typeDef->GetCategory(&category))) {
-    SetLastErrorText(L"KXITypeDef::GetCategory( ) failed");
-    return KXG_FAIL;
-  }
+  if (!typeDef || FAILED(typeDef->GetCategory(&category))) return FailWith(L"KXITypeDef::GetCategory( ) failed");
   switch (category) {
     case KXG_CATEGORY_ENUMERATION:
       return ParseEnumeration(depth, typeDef);
@@ -248,22 +244,10 @@ HRESULT KXGStandardClassParser::ParseType(int32_t depth, KXITypeDef* typeDef) {
 HRESULT KXGStandardClassParser::CheckClass(KXIClassDef* classDef) {
   if (!classDef) return KXG_FAIL;
   int system = 0, visual = 0;
-  if (FAILED(classDef->GetIsSystemType(&system))) {
-    SetLastErrorText(L"KXIClassDef::GetIsSystemType( ) failed");
-    return KXG_FAIL;
-  }
-  if (FAILED(classDef->GetIsVisualType(&visual))) {
-    SetLastErrorText(L"KXIClassDef::GetIsVisualType( ) failed");
-    return KXG_FAIL;
-  }
-  if (system) {
-    SetLastErrorText(kSystemObject);
-    return KXG_SYSTEM_OBJECT;
-  }
-  if (visual) {
-    SetLastErrorText(kVisualObject);
-    return KXG_VISUAL_OBJECT;
-  }
+  if (FAILED(classDef->GetIsSystemType(&system))) return FailWith(kSystemQueryFailed);
+  if (FAILED(classDef->GetIsVisualType(&visual))) return FailWith(kVisualQueryFailed);
+  if (system) return FailWith(kSystemObject, KXG_SYSTEM_OBJECT);
+  if (visual) return FailWith(kVisualObject, KXG_VISUAL_OBJECT);
   return 0;
 }
 
@@ -271,14 +255,8 @@ HRESULT KXGStandardClassParser::CheckAncestor(KXIClassDef* classDef) {
   HRESULT result = CheckVisual(classDef);
   if (FAILED(result)) return result;
   int system = 0;
-  if (FAILED(classDef->GetIsSystemType(&system))) {
-    SetLastErrorText(L"KXIClassDef::GetIsSystemType( ) failed");
-    return KXG_FAIL;
-  }
-  if (system) {
-    SetLastErrorText(kSystemObject);
-    return KXG_SYSTEM_OBJECT;
-  }
+  if (FAILED(classDef->GetIsSystemType(&system))) return FailWith(kSystemQueryFailed);
+  if (system) return FailWith(kSystemObject, KXG_SYSTEM_OBJECT);
   return 0;
 }
 
@@ -286,14 +264,8 @@ HRESULT KXGStandardClassParser::CheckVisual(KXIClassDef* classDef) {
   if (!classDef) return KXG_FAIL;
   if (allowVisualTypes_) return 0;
   int visual = 0;
-  if (FAILED(classDef->GetIsVisualType(&visual))) {
-    SetLastErrorText(L"KXIClassDef::GetIsVisualType( ) failed");
-    return KXG_FAIL;
-  }
-  if (visual) {
-    SetLastErrorText(kVisualObject);
-    return KXG_VISUAL_OBJECT;
-  }
+  if (FAILED(classDef->GetIsVisualType(&visual))) return FailWith(kVisualQueryFailed);
+  if (visual) return FailWith(kVisualObject, KXG_VISUAL_OBJECT);
   return 0;
 }
 
@@ -305,10 +277,7 @@ HRESULT KXGStandardClassParser::GetVariableList(KXIClassDef* classDef, KXIVariab
   if (!list) return KXG_FAIL;
   *list = nullptr;
   Held<KXIVariableDefList> result;
-  if (FAILED(CreateKXIVariableDefList(result.Out())) || !result) {
-    SetLastErrorText(L"CreateKXIVariableDefList( ) failed");
-    return KXG_FAIL;
-  }
+  if (FAILED(CreateKXIVariableDefList(result.Out())) || !result) return FailWith(L"CreateKXIVariableDefList( ) failed");
   Held<KXIVariableDefList> all;
   if (!classDef || FAILED(classDef->GetVariableList(all.Out())) || !all) {
     *list = result.Take();
@@ -321,15 +290,9 @@ HRESULT KXGStandardClassParser::GetVariableList(KXIClassDef* classDef, KXIVariab
   if (collapseClassHierarchy_) {
     while (base) {
       int system = 0;
-      if (FAILED(base->GetIsSystemType(&system))) {
-        SetLastErrorText(L"KXIClassDef::GetIsSystemType( ) failed");
-        return KXG_FAIL;
-      }
+      if (FAILED(base->GetIsSystemType(&system))) return FailWith(kSystemQueryFailed);
       if (system) break;
-      Held<KXIClassDef> next;
-      if (FAILED(base->GetAncestor(next.Out()))) next.Reset();
-      base.Reset();
-      if (next) *base.Out() = next.Take();
+      StepToAncestor(base);
     }
   }
   if (!base) {
@@ -339,8 +302,7 @@ HRESULT KXGStandardClassParser::GetVariableList(KXIClassDef* classDef, KXIVariab
 
   Held<KXIVariableDefList> inherited;
   if (FAILED(base->GetVariableList(inherited.Out())) || !inherited) {
-    SetLastErrorText(L"KXIClassDef::GetVariableList( ) failed");
-    return KXG_FAIL;
+    return FailWith(L"KXIClassDef::GetVariableList( ) failed");
   }
   uint32_t inheritedCount = 0;
   if (FAILED(inherited->GetCount(&inheritedCount))) inheritedCount = 0;
@@ -349,38 +311,22 @@ HRESULT KXGStandardClassParser::GetVariableList(KXIClassDef* classDef, KXIVariab
   for (HRESULT step = all->First(variable.Out()); SUCCEEDED(step) && variable; step = all->Next(variable.Out())) {
     Held<KXIString> name;
     int readAccess = 0, writeAccess = 0;
-    if (FAILED(variable->GetName(name.Out())) || !name) {
-      SetLastErrorText(L"KXIVariableDef::GetName( ) failed");
-      return KXG_FAIL;
-    }
-    if (FAILED(variable->GetReadAccess(&readAccess))) {
-      SetLastErrorText(L"KXIVariableDef::GetReadAccess( ) failed");
-      return KXG_FAIL;
-    }
-    if (FAILED(variable->GetWriteAccess(&writeAccess))) {
-      SetLastErrorText(L"KXIVariableDef::GetWriteAccess( ) failed");
-      return KXG_FAIL;
-    }
+    if (FAILED(variable->GetName(name.Out())) || !name) return FailWith(L"KXIVariableDef::GetName( ) failed");
+    if (FAILED(variable->GetReadAccess(&readAccess))) return FailWith(L"KXIVariableDef::GetReadAccess( ) failed");
+    if (FAILED(variable->GetWriteAccess(&writeAccess))) return FailWith(L"KXIVariableDef::GetWriteAccess( ) failed");
     if (readAccess != KXI_ACCESS_PUBLIC && writeAccess != KXI_ACCESS_PUBLIC) continue;
     bool inheritedName = false;
     for (uint32_t i = 0; i < inheritedCount && !inheritedName; ++i) {
       Held<KXIVariableDef> other;
       Held<KXIString> otherName;
       if (FAILED(inherited->GetAt(i, other.Out())) || !other || FAILED(other->GetName(otherName.Out())) || !otherName) {
-        SetLastErrorText(L"KXIVariableDef::GetName( ) failed");
-        return KXG_FAIL;
+        return FailWith(L"KXIVariableDef::GetName( ) failed");
       }
       int compared = 1;
-      if (FAILED(name->Compare(otherName.Get(), &compared))) {
-        SetLastErrorText(L"KXIString::CompareTo( ) failed");
-        return KXG_FAIL;
-      }
+      if (FAILED(name->Compare(otherName.Get(), &compared))) return FailWith(L"KXIString::CompareTo( ) failed");
       inheritedName = compared == 0;
     }
-    if (!inheritedName && FAILED(result->Add(variable.Get()))) {
-      SetLastErrorText(kListAddFailed);
-      return KXG_FAIL;
-    }
+    if (!inheritedName && FAILED(result->Add(variable.Get()))) return FailWith(kListAddFailed);
   }
   *list = result.Take();
   return 0;
@@ -435,10 +381,7 @@ HRESULT KXGStandardClassParser::GetScriptList(KXIClassDef* classDef, KXIScriptDe
   if (!list) return KXG_FAIL;
   *list = nullptr;
   Held<KXIScriptDefList> result;
-  if (FAILED(CreateKXIScriptDefList(result.Out())) || !result) {
-    SetLastErrorText(L"CreateKXIScriptDefList( ) failed");
-    return KXG_FAIL;
-  }
+  if (FAILED(CreateKXIScriptDefList(result.Out())) || !result) return FailWith(L"CreateKXIScriptDefList( ) failed");
   if (!classDef) return KXG_FAIL;
   const ScriptFilter filter{includeEventsInScriptList_};
   const wchar_t* message = nullptr;
@@ -491,17 +434,11 @@ HRESULT KXGStandardClassParser::GetScriptList(KXIClassDef* classDef, KXIScriptDe
         }
         if (!overridden && FAILED(result->Add(script.Get()))) message = kListAddFailed;
       }
-      Held<KXIClassDef> next;
-      if (FAILED(ancestor->GetAncestor(next.Out()))) next.Reset();
-      ancestor.Reset();
-      if (next) *ancestor.Out() = next.Take();
+      StepToAncestor(ancestor);
     }
   }
 
-  if (message) {
-    SetLastErrorText(message);
-    return KXG_FAIL;
-  }
+  if (message) return FailWith(message);
   *list = result.Take();
   return 0;
 }
@@ -534,8 +471,7 @@ HRESULT KXGStandardClassParser::ParseScript(KXIScriptDef* scriptDef, KXIClassDef
 
   Held<KXIVariableDefList> arguments;
   if (FAILED(scriptDef->GetArgumentList(arguments.Out())) || !arguments) {
-    SetLastErrorText(L"KXIScriptDef->GetArgumentList( ) failed");
-    return fail(KXG_FAIL);
+    return fail(FailWith(L"KXIScriptDef->GetArgumentList( ) failed"));
   }
   Held<KXIVariableDef> argument;
   for (HRESULT step = arguments->First(argument.Out()); SUCCEEDED(step) && argument;
@@ -543,8 +479,7 @@ HRESULT KXGStandardClassParser::ParseScript(KXIScriptDef* scriptDef, KXIClassDef
     if (depth == 1) pathNames_.Clear();
     Held<KXITypeDef> type;
     if (FAILED(argument->GetTypeInfo(type.Out())) || !type) {
-      SetLastErrorText(L"KXIVariableDef->GetTypeInfo( ) failed");
-      return fail(KXG_FAIL);
+      return fail(FailWith(L"KXIVariableDef->GetTypeInfo( ) failed"));
     }
     result = ParseType(depth + 1, type.Get());
     if (FAILED(result)) return fail(result);
@@ -569,10 +504,7 @@ HRESULT KXGStandardClassParser::ParseVariable(KXIVariableDef* variableDef, KXICl
   *decl = nullptr;
   if (!variableDef) return KXG_FAIL;
   Held<KXITypeDef> type;
-  if (FAILED(variableDef->GetTypeInfo(type.Out())) || !type) {
-    SetLastErrorText(L"KXIVariableDef::GetTypeInfo( ) failed");
-    return KXG_FAIL;
-  }
+  if (FAILED(variableDef->GetTypeInfo(type.Out())) || !type) return FailWith(L"KXIVariableDef::GetTypeInfo( ) failed");
   const HRESULT result = ParseType(depth, type.Get());
   type.Reset();
   if (FAILED(result)) return result;
@@ -603,8 +535,7 @@ HRESULT KXGStandardClassParser::BuildClassDecl(KXIClassDef* classDef, int32_t de
       if (FAILED(result)) return fail(result);
       if (member && FAILED(made->AddVariable(member))) {
         member->Destroy(1);
-        SetLastErrorText(kListAddFailed);
-        return fail(KXG_FAIL);
+        return fail(FailWith(kListAddFailed));
       }
     }
   }
@@ -620,8 +551,7 @@ HRESULT KXGStandardClassParser::BuildClassDecl(KXIClassDef* classDef, int32_t de
       if (FAILED(result)) return fail(result);
       if (member && FAILED(made->AddScript(member))) {
         member->Destroy(1);
-        SetLastErrorText(kListAddFailed);
-        return fail(KXG_FAIL);
+        return fail(FailWith(kListAddFailed));
       }
     }
   }

@@ -51,6 +51,14 @@ class KXGClassParser {
   // The last error becomes a new string of `text` (the previous one released).
   void SetLastErrorText(const wchar_t* text);
   void ReleaseLastError();
+  // The last error becomes `text`; gives back `code`.
+  HRESULT FailWith(const wchar_t* text, HRESULT code = KXG_FAIL) {
+    SetLastErrorText(text);
+    return code;
+  }
+  // Appends a declaration to the list, which owns it from then on; when the list cannot take
+  // it, it is destroyed and KXG_FAIL given back.
+  HRESULT AddDecl(KXGTypeDecl* decl);
   void RaiseMaxDepth(int32_t depth) {
     if (depth > maxDepth_) maxDepth_ = depth;
   }
