@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework_parser.h"
 #include "kxframework/kxg_class_parser.h"
 #include "reflection_doubles.h"
 
@@ -15,33 +16,7 @@ using doubles::TextOf;
 using doubles::Type;
 using doubles::Variable;
 
-// A parser that makes the framework's own declarations.
-class TestParser : public KXGStandardClassParser {
- public:
-  void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
-  HRESULT CreateScriptDecl(KXIScriptDef* script, KXIClassDef* owner, KXGScriptDecl** decl) override {
-    *decl = new KXGScriptDecl(script, owner);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateVariableDecl(KXIVariableDef* variable, KXIClassDef* owner, KXGVariableDecl** decl) override {
-    *decl = new KXGVariableDecl(variable, owner);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateClassDecl(KXIClassDef* type, int32_t depth, KXGClassDecl** decl) override {
-    *decl = new KXGClassDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateEnumerationDecl(KXITypeDef* type, int32_t depth, KXGEnumerationDecl** decl) override {
-    *decl = new KXGEnumerationDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateSimpleTypeDecl(KXITypeDef* type, int32_t depth, KXGSimpleTypeDecl** decl) override {
-    if (!declareSimpleTypes) return 0;
-    *decl = new KXGSimpleTypeDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  bool declareSimpleTypes = true;
-};
+using framework_tests::FrameworkParser;
 
 // "DEPTH CATEGORY NAME" per collected declaration, in list order.
 std::vector<std::wstring> Collected(KXGClassParser& parser) {
@@ -116,7 +91,7 @@ struct Model {
 
 TEST(ClassParser, OptionsSetTheFlagsAndResetClearsThem) {
   Model model;
-  TestParser parser;
+  FrameworkParser parser;
   EXPECT_EQ(parser.SetOptions(Options({{L"Unrelated", 1}})), 0);
   EXPECT_EQ(parser.GetCollapseClassHierarchy() + parser.GetIncludeEventsInScriptList() + parser.GetAllowVisualTypes(),
             0);
@@ -177,7 +152,7 @@ TEST(ClassParser, SystemAndVisualClassesAreRefusedWithTheirTexts) {
                         {&visualClass, false, KXG_VISUAL_OBJECT, L"Visual object"},
                         {&visualClass, true, KXG_VISUAL_OBJECT, L"Visual object"}};
   for (const Case& c : cases) {
-    TestParser parser;
+    FrameworkParser parser;
     parser.SetOptions(Options({{L"AllowVisualTypes", c.allowVisual ? 1 : 0}}));
     EXPECT_EQ(parser.Parse(c.type), c.result) << c.message;
     EXPECT_EQ(TextOf(parser.GetLastError()), c.message);
@@ -199,12 +174,12 @@ TEST(ClassParser, AVisualMemberTypeFailsUnlessVisualTypesAreAllowed) {
   panel.type = &visualClass;
   holder.variables = {&panel};
   {
-    TestParser parser;
+    FrameworkParser parser;
     EXPECT_EQ(parser.Parse(&holder), KXG_VISUAL_OBJECT);
     EXPECT_EQ(TextOf(parser.GetLastError()), L"Visual object");
   }
   {
-    TestParser parser;
+    FrameworkParser parser;
     parser.SetOptions(Options({{L"AllowVisualTypes", 1}}));
     // The visual member's system ancestor is neither parsed nor an error.
     EXPECT_EQ(parser.Parse(&holder), 0);
@@ -225,7 +200,7 @@ TEST(ClassParser, AClassHoldingItselfIsCollectedTwiceAndTheRecursionNoted) {
   label.type = &model.stringType;
   node.variables = {&next, &label};
   {
-    TestParser parser;
+    FrameworkParser parser;
     ASSERT_EQ(parser.Parse(&node), 0);
     // At depth 0, once more at depth 1 (the path was cleared before the variable); the visit
     // at depth 2 finds the class on the path and stops.
@@ -263,7 +238,7 @@ TEST(ClassParser, ASystemAncestorIsNeitherListedNorDeclared) {
   readOnly.type = &model.longType;
   readOnly.write = KXI_ACCESS_PRIVATE;
   account.variables = {&balance, &secret, &readOnly};
-  TestParser parser;
+  FrameworkParser parser;
   ASSERT_EQ(parser.Parse(&account), 0);
   EXPECT_EQ(Collected(parser), (std::vector<std::wstring>{L"1 0 long", L"1 0 long", L"0 2 n_account"}));
   EXPECT_EQ(MemberNames(ClassAt(parser, 0, L"n_account")->GetVariables(), false),
@@ -313,7 +288,7 @@ struct Hierarchy : Model {
 
 TEST(ClassParser, WithoutCollapsingTheAncestorComesFirstWithItsOwnMembers) {
   Hierarchy h;
-  TestParser parser;
+  FrameworkParser parser;
   ASSERT_EQ(parser.Parse(&h.child), 0);
   EXPECT_EQ(Collected(parser), (std::vector<std::wstring>{L"2 0 long", L"1 2 n_base", L"1 1 colour", L"2 0 long",
                                                           L"2 1 colour", L"0 2 n_child"}));
@@ -326,7 +301,7 @@ TEST(ClassParser, WithoutCollapsingTheAncestorComesFirstWithItsOwnMembers) {
 
 TEST(ClassParser, CollapsingListsAnOverriddenFunctionOnceAndInheritedMembersToo) {
   Hierarchy h;
-  TestParser parser;
+  FrameworkParser parser;
   parser.declareSimpleTypes = false;
   parser.SetOptions(Options({{L"CollapseClassHierarchy", 1}}));
   ASSERT_EQ(parser.Parse(&h.child), 0);
@@ -347,7 +322,7 @@ TEST(ClassParser, EventsCreateAndDestroyAndPrivateOrSystemScriptsAreNeverListed)
   };
   const Case cases[] = {{0, {L"of_compute", L"of_compute"}}, {1, {L"of_compute", L"of_compute", L"ue_custom"}}};
   for (const Case& c : cases) {
-    TestParser parser;
+    FrameworkParser parser;
     parser.SetOptions(Options({{L"IncludeEventsInScriptList", c.includeEvents}}));
     ASSERT_EQ(parser.Parse(&h.child), 0);
     EXPECT_EQ(MemberNames(ClassAt(parser, 0, L"n_child")->GetScripts(), true), c.scripts) << c.includeEvents;
@@ -356,7 +331,7 @@ TEST(ClassParser, EventsCreateAndDestroyAndPrivateOrSystemScriptsAreNeverListed)
 
 TEST(ClassParser, HasTypeFindsCollectedTypesByCategoryAndName) {
   Hierarchy h;
-  TestParser parser;
+  FrameworkParser parser;
   ASSERT_EQ(parser.Parse(&h.child), 0);
   struct Case {
     const wchar_t* name;
@@ -392,7 +367,7 @@ TEST(ClassParser, FailingQueriesGiveTheirMessagesAndLeaveNothingHeld) {
   for (const Case& c : cases) {
     variable.failTypeInfo = c.failTypeInfo;
     model.longType.failCategory = c.failCategory;
-    TestParser parser;
+    FrameworkParser parser;
     EXPECT_EQ(parser.Parse(&broken), KXG_FAIL);
     EXPECT_EQ(TextOf(parser.GetLastError()), c.message);
     EXPECT_EQ(parser.GetDeclList()->GetCount(), 0);
@@ -414,7 +389,7 @@ TEST(ClassParser, TheFrameworkParserMakesNoDeclarationsOfItsOwn) {
   KXGClassParser base;
   EXPECT_EQ(base.Parse(&plain), KXG_FAIL);
   // On the heap, through the deleting destructor.
-  KXGClassParser* made = new TestParser;
+  KXGClassParser* made = new FrameworkParser;
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Parse(&plain), 0);
   made->Destroy(1);

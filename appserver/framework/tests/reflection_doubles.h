@@ -26,6 +26,12 @@ struct Counted {
 
 inline HRESULT Text(const std::wstring& text, KXIString** out) { return CreateKXIString(text.c_str(), out); }
 
+// A flag or number query's answer: `value` into `out`, 0.
+inline HRESULT Answer(int* out, int value) {
+  *out = value;
+  return 0;
+}
+
 template <class T>
 HRESULT Give(T* object, T** out) {
   *out = object;
@@ -46,31 +52,13 @@ struct Variable : KXIVariableDef, Counted {
 
   HRESULT __stdcall GetName(KXIString** out) override { return Text(name, out); }
   HRESULT __stdcall GetTypeInfo(KXITypeDef** out) override;
-  HRESULT __stdcall GetArrayKind(int* kind) override {
-    *kind = arrayKind;
-    return 0;
-  }
+  HRESULT __stdcall GetArrayKind(int* kind) override { return Answer(kind, arrayKind); }
   HRESULT __stdcall GetArrayInfo(KXIArrayInfo**) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetPassingMode(int* mode) override {
-    *mode = 0;
-    return 0;
-  }
-  HRESULT __stdcall GetIsArgument(int* argument) override {
-    *argument = 0;
-    return 0;
-  }
-  HRESULT __stdcall GetReadAccess(int* access) override {
-    *access = read;
-    return 0;
-  }
-  HRESULT __stdcall GetWriteAccess(int* access) override {
-    *access = write;
-    return 0;
-  }
-  HRESULT __stdcall GetIsConstant(int* constant) override {
-    *constant = 0;
-    return 0;
-  }
+  HRESULT __stdcall GetPassingMode(int* mode) override { return Answer(mode, 0); }
+  HRESULT __stdcall GetIsArgument(int* argument) override { return Answer(argument, 0); }
+  HRESULT __stdcall GetReadAccess(int* access) override { return Answer(access, read); }
+  HRESULT __stdcall GetWriteAccess(int* access) override { return Answer(access, write); }
+  HRESULT __stdcall GetIsConstant(int* constant) override { return Answer(constant, 0); }
   HRESULT __stdcall GetDeclaringClass(KXIClassDef**) override { return KX_GEN_FAIL; }
 };
 
@@ -88,29 +76,17 @@ struct Script : KXIScriptDef, Counted {
 
   HRESULT __stdcall GetName(KXIString** out) override { return Text(name, out); }
   HRESULT __stdcall GetSignature(KXIString** out) override { return Text(signature, out); }
-  HRESULT __stdcall GetKind(int* out) override {
-    *out = kind;
-    return 0;
-  }
+  HRESULT __stdcall GetKind(int* out) override { return Answer(out, kind); }
   HRESULT __stdcall GetReturnType(KXITypeDef** out) override;
   HRESULT __stdcall GetArgumentCount(uint32_t* count) override {
     *count = static_cast<uint32_t>(arguments.size());
     return 0;
   }
-  HRESULT __stdcall GetIsObsolete(int* out) override {
-    *out = 0;
-    return 0;
-  }
+  HRESULT __stdcall GetIsObsolete(int* out) override { return Answer(out, 0); }
   HRESULT __stdcall GetExternalLibrary(KXIString** out) override { return Text(L"", out); }
   HRESULT __stdcall GetAlias(KXIString** out) override { return Text(L"", out); }
-  HRESULT __stdcall GetIsExternalEvent(int* out) override {
-    *out = 0;
-    return 0;
-  }
-  HRESULT __stdcall GetIsLocallyScripted(int* out) override {
-    *out = local;
-    return 0;
-  }
+  HRESULT __stdcall GetIsExternalEvent(int* out) override { return Answer(out, 0); }
+  HRESULT __stdcall GetIsLocallyScripted(int* out) override { return Answer(out, local); }
   HRESULT __stdcall GetDeclaringClass(KXIClassDef**) override { return KX_GEN_FAIL; }
   HRESULT __stdcall GetSystemFunction(KXIString** out) override { return Text(systemFunction, out); }
   HRESULT __stdcall Reserved15() override { return KX_GEN_FAIL; }
@@ -133,10 +109,7 @@ struct Script : KXIScriptDef, Counted {
   }
   HRESULT __stdcall Reserved24() override { return KX_GEN_FAIL; }
   HRESULT __stdcall Reserved25() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetAccess(int* out) override {
-    *out = access;
-    return 0;
-  }
+  HRESULT __stdcall GetAccess(int* out) override { return Answer(out, access); }
   HRESULT __stdcall Reserved27() override { return KX_GEN_FAIL; }
   HRESULT __stdcall Reserved28() override { return KX_GEN_FAIL; }
   HRESULT __stdcall Reserved29() override { return KX_GEN_FAIL; }
@@ -174,22 +147,10 @@ struct Type : KXIClassDef, Counted {
     *out = category;
     return 0;
   }
-  HRESULT __stdcall GetIsStructure(int* out) override {
-    *out = 0;
-    return 0;
-  }
-  HRESULT __stdcall GetIsSystemType(int* out) override {
-    *out = system;
-    return 0;
-  }
-  HRESULT __stdcall GetIsVisualType(int* out) override {
-    *out = visual;
-    return 0;
-  }
-  HRESULT __stdcall GetIsAutoInstantiate(int* out) override {
-    *out = 0;
-    return 0;
-  }
+  HRESULT __stdcall GetIsStructure(int* out) override { return Answer(out, 0); }
+  HRESULT __stdcall GetIsSystemType(int* out) override { return Answer(out, system); }
+  HRESULT __stdcall GetIsVisualType(int* out) override { return Answer(out, visual); }
+  HRESULT __stdcall GetIsAutoInstantiate(int* out) override { return Answer(out, 0); }
   HRESULT __stdcall GetAncestor(KXIClassDef** out) override {
     *out = nullptr;
     if (ancestor) Give<KXIClassDef>(ancestor, out);
@@ -204,10 +165,7 @@ struct Type : KXIClassDef, Counted {
     return 0;
   }
   HRESULT __stdcall GetEnumValue(uint32_t, KXIString**, int32_t*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetIsGlobal(int* out) override {
-    *out = 0;
-    return 0;
-  }
+  HRESULT __stdcall GetIsGlobal(int* out) override { return Answer(out, 0); }
   HRESULT __stdcall Reserved16() override { return KX_GEN_FAIL; }
   // Every instance variable: the ancestors' first, as the run-time answers.
   HRESULT __stdcall GetVariableList(KXIVariableDefList** out) override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework_parser.h"
 #include "kxframework/kxg_class_parser.h"
 #include "kxruntime/rt_reflection.h"
 #include "kxsupport/utf8.h"
@@ -16,7 +17,9 @@
 
 namespace {
 
+using framework_tests::FrameworkParser;
 using kxdevhost_tests::ReflectLibrary;
+using kxdevhost_tests::Text;
 using Lines = std::vector<std::string>;
 using Entries = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -81,38 +84,6 @@ const wchar_t kWindow[] =
     L"global type w_main from window\n"
     L"end type\n"
     L"global w_main w_main\n";
-
-// A parser that makes the framework's own declarations.
-class FrameworkParser : public KXGStandardClassParser {
- public:
-  void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
-  HRESULT CreateScriptDecl(KXIScriptDef* script, KXIClassDef* owner, KXGScriptDecl** decl) override {
-    *decl = new KXGScriptDecl(script, owner);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateVariableDecl(KXIVariableDef* variable, KXIClassDef* owner, KXGVariableDecl** decl) override {
-    *decl = new KXGVariableDecl(variable, owner);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateClassDecl(KXIClassDef* type, int32_t depth, KXGClassDecl** decl) override {
-    *decl = new KXGClassDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateEnumerationDecl(KXITypeDef* type, int32_t depth, KXGEnumerationDecl** decl) override {
-    *decl = new KXGEnumerationDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-  HRESULT CreateSimpleTypeDecl(KXITypeDef* type, int32_t depth, KXGSimpleTypeDecl** decl) override {
-    *decl = new KXGSimpleTypeDecl(type, depth);
-    return *decl ? 0 : KXG_FAIL;
-  }
-};
-
-std::string Text(KXIString* text) {
-  const wchar_t* value = nullptr;
-  if (!text || FAILED(text->GetText(&value)) || !value) return "";
-  return kxsupport::Narrow(value);
-}
 
 // "DEPTH CATEGORY NAME" per declaration, then its members as "  var NAME" and
 // "  script NAME(SIGNATURE)".

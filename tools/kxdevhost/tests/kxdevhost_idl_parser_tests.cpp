@@ -19,7 +19,9 @@
 
 namespace {
 
+using kxdevhost_tests::kPanelWindow;
 using kxdevhost_tests::ReflectLibrary;
+using kxdevhost_tests::Text;
 using Lines = std::vector<std::string>;
 
 const wchar_t kErrBase[] =
@@ -71,18 +73,6 @@ const wchar_t kPlain[] =
     L"public function long of_check (string as_text) throws n_err;return 1\n"
     L"end function\n";
 
-const wchar_t kWindow[] =
-    L"forward\n"
-    L"global type w_main from window\nend type\n"
-    L"type uo_panel from userobject within w_main\nend type\n"
-    L"end forward\n\n"
-    L"global type w_main from window\n"
-    L"uo_panel uo_panel\n"
-    L"end type\n"
-    L"global w_main w_main\n\n"
-    L"type uo_panel from userobject within w_main\n"
-    L"end type\n";
-
 const wchar_t kTypes[] =
     L"forward\n"
     L"global type n_types from nonvisualobject\nend type\n"
@@ -96,12 +86,6 @@ const wchar_t kTypes[] =
     L"longlong ill_a\nbyte iby_a\nany ia_a\nlong il_open[]\ninteger ii_box[2 to 5, 3]\n"
     L"alignment ie_a\nn_plain inv_a\nwindow iw_a\n"
     L"end variables\n";
-
-std::string Text(KXIString* text) {
-  const wchar_t* value = nullptr;
-  if (!text || FAILED(text->GetText(&value)) || !value) return "";
-  return kxsupport::Narrow(value);
-}
 
 Lines Names(const KXGStringList& list) {
   Lines names;
@@ -140,8 +124,8 @@ Lines Collected(KXGClassParser& parser) {
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> Entries() {
-  return {{L"n_err_base.sru", kErrBase}, {L"n_err.sru", kErr},     {L"n_other_err.sru", kOther},
-          {L"n_plain.sru", kPlain},      {L"w_main.srw", kWindow}, {L"n_types.sru", kTypes}};
+  return {{L"n_err_base.sru", kErrBase}, {L"n_err.sru", kErr},          {L"n_other_err.sru", kOther},
+          {L"n_plain.sru", kPlain},      {L"w_main.srw", kPanelWindow}, {L"n_types.sru", kTypes}};
 }
 
 }  // namespace

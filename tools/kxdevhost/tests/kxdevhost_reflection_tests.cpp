@@ -17,6 +17,7 @@
 
 namespace {
 
+using kxdevhost_tests::kPanelWindow;
 using kxdevhost_tests::ReflectLibrary;
 using kxdevhost_tests::Take;
 using Lines = std::vector<std::string>;
@@ -89,18 +90,6 @@ const wchar_t kPoint[] =
     L"global type s_point from structure\n"
     L"\tlong x\n"
     L"\tlong y\n"
-    L"end type\n";
-
-const wchar_t kWindow[] =
-    L"forward\n"
-    L"global type w_main from window\nend type\n"
-    L"type uo_panel from userobject within w_main\nend type\n"
-    L"end forward\n\n"
-    L"global type w_main from window\n"
-    L"uo_panel uo_panel\n"
-    L"end type\n"
-    L"global w_main w_main\n\n"
-    L"type uo_panel from userobject within w_main\n"
     L"end type\n";
 
 std::string N(const std::wstring& text) { return kxsupport::Narrow(text); }
@@ -229,7 +218,7 @@ std::vector<std::pair<std::wstring, std::wstring>> Entries() {
           {L"n_base.sru", kBase},
           {L"n_derived.sru", kDerived},
           {L"s_point.srs", kPoint},
-          {L"w_main.srw", kWindow}};
+          {L"w_main.srw", kPanelWindow}};
 }
 
 }  // namespace

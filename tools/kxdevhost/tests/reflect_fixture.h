@@ -19,6 +19,7 @@
 #include "kxruntime/rt_reflection.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/temp.h"
+#include "kxsupport/utf8.h"
 
 namespace kxdevhost_tests {
 
@@ -97,6 +98,26 @@ class ReflectLibrary {
   cm_context* compiler_ = nullptr;
   std::wstring path_;
 };
+
+// The text of a string object (kept), "" for none.
+inline std::string Text(KXIString* text) {
+  const wchar_t* value = nullptr;
+  if (!text || FAILED(text->GetText(&value)) || !value) return "";
+  return kxsupport::Narrow(value);
+}
+
+// A window holding a user object declared within it.
+inline constexpr wchar_t kPanelWindow[] =
+    L"forward\n"
+    L"global type w_main from window\nend type\n"
+    L"type uo_panel from userobject within w_main\nend type\n"
+    L"end forward\n\n"
+    L"global type w_main from window\n"
+    L"uo_panel uo_panel\n"
+    L"end type\n"
+    L"global w_main w_main\n\n"
+    L"type uo_panel from userobject within w_main\n"
+    L"end type\n";
 
 // The text of a string object, released; "<null>" for none.
 inline std::wstring Take(KXIString* text) {
