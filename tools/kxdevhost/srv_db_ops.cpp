@@ -39,18 +39,7 @@ namespace kxdevhost {
 namespace {
 
 IDBProfileManager* g_store = nullptr;
-IKX_Profile* g_profile = nullptr;
-
-const wchar_t* TextOf(IKcString* text) {
-  const wchar_t* value = nullptr;
-  return text && SUCCEEDED(text->GetText(&value)) ? value : nullptr;
-}
-
-template <class T>
-void Drop(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
+SrvProfile g_profile(L"db");
 
 SyIdeContext* Ide() {
   SyIdeContext* ide = SyGetIdeContext();
@@ -69,21 +58,6 @@ IDBProfileManager* Store() {
   return g_store;
 }
 
-IKX_Profile* Current() {
-  if (!g_profile) SrvFail(L"--srv db: no current profile (create or open one first)");
-  return g_profile;
-}
-
-void Use(IKX_Profile* profile) {
-  Drop(g_profile);
-  g_profile = profile;
-}
-
-void TextResult(HRESULT code, IKcString* text) {
-  SrvCodeLine(code, text ? TextOf(text) : nullptr);
-  Drop(text);
-}
-
 // The items of a name list, a line each, then the code.
 void List(HRESULT code, IKcEnumUnknown* items) {
   if (items) {
@@ -91,33 +65,13 @@ void List(HRESULT code, IKcEnumUnknown* items) {
     while (items->Next(1, &item, nullptr) == S_OK && item) {
       IKcString* text = nullptr;
       item->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&text));
-      SrvLine(SrvText(TextOf(text)));
-      Drop(text);
-      Drop(item);
+      SrvLine(SrvText(SrvTextOf(text)));
+      SrvDrop(text);
+      SrvDrop(item);
     }
     items->Release();
   }
   SrvLine(SrvCode(code));
-}
-
-void Props() {
-  IKcObjectList* pairs = nullptr;
-  const HRESULT code = KxsProfileProperties(Current(), &pairs);
-  if (FAILED(code) || !pairs) SrvFail(L"--srv db props: " + SrvCode(code));
-  IKcEnumUnknown* items = nullptr;
-  pairs->GetEnumerator(&items);
-  if (items) {
-    IUnknown* name = nullptr;
-    IUnknown* value = nullptr;
-    while (items->Next(1, &name, nullptr) == S_OK && items->Next(1, &value, nullptr) == S_OK) {
-      SrvLine(SrvText(TextOf(static_cast<IKcString*>(name))) + L"=" + SrvText(TextOf(static_cast<IKcString*>(value))));
-      Drop(name);
-      Drop(value);
-    }
-    Drop(name);
-    items->Release();
-  }
-  pairs->Release();
 }
 
 // A function of kxdbtools.dll beside this program.
@@ -131,6 +85,7 @@ Fn Dbtools(const char* name) {
 
 void SrvDb(SrvCommand& cmd) {
   const std::wstring operation = cmd.Take(L"OPERATION");
+  if (g_profile.Operation(operation, cmd, Store)) return;
   if (operation == L"names") {
     IKcEnumUnknown* names = nullptr;
     const HRESULT code = Store()->GetProfileNames(&names);
@@ -144,46 +99,13 @@ void SrvDb(SrvCommand& cmd) {
     IKcEnumUnknown* vendors = nullptr;
     const HRESULT code = Store()->GetVendors(&vendors);
     List(code, vendors);
-  } else if (operation == L"create" || operation == L"open") {
-    const std::wstring name = cmd.Take(L"NAME");
-    IKX_Profile* profile = nullptr;
-    const HRESULT code = operation == L"create" ? Store()->CreateProfile(name.c_str(), &profile)
-                                                : Store()->OpenProfile(name.c_str(), &profile);
-    if (profile) Use(profile);
-    SrvLine(SrvCode(code));
-  } else if (operation == L"delete") {
-    SrvLine(SrvCode(Store()->DeleteProfile(cmd.Take(L"NAME").c_str())));
-  } else if (operation == L"get") {
-    std::wstring name = cmd.Take(L"NAME");
-    int kind = 0;
-    if (cmd.More()) {
-      kind = static_cast<int>(wcstol(name.c_str(), nullptr, 0));
-      name = cmd.Take(L"NAME");
-    }
-    IKcString* value = nullptr;
-    const HRESULT code = Current()->GetProperty(kind, name.c_str(), &value);
-    TextResult(code, value);
-  } else if (operation == L"set") {
-    const std::wstring name = cmd.Take(L"NAME");
-    const std::wstring value = cmd.Take(L"VALUE");
-    SrvLine(SrvCode(Current()->SetProperty(name.c_str(), value == L"-" ? nullptr : value.c_str())));
-  } else if (operation == L"unset") {
-    SrvLine(SrvCode(Current()->RemoveProperty(cmd.Take(L"NAME").c_str())));
-  } else if (operation == L"props") {
-    Props();
   } else if (operation == L"save") {
-    SrvLine(SrvCode(Store()->SaveProfile(Current(), static_cast<int32_t>(cmd.TakeNumber(L"R")))));
-  } else if (operation == L"load") {
-    SrvLine(SrvCode(Current()->Load()));
-  } else if (operation == L"mru") {
-    IKcString* name = nullptr;
-    const HRESULT code = Store()->GetMRUProfile(&name);
-    TextResult(code, name);
+    SrvLine(SrvCode(Store()->SaveProfile(g_profile.Current(), static_cast<int32_t>(cmd.TakeNumber(L"R")))));
   } else if (operation == L"setmru") {
     IKcString* name = nullptr;
     KcStringCreate(cmd.Take(L"NAME").c_str(), &name);
     SrvLine(SrvCode(Store()->SetMRUProfile(name)));
-    Drop(name);
+    SrvDrop(name);
   } else if (operation == L"setting") {
     const std::wstring name = cmd.Take(L"NAME");
     if (cmd.More()) {
@@ -191,7 +113,7 @@ void SrvDb(SrvCommand& cmd) {
     } else {
       IKcString* value = nullptr;
       const HRESULT code = Store()->GetSetting(name.c_str(), &value);
-      TextResult(code, value);
+      SrvTextResult(code, value);
     }
   } else if (operation == L"export" || operation == L"import") {
     const std::wstring name = cmd.Take(L"NAME");

@@ -30,18 +30,7 @@ namespace kxdevhost {
 namespace {
 
 IOclProfileManager* g_manager = nullptr;
-IKX_Profile* g_profile = nullptr;
-
-const wchar_t* TextOf(IKcString* text) {
-  const wchar_t* value = nullptr;
-  return text && SUCCEEDED(text->GetText(&value)) ? value : nullptr;
-}
-
-template <class T>
-void Drop(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
+SrvProfile g_profile(L"oc");
 
 IOclProfileManager* Manager() {
   if (!g_manager) {
@@ -51,54 +40,18 @@ IOclProfileManager* Manager() {
   return g_manager;
 }
 
-IKX_Profile* Current() {
-  if (!g_profile) SrvFail(L"--srv oc: no current profile (create or open one first)");
-  return g_profile;
-}
-
-void Use(IKX_Profile* profile) {
-  Drop(g_profile);
-  g_profile = profile;
-}
-
-// "CODE[ TEXT]" of a string result.
-void TextResult(HRESULT code, IKcString* text) {
-  SrvCodeLine(code, text ? TextOf(text) : nullptr);
-  Drop(text);
-}
-
 void Names() {
   IKcEnumUnknown* names = nullptr;
   const HRESULT code = Manager()->GetProfileNames(&names);
   if (names) {
     IUnknown* item = nullptr;
     while (names->Next(1, &item, nullptr) == S_OK && item) {
-      SrvLine(SrvText(TextOf(static_cast<IKcString*>(item))));
-      Drop(item);
+      SrvLine(SrvText(SrvTextOf(static_cast<IKcString*>(item))));
+      SrvDrop(item);
     }
     names->Release();
   }
   SrvLine(SrvCode(code));
-}
-
-void Props() {
-  IKcObjectList* pairs = nullptr;
-  const HRESULT code = KxsProfileProperties(Current(), &pairs);
-  if (FAILED(code) || !pairs) SrvFail(L"--srv oc props: " + SrvCode(code));
-  IKcEnumUnknown* items = nullptr;
-  pairs->GetEnumerator(&items);
-  if (items) {
-    IUnknown* name = nullptr;
-    IUnknown* value = nullptr;
-    while (items->Next(1, &name, nullptr) == S_OK && items->Next(1, &value, nullptr) == S_OK) {
-      SrvLine(SrvText(TextOf(static_cast<IKcString*>(name))) + L"=" + SrvText(TextOf(static_cast<IKcString*>(value))));
-      Drop(name);
-      Drop(value);
-    }
-    Drop(name);
-    items->Release();
-  }
-  pairs->Release();
 }
 
 // The edit dialog adding (no name) or editing a profile.
@@ -109,51 +62,19 @@ void EditDialog(const wchar_t* name) {
   if (profile) {
     IKcString* saved = nullptr;
     profile->GetName(&saved);
-    SrvLine(SrvText(TextOf(saved)));
-    Drop(saved);
-    Use(profile);
+    SrvLine(SrvText(SrvTextOf(saved)));
+    SrvDrop(saved);
+    g_profile.Use(profile);
   }
 }
 
 void SrvOc(SrvCommand& cmd) {
   const std::wstring operation = cmd.Take(L"OPERATION");
+  if (g_profile.Operation(operation, cmd, Manager)) return;
   if (operation == L"names") {
     Names();
-  } else if (operation == L"create" || operation == L"open") {
-    const std::wstring name = cmd.Take(L"NAME");
-    IKX_Profile* profile = nullptr;
-    const HRESULT code = operation == L"create" ? Manager()->CreateProfile(name.c_str(), &profile)
-                                                : Manager()->OpenProfile(name.c_str(), &profile);
-    if (profile) Use(profile);
-    SrvLine(SrvCode(code));
-  } else if (operation == L"delete") {
-    SrvLine(SrvCode(Manager()->DeleteProfile(cmd.Take(L"NAME").c_str())));
-  } else if (operation == L"get") {
-    std::wstring name = cmd.Take(L"NAME");
-    int kind = 0;
-    if (cmd.More()) {
-      kind = static_cast<int>(wcstol(name.c_str(), nullptr, 0));
-      name = cmd.Take(L"NAME");
-    }
-    IKcString* value = nullptr;
-    const HRESULT code = Current()->GetProperty(kind, name.c_str(), &value);
-    TextResult(code, value);
-  } else if (operation == L"set") {
-    const std::wstring name = cmd.Take(L"NAME");
-    const std::wstring value = cmd.Take(L"VALUE");
-    SrvLine(SrvCode(Current()->SetProperty(name.c_str(), value == L"-" ? nullptr : value.c_str())));
-  } else if (operation == L"unset") {
-    SrvLine(SrvCode(Current()->RemoveProperty(cmd.Take(L"NAME").c_str())));
-  } else if (operation == L"props") {
-    Props();
   } else if (operation == L"save") {
-    SrvLine(SrvCode(Current()->Save(static_cast<int>(cmd.TakeNumber(L"R")))));
-  } else if (operation == L"load") {
-    SrvLine(SrvCode(Current()->Load()));
-  } else if (operation == L"mru") {
-    IKcString* name = nullptr;
-    const HRESULT code = Manager()->GetMRUProfile(&name);
-    TextResult(code, name);
+    SrvLine(SrvCode(g_profile.Current()->Save(static_cast<int>(cmd.TakeNumber(L"R")))));
   } else if (operation == L"setmru") {
     SrvLine(SrvCode(Manager()->SetMRUProfile(cmd.Take(L"NAME").c_str())));
   } else if (operation == L"dialog") {
@@ -175,7 +96,7 @@ void SrvOc(SrvCommand& cmd) {
     HRESULT code = Manager()->OpenProfile(name.c_str(), &profile);
     wchar_t message[256] = {};
     if (SUCCEEDED(code)) code = KxsOclTestConnection(profile, message);
-    Drop(profile);
+    SrvDrop(profile);
     SrvCodeLine(code, message);
   } else {
     SrvFail(L"unknown --srv oc operation " + operation);
@@ -191,10 +112,10 @@ void SrvContext(SrvCommand&) {
   IUnknown* store = nullptr;
   if (SUCCEEDED(context->QueryService(IID_IOclProfileManager, reinterpret_cast<void**>(&store))) && store)
     SrvLine(L"has oc");
-  Drop(store);
+  SrvDrop(store);
   if (SUCCEEDED(context->QueryService(IID_IDBProfileManager, reinterpret_cast<void**>(&store))) && store)
     SrvLine(L"has db");
-  Drop(store);
+  SrvDrop(store);
   context->Release();
 }
 

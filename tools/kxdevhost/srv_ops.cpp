@@ -1,6 +1,9 @@
 // --srv: the dispatch to the support library's operation groups and their shared printers.
 #include "srv_ops.h"
 
+#include <kxcommon/kc_objlist.h>
+#include <kxsrvsupport/kxsrvsupport.h>
+
 #include <cstdio>
 #include <map>
 
@@ -39,29 +42,7 @@ void SrvOperation(const std::vector<std::wstring>& args, size_t& next) {
 
 std::wstring SrvCode(HRESULT code) { return HexCode(static_cast<uint32_t>(code)); }
 
-std::wstring SrvText(const wchar_t* text) {
-  if (!text) return L"null";
-  std::wstring out;
-  for (const wchar_t* c = text; *c; ++c) {
-    switch (*c) {
-      case L'\f':
-        out += L"\\f";
-        break;
-      case L'\t':
-        out += L"\\t";
-        break;
-      case L'\r':
-        out += L"\\r";
-        break;
-      case L'\n':
-        out += L"\\n";
-        break;
-      default:
-        out += *c;
-    }
-  }
-  return out;
-}
+std::wstring SrvText(const wchar_t* text) { return ShownText(text); }
 
 void SrvLine(const std::wstring& text) { HostLine(text); }
 
@@ -70,5 +51,73 @@ void SrvCodeLine(HRESULT code, const wchar_t* text) {
 }
 
 void SrvFail(const std::wstring& message) { Fail(message); }
+
+const wchar_t* SrvTextOf(IKcString* text) {
+  const wchar_t* value = nullptr;
+  return text && SUCCEEDED(text->GetText(&value)) ? value : nullptr;
+}
+
+void SrvTextResult(HRESULT code, IKcString* text) {
+  SrvCodeLine(code, text ? SrvTextOf(text) : nullptr);
+  SrvDrop(text);
+}
+
+IKX_Profile* SrvProfile::Current() {
+  if (!profile_) SrvFail(L"--srv " + std::wstring(group_) + L": no current profile (create or open one first)");
+  return profile_;
+}
+
+void SrvProfile::Use(IKX_Profile* profile) {
+  SrvDrop(profile_);
+  profile_ = profile;
+}
+
+bool SrvProfile::ProfileOperation(const std::wstring& operation, SrvCommand& cmd) {
+  if (operation == L"get") {
+    std::wstring name = cmd.Take(L"NAME");
+    int kind = 0;
+    if (cmd.More()) {
+      kind = static_cast<int>(wcstol(name.c_str(), nullptr, 0));
+      name = cmd.Take(L"NAME");
+    }
+    IKcString* value = nullptr;
+    const HRESULT code = Current()->GetProperty(kind, name.c_str(), &value);
+    SrvTextResult(code, value);
+  } else if (operation == L"set") {
+    const std::wstring name = cmd.Take(L"NAME");
+    const std::wstring value = cmd.Take(L"VALUE");
+    SrvLine(SrvCode(Current()->SetProperty(name.c_str(), value == L"-" ? nullptr : value.c_str())));
+  } else if (operation == L"unset") {
+    SrvLine(SrvCode(Current()->RemoveProperty(cmd.Take(L"NAME").c_str())));
+  } else if (operation == L"props") {
+    Props();
+  } else if (operation == L"load") {
+    SrvLine(SrvCode(Current()->Load()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void SrvProfile::Props() {
+  IKcObjectList* pairs = nullptr;
+  const HRESULT code = KxsProfileProperties(Current(), &pairs);
+  if (FAILED(code) || !pairs) SrvFail(L"--srv " + std::wstring(group_) + L" props: " + SrvCode(code));
+  IKcEnumUnknown* items = nullptr;
+  pairs->GetEnumerator(&items);
+  if (items) {
+    IUnknown* name = nullptr;
+    IUnknown* value = nullptr;
+    while (items->Next(1, &name, nullptr) == S_OK && items->Next(1, &value, nullptr) == S_OK) {
+      SrvLine(SrvText(SrvTextOf(static_cast<IKcString*>(name))) + L"=" +
+              SrvText(SrvTextOf(static_cast<IKcString*>(value))));
+      SrvDrop(name);
+      SrvDrop(value);
+    }
+    SrvDrop(name);
+    items->Release();
+  }
+  pairs->Release();
+}
 
 }  // namespace kxdevhost

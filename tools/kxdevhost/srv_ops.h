@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "kxprofiles.h"
+
 namespace kxdevhost {
 
 // The arguments of one group, after its name; the takers end the program with 2 when an
@@ -54,5 +56,70 @@ void SrvLine(const std::wstring& text);
 void SrvCodeLine(HRESULT code, const wchar_t* text = nullptr);
 // A bad operation of a group: the message on stderr, exit code 2.
 [[noreturn]] void SrvFail(const std::wstring& message);
+
+// The text of a string object, null for none (or one whose text cannot be had).
+const wchar_t* SrvTextOf(IKcString* text);
+// Releases the object when there is one; the pointer becomes null.
+template <class T>
+void SrvDrop(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+// "CODE[ TEXT]" of a string result; the string is released.
+void SrvTextResult(HRESULT code, IKcString* text);
+
+// The current profile of a profile store's group (one for the run) and the operations the
+// profile stores' groups share:
+//
+//   create|open NAME      a new (not loaded) or the stored profile becomes the current one; the code
+//   delete NAME           the store's DeleteProfile; the code
+//   get [KIND] NAME       the current profile's property: "CODE[ TEXT]"
+//   set NAME VALUE|-      SetProperty ("-": a null value); unset NAME: RemoveProperty; the code
+//   props                 the current profile's properties, "NAME=VALUE" in list order
+//   load                  Load(); the code
+//   mru                   the store's MRU profile: "CODE[ TEXT]"
+class SrvProfile {
+ public:
+  // `group` names the group in the error messages.
+  explicit constexpr SrvProfile(const wchar_t* group) : group_(group) {}
+  SrvProfile(const SrvProfile&) = delete;
+  SrvProfile& operator=(const SrvProfile&) = delete;
+
+  // The current profile; without one the program ends with 2.
+  IKX_Profile* Current();
+  // The profile becomes the current one (the former one released).
+  void Use(IKX_Profile* profile);
+
+  // Runs one of the shared operations on the store `store()` gives (called only by the
+  // operations that need it); false when the operation is none of them.
+  template <class Store>
+  bool Operation(const std::wstring& operation, SrvCommand& cmd, Store* (*store)()) {
+    if (operation == L"create" || operation == L"open") {
+      const std::wstring name = cmd.Take(L"NAME");
+      IKX_Profile* profile = nullptr;
+      const HRESULT code = operation == L"create" ? store()->CreateProfile(name.c_str(), &profile)
+                                                  : store()->OpenProfile(name.c_str(), &profile);
+      if (profile) Use(profile);
+      SrvLine(SrvCode(code));
+    } else if (operation == L"delete") {
+      SrvLine(SrvCode(store()->DeleteProfile(cmd.Take(L"NAME").c_str())));
+    } else if (operation == L"mru") {
+      IKcString* name = nullptr;
+      const HRESULT code = store()->GetMRUProfile(&name);
+      SrvTextResult(code, name);
+    } else {
+      return ProfileOperation(operation, cmd);
+    }
+    return true;
+  }
+
+ private:
+  // get, set, unset, props and load on the current profile.
+  bool ProfileOperation(const std::wstring& operation, SrvCommand& cmd);
+  void Props();
+
+  const wchar_t* group_;
+  IKX_Profile* profile_ = nullptr;
+};
 
 }  // namespace kxdevhost
