@@ -22,6 +22,33 @@ std::wstring EscapedText(const wchar_t* text) {
   return out;
 }
 
+std::wstring ShownText(const wchar_t* text, bool backslashes) {
+  if (!text) return L"null";
+  std::wstring out;
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'\f':
+        out += L"\\f";
+        break;
+      case L'\t':
+        out += L"\\t";
+        break;
+      case L'\r':
+        out += L"\\r";
+        break;
+      case L'\n':
+        out += L"\\n";
+        break;
+      case L'\\':
+        out += backslashes ? L"\\\\" : L"\\";
+        break;
+      default:
+        out += *p;
+    }
+  }
+  return out;
+}
+
 std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator) {
   std::vector<std::wstring> parts;
   size_t start = 0;

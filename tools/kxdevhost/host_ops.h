@@ -20,6 +20,9 @@ namespace kxdevhost {
 std::wstring HexCode(uint32_t code);
 // The text with each TAB, CR and LF written as a backslash and t, r or n (null as empty).
 std::wstring EscapedText(const wchar_t* text);
+// The text with each U+000C, TAB, CR and LF written as a backslash and f, t, r or n, and each
+// backslash doubled when `backslashes`; null as "null".
+std::wstring ShownText(const wchar_t* text, bool backslashes = false);
 // The parts of the text between the separators (one part, the whole text, without any).
 std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
 // A bad command line: the message on stderr, exit code 2.

@@ -18,33 +18,8 @@ namespace {
 std::unique_ptr<OcelinManagementClient> g_management;
 std::unique_ptr<OcelinRepositoryClient> g_repository;
 
-// A text as the output shows it: U+000C as \f, CR, LF and tab escaped, null for none.
-std::wstring Shown(const wchar_t* text) {
-  if (!text) return L"null";
-  std::wstring out;
-  for (const wchar_t* p = text; *p; ++p) {
-    switch (*p) {
-      case L'\f':
-        out += L"\\f";
-        break;
-      case L'\r':
-        out += L"\\r";
-        break;
-      case L'\n':
-        out += L"\\n";
-        break;
-      case L'\t':
-        out += L"\\t";
-        break;
-      case L'\\':
-        out += L"\\\\";
-        break;
-      default:
-        out += *p;
-    }
-  }
-  return out;
-}
+// A text as the output shows it: U+000C as \f, CR, LF, tab and backslash escaped, null for none.
+std::wstring Shown(const wchar_t* text) { return ShownText(text, true); }
 
 // "ANSWER TEXT" of an operation that hands out a string object (released here).
 std::wstring AnswerAndString(int answer, KXIString* text) {
