@@ -8,6 +8,7 @@
 
 #include "kxcommon/kc_objlist.h"
 #include "kxsrvsupport/kxsrv_automation.h"
+#include "services/com_object.h"
 #include "services/connection_array.h"
 
 namespace {
@@ -38,25 +39,8 @@ void ReleaseSinks(ConnectionArray& array) {
   }
 }
 
-class EnumConns final : public IEnumConnections {
+class EnumConns final : public kxsrv::ComObject<IEnumConnections, IID_IEnumConnections> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumConnections)) return E_NOINTERFACE;
-    *out = static_cast<IEnumConnections*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) {
-      ReleaseSinks(records_);
-      delete this;
-    }
-    return left;
-  }
   STDMETHODIMP Next(ULONG count, CONNECTDATA* out, ULONG* fetched) override {
     if (!fetched && count != 1) return E_FAIL;
     if (position_ >= count_ || (!out && count > 0)) {
@@ -108,8 +92,7 @@ class EnumConns final : public IEnumConnections {
 
  private:
   EnumConns() = default;
-  ~EnumConns() = default;
-  LONG refs_ = 1;
+  ~EnumConns() override { ReleaseSinks(records_); }
   ConnectionArray records_;
   ULONG position_ = 0;
   ULONG count_ = 0;
@@ -117,25 +100,11 @@ class EnumConns final : public IEnumConnections {
 
 // Wraps the enumerator of the container's collection. kxcommon's enumerators cannot be
 // cloned, so a clone is a fresh enumerator of the collection moved to the same position.
-class EnumConnPts final : public IEnumConnectionPoints {
+class EnumConnPts final : public kxsrv::ComObject<IEnumConnectionPoints, IID_IEnumConnectionPoints> {
  public:
   EnumConnPts(IKcObjectList* points, IKcEnumUnknown* inner) : points_(points), inner_(inner) {
     points_->AddRef();
     inner_->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumConnectionPoints)) return E_NOINTERFACE;
-    *out = static_cast<IEnumConnectionPoints*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
   }
   STDMETHODIMP Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
     ULONG got = 0;
@@ -172,11 +141,10 @@ class EnumConnPts final : public IEnumConnectionPoints {
   }
 
  private:
-  ~EnumConnPts() {
+  ~EnumConnPts() override {
     inner_->Release();
     points_->Release();
   }
-  LONG refs_ = 1;
   IKcObjectList* points_;
   IKcEnumUnknown* inner_;
   ULONG position_ = 0;
@@ -253,27 +221,10 @@ class ConnPtContainer final : public IKX_ConnPtContainer {
   IKcObjectList* points_ = nullptr;
 };
 
-class ConnPt final : public IKX_ConnPt {
+class ConnPt final : public kxsrv::ComObject<IKX_ConnPt, IID_IConnectionPoint> {
  public:
   ConnPt(REFIID iid, IKX_ConnPtContainer* container) : iid_(iid), container_(container) {}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IConnectionPoint)) return E_NOINTERFACE;
-    *out = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) {
-      ReleaseSinks(connections_);
-      delete this;
-    }
-    return left;
-  }
   STDMETHODIMP GetConnectionInterface(IID* out) override {
     if (!out) return E_POINTER;
     *out = iid_;
@@ -339,8 +290,8 @@ class ConnPt final : public IKX_ConnPt {
   }
 
  private:
-  ~ConnPt() = default;
-  LONG refs_ = 1;
+  // A connection still made when the last reference goes is released with it.
+  ~ConnPt() override { ReleaseSinks(connections_); }
   IID iid_;
   IKX_ConnPtContainer* container_;
   DWORD nextCookie_ = 23;

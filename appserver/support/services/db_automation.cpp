@@ -6,44 +6,22 @@
 
 #include "kxsrvsupport/kxsrv_automation.h"
 #include "profiles/db_profile_manager.h"
-#include "services/automation_dispatch.h"
+#include "services/dual_profile_manager.h"
 
 namespace {
 
-class GenericDBProfileManager final : public IGenericDBProfileManager {
- public:
-  GenericDBProfileManager() : dispatch_(IID_IGenericDBProfileManager) {
-    if (FAILED(kxsrv::KxsCreateDBProfileManager(&store_))) store_ = nullptr;
-  }
+// The store is made when the manager is; without it every operation fails with E_FAIL.
+IDBProfileManager* NewStore() {
+  IDBProfileManager* store = nullptr;
+  if (FAILED(kxsrv::KxsCreateDBProfileManager(&store))) store = nullptr;
+  return store;
+}
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) &&
-        !IsEqualIID(iid, IID_IGenericDBProfileManager))
-      return E_NOINTERFACE;
-    *out = static_cast<IGenericDBProfileManager*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return dispatch_.GetTypeInfoCount(count); }
-  STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
-    return dispatch_.GetTypeInfo(index, locale, info);
-  }
-  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
-    return dispatch_.GetIDsOfNames(iid, names, count, locale, ids);
-  }
-  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argumentError) override {
-    return dispatch_.Invoke(static_cast<IGenericDBProfileManager*>(this), member, iid, flags, parameters, result,
-                            exception, argumentError);
-  }
+class GenericDBProfileManager final
+    : public kxsrv::DualProfileManager<IGenericDBProfileManager, IID_IGenericDBProfileManager, IDBProfileManager> {
+ public:
+  GenericDBProfileManager() : DualProfileManager(NewStore()) {}
+
   STDMETHODIMP CreateProfile(BSTR name, IGenericProfile** profile) override { return Hand(name, profile, false); }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP GetProfileNames(long* count, BSTR** names) override {
@@ -51,13 +29,7 @@ class GenericDBProfileManager final : public IGenericDBProfileManager {
     *names = nullptr;
     if (count) *count = 0;
     if (!store_) return E_FAIL;
-    IKcEnumUnknown* list = nullptr;
-    if (FAILED(store_->GetProfileNames(&list)) || !list) return E_FAIL;
-    long n = 0;
-    const HRESULT hr = kxsrv::NamesToBstrArray(list, &n, names);
-    list->Release();
-    if (SUCCEEDED(hr) && count) *count = n;
-    return hr;
+    return ListNames(count, names);
   }
   STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
   STDMETHODIMP OpenProfile(BSTR name, IGenericProfile** profile) override { return Hand(name, profile, true); }
@@ -70,27 +42,6 @@ class GenericDBProfileManager final : public IGenericDBProfileManager {
   STDMETHODIMP Reserved18() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved19() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved20() override { return E_NOTIMPL; }
-
- private:
-  ~GenericDBProfileManager() {
-    if (store_) store_->Release();
-  }
-
-  HRESULT Hand(BSTR name, IGenericProfile** profile, bool open) {
-    if (!name || !name[0] || !profile) return E_INVALIDARG;
-    *profile = nullptr;
-    if (!store_) return E_FAIL;
-    IKX_Profile* made = nullptr;
-    HRESULT hr = open ? store_->OpenProfile(name, &made) : store_->CreateProfile(name, &made);
-    if (FAILED(hr) || !made) return FAILED(hr) ? hr : E_FAIL;
-    hr = made->QueryInterface(IID_IGenericProfile, reinterpret_cast<void**>(profile));
-    made->Release();
-    return hr;
-  }
-
-  LONG refs_ = 1;
-  kxsrv::DispatchFace dispatch_;
-  IDBProfileManager* store_ = nullptr;
 };
 
 }  // namespace

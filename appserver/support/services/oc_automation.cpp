@@ -12,27 +12,14 @@
 #include "base/module_state.h"
 #include "kxpublisher.h"
 #include "kxsrvsupport/kxsrv_automation.h"
-#include "services/automation_dispatch.h"
+#include "services/com_object.h"
+#include "services/dual_profile_manager.h"
 
 namespace {
 
 // The notice handed to the connection point: operation 7 of each sink's events interface.
-class NotifyOclProfilesChanged final : public IKX_ConnNotification {
+class NotifyOclProfilesChanged final : public kxsrv::ComObject<IKX_ConnNotification, IID_IKX_ConnNotification> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_ConnNotification)) return E_NOINTERFACE;
-    *out = static_cast<IKX_ConnNotification*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP Notify(IUnknown* sink) override {
     if (!sink) return E_POINTER;
     IKX_ProfileEvents* events = nullptr;
@@ -44,44 +31,36 @@ class NotifyOclProfilesChanged final : public IKX_ConnNotification {
   }
 
  private:
-  ~NotifyOclProfilesChanged() = default;
-  LONG refs_ = 1;
+  ~NotifyOclProfilesChanged() override = default;
 };
 
 class GenericOclProfileManager;
 
 // The publisher's subscriber: forwards notices to the manager while it lives.
-class PublisherListener final : public IKX_Subscriber {
+class PublisherListener final : public kxsrv::ComObject<IKX_Subscriber, IID_IKX_Subscriber> {
  public:
   explicit PublisherListener(GenericOclProfileManager* manager) : manager_(manager) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Subscriber)) return E_NOINTERFACE;
-    *out = static_cast<IKX_Subscriber*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* result) override;
   STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   void Detach() { manager_ = nullptr; }
 
  private:
-  ~PublisherListener() = default;
-  LONG refs_ = 1;
+  ~PublisherListener() override = default;
   GenericOclProfileManager* manager_;
 };
 
-class GenericOclProfileManager final : public IGenericOclProfileManager {
+// The store is made when the manager is; without it every store operation fails with
+// E_FAIL.
+IOclProfileManager* NewStore() {
+  IOclProfileManager* store = nullptr;
+  if (FAILED(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store)))) store = nullptr;
+  return store;
+}
+
+class GenericOclProfileManager final
+    : public kxsrv::DualProfileManager<IGenericOclProfileManager, IID_IGenericOclProfileManager, IOclProfileManager> {
  public:
-  GenericOclProfileManager() : dispatch_(IID_IGenericOclProfileManager) {
-    if (FAILED(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store_)))) store_ = nullptr;
+  GenericOclProfileManager() : DualProfileManager(NewStore()) {
     if (SUCCEEDED(KX_CreateConnPtContainer(&container_)) && container_) {
       container_->SetOwner(static_cast<IGenericOclProfileManager*>(this));
       IKX_ConnPt* point = nullptr;
@@ -98,51 +77,13 @@ class GenericOclProfileManager final : public IGenericOclProfileManager {
     }
   }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-        IsEqualIID(iid, IID_IGenericOclProfileManager)) {
-      *out = static_cast<IGenericOclProfileManager*>(this);
-    } else if (IsEqualIID(iid, IID_IConnectionPointContainer) && container_) {
-      *out = static_cast<IConnectionPointContainer*>(container_);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return dispatch_.GetTypeInfoCount(count); }
-  STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
-    return dispatch_.GetTypeInfo(index, locale, info);
-  }
-  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
-    return dispatch_.GetIDsOfNames(iid, names, count, locale, ids);
-  }
-  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                      EXCEPINFO* exception, UINT* argumentError) override {
-    return dispatch_.Invoke(static_cast<IGenericOclProfileManager*>(this), member, iid, flags, parameters, result,
-                            exception, argumentError);
-  }
   STDMETHODIMP CreateProfile(BSTR name, IGenericProfile** profile) override { return Hand(name, profile, false); }
   STDMETHODIMP GetProfileNames(long* count, BSTR** names) override {
     if (!names) return E_INVALIDARG;
     if (!store_) return E_FAIL;
     if (count) *count = 0;
     *names = nullptr;
-    IKcEnumUnknown* list = nullptr;
-    if (FAILED(store_->GetProfileNames(&list)) || !list) return E_FAIL;
-    long n = 0;
-    const HRESULT hr = kxsrv::NamesToBstrArray(list, &n, names);
-    list->Release();
-    if (SUCCEEDED(hr) && count) *count = n;
-    return hr;
+    return ListNames(count, names);
   }
   STDMETHODIMP OpenProfile(BSTR name, IGenericProfile** profile) override { return Hand(name, profile, true); }
   STDMETHODIMP Reserved10(BSTR) override { return E_NOTIMPL; }
@@ -171,7 +112,7 @@ class GenericOclProfileManager final : public IGenericOclProfileManager {
   }
 
  private:
-  ~GenericOclProfileManager() {
+  ~GenericOclProfileManager() override {
     if (listener_) {
       listener_->Detach();
       IKX_Publisher* publisher = nullptr;
@@ -181,28 +122,19 @@ class GenericOclProfileManager final : public IGenericOclProfileManager {
       }
       listener_->Release();
     }
-    if (store_) store_->Release();
     if (container_) {
       container_->SetOwner(nullptr);
       container_->Release();
     }
   }
 
-  HRESULT Hand(BSTR name, IGenericProfile** profile, bool open) {
-    if (!name || !name[0] || !profile) return E_INVALIDARG;
-    *profile = nullptr;
-    if (!store_) return E_FAIL;
-    IKX_Profile* made = nullptr;
-    HRESULT hr = open ? store_->OpenProfile(name, &made) : store_->CreateProfile(name, &made);
-    if (FAILED(hr) || !made) return FAILED(hr) ? hr : E_FAIL;
-    hr = made->QueryInterface(IID_IGenericProfile, reinterpret_cast<void**>(profile));
-    made->Release();
-    return hr;
+  // The container answers IConnectionPointContainer.
+  IUnknown* Extra(REFIID iid) override {
+    if (IsEqualIID(iid, IID_IConnectionPointContainer) && container_)
+      return static_cast<IConnectionPointContainer*>(container_);
+    return nullptr;
   }
 
-  LONG refs_ = 1;
-  kxsrv::DispatchFace dispatch_;
-  IOclProfileManager* store_ = nullptr;
   IKX_ConnPtContainer* container_ = nullptr;
   IKX_ConnPt* point_ = nullptr;  // the container's collection holds it
   PublisherListener* listener_ = nullptr;
