@@ -19,21 +19,21 @@
 
 namespace {
 
+using kxsrv::ArgText;
 using kxsrv::ArgVariable;
+using kxsrv::ArgWindow;
 using kxsrv::SetIntResult;
+using kxsrv::StoredNames;
 using kxsrv::TakeText;
 
-struct Store {
+IDBProfileManager* NewStore() {
   IDBProfileManager* manager = nullptr;
-  Store() {
-    if (FAILED(kxsrv::KxsCreateDBProfileManager(&manager))) manager = nullptr;
-  }
-  ~Store() {
-    if (manager) manager->Release();
-  }
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-};
+  if (FAILED(kxsrv::KxsCreateDBProfileManager(&manager))) manager = nullptr;
+  return manager;
+}
+
+// A store of its own for one call, released at the end.
+using Store = kxsrv::CallStore<IDBProfileManager, NewStore>;
 
 // The IDE context of the loaded kxsystem.dll, or null (nothing is loaded by asking).
 SyIdeContext* IdeContext() {
@@ -76,22 +76,9 @@ IKX_DBConnection* FindConnection(IKX_DBConnectionManager* manager, IKcString* na
   return connection;
 }
 
-HWND Window(int32_t value) { return reinterpret_cast<HWND>(static_cast<intptr_t>(value)); }
-
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
   return text;
-}
-
-// The names of the store, or none.
-std::vector<std::wstring> StoredNames(IDBProfileManager* manager) {
-  std::vector<std::wstring> names;
-  IKcEnumUnknown* list = nullptr;
-  if (manager && SUCCEEDED(manager->GetProfileNames(&list)) && list) {
-    names = kxsrv::ListTexts(list);
-    list->Release();
-  }
-  return names;
 }
 
 // A property as the loaded profile holds it (kind 0); empty when absent.
@@ -138,14 +125,13 @@ KXSRV_API int WINAPI kxhbx_get_db_profiles(RtCallContext* call, int count) {
 // null DBMS matches no profile.
 KXSRV_API int WINAPI kxhbx_get_specific_db_profiles(RtCallContext* call, int count) {
   if (count != 2) return 0;
-  int dbmsNull = 0;
-  const wchar_t* dbms = RtArgString(call, &dbmsNull);
+  const wchar_t* dbms = ArgText(call);
   RtValue* target = ArgVariable(call);
   if (!target) return 0;
   Store store;
   std::vector<std::wstring> matching;
   for (const std::wstring& name : StoredNames(store.manager)) {
-    if (dbmsNull || !dbms) break;
+    if (!dbms) break;
     IKX_Profile* profile = nullptr;
     if (FAILED(store.manager->OpenProfile(name.c_str(), &profile)) || !profile) continue;
     std::wstring value;
@@ -161,13 +147,9 @@ KXSRV_API int WINAPI kxhbx_get_specific_db_profiles(RtCallContext* call, int cou
 // first, then takes its property (secrets decrypted).
 KXSRV_API int WINAPI kxhbx_get_db_profile_info(RtCallContext* call, int count) {
   if (count != 9) return 0;
-  int nameNull = 0;
-  const wchar_t* name = RtArgString(call, &nameNull);
+  const wchar_t* name = nullptr;
   RtValue* targets[8] = {};
-  for (RtValue*& target : targets) target = ArgVariable(call);
-  if (nameNull || !name) return 0;
-  for (RtValue* target : targets)
-    if (!target) return 0;
+  if (!kxsrv::ArgTextAndVariables(call, &name, targets, 8)) return 0;
   static const wchar_t* const kProperties[8] = {L"DBMS",  L"Database",    L"UserId",     L"DatabasePassword",
                                                 L"LogId", L"LogPassword", L"ServerName", L"DBParm"};
   int result = -1;
@@ -191,23 +173,16 @@ KXSRV_API int WINAPI kxhbx_get_default_db_profile(RtCallContext* call, int count
   if (count != 1) return 0;
   RtValue* target = ArgVariable(call);
   if (!target) return 0;
-  int result = -1;
   Store store;
-  IKcString* name = nullptr;
-  if (store.manager && SUCCEEDED(store.manager->GetMRUProfile(&name)) && name) {
-    RtSetRefString(call, target, TakeText(name).c_str(), 0);
-    result = 0;
-  }
-  SetIntResult(call, result);
+  kxsrv::SetMRUResult(call, store.manager, target);
   return 1;
 }
 
 // (name): 0 when it became the default profile, else -1.
 KXSRV_API int WINAPI kxhbx_set_default_db_profile(RtCallContext* call, int count) {
   if (count != 1) return 0;
-  int isNull = 0;
-  const wchar_t* name = RtArgString(call, &isNull);
-  if (isNull || !name) return 0;
+  const wchar_t* name = ArgText(call);
+  if (!name) return 0;
   int result = -1;
   Store store;
   IKcString* text = nullptr;
@@ -222,12 +197,11 @@ KXSRV_API int WINAPI kxhbx_set_default_db_profile(RtCallContext* call, int count
 // (owner window): the profile set-up dialog; 0 whatever it answers.
 KXSRV_API int WINAPI kxhbx_manage_db_profiles(RtCallContext* call, int count) {
   if (count != 1) return 0;
-  int isNull = 0;
-  const int32_t owner = RtArgLong(call, &isNull);
-  if (isNull || owner == 0) return 0;
+  HWND owner = ArgWindow(call);
+  if (!owner) return 0;
   SyIdeContext* ide = IdeContext();
   if (auto setup = Dbtools<decltype(&PDX_ProfileSetup)>("PDX_ProfileSetup"))
-    setup(ide, Caption(ide).c_str(), Window(owner), nullptr, 1);
+    setup(ide, Caption(ide).c_str(), owner, nullptr, 1);
   SetIntResult(call, 0);
   return 1;
 }
@@ -237,21 +211,20 @@ KXSRV_API int WINAPI kxhbx_manage_db_profiles(RtCallContext* call, int count) {
 // set-up dialog on it (0).
 KXSRV_API int WINAPI kxhbx_manage_specific_db_profile(RtCallContext* call, int count) {
   if (count != 4 && count != 5) return 0;
-  int ownerNull = 0, dbmsNull = 0, nameNull = 0;
-  const int32_t owner = RtArgLong(call, &ownerNull);
-  const wchar_t* dbms = RtArgString(call, &dbmsNull);
-  const wchar_t* name = RtArgString(call, &nameNull);
+  HWND owner = ArgWindow(call);
+  const wchar_t* dbms = ArgText(call);
+  const wchar_t* name = ArgText(call);
   RtValue* value = RtArgRef(call);
   const int hideTree = count == 5 ? RtArgBoolean(call, nullptr) : 0;
-  if (ownerNull || owner == 0 || dbmsNull || !dbms || nameNull || !name || !value) return 0;
+  if (!owner || !dbms || !name || !value) return 0;
   SyIdeContext* ide = IdeContext();
   const std::wstring caption = Caption(ide);
   if (!name[0]) {
     auto edit = Dbtools<decltype(&PDX_EditProfile)>("PDX_EditProfile");
-    SetIntResult(call, edit && edit(ide, L"", dbms, caption.c_str(), Window(owner), 1, 1) ? 1 : 0);
+    SetIntResult(call, edit && edit(ide, L"", dbms, caption.c_str(), owner, 1, 1) ? 1 : 0);
   } else {
     if (auto setup = Dbtools<decltype(&PDX_ProfileSetupWithHideTree)>("PDX_ProfileSetupWithHideTree"))
-      setup(ide, caption.c_str(), Window(owner), name, 1, hideTree);
+      setup(ide, caption.c_str(), owner, name, 1, hideTree);
     SetIntResult(call, 0);
   }
   return 1;
@@ -263,11 +236,10 @@ KXSRV_API int WINAPI kxhbx_manage_specific_db_profile(RtCallContext* call, int c
 // message says so and the call answers 0.
 KXSRV_API int WINAPI kxhbx_set_active_db_profile(RtCallContext* call, int count) {
   if (count != 3) return 0;
-  int ownerNull = 0, nameNull = 0;
-  const int32_t owner = RtArgLong(call, &ownerNull);
-  const wchar_t* name = RtArgString(call, &nameNull);
+  HWND owner = ArgWindow(call);
+  const wchar_t* name = ArgText(call);
   RtValue* message = ArgVariable(call);
-  if (ownerNull || owner == 0 || nameNull || !name || !message) return 0;
+  if (!owner || !name || !message) return 0;
   SyIdeContext* ide = IdeContext();
   IKX_DBConnectionManager* manager = ConnectionManager(ide);
   if (!manager) {
@@ -302,7 +274,7 @@ KXSRV_API int WINAPI kxhbx_set_active_db_profile(RtCallContext* call, int count)
     int32_t code = 0;
     const std::wstring caption = Caption(ide);
     auto signon = Dbtools<decltype(&PDX_ProfileSignon)>("PDX_ProfileSignon");
-    if (signon && signon(ide, manager, caption.c_str(), Window(owner), name, &code, 0, 0, 1)) {
+    if (signon && signon(ide, manager, caption.c_str(), owner, name, &code, 0, 0, 1)) {
       result = 0;
     } else {
       wchar_t text[101] = L"";
@@ -318,9 +290,8 @@ KXSRV_API int WINAPI kxhbx_set_active_db_profile(RtCallContext* call, int count)
 // (profile name): 1 when the IDE's connection manager holds a connection of that name.
 KXSRV_API int WINAPI kxhbx_is_connection_active(RtCallContext* call, int count) {
   if (count != 1) return 0;
-  int isNull = 0;
-  const wchar_t* name = RtArgString(call, &isNull);
-  if (isNull || !name) return 0;
+  const wchar_t* name = ArgText(call);
+  if (!name) return 0;
   int result = 0;
   if (IKX_DBConnectionManager* manager = ConnectionManager(IdeContext())) {
     IKcString* key = nullptr;

@@ -13,23 +13,19 @@
 
 namespace {
 
+using kxsrv::ArgText;
 using kxsrv::ArgVariable;
 using kxsrv::SetIntResult;
 using kxsrv::TakeText;
 
-// A store of its own for one call, released at the end.
-struct Store {
+IOclProfileManager* NewStore() {
   IOclProfileManager* manager = nullptr;
-  Store() {
-    if (FAILED(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&manager))))
-      manager = nullptr;
-  }
-  ~Store() {
-    if (manager) manager->Release();
-  }
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-};
+  if (FAILED(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&manager)))) manager = nullptr;
+  return manager;
+}
+
+// A store of its own for one call, released at the end.
+using Store = kxsrv::CallStore<IOclProfileManager, NewStore>;
 
 }  // namespace
 
@@ -38,15 +34,9 @@ KXSRV_API int WINAPI kxhbx_get_ocelin_profiles(RtCallContext* call, int count) {
   if (count != 1) return 0;
   RtValue* names = ArgVariable(call);
   if (!names) return 0;
-  int result = -1;
   Store store;
-  IKcEnumUnknown* list = nullptr;
-  if (store.manager && SUCCEEDED(store.manager->GetProfileNames(&list)) && list) {
-    const std::vector<std::wstring> texts = kxsrv::ListTexts(list);
-    list->Release();
-    if (!texts.empty() && kxsrv::AssignTexts(call, names, texts)) result = 0;
-  }
-  SetIntResult(call, result);
+  const std::vector<std::wstring> texts = kxsrv::StoredNames(store.manager);
+  SetIntResult(call, !texts.empty() && kxsrv::AssignTexts(call, names, texts) ? 0 : -1);
   return 1;
 }
 
@@ -55,13 +45,9 @@ KXSRV_API int WINAPI kxhbx_get_ocelin_profiles(RtCallContext* call, int count) {
 // variables as they were.
 KXSRV_API int WINAPI kxhbx_get_ocelin_profile_info(RtCallContext* call, int count) {
   if (count != 6) return 0;
-  int nameNull = 0;
-  const wchar_t* name = RtArgString(call, &nameNull);
+  const wchar_t* name = nullptr;
   RtValue* targets[5] = {};
-  for (RtValue*& target : targets) target = ArgVariable(call);
-  if (nameNull || !name) return 0;
-  for (RtValue* target : targets)
-    if (!target) return 0;
+  if (!kxsrv::ArgTextAndVariables(call, &name, targets, 5)) return 0;
   static const wchar_t* const kProperties[5] = {L"UserName", L"Password", L"HostName", L"Port", L"ServerType"};
   int result = -1;
   Store store;
@@ -85,23 +71,16 @@ KXSRV_API int WINAPI kxhbx_get_default_ocelin_profile(RtCallContext* call, int c
   if (count != 1) return 0;
   RtValue* target = ArgVariable(call);
   if (!target) return 0;
-  int result = -1;
   Store store;
-  IKcString* name = nullptr;
-  if (store.manager && SUCCEEDED(store.manager->GetMRUProfile(&name)) && name) {
-    RtSetRefString(call, target, TakeText(name).c_str(), 0);
-    result = 0;
-  }
-  SetIntResult(call, result);
+  kxsrv::SetMRUResult(call, store.manager, target);
   return 1;
 }
 
 // @43 (name): 0 when it was stored as the most recently used name, else -1.
 KXSRV_API int WINAPI kxhbx_set_default_ocelin_profile(RtCallContext* call, int count) {
   if (count != 1) return 0;
-  int isNull = 0;
-  const wchar_t* name = RtArgString(call, &isNull);
-  if (isNull || !name) return 0;
+  const wchar_t* name = ArgText(call);
+  if (!name) return 0;
   Store store;
   SetIntResult(call, store.manager && SUCCEEDED(store.manager->SetMRUProfile(name)) ? 0 : -1);
   return 1;
@@ -110,15 +89,14 @@ KXSRV_API int WINAPI kxhbx_set_default_ocelin_profile(RtCallContext* call, int c
 // @48 (owner window, not 0): 0 when the profiles dialog was shown, else -1.
 KXSRV_API int WINAPI kxhbx_manage_ocelin_profiles(RtCallContext* call, int count) {
   if (count != 1) return 0;
-  int isNull = 0;
-  const int32_t owner = RtArgLong(call, &isNull);
-  if (isNull || owner == 0) return 0;
+  HWND owner = kxsrv::ArgWindow(call);
+  if (!owner) return 0;
   int result = -1;
   Store store;
   IOclProfileDialog* dialog = nullptr;
   if (store.manager &&
       SUCCEEDED(store.manager->QueryInterface(IID_IOclProfileDialog, reinterpret_cast<void**>(&dialog))) && dialog) {
-    dialog->ShowDialog(reinterpret_cast<HWND>(static_cast<intptr_t>(owner)));
+    dialog->ShowDialog(owner);
     dialog->Release();
     result = 0;
   }

@@ -1,7 +1,9 @@
-// What the script-callable exports share: the integer result and the readers of their
+// What the script-callable exports share: the integer result, the readers of their
 // arguments that tell a missing or null argument (the export then answers 0 and sets
-// nothing).
+// nothing), and the profile store each call makes for itself.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +28,30 @@ inline void SetIntResult(RtCallContext* call, int value) {
 inline RtValue* ArgVariable(RtCallContext* call) {
   RtValue* variable = RtArgRef(call);
   return variable && !(variable->info & RT_VALUE_NULL) ? variable : nullptr;
+}
+
+// The next argument as text: null when it is missing or null.
+inline const wchar_t* ArgText(RtCallContext* call) {
+  int isNull = 0;
+  const wchar_t* text = RtArgString(call, &isNull);
+  return isNull ? nullptr : text;
+}
+
+// The next argument as a window: null when it is missing, null or 0.
+inline HWND ArgWindow(RtCallContext* call) {
+  int isNull = 0;
+  const int32_t value = RtArgLong(call, &isNull);
+  return isNull ? nullptr : reinterpret_cast<HWND>(static_cast<intptr_t>(value));
+}
+
+// The next argument as text, then `count` variables (all read whatever they are): false
+// when the text or a variable is missing or null.
+inline bool ArgTextAndVariables(RtCallContext* call, const wchar_t** text, RtValue** variables, int count) {
+  *text = ArgText(call);
+  bool all = *text != nullptr;
+  for (int i = 0; i < count; ++i)
+    if (!(variables[i] = ArgVariable(call))) all = false;
+  return all;
 }
 
 // The text of a string object (empty for null), the object released.
@@ -67,6 +93,44 @@ inline bool AssignTexts(RtCallContext* call, RtValue* variable, const std::vecto
     slot->type = 6;
   }
   return RtSetRefArray(call, variable, array, 0, 0) != 0;
+}
+
+// A profile store of one call: made by `kMake` (null when it could not be), released at
+// the end of the call.
+template <class Manager, Manager* (*kMake)()>
+struct CallStore {
+  Manager* manager = kMake();
+  CallStore() = default;
+  ~CallStore() {
+    if (manager) manager->Release();
+  }
+  CallStore(const CallStore&) = delete;
+  CallStore& operator=(const CallStore&) = delete;
+};
+
+// The names of a store (null or failing: none).
+template <class Manager>
+std::vector<std::wstring> StoredNames(Manager* manager) {
+  std::vector<std::wstring> names;
+  IKcEnumUnknown* list = nullptr;
+  if (manager && SUCCEEDED(manager->GetProfileNames(&list)) && list) {
+    names = ListTexts(list);
+    list->Release();
+  }
+  return names;
+}
+
+// Sets the variable to the store's most recently used name and the call's result to 0;
+// -1 (the variable untouched) when the store is null or holds no such name.
+template <class Manager>
+void SetMRUResult(RtCallContext* call, Manager* manager, RtValue* variable) {
+  int result = -1;
+  IKcString* name = nullptr;
+  if (manager && SUCCEEDED(manager->GetMRUProfile(&name)) && name) {
+    RtSetRefString(call, variable, TakeText(name).c_str(), 0);
+    result = 0;
+  }
+  SetIntResult(call, result);
 }
 
 }  // namespace kxsrv
