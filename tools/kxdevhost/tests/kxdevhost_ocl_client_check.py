@@ -3,9 +3,9 @@ scripted ORB: each operation's answer line (numbers, texts with U+000C as \\f, n
 requests the ORB logged for it, one ORB object for every client of the run, and the
 failure answers and error texts of a server that cannot be reached."""
 import os
-import subprocess
 
-from kxcheck import BIN, Checks, WINE_RUN, temp_dir, windows_path
+from kxcheck import Checks, temp_dir
+from scripted_orb import properties, requests, run, traced, view
 
 checks = Checks()
 PASSWORD = "pw-Secret-77"
@@ -13,45 +13,9 @@ TYPE = "com.talvern.ocelin.component.type"
 DEBUG = "com.talvern.ocelin.component.debug"
 
 
-def view(*entries):
-    return " ".join(["ulong:%d" % len(entries)] +
-                    ["ulong:2 string:%s string:%s" % (kind, name) for kind, name in entries])
-
-
-def properties(*pairs):
-    return " ".join(["ulong:%d" % len(pairs)] + ["string:%s string:%s" % pair for pair in pairs])
-
-
 def kxdevhost(folder, name, script, *operations):
     """Runs one kxdevhost with the operations; its output lines and the ORB's log lines."""
-    log = os.path.join(folder, name + ".log")
-    path = os.path.join(folder, name + ".script")
-    with open(path, "w") as f:
-        f.write(script)
-    open(log, "w").close()
-    env = dict(os.environ, KX_OCLORB_LOG=windows_path(log), KX_OCLORB_SCRIPT=windows_path(path),
-               KX_OCLORB_TRACE="1")
-    args = []
-    for operation in operations:
-        args += ["--ocl", "client", *operation]
-    proc = subprocess.run([WINE_RUN, os.path.join(BIN, "kxdevhost.exe"), *args], env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=120)
-    checks.equal(name + ": exit code", proc.returncode, 0)
-    out = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
-    with open(log, encoding="utf-8", errors="replace") as f:
-        lines = f.read().splitlines()
-    checks.true(name + ": the password is never logged", all(PASSWORD not in line for line in lines))
-    return out, lines
-
-
-def requests(lines, operation=None):
-    found = [l for l in lines if not l.startswith("orb ") and not l.startswith("log ")]
-    return [l for l in found if operation is None or l.split(" ", 1)[0] == operation]
-
-
-def traced(lines, function):
-    head = "orb %s " % function
-    return [l[len(head):] for l in lines if l.startswith(head)]
+    return run(checks, folder, name, script, ("--ocl", "client"), operations, PASSWORD)
 
 
 with temp_dir() as folder:

@@ -4,10 +4,8 @@ server every lookup goes to after a second create with other settings, a create 
 to connect leaving its client for the lookups to try again, destroy twice, a property the
 component lacks, and the server kinds (a server that is both a plug-in and a proxy is a
 plug-in)."""
-import os
-import subprocess
-
-from kxcheck import BIN, Checks, WINE_RUN, temp_dir, windows_path
+from kxcheck import Checks, temp_dir
+from scripted_orb import names, properties, requests, run, traced, view
 
 checks = Checks()
 PASSWORD = "pw-Repo-42"
@@ -15,49 +13,13 @@ TYPE = "com.talvern.ocelin.component.type"
 DEBUG = "com.talvern.ocelin.component.kx.debug"
 
 
-def view(*entries):
-    return " ".join(["ulong:%d" % len(entries)] +
-                    ["ulong:2 string:%s string:%s" % (kind, name) for kind, name in entries])
-
-
-def properties(*pairs):
-    return " ".join(["ulong:%d" % len(pairs)] + ["string:%s string:%s" % pair for pair in pairs])
-
-
-def names(*items):
-    return " ".join(["ulong:%d" % len(items)] + ["string:%s" % item for item in items])
-
-
 def kxdevhost(folder, name, script, *operations):
     """One kxdevhost run of --srv repo operations: its output lines and the ORB's log lines."""
-    log = os.path.join(folder, name + ".log")
-    path = os.path.join(folder, name + ".script")
-    with open(path, "w") as f:
-        f.write(script)
-    open(log, "w").close()
-    env = dict(os.environ, KX_OCLORB_LOG=windows_path(log), KX_OCLORB_SCRIPT=windows_path(path),
-               KX_OCLORB_TRACE="1")
-    args = []
-    for operation in operations:
-        args += ["--srv", "repo", *operation]
-    proc = subprocess.run([WINE_RUN, os.path.join(BIN, "kxdevhost.exe"), *args], env=env, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=120)
-    checks.equal(name + ": exit code", proc.returncode, 0)
-    out = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
-    with open(log, encoding="utf-8", errors="replace") as f:
-        lines = f.read().splitlines()
-    checks.true(name + ": the password is never logged", all(PASSWORD not in line for line in lines))
-    return out, lines
-
-
-def requests(lines, operation=None):
-    found = [l for l in lines if not l.startswith("orb ") and not l.startswith("log ")]
-    return [l for l in found if operation is None or l.split(" ", 1)[0] == operation]
+    return run(checks, folder, name, script, ("--srv", "repo"), operations, PASSWORD)
 
 
 def addresses(lines):
-    head = "orb OclORB_string_to_object "
-    return [l[len(head):] for l in lines if l.startswith(head)]
+    return traced(lines, "OclORB_string_to_object")
 
 
 with temp_dir() as folder:
