@@ -17,6 +17,7 @@ using doubles::Type;
 using doubles::Variable;
 
 using framework_tests::FrameworkParser;
+using framework_tests::MemberNames;
 
 // "DEPTH CATEGORY NAME" per collected declaration, in list order.
 std::vector<std::wstring> Collected(KXGClassParser& parser) {
@@ -28,22 +29,6 @@ std::vector<std::wstring> Collected(KXGClassParser& parser) {
                     TextOf(decl->GetName()));
   }
   return lines;
-}
-
-// The names of a class declaration's variables or scripts.
-std::vector<std::wstring> MemberNames(KXGLinkedList* members, bool scripts) {
-  std::vector<std::wstring> names;
-  for (void* data = members->First(); data; data = members->Next()) {
-    KXIString* name = nullptr;
-    if (scripts) {
-      static_cast<KXGScriptDecl*>(data)->GetScriptDef()->GetName(&name);
-    } else {
-      static_cast<KXGVariableDecl*>(data)->GetVariableDef()->GetName(&name);
-    }
-    names.push_back(TextOf(name));
-    if (name) name->Release();
-  }
-  return names;
 }
 
 KXGClassDecl* ClassAt(KXGClassParser& parser, int depth, const std::wstring& name) {

@@ -1,8 +1,12 @@
 // A standard class parser that makes the framework's own declarations, for tests that look
-// at what the parser collects.
+// at what the parser collects, and the names of a collected class's members.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "kxframework/kxg_class_parser.h"
+#include "reflection_doubles.h"
 
 namespace framework_tests {
 
@@ -33,5 +37,21 @@ class FrameworkParser : public KXGStandardClassParser {
   }
   bool declareSimpleTypes = true;
 };
+
+// The names of a class declaration's variables or scripts.
+inline std::vector<std::wstring> MemberNames(KXGLinkedList* members, bool scripts) {
+  std::vector<std::wstring> names;
+  for (void* data = members->First(); data; data = members->Next()) {
+    KXIString* name = nullptr;
+    if (scripts) {
+      static_cast<KXGScriptDecl*>(data)->GetScriptDef()->GetName(&name);
+    } else {
+      static_cast<KXGVariableDecl*>(data)->GetVariableDef()->GetName(&name);
+    }
+    names.push_back(doubles::TextOf(name));
+    if (name) name->Release();
+  }
+  return names;
+}
 
 }  // namespace framework_tests

@@ -18,6 +18,7 @@
 namespace {
 
 using framework_tests::FrameworkParser;
+using framework_tests::MemberNames;
 using kxdevhost_tests::ReflectLibrary;
 using kxdevhost_tests::Text;
 using Lines = std::vector<std::string>;
@@ -96,11 +97,8 @@ Lines Collected(KXGClassParser& parser) {
                     Text(decl->GetName()));
     if (decl->GetCategory() != KXG_CATEGORY_CLASS) continue;
     auto* type = static_cast<KXGClassDecl*>(decl);
-    for (void* data = type->GetVariables()->First(); data; data = type->GetVariables()->Next()) {
-      KXIString* name = nullptr;
-      static_cast<KXGVariableDecl*>(data)->GetVariableDef()->GetName(&name);
-      lines.push_back("  var " + Text(name));
-      if (name) name->Release();
+    for (const std::wstring& name : MemberNames(type->GetVariables(), false)) {
+      lines.push_back("  var " + kxsupport::Narrow(name));
     }
     for (void* data = type->GetScripts()->First(); data; data = type->GetScripts()->Next()) {
       KXIScriptDef* script = static_cast<KXGScriptDecl*>(data)->GetScriptDef();

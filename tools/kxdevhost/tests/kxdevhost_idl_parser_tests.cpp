@@ -12,6 +12,7 @@
 
 #include "idl_class_parser.h"
 #include "idl_emitter.h"
+#include "framework_parser.h"
 #include "idl_formatter.h"
 #include "kxruntime/rt_reflection.h"
 #include "kxsupport/utf8.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using framework_tests::MemberNames;
 using kxdevhost_tests::kPanelWindow;
 using kxdevhost_tests::ReflectLibrary;
 using kxdevhost_tests::Text;
@@ -105,11 +107,8 @@ Lines Collected(KXGClassParser& parser) {
     lines.push_back(std::to_string(decl->GetDepth()) + " " + kind + " " + Text(decl->GetName()));
     if (decl->GetCategory() != KXG_CATEGORY_CLASS) continue;
     auto* type = static_cast<KXGClassDecl*>(decl);
-    for (void* data = type->GetVariables()->First(); data; data = type->GetVariables()->Next()) {
-      KXIString* name = nullptr;
-      static_cast<KXGVariableDecl*>(data)->GetVariableDef()->GetName(&name);
-      lines.push_back("  var " + Text(name));
-      if (name) name->Release();
+    for (const std::wstring& name : MemberNames(type->GetVariables(), false)) {
+      lines.push_back("  var " + kxsupport::Narrow(name));
     }
     for (void* data = type->GetScripts()->First(); data; data = type->GetScripts()->Next()) {
       KXIString* name = nullptr;
