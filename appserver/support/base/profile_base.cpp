@@ -15,8 +15,6 @@ namespace {
 
 constexpr wchar_t kMarker[] = L"NewLogic";
 
-bool Empty(const wchar_t* text) { return !text || !*text; }
-
 BSTR MakeBstr(IKcString* text) { return SysAllocString(TextOf(text)); }
 
 // Wipes a secret's text before its memory goes back.
@@ -29,6 +27,25 @@ void Wipe(std::wstring& text) {
 IKcString* MakeString(const wchar_t* text) {
   IKcString* made = nullptr;
   return SUCCEEDED(KcStringCreate(text, &made)) ? made : nullptr;
+}
+
+HRESULT GetStoreValue(IKcRegKey* store, const wchar_t* name, IKcString** value) {
+  if (!store) return E_FAIL;
+  IKcString* key = MakeString(name);
+  if (!key) return E_OUTOFMEMORY;
+  const HRESULT status = store->GetValue(key, value);
+  key->Release();
+  return status;
+}
+
+HRESULT SetStoreValue(IKcRegKey* store, const wchar_t* name, const wchar_t* value) {
+  if (!store) return E_FAIL;
+  IKcString* key = MakeString(name);
+  IKcString* text = MakeString(value);
+  const HRESULT status = key && text ? store->SetValue(key, text) : E_OUTOFMEMORY;
+  ReleaseObject(key);
+  ReleaseObject(text);
+  return status;
 }
 
 const wchar_t* TextOf(IKcString* text) {

@@ -119,6 +119,9 @@ class CProfile : public IKX_Profile {
 constexpr REGSAM kReadAccess = 0x20019;
 constexpr REGSAM kAllAccess = 0xF003F;
 
+// Whether the text is null or "".
+inline bool Empty(const wchar_t* text) { return !text || !*text; }
+
 // A new string object of the text, or null.
 IKcString* MakeString(const wchar_t* text);
 // The text of a string object ("" for null).
@@ -129,5 +132,11 @@ void ReleaseObject(T*& object) {
   if (object) object->Release();
   object = nullptr;
 }
+
+// The store's value of the name (E_FAIL without a store); a store's own settings, beside
+// its profile subkeys.
+HRESULT GetStoreValue(IKcRegKey* store, const wchar_t* name, IKcString** value);
+// Sets the store's value of the name (E_FAIL without a store).
+HRESULT SetStoreValue(IKcRegKey* store, const wchar_t* name, const wchar_t* value);
 
 }  // namespace kxsrv

@@ -21,8 +21,6 @@ constexpr wchar_t kShared[] = L" (Shared)";
 constexpr wchar_t kMarker[] = L"NewLogic";
 constexpr size_t kSectionLimit = 511;
 
-bool Empty(const wchar_t* text) { return !text || !*text; }
-
 // The keys a profile section is read with, in order, and whether each may hold a secret.
 struct FileKey {
   const wchar_t* name;

@@ -24,8 +24,6 @@ constexpr wchar_t kShared[] = L" (Shared)";
 constexpr wchar_t kSharedIni[] = L"SharedIni";
 constexpr wchar_t kMruProfile[] = L"MRUProfile";
 
-bool Empty(const wchar_t* text) { return !text || !*text; }
-
 // A profile name that one registry key below the store holds: a backslash would make it a
 // path of keys.
 bool UsableName(const wchar_t* name) { return !Empty(name) && !wcschr(name, L'\\'); }
@@ -185,23 +183,12 @@ class CDBProfileManager final : public IDBProfileManager {
   STDMETHODIMP GetSetting(const wchar_t* name, IKcString** value) override {
     if (Empty(name) || !value) return E_INVALIDARG;
     *value = nullptr;
-    if (!store_) return E_FAIL;
-    IKcString* key = MakeString(name);
-    if (!key) return E_OUTOFMEMORY;
-    const HRESULT status = store_->GetValue(key, value);
-    key->Release();
-    return status;
+    return GetStoreValue(store_, name, value);
   }
 
   STDMETHODIMP SetSetting(const wchar_t* name, const wchar_t* value) override {
     if (Empty(name) || !value) return E_INVALIDARG;
-    if (!store_) return E_FAIL;
-    IKcString* key = MakeString(name);
-    IKcString* text = MakeString(value);
-    const HRESULT status = key && text ? store_->SetValue(key, text) : E_OUTOFMEMORY;
-    ReleaseObject(key);
-    ReleaseObject(text);
-    return status;
+    return SetStoreValue(store_, name, value);
   }
 
   STDMETHODIMP ExportProfile(const wchar_t* name, const wchar_t* file, int32_t replace, int32_t prefix) override {

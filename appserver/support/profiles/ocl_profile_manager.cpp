@@ -21,8 +21,6 @@ constexpr wchar_t kStoreKey[] = L"OcelinServerProfiles";
 constexpr wchar_t kMruValue[] = L"MRUProfile";
 constexpr wchar_t kDebugProfile[] = L"<RemoteDebugProfile>";
 
-bool Empty(const wchar_t* text) { return !text || !*text; }
-
 }  // namespace
 
 COclProfileManager::COclProfileManager() {
@@ -108,23 +106,12 @@ STDMETHODIMP COclProfileManager::OpenProfile(const wchar_t* name, IKX_Profile** 
 STDMETHODIMP COclProfileManager::GetMRUProfile(IKcString** name) {
   if (!name) return E_INVALIDARG;
   *name = nullptr;
-  if (!store_) return E_FAIL;
-  IKcString* value = MakeString(kMruValue);
-  if (!value) return E_OUTOFMEMORY;
-  const HRESULT status = store_->GetValue(value, name);
-  value->Release();
-  return status;
+  return GetStoreValue(store_, kMruValue, name);
 }
 
 STDMETHODIMP COclProfileManager::SetMRUProfile(const wchar_t* name) {
   if (!name) return E_INVALIDARG;
-  if (!store_) return E_FAIL;
-  IKcString* value = MakeString(kMruValue);
-  IKcString* text = MakeString(name);
-  const HRESULT status = value && text ? store_->SetValue(value, text) : E_OUTOFMEMORY;
-  ReleaseObject(text);
-  ReleaseObject(value);
-  return status;
+  return SetStoreValue(store_, kMruValue, name);
 }
 
 STDMETHODIMP COclProfileManager::SaveProfile(IKX_Profile* profile, int replace) {
