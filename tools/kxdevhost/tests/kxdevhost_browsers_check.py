@@ -270,7 +270,7 @@ def list_browser():
         # The list: rows of the folder's entries with their columns.
         files = [name for name in sorted(os.listdir(top), key=str.lower) if os.path.isfile(os.path.join(top, name))]
         lines = [line for line in host("--lbrowser", "new", url(top), "--lbrowser", "rows")
-                 if not line.startswith(("bnotify ", "notify "))]
+                 if not line.startswith(("bnotify ", "notify ", "publish "))]
         checks.equal("the list is made", lines[:1], ["0x00000000"])
         checks.equal("the default headers", lines[1:2], ["Name\tSize\tType\tModification Date\tAttributes"])
         names = [row.split("\t")[0] for row in lines[2:]]
@@ -289,7 +289,7 @@ def list_browser():
         lines = host("--lbrowser", "new", url(top), "--lbrowser", "columns", layout, "--lbrowser", "get", "columns",
                      "--lbrowser", "widths", "120,80", "--lbrowser", "get", "widths", "--lbrowser", "sortinfo", "1,d,",
                      "--lbrowser", "get", "sort", "--lbrowser", "columns", "Name,text,a,Label,")
-        lines = [line for line in lines if not line.startswith(("bnotify ", "notify "))]
+        lines = [line for line in lines if not line.startswith(("bnotify ", "notify ", "publish "))]
         checks.equal("layout, headers, widths, sort", lines[1:],
                      ["0x00000000", "Name\tSize", "0x00000000", "120,80,", "0x00000000", "1,d,", "0x80004005"])
 

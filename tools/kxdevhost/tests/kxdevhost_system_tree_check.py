@@ -14,7 +14,7 @@ checks = Checks()
 
 def host(*args, check=True):
     code, out = run("kxdevhost", *args, check=check)
-    lines = [line for line in out.splitlines() if not line.startswith(("notify ", "bnotify "))]
+    lines = [line for line in out.splitlines() if not line.startswith(("notify ", "bnotify ", "publish "))]
     return (code, lines) if not check else lines
 
 
