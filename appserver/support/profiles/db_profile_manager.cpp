@@ -192,12 +192,8 @@ class CDBProfileManager final : public IDBProfileManager {
   }
 
   STDMETHODIMP ExportProfile(const wchar_t* name, const wchar_t* file, int32_t replace, int32_t prefix) override {
-    if (Empty(name) || Empty(file)) return E_INVALIDARG;
-    if (!IsKxHost()) return E_FAIL;
-    if (!UsableName(name)) return E_INVALIDARG;
-    auto* profile = new (std::nothrow) CDBProfile(name, store_);
-    if (!profile) return E_OUTOFMEMORY;
-    profile->AddRef();
+    CDBProfile* profile = nullptr;
+    if (const HRESULT checked = TransferProfile(name, file, &profile); FAILED(checked)) return checked;
     if (!plainTransfer_) profile->SetTransferMode(1);
     HRESULT status = profile->Load();
     if (SUCCEEDED(status)) status = profile->WriteToFile(file, replace, prefix, 1);
@@ -206,12 +202,8 @@ class CDBProfileManager final : public IDBProfileManager {
   }
 
   STDMETHODIMP ImportProfile(const wchar_t* name, const wchar_t* file, int32_t replace, int32_t prefix) override {
-    if (Empty(name) || Empty(file)) return E_INVALIDARG;
-    if (!IsKxHost()) return E_FAIL;
-    if (!UsableName(name)) return E_INVALIDARG;
-    auto* profile = new (std::nothrow) CDBProfile(name, store_);
-    if (!profile) return E_OUTOFMEMORY;
-    profile->AddRef();
+    CDBProfile* profile = nullptr;
+    if (const HRESULT checked = TransferProfile(name, file, &profile); FAILED(checked)) return checked;
     profile->SetTransferMode(1);
     HRESULT status = profile->ReadFromFile(file, prefix, 0);
     if (SUCCEEDED(status)) status = profile->Save(replace);
@@ -254,6 +246,20 @@ class CDBProfileManager final : public IDBProfileManager {
     if (!profiles) return;
     store_ = Child(profiles, storeName);
     profiles->Release();
+  }
+
+  // The store's profile of the name (not loaded, one reference) that a profile file is
+  // written from or read into: E_INVALIDARG for an empty name or file, or a name no
+  // subkey can hold; E_FAIL outside the IDE host.
+  HRESULT TransferProfile(const wchar_t* name, const wchar_t* file, CDBProfile** out) {
+    if (Empty(name) || Empty(file)) return E_INVALIDARG;
+    if (!IsKxHost()) return E_FAIL;
+    if (!UsableName(name)) return E_INVALIDARG;
+    auto* profile = new (std::nothrow) CDBProfile(name, store_);
+    if (!profile) return E_OUTOFMEMORY;
+    profile->AddRef();
+    *out = profile;
+    return S_OK;
   }
 
   HRESULT MakeProfile(const wchar_t* name, IKX_Profile** out, bool load) {

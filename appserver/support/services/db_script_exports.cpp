@@ -152,19 +152,14 @@ KXSRV_API int WINAPI kxhbx_get_db_profile_info(RtCallContext* call, int count) {
   if (!kxsrv::ArgTextAndVariables(call, &name, targets, 8)) return 0;
   static const wchar_t* const kProperties[8] = {L"DBMS",  L"Database",    L"UserId",     L"DatabasePassword",
                                                 L"LogId", L"LogPassword", L"ServerName", L"DBParm"};
-  int result = -1;
   Store store;
-  IKX_Profile* profile = nullptr;
-  if (store.manager && SUCCEEDED(store.manager->OpenProfile(name, &profile)) && profile) {
-    result = 0;
+  kxsrv::ReadProfileResult(call, store.manager, name, [&](IKX_Profile* profile) {
     for (int i = 0; i < 8; ++i) {
       std::wstring value;
       ReadProperty(profile, kProperties[i], &value);
       RtSetRefString(call, targets[i], value.c_str(), 0);
     }
-    profile->Release();
-  }
-  SetIntResult(call, result);
+  });
   return 1;
 }
 

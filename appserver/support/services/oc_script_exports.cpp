@@ -49,20 +49,15 @@ KXSRV_API int WINAPI kxhbx_get_ocelin_profile_info(RtCallContext* call, int coun
   RtValue* targets[5] = {};
   if (!kxsrv::ArgTextAndVariables(call, &name, targets, 5)) return 0;
   static const wchar_t* const kProperties[5] = {L"UserName", L"Password", L"HostName", L"Port", L"ServerType"};
-  int result = -1;
   Store store;
-  IKX_Profile* profile = nullptr;
-  if (store.manager && SUCCEEDED(store.manager->OpenProfile(name, &profile)) && profile) {
-    result = 0;
+  kxsrv::ReadProfileResult(call, store.manager, name, [&](IKX_Profile* profile) {
     for (int i = 0; i < 5; ++i) {
       IKcString* value = nullptr;
       if (SUCCEEDED(profile->GetProperty(0, kProperties[i], &value)) && value)
         RtSetRefString(call, targets[i], TakeText(value).c_str(), 0);
       else if (i == 4) RtSetRefString(call, targets[i], L"Harbex", 0);
     }
-    profile->Release();
-  }
-  SetIntResult(call, result);
+  });
   return 1;
 }
 

@@ -10,6 +10,7 @@
 
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_string.h"
+#include "kxprofiles.h"
 #include "kxruntime/rt_call.h"
 
 namespace kxsrv {
@@ -118,6 +119,20 @@ std::vector<std::wstring> StoredNames(Manager* manager) {
     list->Release();
   }
   return names;
+}
+
+// Opens the store's profile of the name and hands it to `read` (then releases it); the
+// call's result is 0 when it opened, else -1.
+template <class Manager, class Read>
+void ReadProfileResult(RtCallContext* call, Manager* manager, const wchar_t* name, Read read) {
+  int result = -1;
+  IKX_Profile* profile = nullptr;
+  if (manager && SUCCEEDED(manager->OpenProfile(name, &profile)) && profile) {
+    result = 0;
+    read(profile);
+    profile->Release();
+  }
+  SetIntResult(call, result);
 }
 
 // Sets the variable to the store's most recently used name and the call's result to 0;
