@@ -2,6 +2,7 @@
 #include "base/module_state.h"
 
 #include <kxcommon/kc_base.h>
+#include <kxcommon/kc_service_context.h>
 
 #include <cstdarg>
 #include <cwchar>
@@ -21,13 +22,9 @@ FARPROC g_kxGetContext = nullptr;
 
 bool Loaded(const wchar_t* image) { return GetModuleHandleW(image) != nullptr; }
 
-// The context object kxsystem hands out: its lookup is the operation after IUnknown's.
-struct HostContext : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Lookup(REFIID iid, void** object) = 0;
-};
-
 using QndevGetInterface = HRESULT(WINAPI*)(REFIID, void**);
-using KxGetContext = HostContext*(WINAPI*)();
+// kxsystem hands out its service provider, a service context: lookup is slot 3.
+using KxGetContext = IKcServiceContext*(WINAPI*)();
 
 }  // namespace
 
@@ -83,9 +80,9 @@ HRESULT GetHostInterface(REFIID iid, void** object) {
     g_kxGetContext = GetProcAddress(g_kxsystem, "KX_GetContext");
   }
   if (!g_kxGetContext) return E_FAIL;
-  HostContext* context = reinterpret_cast<KxGetContext>(reinterpret_cast<void*>(g_kxGetContext))();
+  IKcServiceContext* context = reinterpret_cast<KxGetContext>(reinterpret_cast<void*>(g_kxGetContext))();
   if (!context) return E_FAIL;
-  return context->Lookup(iid, object);
+  return context->QueryService(iid, object);
 }
 
 int HostMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {

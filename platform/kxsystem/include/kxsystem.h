@@ -19,6 +19,7 @@
 
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_service_context.h"
 #include "kxcommon/kc_string.h"
 
 #ifdef __cplusplus
@@ -127,22 +128,12 @@ KXSAPI int SyStoreInterfaceId(int store, IID* id);
 
 // ---- The service provider and the services it hands out.
 
+// The provider is kxcommon's service context (lookup 3, registration 4, withdrawal 5):
+// registering an id again releases the object registered before; the IDE context's id gives
+// the context record, which is not reference counted.
 #undef INTERFACE
 #define INTERFACE ISyServiceProvider
-DECLARE_INTERFACE_(ISyServiceProvider, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  // 3: the service registered under the id (with a reference), E_NOINTERFACE when
-  // there is none. The IDE context's id gives the context record, which is not
-  // reference counted.
-  STDMETHOD(QueryService)(THIS_ REFIID id, void** service) PURE;
-  // 4: registers an object under an id (the provider takes a reference; an object
-  // registered before under that id is released).
-  STDMETHOD(RegisterService)(THIS_ REFIID id, IUnknown * service) PURE;
-  // 5: withdraws what is registered under the id; S_FALSE when nothing was.
-  STDMETHOD(RevokeService)(THIS_ REFIID id) PURE;
-};
+DECLARE_INTERFACE_(ISyServiceProvider, IKcServiceContext){};
 #undef INTERFACE
 
 // A key object of a settings store: a registry key behind an object interface. Names

@@ -327,7 +327,7 @@ void AddProfileStores(ISyServiceProvider* provider) {
   if (!library) return;
   auto init =
       reinterpret_cast<KxInitContextFunction>(reinterpret_cast<void*>(GetProcAddress(library, "kxhbx_InitContext")));
-  if (init) init(reinterpret_cast<IKcServiceContext*>(provider));
+  if (init) init(provider);
 }
 
 }  // namespace
