@@ -26,6 +26,8 @@ inline constexpr GUID IID_KXIGeneratorDef =
     KX_GENERATOR_GUID(0x08851B46, 0x9A48, 0x11D0, 0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5);
 inline constexpr GUID IID_KXIGeneratorRunProject =
     KX_GENERATOR_GUID(0xB97C07C0, 0x0B07, 0x4AA5, 0x99, 0x48, 0x67, 0x76, 0x08, 0x53, 0xB6, 0xCA);
+inline constexpr GUID IID_KXIGeneratorUI =
+    KX_GENERATOR_GUID(0x7C5E1430, 0x9BB0, 0x11D0, 0xAE, 0xD5, 0x00, 0xA0, 0xD1, 0x03, 0xF6, 0xBC);
 inline constexpr GUID IID_KXIGeneratorMessage =
     KX_GENERATOR_GUID(0xF2D26FED, 0xD2B5, 0x4213, 0x98, 0x5B, 0xA8, 0x27, 0x5D, 0x1D, 0x68, 0xBC);
 inline constexpr GUID IID_KXIGeneratorHost =
@@ -99,6 +101,26 @@ struct KXIGeneratorRunProject : KXIUnknown {
   virtual HRESULT __stdcall Debug() = 0;                    // 4
   virtual HRESULT __stdcall RunThird() = 0;                 // 5
   virtual HRESULT __stdcall GetRunFlag(uint8_t* flag) = 0;  // 6
+};
+
+// The generator's property pages inside the project painter and their own section of the
+// project entry. Slots 5, 6, 7, 9, 12 and 14 belong to the generators' own protocols.
+struct KXIGeneratorUI : KXIUnknown {
+  virtual HRESULT __stdcall CreatePages(int defer, HWND parent) = 0;                    // 3
+  virtual HRESULT __stdcall ResizePages() = 0;                                          // 4
+  virtual HRESULT __stdcall Reserved5(void* first, void* second) = 0;                   // 5
+  virtual HRESULT __stdcall Reserved6() = 0;                                            // 6
+  virtual HRESULT __stdcall Notify(void* argument) = 0;                                 // 7
+  virtual HRESULT __stdcall Reserved8(int* value) = 0;                                  // 8
+  virtual HRESULT __stdcall Reserved9() = 0;                                            // 9
+  virtual HRESULT __stdcall SaveUI(KXIGeneratorPersist* stream) = 0;                    // 10
+  virtual HRESULT __stdcall LoadUI(KXIGeneratorPersist* stream) = 0;                    // 11
+  virtual HRESULT __stdcall Reserved12(void* a, void* b, void* c, void* d, int* value,  // 12
+                                       void* f) = 0;
+  virtual HRESULT __stdcall IsPagesModified(int* modified) = 0;   // 13
+  virtual HRESULT __stdcall Reserved14() = 0;                     // 14
+  virtual HRESULT __stdcall SetChangeSink(KXIUnknown* sink) = 0;  // 15
+  virtual HRESULT __stdcall Apply() = 0;                          // 16
 };
 
 struct KXIGeneratorMessage : KXIUnknown {
