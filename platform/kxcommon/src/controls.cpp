@@ -100,3 +100,11 @@ int KcBitmapMapColors(HBITMAP bitmap, const COLORREF* from, const COLORREF* to, 
   ReleaseDC(nullptr, screen);
   return changed;
 }
+
+int KcOleTreeItemKind(HWND tree, HTREEITEM item) {
+  if (!tree || !item) return -1;
+  wchar_t name[64] = L"";
+  GetClassNameW(tree, name, 64);
+  if (_wcsicmp(name, WC_TREEVIEWW) != 0 && _wcsicmp(name, KC_TREEVIEW_CLASS) != 0) return -1;
+  return TreeView_GetParent(tree, item) ? 1 : 0;
+}

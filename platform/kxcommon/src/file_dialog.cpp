@@ -102,7 +102,10 @@ int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size) 
   return 1;
 }
 
-int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
+namespace {
+
+// The open- or save-file dialog over the caller's record.
+int RecordDialog(const wchar_t* initialFolder, OPENFILENAMEW* request, bool save) {
   if (!request || !request->lpstrFile || request->nMaxFile < 1) return 0;
   if (g_answerer) {
     try {
@@ -134,11 +137,21 @@ int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
   OPENFILENAMEW shown = *request;
   shown.lStructSize = sizeof shown;
   if (!shown.lpstrInitialDir) shown.lpstrInitialDir = initialFolder;
-  const BOOL chosen = GetOpenFileNameW(&shown);
+  const BOOL chosen = save ? GetSaveFileNameW(&shown) : GetOpenFileNameW(&shown);
   // A hook may have given the dialog a larger file buffer: the record takes it.
   shown.lpstrInitialDir = request->lpstrInitialDir;
   const DWORD size = request->lStructSize;
   *request = shown;
   request->lStructSize = size;
   return chosen ? 1 : 0;
+}
+
+}  // namespace
+
+int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
+  return RecordDialog(initialFolder, request, false);
+}
+
+int KcFileSaveDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
+  return RecordDialog(initialFolder, request, true);
 }

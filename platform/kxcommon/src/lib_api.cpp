@@ -268,6 +268,17 @@ KCAPI int KcLibAppendToExecutable(KCPOOL, const wchar_t* libraryPath, const wcha
   });
 }
 
+KCAPI int KcAddLibraryToExecutable(void*, const wchar_t* executablePath, const wchar_t* libraryPath) {
+  if (!executablePath || !libraryPath || !*libraryPath) return KC_LIB_E_BAD_NAME;
+  const int rc = KcLibAppendToExecutable(nullptr, libraryPath, executablePath);
+  if (rc != KC_LIB_OK) return rc;
+  // What was appended must open again as the module's library.
+  KCLIB again = KcLibOpen(nullptr, executablePath, KC_LIB_READ, 0);
+  if (!again) return KC_LIB_E_DAMAGED;
+  KcLibClose(again);
+  return KC_LIB_OK;
+}
+
 // ---- Entries -------------------------------------------------------------------------------------
 
 KCAPI int KcLibEntryOpen(KCLIB lib, const wchar_t* name, int mode, const KcLibEntryRecord* description) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "kxcommon/kc_base.h"
 
 #define KC_LISTVIEW_CLASS L"KXListView32_100"
@@ -22,3 +24,9 @@ KCAPI int KcControlsRegisterClasses(void);
 // and must not be selected into a device context. Answers the number of pixels changed,
 // -1 for a null or unreadable bitmap or a negative count.
 KCAPI int KcBitmapMapColors(HBITMAP bitmap, const COLORREF* from, const COLORREF* to, int count);
+
+// The kind of an item of the class-browser tree that the generators' pages fill (libraries,
+// or the named server, at the top; their classes below them): 1 for a class item (an item
+// with a parent), 0 for a top-level item, -1 for a null item or a window that is no tree
+// view.
+KCAPI int KcOleTreeItemKind(HWND tree, HTREEITEM item);

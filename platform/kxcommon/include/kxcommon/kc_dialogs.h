@@ -43,6 +43,9 @@ KCAPI int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int 
 // record's own dialog show, its hook included (a hook that gave the dialog a larger file
 // buffer leaves it in the record). While quiet without an answerer it answers 0.
 KCAPI int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request);
+// The save-file dialog over a caller's record, told and answered as KcFileOpenDialog (the
+// record's flags, OFN_OVERWRITEPROMPT among them, go to the shown dialog).
+KCAPI int KcFileSaveDialog(const wchar_t* initialFolder, OPENFILENAMEW* request);
 
 // Pop-up menus of the run time. With an answerer set, a tracked menu is told to it (kind
 // "menu": the entry texts joined by "|") and its answer, a command id in decimal, stands

@@ -148,6 +148,11 @@ KCAPI int KcLibSetComment(KCLIB library, const KcLibInfo* info);
 // block behind it. The executable is rebuilt in a temporary file beside it that then
 // replaces it, so a failure leaves the old executable as it was. 0 or an error.
 KCAPI int KcLibAppendToExecutable(KCPOOL pool, const wchar_t* libraryPath, const wchar_t* executablePath);
+// The generators' form of the same: attaches the library to the executable or DLL (the
+// session context is not used). A module finds its library again by opening its own file
+// (KcLibOpen of the path GetModuleFileName gives). 0 when the library is attached and opens
+// from the module, else an error (the module stays as it was when the append failed).
+KCAPI int KcAddLibraryToExecutable(void* sessionContext, const wchar_t* executablePath, const wchar_t* libraryPath);
 
 // ---- Entries -----------------------------------------------------------------------
 
