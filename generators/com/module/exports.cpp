@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "kxdevcore/kxgenerator.h"
+#include "deploy/com_deploy.h"
 #include "kxruntime/rt_call.h"
 
 extern "C" __declspec(dllexport) HRESULT WINAPI DllRegisterServer() { return KX_GEN_FAIL; }
@@ -14,4 +15,7 @@ extern "C" __declspec(dllexport) HRESULT WINAPI CreateKXIGeneratorFactory(KXIGen
   return KX_GEN_FAIL;
 }
 
-extern "C" __declspec(dllexport) int WINAPI kxdv_iscomplus(void*, int) { return 1; }
+// Tells a script whether COM+ administration is there; the second argument is not used.
+extern "C" __declspec(dllexport) int WINAPI kxdv_iscomplus(RtCallContext* call, int) {
+  return KxComScriptIsComPlus(call);
+}
