@@ -45,15 +45,7 @@ inline constexpr GUID IID_KXICPPSourceCompiler = {
 inline constexpr GUID IID_KXICPPResourceCompiler = {
     0x08851B3D, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
 inline constexpr GUID IID_KXICPPLinker = {0x08851B3E, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
-// {08851B38-9A48-11D0-98B6-00805F8A0DA5}: what the build services ask their host for.
-inline constexpr GUID IID_KXISessionSite = {
-    0x08851B38, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
-
-// The host's run-time session.
-struct KXISessionSite : KXIUnknown {
-  virtual HRESULT __stdcall GetContext(void** context) = 0;       // 3 (the host's own record)
-  virtual HRESULT __stdcall GetSession(RtSession** session) = 0;  // 4
-};
+// What the build services ask their host for: KXISessionSite (kxruntime/rt_generator.h).
 
 struct KXIBuildServices : KXIUnknown {
   virtual void __stdcall DeleteThis(int freeMemory) = 0;  // 3

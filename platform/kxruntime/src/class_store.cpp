@@ -197,3 +197,7 @@ RTAPI int RtGuidFromString(const wchar_t* text, GUID* id) {
 }
 
 RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b) { return a && b && memcmp(a, b, sizeof(GUID)) == 0 ? 1 : 0; }
+
+RTAPI void RtCopyGuid(GUID* destination, const GUID* source) {
+  if (destination && source) *destination = *source;
+}

@@ -120,9 +120,35 @@ int MatchEntry(KcLibEntryRecord* record, void* data) {
   return 0;
 }
 
-class ClassModel final : public KxGenObject<KXIClassLookup> {
+// The application object: the class lookup, and the session site of the same object.
+class ClassModel final : public KXIClassLookup, public KXISessionSite {
  public:
-  explicit ClassModel(RtSession* session) : KxGenObject(IID_KXIClassLookup), session_(session) {}
+  explicit ClassModel(RtSession* session) : session_(session) {}
+  ClassModel(const ClassModel&) = delete;
+  ClassModel& operator=(const ClassModel&) = delete;
+
+  // ---- KXIUnknown (one count for both faces).
+  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
+    if (!object) return KX_GEN_FAIL;
+    if (IsEqualGUID(iid, IID_KXIUnknown) || IsEqualGUID(iid, IID_KXIClassLookup)) {
+      *object = static_cast<KXIClassLookup*>(this);
+    } else if (IsEqualGUID(iid, IID_KXISessionSite)) {
+      *object = static_cast<KXISessionSite*>(this);
+    } else {
+      *object = nullptr;
+      return KX_GEN_FAIL;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG __stdcall AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG __stdcall Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+  // ---- KXIClassLookup.
   HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) override {
     if (!definition) return KX_GEN_FAIL;
     *definition = nullptr;
@@ -149,9 +175,47 @@ class ClassModel final : public KxGenObject<KXIClassLookup> {
     if (paths) RtSessionFree(session_, paths);
     return result;
   }
+  HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) override {
+    return FindClass(name, definition);
+  }
+  HRESULT __stdcall Reserved5() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved6() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved7() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetLibraryList(KXIString** list) override {
+    if (!list) return KX_GEN_FAIL;
+    *list = nullptr;
+    try {
+      std::wstring joined;
+      int count = 0;
+      wchar_t** paths = RtGetLibraryList(session_, &count);
+      for (int i = 0; paths && i < count; ++i) joined += (i ? L";" : L"") + std::wstring(paths[i]);
+      if (paths) RtSessionFree(session_, paths);
+      return CreateKXIString(joined.c_str(), list);
+    } catch (...) {
+      return KX_GEN_FAIL;
+    }
+  }
+  HRESULT __stdcall GetApplicationRecord(RtSession** record) override {
+    if (!record) return KX_GEN_FAIL;
+    *record = session_;
+    return S_OK;
+  }
+
+  // ---- KXISessionSite.
+  HRESULT __stdcall GetContext(void** context) override {
+    if (!context) return KX_GEN_FAIL;
+    *context = session_;
+    return S_OK;
+  }
+  HRESULT __stdcall GetSession(RtSession** session) override {
+    if (!session) return KX_GEN_FAIL;
+    *session = session_;
+    return S_OK;
+  }
 
  private:
   RtSession* session_;
+  LONG references_ = 1;
 };
 
 }  // namespace
@@ -173,6 +237,6 @@ RTAPI const wchar_t* RtGetRegistryRoot(void) { return g_root.c_str(); }
 
 RTAPI HRESULT RtGetClassModel(RtSession* session, KXIUnknown** model) {
   if (!model) return KX_GEN_FAIL;
-  *model = session ? new (std::nothrow) ClassModel(session) : nullptr;
+  *model = session ? static_cast<KXIClassLookup*>(new (std::nothrow) ClassModel(session)) : nullptr;
   return *model ? S_OK : KX_GEN_FAIL;
 }

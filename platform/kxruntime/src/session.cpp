@@ -188,6 +188,30 @@ RTAPI void RtSessionFree(RtSession* session, void* block) {
   KcPoolFree(session->pool, block);
 }
 
+RTAPI RtSession* RtCreateSession(void*, void*, const wchar_t* const* paths, int count, KCPOOL pool, void*, void*,
+                                 int* ok) {
+  if (ok) *ok = 0;
+  RtSession* session = RtSessionCreate(nullptr, pool, nullptr);
+  if (!session) return nullptr;
+  if (!RtSetLibraryList(session, paths, count)) {
+    RtSessionDestroy(session);
+    return nullptr;
+  }
+  if (ok) *ok = 1;
+  return session;
+}
+
+RTAPI int RtPrepareSession(RtSession* session) {
+  if (!session) return 0;
+  RtSetCurrentSession(session);
+  RtSessionRefresh(session);
+  return 1;
+}
+
+RTAPI void RtSessionRefresh(RtSession* session) {
+  if (session) session->ancestry.clear();
+}
+
 RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, const wchar_t* application) {
   if (!session || !application) return 0;
   try {

@@ -46,6 +46,8 @@ RTAPI uint32_t RtGetApplicationClass(RtSession* session);
 // with the id, 0 (id zeroed) for a text of another form.
 RTAPI int RtGuidFromString(const wchar_t* text, GUID* id);
 RTAPI int RtIsEqualGuid(const GUID* a, const GUID* b);
+// Copies the id `source` into `destination`; null arguments are ignored.
+RTAPI void RtCopyGuid(GUID* destination, const GUID* source);
 
 // Compiling a library object from its source entry. `entry` is the compiled entry's name
 // ("NAME.win", "NAME.fun", ...); the source entry of the same name and kind ("NAME.srw",

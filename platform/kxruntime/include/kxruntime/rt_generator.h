@@ -84,11 +84,34 @@ struct KXIGeneratorRegistry : KXIUnknown {
 // library it is in, then the reflection of its type.
 struct KXIClassDef;
 
-// Classes looked up by name (any case) through the session's library list in order: the
-// first library holding an object entry (of the eleven kinds) or a source entry
-// (".sr" and a letter, the project entry ".srj" aside) of that name.
+// {08851B38-9A48-11D0-98B6-00805F8A0DA5}: the run-time session of a host or application.
+inline constexpr GUID IID_KXISessionSite = {
+    0x08851B38, 0x9A48, 0x11D0, {0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5}};
+
+// The host's run-time session.
+struct KXISessionSite : KXIUnknown {
+  virtual HRESULT __stdcall GetContext(void** context) = 0;       // 3 (the host's own record)
+  virtual HRESULT __stdcall GetSession(RtSession** session) = 0;  // 4
+};
+
+// The application object of a session (RtGetClassModel). Classes are looked up by name (any
+// case) through the session's library list in order: the first library holding an object
+// entry (of the eleven kinds) or a source entry (".sr" and a letter, the project entry ".srj"
+// aside) of that name. It also answers IID_KXISessionSite: GetSession gives its session,
+// GetContext the same record as slot 9.
 struct KXIClassLookup : KXIUnknown {
   virtual HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) = 0;  // 3
+  // 4: the same lookup; a name that is not found answers KX_GEN_FAIL with a null definition.
+  virtual HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) = 0;
+  virtual HRESULT __stdcall Reserved5() = 0;  // 5-7: KX_GEN_FAIL
+  virtual HRESULT __stdcall Reserved6() = 0;
+  virtual HRESULT __stdcall Reserved7() = 0;
+  // 8: the library list as one text, the paths joined by ";" (empty for no list).
+  virtual HRESULT __stdcall GetLibraryList(KXIString** list) = 0;
+  // 9: the application record: the session itself, whose compiler slot holds the
+  // application's compiler context (RtGetSessionCompiler) and whose pool the library calls
+  // take (RtSessionPool).
+  virtual HRESULT __stdcall GetApplicationRecord(RtSession** record) = 0;
 };
 
 #else
@@ -96,6 +119,7 @@ typedef struct KXIString KXIString;
 typedef struct KXIStringList KXIStringList;
 typedef struct KXIGeneratorRegistry KXIGeneratorRegistry;
 typedef struct KXIUnknown KXIUnknown;
+typedef struct KXISessionSite KXISessionSite;
 #endif
 
 // A new string object of the text (null: empty), handed out with one reference. 0, or
@@ -122,7 +146,8 @@ RTAPI HRESULT CreateKXIGeneratorRegistry(KXIGeneratorRegistry** out);
 // empty restores the product's key "Software\\Talvern\\Korvexstudio\\17.0".
 RTAPI void RtSetRegistryRoot(const wchar_t* key);
 RTAPI const wchar_t* RtGetRegistryRoot(void);
-// The session's class model with one reference (it answers IID_KXIClassLookup): 0, or
+// The session's class model, its application object, with one reference (it answers
+// IID_KXIClassLookup and IID_KXISessionSite): 0, or
 // KX_GEN_FAIL with a null out value without a session.
 RTAPI HRESULT RtGetClassModel(RtSession* session, KXIUnknown** model);
 

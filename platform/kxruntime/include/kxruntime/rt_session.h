@@ -83,6 +83,38 @@ RTAPI void RtStopRunning(RtSession* session);
 RTAPI int RtSetLibraryList(RtSession* session, const wchar_t* const* paths, int count);
 RTAPI wchar_t** RtGetLibraryList(RtSession* session, int* count);
 RTAPI void RtSessionFree(RtSession* session, void* block);
+// The generators' session calls. RtCreateSession makes a session over the caller's pool
+// (null: one of its own) with the library list (`count` paths, copied): the session, made
+// current, and *ok 1; null and *ok 0 when it cannot be made or the list is refused (a null
+// path). The words `reserved1`..`reserved4` are not used (callers pass 0).
+RTAPI RtSession* RtCreateSession(void* reserved1, void* reserved2, const wchar_t* const* paths, int count, KCPOOL pool,
+                                 void* reserved3, void* reserved4, int* ok);
+// Makes the session current on the calling thread and refreshes it: 1, 0 without a session.
+RTAPI int RtPrepareSession(RtSession* session);
+// Forgets what the session read of its libraries' sources (the declared ancestry), so that
+// class lists read after it see the libraries as they are now. Null is ignored.
+RTAPI void RtSessionRefresh(RtSession* session);
+
+// Consolidates the objects of the libraries for a deployment. `modes[i]` says what library
+// `libraries[i]` gives:
+//   0  its objects, into a library beside it (its path with the last letter made "d":
+//      "app.kxl" gives "app.kxd"); a library whose path ends in "d" already is left as it is;
+//   1, 2  into `path`: the classes named in `classes` that it holds (none named: all its
+//      objects) and the objects of mode 1 and 2 libraries their sources name;
+//   3  into `path`: every entry of the library;
+//   4  into `path`: all its objects.
+// An object is its compiled entry ("NAME.udo", ...) and its source entry ("NAME.sru", ...),
+// those of them the library holds; of two objects of one name the first library's is taken.
+// With `resource` (a text file naming one file a line, relative to its folder) each file
+// goes into `path` as an entry of its file name. `path` (replaced when it is a library) is
+// needed when a library has mode 1 to 4. The libraries written: their paths in *written (one
+// block freed with RtSessionFree; null for none) and their number in *writtenCount. 1 when
+// every library was written; else 0 with the reason in *message (valid until the thread's
+// next call; "" on success) and no half-written `path` left behind.
+RTAPI int RtBuildRuntimeLibrary(RtSession* session, const wchar_t* path, int libraryCount,
+                                const wchar_t* const* libraries, const int* modes, int classCount,
+                                const wchar_t* const* classes, const wchar_t* resource, wchar_t*** written,
+                                int* writtenCount, const wchar_t** message);
 RTAPI int RtSetDefaultApplication(RtSession* session, const wchar_t* library, const wchar_t* application);
 RTAPI const wchar_t* RtGetDefaultApplication(RtSession* session);
 // The library of the default application ("" when none is set).
