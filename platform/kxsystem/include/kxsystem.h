@@ -645,6 +645,23 @@ KXSAPI void SyStatusText(SyIdeContext* context, HMODULE module, UINT id, uint32_
 KXSAPI void SyBroadcastMessage(SyIdeContext* context, UINT message, WPARAM wparam);
 KXSAPI int SyShowHelp(SyIdeContext* context, UINT topic);
 KXSAPI int SyHelpCommand(SyIdeContext* context, UINT command, uint32_t data);
+// The full path of a help file of the IDE (the folder of the IDE's program and the file's
+// name) in the buffer: its length, 0 when it does not fit or the name is empty.
+KXSAPI int SyGetHelpFilePath(const wchar_t* file, wchar_t* buffer, int size);
+// The shell's folder browser over the owner with the prompt (BROWSEINFOW's flags, callback
+// and its data as given; the callback, a BFFCALLBACK, may set the title and the selection).
+// A host's answerer is told it first as kind "browse-folder", request "PROMPT|INITIAL", and
+// its answer stands for the choice. 1 with the chosen folder in `path` (`size` characters),
+// 0 when cancelled or the folder does not fit.
+typedef int(CALLBACK* SyBrowseCallback)(HWND window, UINT message, LPARAM parameter, LPARAM data);
+KXSAPI int SyBrowseForFolder(HWND owner, const wchar_t* prompt, const wchar_t* initial, UINT flags,
+                             SyBrowseCallback callback, LPARAM data, wchar_t* path, int size);
+// The IDE's file-open dialog over the owner: the title, the default extension (null: none),
+// the filter as pairs of a description and a pattern each ended by "," ("JAR Files
+// (*.jar),*.jar,"), flags 0 or OFN_ALLOWMULTISELECT. KcFileDialog's answerer answers it. 1
+// with the chosen path in `path` (`size` characters), 0 when cancelled.
+KXSAPI int SyFileOpenDialog(SyIdeContext* context, HWND owner, const wchar_t* title, const wchar_t* defaultExtension,
+                            const wchar_t* filter, uint32_t flags, wchar_t* path, int size);
 // Opens an address in the browser: 0, negative on failure.
 KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
 // A painter request the library painter hands to the IDE frame (1052 bytes): the object
