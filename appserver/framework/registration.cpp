@@ -40,3 +40,9 @@ HRESULT UnregisterGenerator(const GUID& classId) {
   registry->Release();
   return result;
 }
+
+HRESULT RegisterGeneratorClass(const GUID& classId, uint32_t reserved, KXIString* moduleName) {
+  return RegisterGenerator(classId, reserved, moduleName);
+}
+
+HRESULT UnregisterGeneratorClass(const GUID& classId) { return UnregisterGenerator(classId); }
