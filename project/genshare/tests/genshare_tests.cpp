@@ -1,0 +1,338 @@
+// kx_add_test: DESKTOP
+// The generators' shared helpers through kxgenshare's exports: project paths both ways, the
+// run settings in the IDE settings store read back, the change filter over real controls and
+// the project property sheet with pages of an in-memory template.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kxgenshare/kxgenshare.h"
+
+namespace {
+
+std::wstring Relative(const wchar_t* path, const wchar_t* base) {
+  std::wstring text = path;
+  return GENTOR_GetRelativeName(text.data(), base);
+}
+
+std::wstring Absolute(const wchar_t* path, const wchar_t* base) {
+  std::wstring text = path;
+  return GENTOR_GetAbsoluteName(text.data(), base);
+}
+
+TEST(ProjectPaths, RelativeNamesHaveNoDotAndClimbWithDotDot) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* relative;
+  } cases[] = {
+      {L"C:\\work\\app\\server.dll", L"server.dll"},
+      {L"C:\\work\\app\\out\\server.dll", L"out\\server.dll"},
+      {L"c:\\WORK\\App\\Out\\x.idl", L"Out\\x.idl"},
+      {L"C:\\work\\other\\x.idl", L"..\\other\\x.idl"},
+      {L"C:\\x.idl", L"..\\..\\x.idl"},
+      {L"C:\\work\\app", L"."},
+      {L"C:/work/app/sub/file.txt", L"sub\\file.txt"},
+      {L"D:\\work\\app\\x.idl", L"D:\\work\\app\\x.idl"},
+      {L"\\\\server\\share\\x.idl", L"\\\\server\\share\\x.idl"},
+      {L"already\\relative.txt", L"already\\relative.txt"},
+      {L"  C:\\work\\app\\spaced.txt  ", L"spaced.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Relative(c.path, L"C:\\work\\app"), c.relative) << c.path;
+    EXPECT_EQ(Relative(c.path, L"C:\\work\\app\\"), c.relative) << c.path;
+  }
+}
+
+TEST(ProjectPaths, AbsoluteNamesResolveAgainstTheBase) {
+  const struct {
+    const wchar_t* path;
+    const wchar_t* absolute;
+  } cases[] = {
+      {L"server.dll", L"C:\\work\\app\\server.dll"},
+      {L"..\\other\\x.idl", L"C:\\work\\other\\x.idl"},
+      {L".\\x.idl", L"C:\\work\\app\\x.idl"},
+      {L".", L"C:\\work\\app"},
+      {L"D:\\elsewhere\\x.idl", L"D:\\elsewhere\\x.idl"},
+      {L"\t out\\y.tlb ", L"C:\\work\\app\\out\\y.tlb"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Absolute(c.path, L"C:\\work\\app"), c.absolute) << c.path;
+  // Every relative name made above reads back as the path it came from.
+  for (const wchar_t* path : {L"C:\\work\\app\\out\\server.dll", L"C:\\x.idl", L"C:\\work\\other\\x.idl"}) {
+    const std::wstring relative = Relative(path, L"C:\\work\\app");
+    EXPECT_EQ(Absolute(relative.c_str(), L"C:\\work\\app"), path);
+  }
+}
+
+TEST(ProjectPaths, BlankPathsAreTrimmedInPlaceAndAnsweredThemselves) {
+  wchar_t blank[] = L"   \t ";
+  EXPECT_EQ(GENTOR_GetRelativeName(blank, L"C:\\work"), blank);
+  EXPECT_STREQ(blank, L"");
+  wchar_t padded[] = L"  a\\b.txt  ";
+  GENTOR_GetAbsoluteName(padded, L"C:\\work");
+  EXPECT_STREQ(padded, L"a\\b.txt");
+  EXPECT_EQ(GENTOR_GetRelativeName(nullptr, L"C:\\work"), nullptr);
+}
+
+TEST(ProjectPaths, HelpFileIsBesideTheProgramAndKept) {
+  const wchar_t* first = KXGGetHelpFileName();
+  ASSERT_NE(first, nullptr);
+  const std::wstring file = first;
+  ASSERT_GE(file.size(), 11u);
+  EXPECT_EQ(file.substr(file.size() - 11), L"\\kxhelp.hlp");
+  EXPECT_EQ(KXGGetHelpFileName(), first);
+}
+
+// A registry root of the test's own below HKEY_CURRENT_USER, removed at the end.
+class RunSettings : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = L"Software\\KxTests\\genshare_run_" + std::to_wstring(GetCurrentProcessId());
+    RtSetRegistryRoot(root_.c_str());
+  }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+    RtSetRegistryRoot(nullptr);
+    for (KXIString* s : {settings_.application, settings_.arguments, settings_.startIn})
+      if (s) s->Release();
+  }
+  static std::wstring Text(KXIString* s) {
+    const wchar_t* t = nullptr;
+    return s && s->GetText(&t) >= 0 && t ? t : L"<null>";
+  }
+  static std::wstring Stored(const wchar_t* project, const wchar_t* name) {
+    wchar_t value[512] = L"";
+    DWORD bytes = sizeof value;
+    const std::wstring key =
+        L"Software\\KxTests\\genshare_run_" + std::to_wstring(GetCurrentProcessId()) + L"\\ProjectRunInfo\\" + project;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &bytes) != ERROR_SUCCESS)
+      return L"<none>";
+    return value;
+  }
+  std::wstring root_;
+  KXGRunSettings settings_{};
+};
+
+TEST_F(RunSettings, SavedRelativeToTheTargetAndLoadedAbsolute) {
+  CreateKXIString(L"C:\\work\\app\\bin\\client.exe", &settings_.application);
+  CreateKXIString(L"-x \"two words\"", &settings_.arguments);
+  CreateKXIString(L"C:\\work\\data", &settings_.startIn);
+  ASSERT_EQ(ProjectRunInfoSave(&settings_, L"C:\\work\\app\\app.kxt", L"comproj"), 1);
+  EXPECT_EQ(Stored(L"comproj", L"Application"), L"bin\\client.exe");
+  EXPECT_EQ(Stored(L"comproj", L"Arguments"), L"-x \"two words\"");
+  EXPECT_EQ(Stored(L"comproj", L"StartIn"), L"..\\data");
+
+  KXGRunSettings loaded{};
+  EXPECT_EQ(ProjectRunInfoLoad(&loaded, L"C:\\work\\app\\app.kxt", L"comproj"), 1);
+  EXPECT_EQ(Text(loaded.application), L"C:\\work\\app\\bin\\client.exe");
+  EXPECT_EQ(Text(loaded.arguments), L"-x \"two words\"");
+  EXPECT_EQ(Text(loaded.startIn), L"C:\\work\\data");
+  for (KXIString* s : {loaded.application, loaded.arguments, loaded.startIn}) s->Release();
+}
+
+TEST_F(RunSettings, MissingSettingsStartInTheTargetsFolder) {
+  CreateKXIString(L"kept.exe", &settings_.application);
+  EXPECT_EQ(ProjectRunInfoLoad(&settings_, L"C:\\work\\app\\app.kxt", L"neverSaved"), 0);
+  EXPECT_EQ(Text(settings_.startIn), L"C:\\work\\app");
+  EXPECT_EQ(Text(settings_.application), L"kept.exe");
+}
+
+// A dialog template in memory: a page with an edit (100), a check box (101), a push button
+// (102), a combo box (103) and a list box (104).
+std::vector<WORD> PageTemplate() {
+  std::vector<WORD> t;
+  auto align = [&] {
+    if (t.size() % 2) t.push_back(0);
+  };
+  auto dword = [&](DWORD v) {
+    t.push_back(LOWORD(v));
+    t.push_back(HIWORD(v));
+  };
+  dword(WS_CHILD | DS_CONTROL | WS_VISIBLE);
+  dword(0);
+  t.push_back(5);
+  for (WORD v : {0, 0, 200, 120}) t.push_back(v);
+  t.push_back(0);
+  t.push_back(0);
+  t.push_back(0);
+  const struct {
+    DWORD style;
+    WORD cls;
+    WORD id;
+  } items[] = {
+      {WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER, 0x0081, 100},
+      {WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0x0080, 101},
+      {WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0x0080, 102},
+      {WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0x0085, 103},
+      {WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0x0083, 104},
+  };
+  WORD y = 4;
+  for (const auto& item : items) {
+    align();
+    dword(item.style);
+    dword(0);
+    for (WORD v : {WORD(4), y, WORD(100), WORD(12)}) t.push_back(v);
+    t.push_back(item.id);
+    t.push_back(0xFFFF);
+    t.push_back(item.cls);
+    t.push_back(0);
+    t.push_back(0);
+    y = static_cast<WORD>(y + 16);
+  }
+  return t;
+}
+
+struct PageLog {
+  std::vector<std::wstring> events;
+  HWND window = nullptr;
+  int refuseLeaving = 0;
+};
+
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
+    reinterpret_cast<PageLog*>(reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam)->window = page;
+    return TRUE;
+  }
+  auto* log = reinterpret_cast<PageLog*>(GetWindowLongPtrW(page, DWLP_USER));
+  if (message == WM_NOTIFY && log) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (header->code == static_cast<UINT>(PSN_SETACTIVE)) log->events.push_back(L"active");
+    if (header->code == static_cast<UINT>(PSN_KILLACTIVE)) {
+      log->events.push_back(L"kill");
+      SetWindowLongPtrW(page, DWLP_MSGRESULT, log->refuseLeaving);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+class Sheet : public testing::Test {
+ protected:
+  void SetUp() override {
+    parent_ =
+        CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent_, nullptr);
+    template_ = PageTemplate();
+    // The page records follow each other 40 bytes apart.
+    for (int i = 0; i < 3; ++i) {
+      PROPSHEETPAGEW page{};
+      page.dwSize = 40;
+      page.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+      page.pResource = reinterpret_cast<LPCDLGTEMPLATEW>(template_.data());
+      page.pszTitle = titles_[i];
+      page.pfnDlgProc = PageProc;
+      page.lParam = reinterpret_cast<LPARAM>(&logs_[i]);
+      memcpy(records_ + 40 * i, &page, 40);
+    }
+    header_ = {};
+    header_.dwSize = 40;
+    header_.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+    header_.hwndParent = parent_;
+    header_.pszCaption = L"Generator";
+    header_.nPages = 3;
+    header_.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records_);
+  }
+  void TearDown() override {
+    if (sheet_ && IsWindow(sheet_)) DestroyWindow(sheet_);
+    DestroyWindow(parent_);
+  }
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  HWND Current() const { return reinterpret_cast<HWND>(SendMessageW(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  HWND Open() {
+    sheet_ = ProjPropertySheet(&header_);
+    return sheet_;
+  }
+
+  HWND parent_ = nullptr;
+  HWND sheet_ = nullptr;
+  std::vector<WORD> template_;
+  alignas(8) BYTE records_[3 * 40];
+  const wchar_t* titles_[3] = {L"General", L"Objects", L"Run"};
+  PageLog logs_[3];
+  PROPSHEETHEADERW header_;
+};
+
+TEST_F(Sheet, AHeaderOfAnotherSizeMakesNoSheet) {
+  header_.dwSize = sizeof(PROPSHEETHEADERW) + 4;
+  EXPECT_EQ(ProjPropertySheet(&header_), reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
+  EXPECT_EQ(ProjPropertySheet(nullptr), reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
+}
+
+TEST_F(Sheet, PagesAreMadeWhenFirstSelectedAndSwitchByIndex) {
+  ASSERT_NE(Open(), reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
+  ASSERT_TRUE(IsWindow(sheet_));
+  EXPECT_NE(logs_[0].window, nullptr);
+  EXPECT_EQ(logs_[1].window, nullptr);
+  SendMessageW(sheet_, KXGS_SELECT_PAGE, 1, 0);
+  Pump();
+  EXPECT_NE(logs_[1].window, nullptr);
+  EXPECT_EQ(Current(), logs_[1].window);
+  EXPECT_EQ(logs_[0].events, (std::vector<std::wstring>{L"active", L"kill"}));
+
+  // A page that refuses to be left keeps the sheet on it.
+  logs_[1].refuseLeaving = 1;
+  SendMessageW(sheet_, KXGS_SELECT_PAGE, 2, 0);
+  Pump();
+  EXPECT_EQ(Current(), logs_[1].window);
+  EXPECT_EQ(logs_[2].window, nullptr);
+}
+
+TEST_F(Sheet, ADisabledTabRefusesSelectionUntilEnabled) {
+  Open();
+  ASSERT_TRUE(IsWindow(sheet_));
+  EXPECT_EQ(SendMessageW(sheet_, KXGS_DISABLE_TAB, 2, 0), 1);
+  SendMessageW(sheet_, KXGS_SELECT_PAGE, 2, 0);
+  Pump();
+  EXPECT_EQ(Current(), logs_[0].window);
+  EXPECT_EQ(SendMessageW(sheet_, KXGS_ENABLE_TAB, 2, 0), 1);
+  SendMessageW(sheet_, KXGS_SELECT_PAGE, 2, 0);
+  Pump();
+  EXPECT_NE(logs_[2].window, nullptr);
+  EXPECT_EQ(Current(), logs_[2].window);
+}
+
+TEST_F(Sheet, UserChangesOfControlsMarkThePageChanged) {
+  Open();
+  ASSERT_TRUE(IsWindow(sheet_));
+  HWND page = logs_[0].window;
+  HWND apply = GetDlgItem(sheet_, 0x3021);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(apply));
+  const struct {
+    int control;
+    UINT code;
+    int change;
+  } cases[] = {
+      {100, EN_CHANGE, 1},     {100, EN_SETFOCUS, 0},  {101, BN_CLICKED, 1},    {102, BN_CLICKED, 0},
+      {103, CBN_SELCHANGE, 1}, {103, CBN_DROPDOWN, 0}, {104, LBN_SELCHANGE, 1}, {104, LBN_DBLCLK, 0},
+  };
+  for (const auto& c : cases) {
+    HWND control = GetDlgItem(page, c.control);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ProjPropSheet_ChangeFilter(page, WM_COMMAND, MAKEWPARAM(c.control, c.code), control), c.change)
+        << c.control << " " << c.code;
+  }
+  EXPECT_TRUE(IsWindowEnabled(apply));
+  SendMessageW(sheet_, KXGS_PAGE_UNCHANGED, reinterpret_cast<WPARAM>(page), 0);
+  EXPECT_FALSE(IsWindowEnabled(apply));
+  // A hidden control, another message or no control is no user change.
+  HWND edit = GetDlgItem(page, 100);
+  ShowWindow(edit, SW_HIDE);
+  EXPECT_EQ(ProjPropSheet_ChangeFilter(page, WM_COMMAND, MAKEWPARAM(100, EN_CHANGE), edit), 0);
+  EXPECT_EQ(ProjPropSheet_ChangeFilter(page, WM_NOTIFY, MAKEWPARAM(101, BN_CLICKED), GetDlgItem(page, 101)), 0);
+  EXPECT_EQ(ProjPropSheet_ChangeFilter(page, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), nullptr), 0);
+  EXPECT_FALSE(IsWindowEnabled(apply));
+}
+
+}  // namespace
