@@ -229,6 +229,25 @@ TEST_F(BuildTest, AnExecutableIsBuiltWithItsFilesNamedAfterTheTarget) {
   EXPECT_EQ(g_progress, (std::vector<std::wstring>{L"2 u_p", L"3 ", L"4 " + W(L"app.exe")}));
 }
 
+// The settings may name the program the linker leaves: the built file is a copy of it (with
+// the code-generation library behind); a program that cannot be read fails the link.
+TEST_F(BuildTest, TheSettingsNameTheLinkedProgram) {
+  AddSimpleObject();
+  const std::wstring standIn = W(L"server.bin");
+  {
+    std::ofstream out(standIn.c_str(), std::ios::binary);
+    out << "MZ the server built elsewhere";
+  }
+  Setting(L"Target", standIn.c_str());
+  KX_ExeBuildRecord r = Record(W(L"app.dll").c_str());
+  ASSERT_EQ(Build(r).finish, 1) << r.messageId << " " << Read(W(L"app.log"));
+  EXPECT_EQ(Read(W(L"app.dll")).compare(0, 29, "MZ the server built elsewhere"), 0);
+  Setting(L"Target", W(L"none.bin").c_str());
+  KX_ExeBuildRecord again = Record(W(L"app.dll").c_str());
+  EXPECT_EQ(Build(again).finish, 0);
+  EXPECT_NE(Read(W(L"app.log")).find("E025"), std::string::npos);
+}
+
 TEST_F(BuildTest, AWorkingFolderIsCleanedUpUnlessKept) {
   AddSimpleObject();
   KX_ExeBuildRecord r = Record(W(L"lib.dll").c_str());

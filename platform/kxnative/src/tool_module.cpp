@@ -8,7 +8,8 @@
 //
 // Settings of section "kxnative": SegmentLimit=N reports message E094 for the first
 // generated routine function longer than N bytes, at the line of its opening brace;
-// Fail=compile, link or resource makes that module answer failure with an error record.
+// Fail=compile, link or resource makes that module answer failure with an error record;
+// Target=PATH makes the linker leave a copy of the program or library PATH as the built file.
 #include <windows.h>
 
 #include <cstdio>
@@ -216,6 +217,14 @@ int Link(const std::string& command) {
   const DWORD n = GetModuleFileNameW(g_self, self, MAX_PATH);
   std::wstring program(self, n < MAX_PATH ? n : 0);
   program = program.substr(0, program.find_last_of(L"\\/") + 1) + (dll ? L"kxnlib.dll" : L"kxnprog.exe");
+  // A program of the settings' choosing stands for the linked one.
+  wchar_t chosen[MAX_PATH] = L"";
+  KcProfileGetString(L"kxnative", L"Target", L"", chosen, MAX_PATH);
+  if (*chosen) {
+    if (GetFileAttributesW(chosen) == INVALID_FILE_ATTRIBUTES)
+      return Refuse("", "E025: the program the settings name as the target cannot be read");
+    program = chosen;
+  }
   // A target named without an extension gets the one of its format.
   std::wstring target = Wide(text.substr(name + 6, nameEnd - name - 6));
   const size_t dot = target.find_last_of(L'.');
