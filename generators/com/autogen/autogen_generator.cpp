@@ -283,7 +283,10 @@ HRESULT __stdcall KXIOGRGeneratorImpl::SetChangeSink(KXIUnknown* sink) {
 
 HRESULT __stdcall KXIOGRGeneratorImpl::Apply() {
   if (!sheetWindow || !pages || !settings) return KX_GEN_FAIL;
-  if (!SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0) || !pages->Applied()) return KX_GEN_FAIL;
+  // The sheet's own answer carries nothing: each page tells whether it accepted its values.
+  pages->refused = 0;
+  SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+  if (!pages->Applied()) return KX_GEN_FAIL;
   *settings = static_cast<const KXGOGRServerInfo2&>(pages->general.info);
   return S_OK;
 }
