@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "autogen.h"
+#include "autogen_pages.h"
 #include "kxsystem.h"
 
 namespace {
@@ -238,6 +239,24 @@ TEST(AutogenProjectTest, StatusReportListsTheSettingsAsTheyStand) {
   EXPECT_EQ(std::wstring(text), expected);
   report->Release();
   EXPECT_EQ(generator->GetProjectStatus(nullptr), KX_GEN_FAIL);
+  generator->Release();
+}
+
+TEST_F(AutogenHostTest, LoadedSelectionNamesTheLibrariesMissingFromTheApplicationOnce) {
+  KXIOGRGeneratorImpl* generator = NewGenerator();
+  MemoryStream ui(L"GENBC00000041\r\nL\tlib\\main.kxl\r\nL\tother.kxl\r\nO\tn_server\r\n");
+  EXPECT_EQ(generator->LoadUI(&ui), S_OK);
+  ASSERT_NE(generator->pages, nullptr);
+  EXPECT_EQ(generator->pages->libraries, (std::vector<std::wstring>{L"lib\\main.kxl", L"other.kxl"}));
+  EXPECT_EQ(generator->pages->objects, std::vector<std::wstring>{L"n_server"});
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find(L"not in the application library list:\r\n\r\n \tlib\\main.kxl\r\n\tother.kxl\r\n \r\n"),
+            std::wstring::npos)
+      << g_boxes[0];
+  // Saved again as it was read.
+  MemoryStream saved;
+  EXPECT_EQ(generator->SaveUI(&saved), S_OK);
+  EXPECT_EQ(saved.Text(), L"GENBC00000041\r\nL\tlib\\main.kxl\r\nL\tother.kxl\r\nO\tn_server\r\n");
   generator->Release();
 }
 
