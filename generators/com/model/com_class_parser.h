@@ -19,6 +19,9 @@ class KXCOMClassParser : public KXGStandardClassParser {
   ~KXCOMClassParser() = default;
 
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }  // 3
+  // Slot 2 (Reset) by the name the build calls it: the declarations, options and the walk's
+  // state emptied.
+  void Clear() { Reset(); }
   // 7, 8, 10: the standard parser's.
   HRESULT ParseClass(int32_t depth, KXIClassDef* classDef) override;
   HRESULT ParseEnumeration(int32_t depth, KXITypeDef* typeDef) override;
