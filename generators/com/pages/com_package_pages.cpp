@@ -351,7 +351,9 @@ INT_PTR CKX_MTSPackageAdvancedProps::OnInitDialog() {
     SendMessageW(levels, CB_SETITEMDATA, index, item);
   }
   std::wstring selected = LoadText(KXCOM_IDS_AUTHENTICATION_NONE + level - 1);
-  SendMessageW(levels, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(selected.c_str()));
+  LRESULT found =
+      SendMessageW(levels, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(selected.c_str()));
+  SendMessageW(levels, CB_SETCURSEL, found, 0);
   CheckRadioButton(window, kRunForever, kShutDown, working->runForever ? kRunForever : kShutDown);
   Enable(window, kMinutes, !working->runForever);
   if (!working->runForever) SetItemString(kMinutes, std::to_wstring(working->shutdownAfter));

@@ -325,8 +325,12 @@ TEST_F(PackagePagesTest, AdvancedPropertiesShowsAndStoresTheWorkingCopy) {
   EXPECT_STREQ(working.password.Text(), L"old");
   EXPECT_STREQ(working.activation.Text(), L"InProc");
   // Choosing the interactive user keeps the old password.
-  RunAdvanced(&working, window_, L"1075;1080;1070;1", &end);
+  working.authenticationLevel = 4;
+  lines = RunAdvanced(&working, window_, L"?1069;1075;1080;1070;1", &end);
   EXPECT_EQ(end, IDOK);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], L"1069: Packet");
+  EXPECT_EQ(working.authenticationLevel, 4);
   EXPECT_STREQ(working.identity.Text(), L"Interactive User");
   EXPECT_STREQ(working.password.Text(), L"old");
   EXPECT_STREQ(working.activation.Text(), L"Local");
