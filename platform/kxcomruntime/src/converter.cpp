@@ -255,6 +255,20 @@ KXRESULT BytesToSafeArray(const std::vector<BYTE>& bytes, SAFEARRAY** out) {
   return KXRESULT_OK;
 }
 
+// The kinds the run-time reads, alone, as arrays or by reference; a VT_RECORD, a VT_VECTOR or a
+// word with other bits is refused before anything touches the VARIANT's contents.
+bool Readable(VARTYPE vt) {
+  const VARTYPE base = vt & VT_TYPEMASK;
+  const bool known = base == VT_EMPTY || base == VT_NULL || base == VT_I1 || base == VT_I2 || base == VT_I4 ||
+                     base == VT_INT || base == VT_I8 || base == VT_UI1 || base == VT_UI2 || base == VT_UI4 ||
+                     base == VT_UINT || base == VT_UI8 || base == VT_R4 || base == VT_R8 || base == VT_CY ||
+                     base == VT_DECIMAL || base == VT_BOOL || base == VT_BSTR || base == VT_DATE ||
+                     base == VT_DISPATCH || base == VT_UNKNOWN || (base == VT_VARIANT && (vt & (VT_ARRAY | VT_BYREF)));
+  if (!known || (vt & ~(VT_TYPEMASK | VT_BYREF | VT_ARRAY))) return false;
+  return !((vt & VT_ARRAY) && (base == VT_EMPTY || base == VT_NULL)) &&
+         !((vt & VT_BYREF) && (base == VT_EMPTY || base == VT_NULL));
+}
+
 }  // namespace
 
 KXRESULT VariantToData(const VARIANT* variant, KXValueType type, ValueData* out) {
@@ -265,17 +279,7 @@ KXRESULT VariantToData(const VARIANT* variant, KXValueType type, ValueData* out)
     if (V_VT(V_VARIANTREF(variant)) == (VT_BYREF | VT_VARIANT)) return KXCOM_ERR_TYPE_MISMATCH;
     return VariantToData(V_VARIANTREF(variant), type, out);
   }
-  // Only the kinds read below, alone or as arrays (a VT_RECORD or VT_VECTOR is refused
-  // before anything touches it).
-  const VARTYPE base = vt & VT_TYPEMASK;
-  const bool known = base == VT_EMPTY || base == VT_NULL || base == VT_I1 || base == VT_I2 || base == VT_I4 ||
-                     base == VT_INT || base == VT_I8 || base == VT_UI1 || base == VT_UI2 || base == VT_UI4 ||
-                     base == VT_UINT || base == VT_UI8 || base == VT_R4 || base == VT_R8 || base == VT_CY ||
-                     base == VT_DECIMAL || base == VT_BOOL || base == VT_BSTR || base == VT_DATE ||
-                     base == VT_DISPATCH || base == VT_UNKNOWN || (base == VT_VARIANT && (vt & VT_ARRAY));
-  if (!known || (vt & ~(VT_TYPEMASK | VT_BYREF | VT_ARRAY)) ||
-      ((vt & VT_ARRAY) && (base == VT_EMPTY || base == VT_NULL)))
-    return KXCOM_ERR_TYPE_MISMATCH;
+  if (!Readable(vt)) return KXCOM_ERR_TYPE_MISMATCH;
   VARIANT v;
   VariantInit(&v);
   if (vt & VT_BYREF) {
@@ -688,7 +692,7 @@ KXRESULT __cdecl VarToArray(KXCOMTypeConverter*, KXIArray** dst, VARIANTARG* src
   if (V_VT(v) == (VT_BYREF | VT_VARIANT)) v = V_VARIANTREF(v);
   if (!v) return KXCOM_ERR_BAD_ARGUMENT;
   if (V_VT(v) == VT_EMPTY || V_VT(v) == VT_NULL) return SafeArrayToArray(nullptr, type, bounded, dims, bounds, dst);
-  if (!(V_VT(v) & VT_ARRAY)) return KXCOM_ERR_TYPE_MISMATCH;
+  if (!(V_VT(v) & VT_ARRAY) || !Readable(V_VT(v))) return KXCOM_ERR_TYPE_MISMATCH;
   SAFEARRAY* sa = (V_VT(v) & VT_BYREF) ? (V_ARRAYREF(v) ? *V_ARRAYREF(v) : nullptr) : V_ARRAY(v);
   return SafeArrayToArray(sa, type, bounded, dims, bounds, dst);
 }

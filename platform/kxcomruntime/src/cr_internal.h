@@ -106,6 +106,8 @@ const wchar_t* ValueTypeName(KXValueType type);
 // The data of a value object (null for another's object) and a new value object holding data.
 const ValueData* DataOf(KXIValue* value);
 KXRESULT MakeValue(const ValueData& data, KXIValue** out);
+// As MakeValue, for a value made for `declared` (Any: a value that takes every kind).
+KXRESULT MakeValue(const ValueData& data, KXValueType declared, KXIValue** out);
 KXRESULT MakeString(const std::wstring& text, KXIString** out);
 std::wstring TextOf(KXIString* text);
 

@@ -182,7 +182,7 @@ class Instance : public Object<KXIInstance> {
                   ParseDisplayText(v.initial.c_str(), v.type == KXValueTypeAny ? KXValueTypeAny : v.type, &initial)))
             d = initial;
         }
-        hr = MakeValue(d, &value);
+        hr = MakeValue(d, v.type, &value);
       }
       if (FAILED(hr)) return hr;
       values_.push_back(value);
@@ -287,7 +287,7 @@ class Instance : public Object<KXIInstance> {
       std::wstring answer;
       if (ScriptAnswer(L"return." + routine->name, &answer))
         hr = ParseDisplayText(answer.c_str(), routine->returnType, &d);
-      if (SUCCEEDED(hr)) hr = MakeValue(d, result);
+      if (SUCCEEDED(hr)) hr = MakeValue(d, routine->returnType, result);
     }
     for (KXIValue* v : values)
       if (v) v->Release();

@@ -561,8 +561,10 @@ KXRESULT MakeString(const std::wstring& text, KXIString** out) {
 
 std::wstring TextOf(KXIString* text) {
   const KXCHAR* chars = nullptr;
+  KXLONG length = 0;
   if (!text || FAILED(text->GetValue(&chars)) || !chars) return std::wstring();
-  return chars;
+  if (FAILED(text->GetLength(&length)) || length < 0) return chars;
+  return std::wstring(chars, static_cast<size_t>(length));  // NULs inside the text kept
 }
 
 // ---- Decimals, dates, times, date-times, blobs
@@ -798,12 +800,13 @@ class Array : public Object<KXIArray> {
 
 class Value : public Object<KXIValue> {
  public:
-  explicit Value(const ValueData& data) : data_(data) {}
+  // `declared` is the type the value was made for: Any takes every kind it is given.
+  Value(const ValueData& data, KXValueType declared) : data_(data), declared_(declared) {}
   const ValueData& data() const { return data_; }
 
   KXRESULT __stdcall GetValueType(KXValueType* type) override {
     if (!type) return KXCOM_ERR_BAD_ARGUMENT;
-    *type = data_.type;
+    *type = declared_;
     return KXRESULT_OK;
   }
   KXRESULT __stdcall IsNull(KXBOOL* null) override {
@@ -812,12 +815,15 @@ class Value : public Object<KXIValue> {
     return KXRESULT_OK;
   }
   KXRESULT __stdcall SetNull() override {
-    const KXValueType type = data_.type;
     data_.Clear();
-    data_.type = type;
+    data_.type = declared_;
     return KXRESULT_OK;
   }
-  KXRESULT __stdcall Clone(KXIValue** copy) override { return MakeValue(data_, copy); }
+  KXRESULT __stdcall Clone(KXIValue** copy) override {
+    if (!copy) return KXCOM_ERR_BAD_ARGUMENT;
+    *copy = new (std::nothrow) Value(data_, declared_);
+    return *copy ? KXRESULT_OK : KXCOM_ERR_ALLOCATION_FAILED;
+  }
   KXRESULT __stdcall Assign(KXIValue* other) override {
     const ValueData* them = DataOf(other);
     if (!them) return KXCOM_ERR_BAD_ARGUMENT;
@@ -908,7 +914,7 @@ class Value : public Object<KXIValue> {
   }
   KXRESULT __stdcall SetFromDisplayText(const KXCHAR* text) override {
     ValueData d;
-    const KXRESULT hr = ParseDisplayText(text, data_.type, &d);
+    const KXRESULT hr = ParseDisplayText(text, declared_, &d);
     if (SUCCEEDED(hr)) data_ = d;
     return hr;
   }
@@ -957,7 +963,7 @@ class Value : public Object<KXIValue> {
   }
   KXRESULT Put(const ValueData& given) {
     ValueData d;
-    const KXRESULT hr = Coerce(given, data_.type, &d);
+    const KXRESULT hr = Coerce(given, declared_, &d);
     if (SUCCEEDED(hr)) data_ = d;
     return hr;
   }
@@ -989,6 +995,7 @@ class Value : public Object<KXIValue> {
   }
 
   ValueData data_;
+  KXValueType declared_;
 };
 
 }  // namespace
@@ -998,11 +1005,13 @@ const ValueData* DataOf(KXIValue* value) {
   return own ? &own->data() : nullptr;
 }
 
-KXRESULT MakeValue(const ValueData& data, KXIValue** out) {
+KXRESULT MakeValue(const ValueData& data, KXIValue** out) { return MakeValue(data, data.type, out); }
+
+KXRESULT MakeValue(const ValueData& data, KXValueType declared, KXIValue** out) {
   if (!out) return KXCOM_ERR_BAD_ARGUMENT;
   *out = nullptr;
   try {
-    *out = new Value(data);
+    *out = new Value(data, declared);
     return KXRESULT_OK;
   } catch (...) {
     return KXCOM_ERR_ALLOCATION_FAILED;
