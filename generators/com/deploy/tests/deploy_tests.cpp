@@ -624,12 +624,24 @@ TEST_F(DeployTest, StepDeploysAndReportsTheFirstFailure) {
   EXPECT_EQ(reported.messages.size(), 1u);
 }
 
+// Scripts call the module's export by its ordinal.
 TEST_F(DeployTest, ScriptFunctionTellsWhetherComPlusIsThere) {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring module = path;
+  module = module.substr(0, module.find_last_of(L'\\') + 1) + L"kxcomgen.dll";
+  HMODULE generator = LoadLibraryW(module.c_str());
+  ASSERT_NE(generator, nullptr);
+  typedef int(WINAPI * ScriptFunction)(RtCallContext*, int);
+  auto function =
+      reinterpret_cast<ScriptFunction>(reinterpret_cast<void*>(GetProcAddress(generator, MAKEINTRESOURCEA(201))));
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(function), reinterpret_cast<void*>(GetProcAddress(generator, "kxdv_iscomplus")));
   for (int comPlus : {1, 0}) {
     if (!comPlus) RemoveComPlusCatalog();
     RtCallContext* call = RtCallCreate(nullptr);
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(KxComScriptIsComPlus(call), 1);
+    EXPECT_EQ(function(call, 12345), 1);
     const RtValue* result = RtCallResult(call);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->value.number, comPlus);
@@ -637,6 +649,7 @@ TEST_F(DeployTest, ScriptFunctionTellsWhetherComPlusIsThere) {
     EXPECT_EQ(result->type, 7);
     RtCallDestroy(call);
   }
+  FreeLibrary(generator);
 }
 
 }  // namespace
