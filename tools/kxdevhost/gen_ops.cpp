@@ -1,5 +1,6 @@
 // kxdevhost --gen: the component class parser and the IDL emitters over the session's
-// compiled classes.
+// compiled classes; the other operations drive a generator plug-in (gen_driver_ops.cpp,
+// gen_pages_ops.cpp).
 #include "gen_ops.h"
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gen_driver.h"
 #include "host_ops.h"
 #include "idl_class_parser.h"
 #include "idl_run.h"
@@ -149,8 +151,8 @@ void PrintLines(const std::wstring& text) {
 }  // namespace
 
 void GenOperation(const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring operation = TakeArgument(args, next, L"parse|idl");
-  if (operation != L"parse" && operation != L"idl") Fail(L"--gen: parse or idl, not " + operation);
+  const std::wstring operation = TakeArgument(args, next, L"OP");
+  if (operation != L"parse" && operation != L"idl") return GenDriverOperation(operation, args, next);
   const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
   const std::wstring package = TakeArgument(args, next, L"PKG");
   const std::vector<std::wstring> classes = SplitText(TakeArgument(args, next, L"CLASS;..."), L';');

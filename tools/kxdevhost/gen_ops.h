@@ -18,6 +18,57 @@
 // (the name a text); IsServiceComponent=CLASS names a service component's class (repeatable);
 // ComponentName=CLASS:NAME deploys the class under another component name. The defaults are
 // a new project's: variables, events and run-time errors on, events in the script lists.
+//
+// A generator plug-in, driven as the IDE's project painter drives it: one operation per
+// --gen group, the groups of a run in order, the state (the loaded module, the generator,
+// its sheet) kept from group to group.
+//   Calls of the generator on kxdevhost's host print first, each a line: "host begin",
+//   "host end", "host title TEXT" (the title the generator gives when asked), "host status
+//   TEXT", "host message TEXT", "host error TEXT|SECOND", "host changed N" (the change sink).
+//   A call's answer prints "0x%08x", then " VALUE" when it gives an out value; texts print
+//   with "\\", "\t", "\r", "\n" (and "\f") for those characters, "null" for a null string.
+//   load DLL           loads the plug-in (Linux paths as Wine's)
+//   register | unregister   its DllRegisterServer / DllUnregisterServer
+//   create [nohost]    its factory's CreateGenerator, then (unless nohost) SetHost(host): a
+//                      line each
+//   libs LIB;...|-     the session's library list (silent)
+//   name NAME          the project name the persist objects give (default: the file's stem)
+//   reset              KXIGenerator slot 3
+//   def                "0x%08x {CLSID}|NAME|DESC" of KXIGeneratorDef slots 3-5
+//   icon               slot 6: " new" the first time or for another address, " same" for the
+//                      address of the last call, " none" for no icon
+//   qi IID             QueryInterface (KXIUnknown, KXIGenerator, KXIGeneratorDef,
+//                      KXIGeneratorUI, KXIGeneratorRunProject or a {GUID})
+//   slot gen|ui|run N  slot N of KXIGenerator, KXIGeneratorUI or KXIGeneratorRunProject with
+//                      null arguments and out values preset to 77: " VALUE" (a text for
+//                      the string outs of slots 9 and 10), " -" for a slot without out
+//   objects NAME;...|-|null   SetObjects with the class definitions the session's class
+//                      model finds ("no class NAME" for one it does not), none, or a null
+//                      array
+//   project|section load|save FILE   LoadProject/SaveProject (project lines) or LoadUI/
+//                      SaveUI (the GENBC section) over a stream of the file's bytes; save
+//                      writes what the generator wrote
+//   modified           IsModified: " N"
+//   build | run        Build; KXIGeneratorRunProject::Run
+//   title | status     GetStatusTitle / GetStatusReport: " TEXT"
+//   cancel K           the Kth QueryCancel from now answers 1 (silent)
+// The property sheet, inside a host window of kxdevhost's:
+//   sheet              SetChangeSink, then CreatePages(0, host window)
+//   page N             selects page N (message 1125; silent)
+//   set ID TEXT        the control's text, as typed (edits report EN_CHANGE)
+//   click ID [down]    a button clicked (BM_CLICK), a spin bar's line up (down)
+//   select ID TEXT     the item of that text in a combo box, list box, list view or tree
+//                      ("ROOT|CHILD" for a tree path), as the user selects it
+//   toggle LIB[|CLASS] the tree item selected and its check box toggled with the space bar
+//   text ID            the control's text
+//   state ID           "enabled=E visible=V check=C"
+//   items ID           a tree: "node DEPTH TEXT image=I check=S[ selected]" depth first (S the
+//                      state image: 1 unchecked, 2 checked); a list view: "row COL<TAB>COL...
+//                      check=S data=D image=I[ selected]"; a combo or list box: "row TEXT
+//                      data=D[ selected]"
+//   apply              KXIGeneratorUI::Apply
+// Controls are looked up on the current page, then on the sheet; one not found prints
+// "none", as does an item not found.
 #pragma once
 
 #include <string>

@@ -90,6 +90,7 @@
 #include "painter_pages_ops.h"
 // The database painter over kxdbtools.dll (--dbtools).
 #include "dbtools_ops.h"
+#include "gen_driver.h"
 #include "gen_ops.h"
 #include "ocl_ops.h"
 #include "as_host_ops.h"
@@ -1074,7 +1075,7 @@ void Usage() {
            L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
            L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h), "
            L"--invoke-answer ROUTINE VALUE (srv_host_ops.h)\n"
-           L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...] (gen_ops.h)\n");
+           L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...], --gen OP ... (gen_ops.h)\n");
 }
 
 }  // namespace
@@ -1592,6 +1593,7 @@ int wmain(int argc, wchar_t** argv) {
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
+  kxdevhost::GenShutdown();
   kxdevhost::BuildShutdown();
   kxdevhost::ComponentShutdown();
   kxdevhost::ImagesShutdown();

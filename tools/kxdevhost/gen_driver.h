@@ -1,0 +1,38 @@
+// kxdevhost --gen OP: a generator plug-in driven as the IDE's project painter drives it, over
+// a host object and persist objects of kxdevhost's. The operations and what they print are
+// listed in gen_ops.h.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "kxdevcore/kxgenerator.h"
+
+namespace kxdevhost {
+
+// The generator operations (load ... cancel) and the page operations (sheet ... apply).
+void GenDriverOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+void GenPagesOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+bool IsGenPagesOperation(const std::wstring& operation);
+// Releases the generator, destroys the sheet's host window.
+void GenShutdown();
+
+// The generator made by `create` (no reference for the caller); ends the program when there
+// is none.
+KXIGenerator* DrivenGenerator();
+// The interface of the generator for that id, one reference; null when it answers none.
+template <typename I>
+I* DrivenPart(const GUID& iid) {
+  void* part = nullptr;
+  if (DrivenGenerator()->QueryInterface(iid, &part) != S_OK) return nullptr;
+  return static_cast<I*>(part);
+}
+// The change sink handed to SetChangeSink: slot 3 prints "host changed N".
+KXIUnknown* DriverChangeSink();
+// Dispatches the pending messages (posted ones included).
+void PumpGenMessages();
+void GenPagesShutdown();
+
+}  // namespace kxdevhost
