@@ -34,8 +34,8 @@ struct Fuzzer {
   }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   double Real() {
-    static const double kSpecial[] = {0, -0.0, 1e308, -1e308, NAN, INFINITY, -INFINITY, 2958465.99, -657435, 0.5};
-    return Pick(3) ? std::uniform_real_distribution<double>(-1e7, 1e7)(random) : kSpecial[Pick(10)];
+    static const double kEdges[] = {0, -0.0, 1e308, -1e308, NAN, INFINITY, -INFINITY, 2958465.99, -657435, 0.5};
+    return Pick(3) ? std::uniform_real_distribution<double>(-1e7, 1e7)(random) : kEdges[Pick(10)];
   }
   BSTR Text() {
     const int n = Pick(6);
