@@ -2,13 +2,17 @@
 """The run-time's automation object "Korvexstudio.Application" (kxrtauto.dll) as an automation
 client reaches it, on a desktop of its own (its registry holds the object's registration only
 while the check runs): registered by regsvr32, driven by name from a script of Wine's script
-host, its registry script imported by `wine regedit` and read back by `wine reg query`;
-unregistering removes the object's keys."""
+host, its registry script imported by `wine regedit` and read back by `wine reg query`. Then
+the OLE automation generator (kxautogen.dll) through kxdevhost --gen over a library of the
+check's own: its build's calls and messages, the registry script with the type library's keys
+imported, the type library read back by --typelib, the General page's tree, spins and Apply
+(refused on a non-class item), the page selection and project lines it saves, Run refusing an
+empty application. Unregistering removes the object's keys."""
 import os
 import subprocess
 import uuid
 
-from kxcheck import BIN, Checks, WINE_RUN, temp_dir, windows_path
+from kxcheck import BIN, Checks, WINE_RUN, put_entry, run, temp_dir, windows_path
 
 checks = Checks()
 SERVER = windows_path(os.path.join(BIN, "kxrtauto.dll"))
@@ -90,6 +94,106 @@ WScript.Echo("bad " + app.GenerateRegFile("%s", "n_server", "Evil\\\\..\\\\CLSID
     for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID]:
         wine("reg", "delete", removed, "/f")
     checks.true("the imported keys are removed", query(key) is None and query("HKCR\\" + PROGID) is None)
+
+# ---- The generator's build and pages through kxdevhost --gen.
+OK, FAIL = "0x00000000", "0x80043c00"
+ROOT = "Software\\KxTests\\gen_autogen_%d" % os.getpid()
+TLB_GUID = "{%s}" % str(uuid.uuid4()).upper()
+CLASS_GUID = "{%s}" % str(uuid.uuid4()).upper()
+
+
+def gen(*ops, target=None):
+    args = ["--reg-root", ROOT] + (["--target", target] if target else [])
+    for op in ops:
+        args += ["--gen", *op]
+    code, out = run("kxdevhost", *args, check=False, timeout=120)
+    checks.equal("exit code of %r" % (ops,), code, 0)
+    return out.splitlines()
+
+
+def source(name):
+    return (f"forward\r\nglobal type {name} from nonvisualobject\r\nend type\r\nend forward\r\n\r\n"
+            f"global type {name} from nonvisualobject\r\nend type\r\nglobal {name} {name}\r\n").encode("utf-16-le")
+
+
+with temp_dir() as folder:
+    lib = windows_path(os.path.join(folder, "main.kxl"))
+    run("kxlibtool", "create", lib, "--unicode")
+    put_entry(lib, "n_server.sru", source("n_server"))
+    put_entry(lib, "n_server.udo", b"")
+    target = os.path.join(folder, "app.kxt")
+    with open(target, "w") as f:
+        f.write('Save Format v3.0\nappname "App";\nappLib "main.kxl";\nLibList "main.kxl;";\n')
+    project = os.path.join(folder, "server.prj")
+    with open(project, "wb") as f:
+        f.write(("\r\nOBJ:n_server\r\nPROGID:%s,The, server\r\nREGISTRY:server.reg,%s\r\n"
+                 "TYPELIB:server.tlb,%s\r\nVERSION:2,3\r\nCMP:0\r\n" % (PROGID, CLASS_GUID, TLB_GUID))
+                .encode("utf-16-le"))
+    log = os.path.join(folder, "build.log")
+    os.environ["KX_RTAUTO_LOG"] = windows_path(log)
+    wtarget = windows_path(target)
+    dll = os.path.join(BIN, "kxautogen.dll")
+    lines = gen(["load", dll], ["create"], ["libs", lib], ["project", "load", project], ["build"], target=wtarget)
+    checks.equal("the build's host calls", lines[4:], [
+        "host begin", "host message Generation Results:", "host message     Reg File Generation:",
+        "host message        Registry File Generation Successful", "host message     Type Lib Generation:",
+        "host message        Type Library Generation Successful", "host end", OK])
+    with open(log, encoding="utf-8") as f:
+        calls = f.read().splitlines()
+    wfolder = windows_path(folder).replace("\\", "\\\\")
+    checks.equal("the registry step's calls", calls[:3], [
+        "put MachineCode bool:0", "put LibraryList bstr:%s\\\\main.kxd" % wfolder.lower(),
+        "call GenerateRegFile bstr:%s bstr:n_server bstr:%s ui2:2 ui2:3 bstr:The, server bstr:%s\\\\server.reg"
+        % (CLASS_GUID, PROGID, wfolder)])
+    checks.equal("the type library step's list keeps the library's own name", calls[5:6],
+                 ["put LibraryList bstr:%s\\\\main.kxl" % wfolder.lower()])
+
+    code, _ = wine("regedit", "/S", windows_path(os.path.join(folder, "server.reg")))
+    checks.equal("regedit imports the generated script", code, 0)
+    key = "HKCR\\CLSID\\" + CLASS_GUID
+    checks.equal("the class names its type library", query(key + "\\TypeLib"), {"(Default)": ("REG_SZ", TLB_GUID)})
+    tlb = windows_path(os.path.join(folder, "server.tlb"))
+    checks.equal("the type library's Win32 file", query("HKCR\\TypeLib\\%s\\2.3\\400\\win32" % TLB_GUID),
+                 {"(Default)": ("REG_SZ", tlb)})
+    checks.equal("the type library's name", query("HKCR\\TypeLib\\%s\\2.3" % TLB_GUID),
+                 {"(Default)": ("REG_SZ", "Type Library for n_server")})
+    for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID, "HKCR\\TypeLib\\" + TLB_GUID]:
+        wine("reg", "delete", removed, "/f")
+
+    _, out = run("kxdevhost", "--typelib", os.path.join(folder, "server.tlb"))
+    dump = [line for line in out.splitlines() if not line.startswith("func ")]
+    checks.equal("the type library read back", dump, [
+        "lib n_serverLib %s 2.3 1024" % TLB_GUID,
+        "type dispatch _n_server {%s} 0x1000" % str(uuid.UUID(int=uuid.UUID(CLASS_GUID).int + (1 << 96))).upper(),
+        "impl IDispatch 0x0", "type coclass n_server %s 0x1002" % CLASS_GUID, "impl _n_server 0x1"])
+
+    # The pages: the tree of the library's class, the major version's spin, a program ID typed,
+    # Apply refused on the "Named Server" item and taken on the class; what is saved after.
+    section = os.path.join(folder, "ui.sec")
+    saved = os.path.join(folder, "saved.prj")
+    lines = gen(["load", dll], ["create"], ["libs", lib], ["project", "load", project], ["sheet"], ["items", "1060"],
+                ["select", "1060", "Named Server"], ["state", "1043"], ["apply"],
+                ["select", "1060", lib + "|n_server"], ["click", "1046"], ["text", "1044"],
+                ["set", "1043", "Other.Server"], ["apply"], ["section", "save", section], ["project", "save", saved],
+                ["page", "1"], ["set", "1061", "   "], ["apply"], ["run"], target=wtarget)
+    checks.equal("the component tree", [line for line in lines if line.startswith("node ")], [
+        "node 0 Named Server image=1 check=0", "node 1 Korvexstudio.Application image=1 check=0",
+        "node 0 %s image=1 check=0" % lib.replace("\\", "\\\\"), "node 1 n_server image=1 check=0 selected"])
+    checks.true("a non-class item disables the settings", "enabled=0 visible=1 check=0" in lines)
+    checks.true("Apply on it is refused with its box",
+                any("Please select a valid OLE Automation component" in line for line in lines) and FAIL in lines)
+    checks.true("the spin stepped the major version", "3" in lines)
+    checks.true("Run refuses the empty application",
+                any("The application executable file name cannot be empty." in line for line in lines))
+    with open(section, "rb") as f:
+        checks.equal("the page selection", f.read().decode("utf-16-le"),
+                     "GENBC00000024\r\nL\tmain.kxl\r\nO\tn_server\r\n")
+    with open(saved, "rb") as f:
+        checks.equal("the project lines", f.read().decode("utf-16-le"),
+                     "\r\nOBJ:n_server\r\nPROGID:Other.Server,The, server\r\nREGISTRY:server.reg,%s\r\n"
+                     "TYPELIB:server.tlb,%s\r\nVERSION:3,3\r\nCMP:0\r\n" % (CLASS_GUID, TLB_GUID))
+    del os.environ["KX_RTAUTO_LOG"]
+wine("reg", "delete", "HKCU\\" + ROOT, "/f")
 
 code, _ = wine("regsvr32", "/s", "/u", SERVER)
 checks.equal("regsvr32 unregisters the object", code, 0)
