@@ -92,6 +92,7 @@
 #include "dbtools_ops.h"
 #include "gen_driver.h"
 #include "gen_ops.h"
+#include "com_ops.h"
 #include "typelib_ops.h"
 #include "ocl_ops.h"
 #include "as_host_ops.h"
@@ -1217,6 +1218,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
       {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
       {L"--gen", [](Command& c) { kxdevhost::GenOperation(c.args, c.next); }},
+      {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
       {L"--invoke-answer", [](Command& c) { kxdevhost::InvokeAnswerOperation(c.args, c.next); }},
@@ -1595,6 +1597,7 @@ int wmain(int argc, wchar_t** argv) {
   g_colors.Close();
   kxdevhost::PropsShutdown();
   kxdevhost::UndoShutdown();
+  kxdevhost::ComShutdown();
   kxdevhost::GenShutdown();
   kxdevhost::BuildShutdown();
   kxdevhost::ComponentShutdown();
