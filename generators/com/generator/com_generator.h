@@ -25,6 +25,11 @@ inline constexpr GUID CLSID_KXCOMGenerator = {
 // The module's lock count (LockServer), never below 0.
 int32_t KxComLockCount();
 
+class KXICOMGeneratorFactoryImpl;
+// A new factory with one reference (CreateKXIGeneratorFactory); null and KX_GEN_FAIL when
+// memory runs out or for a null out pointer.
+HRESULT KxComCreateFactory(KXIGeneratorFactory** factory);
+
 class KXICOMGeneratorFactoryImpl : public KXIGeneratorFactory {
  public:
   HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;

@@ -2,17 +2,29 @@
 // the generator factory and the script function that tells whether COM+ is there.
 #include <windows.h>
 
-#include "kxdevcore/kxgenerator.h"
 #include "deploy/com_deploy.h"
+#include "generator/com_generator.h"
+#include "kxdevcore/kxgenerator.h"
+#include "kxframework/kxg_helpers.h"
 #include "kxruntime/rt_call.h"
 
-extern "C" __declspec(dllexport) HRESULT WINAPI DllRegisterServer() { return KX_GEN_FAIL; }
+// Registers the generator class with the run-time's generator registry under the module's
+// name.
+extern "C" __declspec(dllexport) HRESULT WINAPI DllRegisterServer() {
+  KXIString* name = nullptr;
+  const HRESULT made = CreateKXIString(L"kxcomgen.dll", &name);
+  if (!name) return made < 0 ? made : KX_GEN_FAIL;
+  const HRESULT result = RegisterGeneratorClass(CLSID_KXCOMGenerator, 0, name);
+  name->Release();
+  return result;
+}
 
-extern "C" __declspec(dllexport) HRESULT WINAPI DllUnregisterServer() { return KX_GEN_FAIL; }
+extern "C" __declspec(dllexport) HRESULT WINAPI DllUnregisterServer() {
+  return UnregisterGeneratorClass(CLSID_KXCOMGenerator);
+}
 
 extern "C" __declspec(dllexport) HRESULT WINAPI CreateKXIGeneratorFactory(KXIGeneratorFactory** factory) {
-  if (factory) *factory = nullptr;
-  return KX_GEN_FAIL;
+  return KxComCreateFactory(factory);
 }
 
 // Tells a script whether COM+ administration is there; the second argument is not used.

@@ -59,6 +59,10 @@ enum : UINT {
 
 class KXGCOMProperties;
 
+// A message text of the string table with its "%s" replaced by the argument (whole: the
+// argument is never cut).
+std::wstring KxComFormatText(const std::wstring& format, const std::wstring& argument);
+
 // The base of every page and of the sheet object: the framework's dialog base (slots 0-7:
 // DoModal, DialogProc, OnInitDialog, OnNotify, OnCommand, OnContextMenu, IsAllowChanges,
 // OnDestroy) over this module's resources, with the owning sheet. Its DialogProc tells the
