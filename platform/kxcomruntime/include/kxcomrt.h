@@ -1,7 +1,7 @@
 // kxcomruntime: the type conversions of a component server's method bodies: the session's type
 // converter, the conversion functions numbered by ConvertIndex and ConverterHelper, whose
-// Convert overloads call them. The COM generator copies this text from the line
-// "#ifndef __KXCOM_RUNTIME_H__" on into every server's "_tmputil.h".
+// Convert overloads call them. The COM generator copies this text from its guard line on into
+// every server's "_tmputil.h".
 #ifndef __KXCOM_RUNTIME_H__
 #define __KXCOM_RUNTIME_H__
 

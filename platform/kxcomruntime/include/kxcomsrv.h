@@ -2,7 +2,7 @@
 // server, session, threading and interface, the object and server data tables that the
 // generated "_tmpserv.cpp" fills, the object control of a transaction server and the
 // kxcomruntime functions the generated entry points call. The COM generator copies this text
-// from the line "#ifndef KXCOMSRV_H" on into every server's "_tmpserv.h".
+// from its guard line on into every server's "_tmpserv.h".
 #ifndef KXCOMSRV_H
 #define KXCOMSRV_H
 
