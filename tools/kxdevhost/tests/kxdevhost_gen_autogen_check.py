@@ -116,6 +116,29 @@ def source(name):
             f"global type {name} from nonvisualobject\r\nend type\r\nglobal {name} {name}\r\n").encode("utf-16-le")
 
 
+# The plug-in's registration and its interfaces' fixed answers.
+GENERATOR = "{CA82AC28-36A9-11D2-B30B-006008925BD4}"
+dll = os.path.join(BIN, "kxautogen.dll")
+checks.equal("registered", gen(["load", dll], ["register"]), [OK, OK])
+checks.equal("the run time's registry names the module",
+             (query("HKCU\\%s\\Generators\\%s" % (ROOT, GENERATOR)) or {}).get("Module"), ("REG_SZ", "kxautogen.dll"))
+slots = [("gen", 11, FAIL + " -"), ("gen", 12, FAIL + " -"), ("gen", 13, OK + " 0"), ("gen", 14, OK + " 0"),
+         ("gen", 15, OK + " 0"), ("gen", 16, OK + " 1"), ("gen", 18, OK + " 0"), ("gen", 19, OK + " 1"),
+         ("gen", 20, OK + " -"), ("gen", 21, OK + " 0"), ("gen", 22, OK + " 0"), ("ui", 5, FAIL + " -"),
+         ("ui", 8, OK + " 0"), ("ui", 12, OK + " 0"), ("ui", 13, OK + " 0"), ("run", 4, FAIL + " -"),
+         ("run", 5, FAIL + " -"), ("run", 6, OK + " 0")]
+lines = gen(["load", dll], ["create"], ["def"], ["icon"], ["icon"], ["qi", "KXIGeneratorUI"],
+            ["qi", "{00000000-0000-0000-C000-000000000046}"], *[["slot", part, str(n)] for part, n, _ in slots],
+            ["modified"], ["title"], ["unregister"])
+# load, create and SetHost print a line each.
+checks.equal("the description, icon and interfaces", lines[3:8], [
+    OK + " %s|Automation Server|Korvexstudio OLE Automation Generator" % GENERATOR, OK + " new", OK + " same", OK,
+    FAIL])
+for (part, n, want), got in zip(slots, lines[8:]):
+    checks.equal("slot %s %d" % (part, n), got, want)
+checks.equal("not modified, no title, unregistered", lines[8 + len(slots):], [OK + " 0", OK + " null", OK])
+checks.true("the registry forgets the class", query("HKCU\\%s\\Generators\\%s" % (ROOT, GENERATOR)) is None)
+
 with temp_dir() as folder:
     lib = windows_path(os.path.join(folder, "main.kxl"))
     run("kxlibtool", "create", lib, "--unicode")
@@ -132,7 +155,6 @@ with temp_dir() as folder:
     log = os.path.join(folder, "build.log")
     os.environ["KX_RTAUTO_LOG"] = windows_path(log)
     wtarget = windows_path(target)
-    dll = os.path.join(BIN, "kxautogen.dll")
     lines = gen(["load", dll], ["create"], ["libs", lib], ["project", "load", project], ["build"], target=wtarget)
     checks.equal("the build's host calls", lines[4:], [
         "host begin", "host message Generation Results:", "host message     Reg File Generation:",
