@@ -122,6 +122,18 @@ void Guarded(std::wostream& stream, const wchar_t* guard, const wchar_t* file) {
   stream << L"#ifndef " << guard << L"\n#include \"" << file << L"\"\n#endif\n";
 }
 
+// Whether an object of the project has an interface with user data types.
+bool HasUserDataInterface(const KXCOMSourceContext& context) {
+  if (!context.objects) return false;
+  KXGLinkedListNode* node = context.objects->head;
+  for (int32_t i = 0; i < context.objects->GetCount() && node; ++i, node = node->next) {
+    auto* record = static_cast<KXCOM_GenObjInfo*>(node->data);
+    if (record && record->interfaceCount > 0 && record->interfaces[0].type == KXCOM_INTERFACE_CUSTOM_USERDATA)
+      return true;
+  }
+  return false;
+}
+
 void SetMessage(wchar_t* message, size_t capacity, const std::wstring& text) {
   if (!message || !capacity) return;
   wcsncpy(message, text.c_str(), capacity - 1);
@@ -379,6 +391,12 @@ HRESULT GenerateInterfaceHeader(const KXCOMSourceContext& context) {
   wchar_t stem[255];
   MakeGuardStem(KXCOM_FILE_INTERFACES, stem);
   out << L"\n#ifndef " << stem << L"_h\n#define " << stem << L"_h\n\n";
+  // Interfaces with user data types take the run-time's types and its array template: their
+  // headers come first, outside the C block.
+  if (HasUserDataInterface(context)) {
+    Guarded(out, L"KXGTYPIF_H", L"kxgtypif.h");
+    Guarded(out, L"__KXCOM_RUNTIME_H__", KXCOM_FILE_UTIL_H);
+  }
   out << L"\n\n#ifdef __cplusplus\nextern \"C\"{\n#endif\n";
   out << L"\n#include \"unknwn.h\"\n#include \"oaidl.h\"\n#include \"ole2.h\"\n\n";
   out << L"\nextern \"C\" const IID LIBID_" << KXCOMServerIdentifier(name.c_str()) << L"Lib;";

@@ -391,6 +391,9 @@ HRESULT KXCOMTypeLibGenerator::AddCoClass(const wchar_t* name, const GUID& clsid
     if (SUCCEEDED(result)) result = info->SetImplTypeFlags(static_cast<UINT>(i), pending_[i]->implFlags);
   }
   if (SUCCEEDED(result)) result = info->LayOut();
+  // The layout marks a coclass of a dual default interface dispatchable; the coclass keeps
+  // the flags it was given, as an IDL compiler writes them.
+  if (SUCCEEDED(result)) result = info->SetTypeFlags(typeFlags);
   if (info) info->Release();
   ResetClass();
   return result;

@@ -183,6 +183,10 @@ TEST(ComSources, HeadersResourceScriptAndDefinitionFile) {
     const std::wstring interfaces = project.File(KXCOM_FILE_INTERFACES);
     EXPECT_TRUE(Has(interfaces, L"\n#ifndef _tmpintf_h\n#define _tmpintf_h\n"));
     EXPECT_TRUE(Has(interfaces, L"#endif  //  _tmpintf_h\n"));
+    // The project's n_item has user data types: the run-time's headers come ahead of the C block.
+    EXPECT_TRUE(Has(interfaces,
+                    L"#define _tmpintf_h\n\n#ifndef KXGTYPIF_H\n#include \"kxgtypif.h\"\n#endif\n"
+                    L"#ifndef __KXCOM_RUNTIME_H__\n#include \"_tmputil.h\"\n#endif\n\n\n#ifdef __cplusplus\n"));
     const std::wstring server = project.File(KXCOM_FILE_SERVER_H);
     // The header resource from its start line, not its comment block.
     EXPECT_TRUE(Has(server, L"void __cdecl s_LockServer(BOOL bLock);\n#ifndef KXCOMSRV_H\n"));

@@ -212,6 +212,14 @@ TEST(ComTypeLib, PropertiesOnDualAndAccessorsOnCustomInterfaces) {
     }
     if (dualPart) dualPart->Release();
     info->Release();
+    // The coclass keeps the flags it was given, whatever its default interface.
+    ITypeInfo* coclass = written.Info(kClsid);
+    ASSERT_NE(coclass, nullptr);
+    TYPEATTR* attr = nullptr;
+    coclass->GetTypeAttr(&attr);
+    EXPECT_EQ(attr->wTypeFlags, TYPEFLAG_FCANCREATE);
+    coclass->ReleaseTypeAttr(attr);
+    coclass->Release();
   }
 }
 
