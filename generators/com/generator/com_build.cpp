@@ -178,8 +178,9 @@ std::wstring KXCOMBuildRun::ServerPath() const {
 
 bool KXCOMBuildRun::Cancelled() {
   int cancelled = 0;
-  if (generator_.host && generator_.host->IsCancelled(&cancelled) == S_OK && cancelled) return true;
-  return false;
+  if (!cancelled_ && generator_.host && generator_.host->IsCancelled(&cancelled) == S_OK && cancelled)
+    cancelled_ = true;
+  return cancelled_;
 }
 
 void KXCOMBuildRun::TakeDebugSymbol() {

@@ -52,6 +52,7 @@ class KXCOMBuildRun {
   KXICOMGeneratorImpl& generator_;
   RtSession* application_ = nullptr;  // the application record
   bool debugTaken_ = false;
+  bool cancelled_ = false;  // the host asked to stop: no later step runs
 };
 
 // Calls a DllRegisterServer of a loaded server so that a fault inside it (an access
