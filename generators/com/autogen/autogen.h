@@ -24,6 +24,17 @@ void Lock(int lock);
 // String `id` of the module's table ("" when absent).
 std::wstring LoadText(UINT id);
 
+// Runs the body: an exception (memory running out) answers failure, since none may leave
+// the module.
+template <typename Body>
+HRESULT Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return KX_GEN_FAIL;
+  }
+}
+
 // {CA82AC28-36A9-11D2-B30B-006008925BD4}
 inline constexpr GUID CLSID_KXOGRGenerator = {
     0xCA82AC28, 0x36A9, 0x11D2, {0xB3, 0x0B, 0x00, 0x60, 0x08, 0x92, 0x5B, 0xD4}};

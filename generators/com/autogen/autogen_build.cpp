@@ -244,16 +244,18 @@ void KXIOGRGeneratorImpl::Report() {
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::Build() {
-  if (host) host->BeginBuild(static_cast<KXIGenerator*>(this));
-  messages.clear();
-  if (settings) {
-    RegistryStep();
-    TypeLibraryStep();
-  }
-  Report();
-  if (host) host->EndBuild();
-  // A step that reported an error failed the build.
-  for (const std::wstring& message : messages)
-    if (_wcsnicmp(message.c_str(), L"Error", 5) == 0) return KX_GEN_FAIL;
-  return settings ? S_OK : KX_GEN_FAIL;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (host) host->BeginBuild(static_cast<KXIGenerator*>(this));
+    messages.clear();
+    if (settings) {
+      RegistryStep();
+      TypeLibraryStep();
+    }
+    Report();
+    if (host) host->EndBuild();
+    // A step that reported an error failed the build.
+    for (const std::wstring& message : messages)
+      if (_wcsnicmp(message.c_str(), L"Error", 5) == 0) return KX_GEN_FAIL;
+    return settings ? S_OK : KX_GEN_FAIL;
+  });
 }

@@ -86,8 +86,9 @@ KXIOGRGeneratorImpl::~KXIOGRGeneratorImpl() {
   if (host) host->Release();
   if (changeSink) changeSink->Release();
   ReleaseClasses();
-  delete pages;
+  // The sheet's pages talk to their objects until their windows are gone.
   if (sheetWindow && IsWindow(sheetWindow)) DestroyWindow(sheetWindow);
+  delete pages;
   delete settings;
   ReleaseRun(&run);
   if (icon) DestroyIcon(icon);
@@ -133,19 +134,21 @@ HRESULT __stdcall KXIOGRGeneratorImpl::IsModified(int* flag) {
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t count) {
-  if (!definitions) return KX_GEN_FAIL;
-  ReleaseClasses();
-  HRESULT status = S_OK;
-  for (uint32_t i = 0; i < count && status >= 0; ++i) {
-    if (!definitions[i]) continue;
-    definitions[i]->AddRef();
-    classes.push_back(definitions[i]);
-    KXIString* name = nullptr;
-    status = definitions[i]->GetName(&name);
-    if (status >= 0) classNames.push_back(TextOf(name));
-    if (name) name->Release();
-  }
-  return status;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!definitions) return KX_GEN_FAIL;
+    ReleaseClasses();
+    HRESULT status = S_OK;
+    for (uint32_t i = 0; i < count && status >= 0; ++i) {
+      if (!definitions[i]) continue;
+      definitions[i]->AddRef();
+      classes.push_back(definitions[i]);
+      KXIString* name = nullptr;
+      status = definitions[i]->GetName(&name);
+      if (status >= 0) classNames.push_back(TextOf(name));
+      if (name) name->Release();
+    }
+    return status;
+  });
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::GetStatusText(KXIString** text) {
@@ -160,31 +163,33 @@ HRESULT __stdcall KXIOGRGeneratorImpl::GetProjectStatus(int* report) {
 }
 
 HRESULT KXIOGRGeneratorImpl::GetStatusReport(KXIString** report) {
-  if (!report) return KX_GEN_FAIL;
-  *report = nullptr;
-  const KXGOGRServerInfo2 none;
-  const KXGOGRServerInfo2& s = settings ? *settings : none;
-  std::wstring text = L"Automation Server Generator Project Status";
-  const wchar_t* gap = L"\r\r\n\r\r\n";
-  text += gap + std::wstring(L"Object Name:  ") + s.objectName;
-  text += gap + std::wstring(L"Program ID:  ") + s.programId;
-  text += gap + std::wstring(L"Uses Machine Code DLL:  ") + (s.machineCode ? L"yes" : L"no");
-  text += gap + std::wstring(L"Registry GUID:  ") + s.registryGuid;
-  text += gap + std::wstring(L"Registry File Name:  ") + s.registryFile;
-  text += gap + std::wstring(L"TypeLib GUID:  ") + s.typeLibGuid;
-  text += gap + std::wstring(L"TypeLib File Name:  ") + s.typeLibFile;
-  text += gap + std::wstring(L"Version Major:  ") + std::to_wstring(s.major) + L"         Version Minor:  " +
-          std::to_wstring(s.minor);
-  text += gap + std::wstring(L"Objects selected :");
-  if (!classNames.empty()) {
-    text += L"\r\n";
-    for (const std::wstring& name : classNames) text += L"\r\n  " + name;
-  }
-  if (!messages.empty()) {
-    text += L"\r\n\r\n\r\n\r\nGeneration Messages:";
-    for (const std::wstring& message : messages) text += L"\r\r\n  " + message;
-  }
-  return CreateKXIString(text.c_str(), report);
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!report) return KX_GEN_FAIL;
+    *report = nullptr;
+    const KXGOGRServerInfo2 none;
+    const KXGOGRServerInfo2& s = settings ? *settings : none;
+    std::wstring text = L"Automation Server Generator Project Status";
+    const wchar_t* gap = L"\r\r\n\r\r\n";
+    text += gap + std::wstring(L"Object Name:  ") + s.objectName;
+    text += gap + std::wstring(L"Program ID:  ") + s.programId;
+    text += gap + std::wstring(L"Uses Machine Code DLL:  ") + (s.machineCode ? L"yes" : L"no");
+    text += gap + std::wstring(L"Registry GUID:  ") + s.registryGuid;
+    text += gap + std::wstring(L"Registry File Name:  ") + s.registryFile;
+    text += gap + std::wstring(L"TypeLib GUID:  ") + s.typeLibGuid;
+    text += gap + std::wstring(L"TypeLib File Name:  ") + s.typeLibFile;
+    text += gap + std::wstring(L"Version Major:  ") + std::to_wstring(s.major) + L"         Version Minor:  " +
+            std::to_wstring(s.minor);
+    text += gap + std::wstring(L"Objects selected :");
+    if (!classNames.empty()) {
+      text += L"\r\n";
+      for (const std::wstring& name : classNames) text += L"\r\n  " + name;
+    }
+    if (!messages.empty()) {
+      text += L"\r\n\r\n\r\n\r\nGeneration Messages:";
+      for (const std::wstring& message : messages) text += L"\r\r\n  " + message;
+    }
+    return CreateKXIString(text.c_str(), report);
+  });
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::Reserved11() { return KX_GEN_FAIL; }
@@ -231,12 +236,14 @@ HRESULT __stdcall KXIOGRGeneratorImpl::GetIcon(HICON** out) {
 // ---- KXIGeneratorUI
 
 HRESULT __stdcall KXIOGRGeneratorImpl::CreatePages(int defer, HWND parentWindow) {
-  parent = parentWindow;
-  if (!pages) {
-    pages = new (std::nothrow) KXGOGRProperties(this);
-    if (!pages) return KX_GEN_FAIL;
-  }
-  return defer ? S_OK : ShowPages();
+  return kxauto::Guarded([&]() -> HRESULT {
+    parent = parentWindow;
+    if (!pages) {
+      pages = new (std::nothrow) KXGOGRProperties(this);
+      if (!pages) return KX_GEN_FAIL;
+    }
+    return defer ? S_OK : ShowPages();
+  });
 }
 
 HRESULT KXIOGRGeneratorImpl::ShowPages() {
@@ -282,37 +289,41 @@ HRESULT __stdcall KXIOGRGeneratorImpl::SetChangeSink(KXIUnknown* sink) {
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::Apply() {
-  if (!sheetWindow || !pages || !settings) return KX_GEN_FAIL;
-  // The sheet's own answer carries nothing: each page tells whether it accepted its values.
-  pages->refused = 0;
-  SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
-  if (!pages->Applied()) return KX_GEN_FAIL;
-  *settings = static_cast<const KXGOGRServerInfo2&>(pages->general.info);
-  return S_OK;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!sheetWindow || !pages || !settings) return KX_GEN_FAIL;
+    // The sheet's own answer carries nothing: each page tells whether it accepted its values.
+    pages->refused = 0;
+    SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    if (!pages->Applied()) return KX_GEN_FAIL;
+    *settings = static_cast<const KXGOGRServerInfo2&>(pages->general.info);
+    return S_OK;
+  });
 }
 
 // ---- KXIGeneratorRunProject
 
 HRESULT __stdcall KXIOGRGeneratorImpl::Run() {
-  const std::wstring application = TextOf(run.application);
-  const std::wstring caption = kxauto::LoadText(KXAUTO_IDS_RUN_ERROR);
-  const HWND owner = GetActiveWindow();
-  if (application.find_first_not_of(L' ') == std::wstring::npos) {
-    SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_EMPTY);
-    return 0;
-  }
-  // A quote would end the program's name early and make the rest another program's words.
-  if (application.find(L'"') != std::wstring::npos) {
-    SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_QUOTE,
+  return kxauto::Guarded([&]() -> HRESULT {
+    const std::wstring application = TextOf(run.application);
+    const std::wstring caption = kxauto::LoadText(KXAUTO_IDS_RUN_ERROR);
+    const HWND owner = GetActiveWindow();
+    if (application.find_first_not_of(L' ') == std::wstring::npos) {
+      SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_EMPTY);
+      return 0;
+    }
+    // A quote would end the program's name early and make the rest another program's words.
+    if (application.find(L'"') != std::wstring::npos) {
+      SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_QUOTE,
+                   application.c_str());
+      return 0;
+    }
+    const std::wstring command = L"\"" + application + L"\" " + TextOf(run.arguments);
+    const wchar_t* folder = TextOf(run.startIn);
+    if (KcProcessStart(command.c_str(), *folder ? folder : nullptr, SW_SHOWNORMAL, nullptr) == 1) return 1;
+    SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_FAILED,
                  application.c_str());
     return 0;
-  }
-  const std::wstring command = L"\"" + application + L"\" " + TextOf(run.arguments);
-  const wchar_t* folder = TextOf(run.startIn);
-  if (KcProcessStart(command.c_str(), *folder ? folder : nullptr, SW_SHOWNORMAL, nullptr) == 1) return 1;
-  SyMessageBox(context, owner, caption.c_str(), MB_ICONERROR, kxauto::Module(), KXAUTO_IDS_RUN_FAILED,
-               application.c_str());
-  return 0;
+  });
 }
 HRESULT __stdcall KXIOGRGeneratorImpl::Debug() { return KX_GEN_FAIL; }
 HRESULT __stdcall KXIOGRGeneratorImpl::RunThird() { return KX_GEN_FAIL; }

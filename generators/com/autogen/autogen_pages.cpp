@@ -87,6 +87,15 @@ INT_PTR KXGOGRDialog::DialogProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return KXGJCGDialog::DialogProc(message, wparam, lparam);
 }
 
+INT_PTR CALLBACK KXGOGRDialog::PageProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  try {
+    return KXGJCGDialog::PageProc(window, message, wparam, lparam);
+  } catch (...) {
+    // No exception goes back into the window manager: the message is left unhandled.
+    return 0;
+  }
+}
+
 INT_PTR KXGOGRDialog::OnContextMenu() {
   HMENU menu = LoadMenuW(module_, MAKEINTRESOURCEW(KXAUTO_MENU));
   if (!menu) return 1;
@@ -381,7 +390,7 @@ HWND KXGOGRProperties::CreateSheet(HWND parent) {
     page.dwFlags = PSP_HASHELP;
     page.hInstance = kxauto::Module();
     page.pszTemplate = MAKEINTRESOURCEW(templates[i]);
-    page.pfnDlgProc = KXGJCGDialog::PageProc;
+    page.pfnDlgProc = KXGOGRDialog::PageProc;
     page.lParam = reinterpret_cast<LPARAM>(objects[i]);
     memcpy(records + i * kRecord, &page, kRecord);
   }

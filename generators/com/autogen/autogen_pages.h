@@ -23,6 +23,8 @@ class KXGOGRDialog : public KXGJCGDialog {
   KXGOGRDialog(KXGOGRProperties* sheet, UINT templateId, UINT helpId);
   INT_PTR DialogProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   INT_PTR OnContextMenu() override;
+  // The pages' procedure: the base's, with no exception let out of a message.
+  static INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   KXGOGRProperties* sheet;
 

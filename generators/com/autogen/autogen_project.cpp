@@ -189,95 +189,104 @@ std::wstring ProjectName(KXIGeneratorPersist* stream) {
 }  // namespace
 
 HRESULT __stdcall KXIOGRGeneratorImpl::SaveProject(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  HRESULT result = S_OK;
-  if (!settings) {
-    result = KX_GEN_FAIL;
-  } else {
-    for (const std::wstring& line : kxauto::ProjectLines(*settings, kxauto::FolderOf(targetPath))) {
-      result = WriteText(stream, line);
-      if (result < 0) break;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!stream) return KX_GEN_FAIL;
+    HRESULT result = S_OK;
+    if (!settings) {
+      result = KX_GEN_FAIL;
+    } else {
+      for (const std::wstring& line : kxauto::ProjectLines(*settings, kxauto::FolderOf(targetPath))) {
+        result = WriteText(stream, line);
+        if (result < 0) break;
+      }
     }
-  }
-  // The run settings are saved in every case.
-  const std::wstring project = ProjectName(stream);
-  if (!targetPath[0] || !ProjectRunInfoSave(&run, targetPath, project.c_str())) result = KX_GEN_FAIL;
-  if (result >= 0) modified = 0;
-  return result;
+    // The run settings are saved in every case.
+    const std::wstring project = ProjectName(stream);
+    if (!targetPath[0] || !ProjectRunInfoSave(&run, targetPath, project.c_str())) result = KX_GEN_FAIL;
+    if (result >= 0) modified = 0;
+    return result;
+  });
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
-  if (!stream || !settings) return KX_GEN_FAIL;
-  uint32_t size = 0;
-  if (stream->GetSize(&size) < 0) return KX_GEN_FAIL;
-  // An odd last byte is no character.
-  std::wstring text;
-  if (!ReadChars(stream, size / sizeof(wchar_t), &text)) return KX_GEN_FAIL;
-  kxauto::ReadProjectLines(text, settings, kxauto::FolderOf(targetPath));
-  const std::wstring project = ProjectName(stream);
-  ProjectRunInfoLoad(&run, targetPath, project.c_str());
-  if (sheetWindow) return ShowPages();
-  return S_OK;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!stream || !settings) return KX_GEN_FAIL;
+    uint32_t size = 0;
+    if (stream->GetSize(&size) < 0) return KX_GEN_FAIL;
+    // An odd last byte is no character.
+    std::wstring text;
+    if (!ReadChars(stream, size / sizeof(wchar_t), &text)) return KX_GEN_FAIL;
+    kxauto::ReadProjectLines(text, settings, kxauto::FolderOf(targetPath));
+    const std::wstring project = ProjectName(stream);
+    ProjectRunInfoLoad(&run, targetPath, project.c_str());
+    if (sheetWindow) return ShowPages();
+    return S_OK;
+  });
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::SaveUI(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  static const std::vector<std::wstring> none;
-  const std::wstring body = kxauto::SelectionBody(pages ? pages->libraries : none, pages ? pages->objects : none,
-                                                  kxauto::FolderOf(targetPath));
-  if (WriteText(stream, kxauto::SelectionHeader(body)) < 0) return KX_GEN_FAIL;
-  if (!body.empty() && WriteText(stream, body) < 0) return KX_GEN_FAIL;
-  return S_OK;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!stream) return KX_GEN_FAIL;
+    static const std::vector<std::wstring> none;
+    const std::wstring body = kxauto::SelectionBody(pages ? pages->libraries : none, pages ? pages->objects : none,
+                                                    kxauto::FolderOf(targetPath));
+    if (WriteText(stream, kxauto::SelectionHeader(body)) < 0) return KX_GEN_FAIL;
+    if (!body.empty() && WriteText(stream, body) < 0) return KX_GEN_FAIL;
+    return S_OK;
+  });
 }
 
 HRESULT __stdcall KXIOGRGeneratorImpl::LoadUI(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  std::wstring tag;
-  std::wstring length;
-  if (!ReadChars(stream, 5, &tag) || (tag != L"GENBC" && tag != L"GENUI") || !ReadChars(stream, 8, &length))
-    return KX_GEN_FAIL;
-  std::wstring end;
-  if (!ReadChars(stream, tag == L"GENBC" ? 2 : 1, &end)) return KX_GEN_FAIL;
-  for (wchar_t c : length)
-    if (c < L'0' || c > L'9') return KX_GEN_FAIL;
-  const uint32_t chars = static_cast<uint32_t>(wcstoul(length.c_str(), nullptr, 10));
-  if (chars == 0) return S_OK;
-  uint32_t size = 0;
-  // A length beyond the stream is a damaged frame, not an allocation to attempt.
-  if (stream->GetSize(&size) >= 0 && chars > size / sizeof(wchar_t)) return KX_GEN_FAIL;
-  std::wstring body;
-  if (!ReadChars(stream, chars, &body)) return KX_GEN_FAIL;
+  return kxauto::Guarded([&]() -> HRESULT {
+    if (!stream) return KX_GEN_FAIL;
+    std::wstring tag;
+    std::wstring length;
+    if (!ReadChars(stream, 5, &tag) || (tag != L"GENBC" && tag != L"GENUI") || !ReadChars(stream, 8, &length))
+      return KX_GEN_FAIL;
+    std::wstring end;
+    if (!ReadChars(stream, tag == L"GENBC" ? 2 : 1, &end)) return KX_GEN_FAIL;
+    for (wchar_t c : length)
+      if (c < L'0' || c > L'9') return KX_GEN_FAIL;
+    const uint32_t chars = static_cast<uint32_t>(wcstoul(length.c_str(), nullptr, 10));
+    if (chars == 0) return S_OK;
+    uint32_t size = 0;
+    // A length beyond the stream is a damaged frame, not an allocation to attempt.
+    if (stream->GetSize(&size) >= 0 && chars > size / sizeof(wchar_t)) return KX_GEN_FAIL;
+    std::wstring body;
+    if (!ReadChars(stream, chars, &body)) return KX_GEN_FAIL;
 
-  if (!pages) {
-    pages = new (std::nothrow) KXGOGRProperties(this);
-    if (!pages) return S_OK;
-  }
-  pages->libraries.clear();
-  pages->objects.clear();
-  kxauto::ReadSelectionBody(body, &pages->libraries, &pages->objects);
-  pages->selectionLoaded = 1;
+    if (!pages) {
+      pages = new (std::nothrow) KXGOGRProperties(this);
+      if (!pages) return S_OK;
+    }
+    pages->libraries.clear();
+    pages->objects.clear();
+    kxauto::ReadSelectionBody(body, &pages->libraries, &pages->objects);
+    pages->selectionLoaded = 1;
 
-  // Libraries no longer in the application's list.
-  const std::wstring folder = kxauto::FolderOf(targetPath);
-  const std::vector<std::wstring> known = Libraries();
-  std::wstring missing;
-  for (const std::wstring& library : pages->libraries) {
-    const std::wstring absolute = kxauto::AbsoluteName(library, folder);
-    bool found = false;
-    for (const std::wstring& entry : known)
-      found = found || _wcsicmp(entry.c_str(), library.c_str()) == 0 || _wcsicmp(entry.c_str(), absolute.c_str()) == 0;
-    if (!found) missing += L"\t" + library + L"\r\n";
-  }
-  if (!missing.empty()) {
-    const std::wstring caption = kxauto::LoadText(KXAUTO_IDS_CAPTION);
-    SyMessageBox(context, GetActiveWindow(), caption.c_str(), MB_ICONINFORMATION, kxauto::Module(),
-                 KXAUTO_IDS_MISSING_LIBRARIES, missing.c_str());
-  }
+    // Libraries no longer in the application's list.
+    const std::wstring folder = kxauto::FolderOf(targetPath);
+    const std::vector<std::wstring> known = Libraries();
+    std::wstring missing;
+    for (const std::wstring& library : pages->libraries) {
+      const std::wstring absolute = kxauto::AbsoluteName(library, folder);
+      bool found = false;
+      for (const std::wstring& entry : known)
+        found =
+            found || _wcsicmp(entry.c_str(), library.c_str()) == 0 || _wcsicmp(entry.c_str(), absolute.c_str()) == 0;
+      if (!found) missing += L"\t" + library + L"\r\n";
+    }
+    if (!missing.empty()) {
+      const std::wstring caption = kxauto::LoadText(KXAUTO_IDS_CAPTION);
+      SyMessageBox(context, GetActiveWindow(), caption.c_str(), MB_ICONINFORMATION, kxauto::Module(),
+                   KXAUTO_IDS_MISSING_LIBRARIES, missing.c_str());
+    }
 
-  std::vector<KXIClassDef*> found;
-  for (const std::wstring& name : pages->objects)
-    if (KXIClassDef* definition = FindClass(name)) found.push_back(definition);
-  if (!pages->objects.empty()) SetObjects(found.data() ? found.data() : nullptr, static_cast<uint32_t>(found.size()));
-  for (KXIClassDef* definition : found) definition->Release();
-  return S_OK;
+    std::vector<KXIClassDef*> found;
+    for (const std::wstring& name : pages->objects)
+      if (KXIClassDef* definition = FindClass(name)) found.push_back(definition);
+    if (!pages->objects.empty()) SetObjects(found.data() ? found.data() : nullptr, static_cast<uint32_t>(found.size()));
+    for (KXIClassDef* definition : found) definition->Release();
+    return S_OK;
+  });
 }

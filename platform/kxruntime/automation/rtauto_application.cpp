@@ -121,6 +121,16 @@ class Application final : public IDispatch {
   }
   HRESULT __stdcall Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                            UINT* argError) override {
+    // No exception leaves the object: memory running out fails the call.
+    try {
+      return Dispatch(id, flags, params, result, argError);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+ private:
+  HRESULT Dispatch(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argError) {
     switch (id) {
       case kMachineCode:
       case kLibraryList:
@@ -134,7 +144,6 @@ class Application final : public IDispatch {
     }
   }
 
- private:
   HRESULT Property(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) {
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;

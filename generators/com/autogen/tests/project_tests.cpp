@@ -57,9 +57,10 @@ class MemoryStream final : public KXIGeneratorPersist {
     return KX_GEN_FAIL;
   }
   HRESULT __stdcall GetSize(uint32_t* size) override {
-    *size = static_cast<uint32_t>(data_.size() * sizeof(wchar_t));
+    *size = claimed ? claimed : static_cast<uint32_t>(data_.size() * sizeof(wchar_t));
     return S_OK;
   }
+  uint32_t claimed = 0;  // a size to answer instead of the data's
   HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(L"autoproj", name); }
   const std::wstring& Text() const { return data_; }
 
@@ -215,6 +216,12 @@ TEST_F(AutogenHostTest, GeneratorSavesItsLinesAndFailsWithoutATarget) {
   }
   MemoryStream old(L"GENUI00000000\n");
   EXPECT_EQ(generator->LoadUI(&old), S_OK);
+  // A stream that claims more than memory holds, or more than it has, fails the load.
+  for (uint32_t claimed : {0xFFFFFFF0u, 0x100u}) {
+    MemoryStream huge(L"\r\nOBJ:n\r\n");
+    huge.claimed = claimed;
+    EXPECT_EQ(generator->LoadProject(&huge), KX_GEN_FAIL) << claimed;
+  }
   generator->Release();
 }
 
