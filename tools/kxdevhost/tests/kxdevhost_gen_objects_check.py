@@ -6,10 +6,12 @@ library without children, a window left out), records made by checking an object
 library, unchecking one object unchecking its library only, a bad program ID keeping the
 selection with the object's name in the box, the version spins, an apply rebuilding the
 object records (twice alike, version 2.5 saved), and an application without libraries
-emptying them."""
+emptying them; registering and unregistering the generator class."""
 import os
+import re
+import subprocess
 
-from kxcheck import Checks, put_entry, run, temp_dir, windows_path
+from kxcheck import WINE_RUN, Checks, put_entry, run, temp_dir, windows_path
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
@@ -47,6 +49,11 @@ def nodes(lines):
     return [line for line in lines if line.startswith("node ")]
 
 
+def plain(line):
+    """A node line without its image index (the IDE's image list decides it)."""
+    return re.sub(r" image=-?\d+", "", line)
+
+
 def esc(path):
     return path.replace("\\", "\\\\")
 
@@ -81,7 +88,7 @@ with temp_dir() as tmp:
                 ["text", "1037"], ["text", "1027"], ["text", "1030"], ["state", "1037"],
                 ["select", "1117", "n_gamma"], ["state", "1037"], ["text", "1037"])
     tree = nodes(lines)
-    checks.equal("the tree", [line.rsplit(" image=", 1)[0] + " check=" + line.split(" check=")[1] for line in tree], [
+    checks.equal("the tree", [plain(line) for line in tree], [
         f"node 0 {esc(first)} check=1", "node 1 n_alpha check=2 selected", "node 1 n_beta check=1",
         f"node 0 {esc(empty)} check=1", f"node 0 {esc(last)} check=1", "node 1 n_gamma check=1"])
     after = lines[lines.index(tree[-1]) + 1:]
@@ -115,7 +122,7 @@ with temp_dir() as tmp:
     checks.equal("a bad program ID", boxes[:1],
                  ["box COM/COM+ Component Property - Validation Failed|n_alpha : missing or invalid program ID"])
     selected = [line for line in nodes(lines) if line.endswith(" selected")]
-    checks.equal("the selection stays", [line.split(" image=")[0] for line in selected], ["node 1 n_alpha"])
+    checks.equal("the selection stays", [plain(line) for line in selected], ["node 1 n_alpha check=2 selected"])
     checks.equal("spins: major up twice from 1, minor down from 0 stays 0",
                  [line for line in lines if line.isdigit()], ["1", "3", "0"])
     # (The project save after them answers the run settings' failure: the run has no target.)
@@ -127,6 +134,19 @@ with temp_dir() as tmp:
     checks.true("n_alpha saved with its program ID and version 3.5: %r" % objects,
                 any("n_alpha" in line and "Bank.Alpha" in line and "\t3.5" in line for line in objects))
 
+    # A stored object whose name matches a class only in letter case shows checked.
+    section, stored = os.path.join(tmp, "case.sec"), os.path.join(tmp, "case.prj")
+    gen(*start, ["objects", "n_alpha"], ["section", "save", section], ["project", "save", stored])
+    for path in (section, stored):
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-16-le").replace("n_alpha", "N_ALPHA")
+        with open(path, "wb") as f:
+            f.write(text.encode("utf-16-le"))
+    lines = gen(*start, ["section", "load", section], ["project", "load", stored], ["sheet"], ["page", "1"],
+                ["items", "1117"])
+    checks.equal("letter case", [plain(line) for line in nodes(lines)][1:3],
+                 ["node 1 n_alpha check=2 selected", "node 1 n_beta check=1"])
+
     # An application without libraries empties the object list at the first apply.
     lines = gen(["libs", first], ["load", comgen], ["create"], ["reset"], ["objects", "n_alpha"], ["libs", "-"],
                 ["sheet"], ["page", "0"], ["set", "1014", server], ["page", "1"], ["items", "1117"], ["apply"],
@@ -135,5 +155,21 @@ with temp_dir() as tmp:
     with open(saved, "rb") as f:
         text = f.read().decode("utf-16-le")
     checks.equal("no libraries: no objects", [line for line in text.split("\r\n") if line.startswith("KXCOMOBJ")], [])
+
+# Registering puts the generator's module under the run time's generator registry, and
+# unregistering takes it away again.
+# reg runs in the prefix of the build's programs.
+REG_ENV = dict(os.environ, KX_BUILD_DIR=os.path.dirname(BIN))
+key = "HKCU\\" + ROOT + "\\Generators\\{3D326055-5AB3-11D1-9281-00A0247712F1}"
+checks.equal("register", gen(["load", os.path.join(BIN, "kxcomgen.dll")], ["register"]), [OK, OK])
+query = subprocess.run([WINE_RUN, "reg", "query", key, "/v", "Module"], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, env=REG_ENV)
+checks.true("the registered module: %r" % query.stdout, b"kxcomgen.dll" in query.stdout.lower())
+checks.equal("unregister", gen(["load", os.path.join(BIN, "kxcomgen.dll")], ["unregister"]), [OK, OK])
+query = subprocess.run([WINE_RUN, "reg", "query", key], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       env=REG_ENV)
+checks.true("unregistered", query.returncode != 0)
+subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], stdout=subprocess.DEVNULL,
+               stderr=subprocess.DEVNULL, env=REG_ENV)
 
 checks.done()
