@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_dialogs.h"
 #include "kxgenshare/kxgenshare.h"
 
 namespace {
@@ -139,6 +140,47 @@ TEST_F(RunSettings, MissingSettingsStartInTheTargetsFolder) {
   EXPECT_EQ(ProjectRunInfoLoad(&settings_, L"C:\\work\\app\\app.kxt", L"neverSaved"), 0);
   EXPECT_EQ(Text(settings_.startIn), L"C:\\work\\app");
   EXPECT_EQ(Text(settings_.application), L"kept.exe");
+}
+
+// The dialogs a test host answers: each told as KIND REQUEST, answered from the queue.
+struct Answers {
+  std::vector<std::wstring> told;
+  std::vector<std::wstring> queue;
+};
+
+int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  auto* answers = static_cast<Answers*>(data);
+  answers->told.push_back(std::wstring(kind) + L" " + request);
+  if (answers->queue.empty()) return 0;
+  const std::wstring next = answers->queue.front();
+  answers->queue.erase(answers->queue.begin());
+  if (next == L"-") return 0;
+  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+TEST(Browsers, TheStartFolderAndFileDialogsAreToldToTheHostsAnswerer) {
+  Answers answers;
+  answers.queue = {L"C:\\work\\start", L"-", L"C:\\libs\\a.jar"};
+  KcSetDialogAnswerer(Answer, &answers);
+  wchar_t path[MAX_PATH] = L"unchanged";
+  EXPECT_EQ(BrowseForStartFolder(nullptr, L"Start In", L"Choose a folder:", L"C:\\work", path), 1);
+  EXPECT_STREQ(path, L"C:\\work\\start");
+  EXPECT_EQ(BrowseForStartFolder(nullptr, L"Start In", L"Choose a folder:", L"C:\\work", path), 0);
+  EXPECT_STREQ(path, L"");
+  wchar_t file[MAX_PATH] = L"";
+  EXPECT_EQ(SyFileOpenDialog(nullptr, nullptr, L"Choose File", nullptr,
+                             L"JAR Files (*.jar),*.jar,Zip Files (*.zip),*.zip,", 0, file, MAX_PATH),
+            1);
+  EXPECT_STREQ(file, L"C:\\libs\\a.jar");
+  KcSetDialogAnswerer(nullptr, nullptr);
+  ASSERT_EQ(answers.told.size(), 3u);
+  EXPECT_EQ(answers.told[0], L"browse-folder Choose a folder:|C:\\work");
+  // The file dialog is told with its title and both filter pairs.
+  EXPECT_EQ(answers.told[2].rfind(L"file-dialog Choose File|", 0), 0u) << answers.told[2];
+  EXPECT_NE(answers.told[2].find(L"*.jar"), std::wstring::npos) << answers.told[2];
+  EXPECT_NE(answers.told[2].find(L"*.zip"), std::wstring::npos) << answers.told[2];
 }
 
 // A dialog template in memory: a page with an edit (100), a check box (101), a push button
