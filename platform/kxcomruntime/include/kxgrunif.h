@@ -2,9 +2,12 @@
 // Korlang libraries, the instances of its objects, the arguments of a method call and the
 // exception a call may raise. Reference counting and answers as in kxgtypif.h.
 //
-// No p-code runs in this run-time: an instance keeps its class's instance variables (with
-// their initial values) for GetProperty and SetProperty, and DoMethod checks the routine and
-// its argument count, logs the call and answers from a script:
+// A session's libraries are files of libraries or programs carrying one (a server's own DLL):
+// an object's declarations (ancestor, instance variables with their initial values, routines
+// with their arguments) are read from its source entry there. No p-code runs in this
+// run-time: an instance keeps its class's instance variables for GetProperty and SetProperty,
+// and DoMethod checks the routine and its argument count, logs the call and answers from a
+// script:
 //   KX_COMRT_LOG     a file that gets one line per call: "call CLASS.NAME ARG..." (the
 //                    object's and the routine's names as the source spells them, each
 //                    argument's display text, kxgtypif.h), in UTF-8.

@@ -5,6 +5,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cr_internal.h"
 #include "kxcomsrv.h"
@@ -34,14 +35,17 @@ bool SetKey(const std::wstring& path, const wchar_t* name, const std::wstring& v
 }
 
 std::wstring ReadDefault(const std::wstring& path, const wchar_t* name = nullptr) {
-  wchar_t buffer[512] = {0};
-  DWORD bytes = sizeof buffer - sizeof(wchar_t);
-  DWORD type = 0;
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::wstring();
-  const LONG rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes);
+  DWORD type = 0, bytes = 0;
+  std::wstring value;
+  if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_SZ && bytes) {
+    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) == ERROR_SUCCESS)
+      value = buffer.data();  // a text of any length, terminated or not
+  }
   RegCloseKey(key);
-  return rc == ERROR_SUCCESS && type == REG_SZ ? std::wstring(buffer) : std::wstring();
+  return value;
 }
 
 bool DeleteTree(const std::wstring& path) {

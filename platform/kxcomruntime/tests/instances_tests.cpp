@@ -306,7 +306,56 @@ TEST_F(Instances, TheLateBoundFaceCallsByName) {
   EXPECT_EQ(dispatch->Invoke(id(L"of_add"), IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
             DISP_E_BADPARAMCOUNT);
   VariantClear(&result);
+  // The face comes back in as the instance it was made for.
+  typedef KXRESULT(__cdecl * ToInstance)(void*, KXIInstance**, LPDISPATCH);
+  ToInstance back = reinterpret_cast<ToInstance>(KXCOM_InitConvertFnPtr(CONV_DSP_KXIINSTANCE));
+  KXIInstance* same = nullptr;
+  ASSERT_EQ(back(nullptr, &same, dispatch), KXRESULT_OK);
+  EXPECT_EQ(same, instance_);
+  same->Release();
   dispatch->Release();
+
+  // Another's object comes in as an instance that calls it by name, and goes out as itself.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CLSID clsid{};
+  IDispatch* dictionary = nullptr;
+  ASSERT_EQ(CLSIDFromProgID(L"Scripting.Dictionary", &clsid), S_OK);
+  ASSERT_EQ(
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dictionary)),
+      S_OK);
+  KXIInstance* foreign = nullptr;
+  ASSERT_EQ(back(nullptr, &foreign, dictionary), KXRESULT_OK);
+  KXIString* name = nullptr;
+  CreateKXIString(L"Add", &name);
+  KXIValue* values[2] = {nullptr, nullptr};
+  KXIArgument* arguments[2] = {nullptr, nullptr};
+  CreateKXIValue(KXValueTypeString, nullptr, &values[0]);
+  values[0]->SetFromDisplayText(L"key");
+  CreateKXIValue(KXValueTypeLong, nullptr, &values[1]);
+  values[1]->SetFromDisplayText(L"5");
+  for (int i = 0; i < 2; ++i) CreateKXIArgument(values[i], KXArgCallConventionByValue, &arguments[i]);
+  KXIValue* answer = nullptr;
+  KXIException* exception = nullptr;
+  KXINDEX bad = 0;
+  EXPECT_EQ(foreign->DoMethod(name, arguments, 2, &answer, &exception, &bad), KXRESULT_OK);
+  name->SetValue(L"Count");
+  KXIValue* count = nullptr;
+  ASSERT_EQ(foreign->GetProperty(name, &count), KXRESULT_OK);
+  KXLONG n = 0;
+  count->GetValueAsLong(&n);
+  EXPECT_EQ(n, 1);
+  count->Release();
+  name->SetValue(L"NoSuchName");
+  EXPECT_EQ(foreign->GetProperty(name, &count), KXCOM_ERR_NO_SUCH_PROPERTY);
+  LPDISPATCH out = nullptr;
+  ASSERT_EQ(to(nullptr, &out, foreign), KXRESULT_OK);
+  EXPECT_EQ(out, dictionary);
+  out->Release();
+  for (int i = 0; i < 2; ++i) arguments[i]->Release(), values[i]->Release();
+  if (answer) answer->Release();
+  name->Release();
+  foreign->Release();
+  dictionary->Release();
 }
 
 }  // namespace

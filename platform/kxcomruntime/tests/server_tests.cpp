@@ -156,6 +156,13 @@ TEST_F(Server, RegistrationWritesTheClassesKeysAndUnregisteringRemovesThem) {
   ASSERT_EQ(KXCOM_RegisterServer(&data_), S_OK);
   EXPECT_EQ(Read(key + L"\\InprocServer32", L"ThreadingModel"), L"Free");
 
+  // An out-of-process server's classes name their program as the local server.
+  data_.eServerType = KXCOM_ESERVER_LOCAL;
+  ASSERT_EQ(KXCOM_UnregisterServer(&data_), S_OK);
+  ASSERT_EQ(KXCOM_RegisterServer(&data_), S_OK);
+  EXPECT_EQ(Read(key + L"\\LocalServer32"), full_);
+  EXPECT_EQ(Read(key + L"\\InprocServer32"), L"<none>");
+
   ASSERT_EQ(KXCOM_UnregisterServer(&data_), S_OK);
   EXPECT_EQ(Read(key), L"<none>");
   EXPECT_EQ(Read(progId), L"<none>");
@@ -252,6 +259,15 @@ TEST_F(Server, TheRegisteredLibraryListAndTheObjectControl) {
   RegCloseKey(key);
   ASSERT_EQ(KXCOM_CreateRegLibList(&kAppId, L"a.kxl", &list), S_OK);
   EXPECT_STREQ(list, registered);
+  CoTaskMemFree(list);
+  std::wstring longList;  // a registered list of any length comes back whole
+  for (int i = 0; i < 60; ++i) longList += L"C:\\deploy\\library" + std::to_wstring(i) + L".kxl;";
+  RegCreateKeyExW(HKEY_CLASSES_ROOT, app.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  RegSetValueExW(key, L"LibraryList", 0, REG_SZ, reinterpret_cast<const BYTE*>(longList.c_str()),
+                 static_cast<DWORD>((longList.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  ASSERT_EQ(KXCOM_CreateRegLibList(&kAppId, L"a.kxl", &list), S_OK);
+  EXPECT_EQ(std::wstring(list), longList);
   CoTaskMemFree(list);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, app.c_str());
   RegDeleteKeyW(HKEY_CLASSES_ROOT, app.c_str());
