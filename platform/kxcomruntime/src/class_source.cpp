@@ -4,6 +4,7 @@
 // compiler, so the run-time reads the source text itself and runs none of it.
 #include <algorithm>
 #include <cwctype>
+#include <map>
 
 #include "cr_internal.h"
 #include "kxcommon/kc_lib.h"
@@ -347,7 +348,76 @@ bool ParseClassSource(const std::wstring& text, ClassDecl* out) {
   return sawType;
 }
 
+namespace {
+
+// What one read found, with the stamps (size and time written) of the libraries it read.
+struct CachedDecl {
+  std::vector<std::pair<uint64_t, FILETIME>> stamps;
+  ClassDecl decl;
+};
+
+std::vector<std::pair<uint64_t, FILETIME>> Stamps(const std::vector<std::wstring>& libraries) {
+  std::vector<std::pair<uint64_t, FILETIME>> stamps;
+  for (const std::wstring& path : libraries) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) data = WIN32_FILE_ATTRIBUTE_DATA{};
+    stamps.emplace_back((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, data.ftLastWriteTime);
+  }
+  return stamps;
+}
+
+bool SameStamps(const std::vector<std::pair<uint64_t, FILETIME>>& a,
+                const std::vector<std::pair<uint64_t, FILETIME>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || CompareFileTime(&a[i].second, &b[i].second) != 0) return false;
+  return true;
+}
+
+// A server makes an instance per COM object: the declarations are read once per library list
+// and object, again when a library changed. Servers of the free-threaded model create objects
+// on several threads.
+CRITICAL_SECTION* CacheLock() {
+  static CRITICAL_SECTION lock;
+  static const bool ready = (InitializeCriticalSection(&lock), true);
+  (void)ready;
+  return &lock;
+}
+std::map<std::wstring, CachedDecl>& Cache() {
+  static std::map<std::wstring, CachedDecl> cache;
+  return cache;
+}
+
+bool ReadUncached(const std::vector<std::wstring>& libraries, const std::wstring& name, ClassDecl* out);
+
+}  // namespace
+
 bool ReadClassDecl(const std::vector<std::wstring>& libraries, const std::wstring& name, ClassDecl* out) {
+  try {
+    std::wstring key = Lower(name);
+    for (const std::wstring& path : libraries) key += L"|" + Lower(path);
+    const std::vector<std::pair<uint64_t, FILETIME>> stamps = Stamps(libraries);
+    EnterCriticalSection(CacheLock());
+    const auto found = Cache().find(key);
+    const bool hit = found != Cache().end() && SameStamps(found->second.stamps, stamps);
+    if (hit) *out = found->second.decl;
+    LeaveCriticalSection(CacheLock());
+    if (hit) return true;
+    ClassDecl decl;
+    if (!ReadUncached(libraries, name, &decl)) return false;
+    EnterCriticalSection(CacheLock());
+    Cache()[key] = CachedDecl{stamps, decl};
+    LeaveCriticalSection(CacheLock());
+    *out = decl;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+namespace {
+
+bool ReadUncached(const std::vector<std::wstring>& libraries, const std::wstring& name, ClassDecl* out) {
   try {
     std::vector<ClassDecl> chain;
     std::wstring next = name;
@@ -377,5 +447,7 @@ bool ReadClassDecl(const std::vector<std::wstring>& libraries, const std::wstrin
     return false;
   }
 }
+
+}  // namespace
 
 }  // namespace kxcr

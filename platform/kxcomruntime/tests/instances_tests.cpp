@@ -201,6 +201,21 @@ TEST_F(Instances, PropertiesKeepWhatIsSetConvertedToTheirType) {
   EXPECT_EQ(count, 7);
   v->Release();
   second->Release();
+  // A changed library gives the next instance the new declarations.
+  std::wstring changed = kOrder;
+  changed.replace(changed.find(L"il_count = 7"), 12, L"il_count = 700");
+  KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READWRITE, 0);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_TRUE(KcLibPutEntry(lib, L"n_order.sru", changed.c_str(), static_cast<uint32_t>(changed.size() * 2), L""));
+  KcLibClose(lib);
+  name->SetValue(L"n_order");
+  ASSERT_EQ(CreateKXIInstanceByName(name, session_, &second), KXRESULT_OK);
+  name->SetValue(L"il_count");
+  ASSERT_EQ(second->GetProperty(name, &v), KXRESULT_OK);
+  v->GetValueAsLong(&count);
+  EXPECT_EQ(count, 700);
+  v->Release();
+  second->Release();
   name->SetValue(L"n_absent");
   EXPECT_EQ(CreateKXIInstanceByName(name, session_, &second), KXCOM_ERR_CLASS_NOT_FOUND);
   EXPECT_EQ(second, nullptr);
