@@ -1,5 +1,6 @@
 // The COM fixture's server sources (generators/com/tests/fixture/generated, built into
-// kxcomfixture.dll) are what the generator writes for the fixture's Korlang objects: the
+// kxcomfixture.dll) are what the generator writes for the fixture's Korlang objects (a dual,
+// a custom and a custom interface with user data types): the
 // test compiles the objects, parses them, writes the IDL file, the type library and every
 // server source into a folder of its own, and compares each with the kept one, all but the
 // banner's date line. With KX_COMFIXTURE_WRITE=1 in its environment it writes the kept files
@@ -72,6 +73,8 @@ const FixtureObject kObjects[] = {
      L"{6B1F2D40-0C1A-4E55-9A11-00000000F012}"},
     {L"n_fxcustom", L"fxcustom", KXCOM_INTERFACE_CUSTOM, L"{6B1F2D40-0C1A-4E55-9A11-00000000F021}",
      L"{6B1F2D40-0C1A-4E55-9A11-00000000F022}"},
+    {L"n_fxuser", L"fxuser", KXCOM_INTERFACE_CUSTOM_USERDATA, L"{6B1F2D40-0C1A-4E55-9A11-00000000F031}",
+     L"{6B1F2D40-0C1A-4E55-9A11-00000000F032}"},
 };
 
 // Every member of the class and of its user ancestors selected.
@@ -113,6 +116,7 @@ const wchar_t* const kFiles[] = {
 
 TEST(ComFixture, TheKeptServerSourcesAreTheGeneratorsOwn) {
   ReflectLibrary library({{L"n_fxcustom.sru", Source(L"n_fxcustom.sru")},
+                          {L"n_fxuser.sru", Source(L"n_fxuser.sru")},
                           {L"n_fxbase.sru", Source(L"n_fxbase.sru")},
                           {L"n_fxdual.sru", Source(L"n_fxdual.sru")}});
   const bool write = GetEnvironmentVariableW(L"KX_COMFIXTURE_WRITE", nullptr, 0) > 0;

@@ -1,6 +1,6 @@
 // The generated COM fixture server (kxcomfixture.dll) at work: a copy with the fixture's
 // objects attached as its library, created through its class factory, called through the
-// dual interface's IDispatch and the custom interface's vtable. What the calls reach is the
+// dual interface's IDispatch and the custom interfaces' vtables. What the calls reach is the
 // COM run-time's boundary (KX_COMRT_LOG, KX_COMRT_SCRIPT): property round trips, a method's
 // arguments and result, by-reference arguments copied back, a read-only property.
 #include <windows.h>
@@ -49,7 +49,7 @@ class FixtureServer {
     const std::wstring library = folder_ + L"\\kxcomfixture.kxl";
     EXPECT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
     KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READWRITE, 0);
-    for (const char* name : {"n_fxbase.sru", "n_fxcustom.sru", "n_fxdual.sru"}) {
+    for (const char* name : {"n_fxbase.sru", "n_fxcustom.sru", "n_fxuser.sru", "n_fxdual.sru"}) {
       std::wstring text;
       for (wchar_t c : kxsupport::FromUtf8(Read(Windows(std::string(KX_COMFIXTURE_DIR) + "/" + name))).value_or(L"")) {
         if (c == L'\r') continue;
@@ -191,4 +191,19 @@ TEST(ComServer, TheCustomObjectCopiesByReferenceArgumentsBack) {
   SysFreeString(label);
   custom->Release();
   EXPECT_NE(server.Log().find("call n_fxcustom.of_swap"), std::string::npos) << server.Log();
+}
+
+TEST(ComServer, TheUserDataObjectTakesTheRunTimesOwnValues) {
+  FixtureServer server(L"user", "return.of_add3=9\n");
+  Ifxuser* user = server.Create<Ifxuser>(CLSID_CoClass_fxuser, IID_Ifxuser);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->put_il_value(-5), S_OK);
+  KXLONG value = 0;
+  EXPECT_EQ(user->get_il_value(&value), S_OK);
+  EXPECT_EQ(value, -5);
+  KXLONG sum = 0;
+  EXPECT_EQ(user->of_add3(2, 3, 4, &sum), S_OK);
+  EXPECT_EQ(sum, 9);
+  user->Release();
+  EXPECT_NE(server.Log().find("call n_fxuser.of_add3 2 3 4"), std::string::npos) << server.Log();
 }
