@@ -84,6 +84,11 @@ with temp_dir() as tmp:
     server = windows_path(os.path.join(tmp, "server.dll"))
     start = [["libs", ";".join([first, empty, last])], ["load", comgen], ["create"], ["reset"]]
 
+    checks.equal("the COM generator's definition and icon", gen(["load", comgen], ["create", "nohost"], ["def"],
+                                                                 ["icon"], ["icon"], ["qi", "KXIGeneratorUI"]), [
+        OK, OK, OK + " {3D326055-5AB3-11D1-9281-00A0247712F1}|COM/COM+|Korvexstudio COM/COM+ Component Generator",
+        OK + " new", OK + " same", OK])
+
     lines = gen(*start, ["objects", "n_alpha"], ["sheet"], ["page", "1"], ["items", "1117"],
                 ["text", "1037"], ["text", "1027"], ["text", "1030"], ["state", "1037"],
                 ["select", "1117", "n_gamma"], ["state", "1037"], ["text", "1037"])
