@@ -3,7 +3,8 @@
 // list with its member ids, the emitter keys, and the texts the declaration, body and
 // class-level emitters write for the cases that decide a server's shape (properties and
 // accessor methods, by-reference strings, variants, bounded arrays, void and argument-less
-// functions, dual and custom interfaces).
+// functions, dual and custom interfaces), and over reflection doubles the shapes a compiled
+// class cannot take.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "model/com_model_util.h"
 #include "model/com_records.h"
 #include "reflect_fixture.h"
+#include "reflection_doubles.h"
 
 namespace {
 
@@ -527,4 +529,59 @@ TEST(ComModel, ClassLevelEmittersForDualAndCustomInterfaces) {
   EXPECT_FALSE(Has(enumeration.text, ",\n};"));
   alignment->Release();
   align->Release();
+}
+
+TEST(ComModel, EdgesTheCompiledClassesCannotShow) {
+  // An enumeration without values still closes its definition.
+  doubles::Type empty(L"e_empty", KXI_CATEGORY_ENUMERATION);
+  KXGOptions options;
+  const Written enumeration = Emit(new KXCOMEnumerationHeaderEmitter(&empty), &options);
+  EXPECT_EQ(enumeration.hr, 0);
+  EXPECT_EQ(enumeration.text, "\nenum e_empty\n{\n};\n");
+
+  // Declarations without their definition make no emitter.
+  KXIString* key = KXCOMGetEmitterKey(KXCOM_KEY_INTERFACE_IDL);
+  KXGEmitter* emitter = nullptr;
+  KXCOMClassDecl noClass(nullptr, 0);
+  KXCOMVariableDecl noVariable(nullptr, nullptr);
+  EXPECT_EQ(noClass.GetEmitter(key, &emitter), KXG_FAIL);
+  EXPECT_EQ(noVariable.GetEmitter(key, &emitter), KXG_FAIL);
+  EXPECT_EQ(emitter, nullptr);
+  KXCOMEnumerationDecl enumerationDecl(&empty, 1);
+  EXPECT_EQ(enumerationDecl.GetEmitter(key, &emitter), KXG_FAIL);
+  key->Release();
+
+  // Overloads are told by name without regard to case.
+  doubles::Script run, shout, walk;
+  run.name = L"of_run";
+  shout.name = L"OF_RUN";
+  walk.name = L"of_walk";
+  KXIScriptDefList* scripts = nullptr;
+  ASSERT_EQ(CreateKXIScriptDefList(&scripts), 0);
+  for (KXIScriptDef* s :
+       {static_cast<KXIScriptDef*>(&run), static_cast<KXIScriptDef*>(&shout), static_cast<KXIScriptDef*>(&walk)})
+    scripts->Add(s);
+  KXCOMScriptNameList names;
+  EXPECT_EQ(names.AddScriptNames(scripts), 0);
+  scripts->Release();
+  EXPECT_TRUE(names.IsOverloaded(&run));
+  EXPECT_FALSE(names.IsOverloaded(&walk));
+
+  // What has a COM type: classes (not the root class), simple types the run-time maps;
+  // never an enumeration.
+  doubles::Type root(L"korobject", KXI_CATEGORY_CLASS), user(L"n_user", KXI_CATEGORY_CLASS),
+      number(L"long", KXI_CATEGORY_SIMPLE), unknown(L"n_nosuchtype", KXI_CATEGORY_SIMPLE);
+  EXPECT_EQ(KXCOMHasComType(&empty), 0);
+  EXPECT_EQ(KXCOMHasComType(&root), 0);
+  EXPECT_EQ(KXCOMHasComType(&user), 1);
+  EXPECT_EQ(KXCOMHasComType(&number), 1);
+  EXPECT_EQ(KXCOMHasComType(&unknown), 0);
+
+  // The parser declares nothing for a simple type.
+  KXCOMClassParser parser;
+  KXGSimpleTypeDecl* simple = reinterpret_cast<KXGSimpleTypeDecl*>(1);
+  EXPECT_EQ(parser.CreateSimpleTypeDecl(&number, 1, &simple), 0);
+  EXPECT_EQ(simple, nullptr);
+  EXPECT_EQ(parser.ParseSimpleType(1, &number), 0);
+  EXPECT_EQ(parser.GetDeclList()->GetCount(), 0);
 }
