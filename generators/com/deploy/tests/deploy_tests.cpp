@@ -369,11 +369,16 @@ TEST_F(DeployTest, CatalogFailuresLeaveTheCatalogAlone) {
     EXPECT_EQ(deploy_.UpdatePackage(), c.expected) << c.script;
     EXPECT_EQ(ReadFile(state_), before) << c.script;
   }
-  // A catalog that refuses a new package: the failure, and no package.
+  // A catalog that refuses a new package, or its name: the failure, and no package.
   deploy_.packageName.Set(L"Billing");
   Script("fail.Add=0x80110403\n");
   EXPECT_EQ(deploy_.UpdatePackage(), static_cast<HRESULT>(0x80110403));
   EXPECT_EQ(ReadFile(state_), before);
+  ClearLog();
+  Script("fail.put_Value=0x80110402\n");
+  EXPECT_EQ(deploy_.UpdatePackage(), static_cast<HRESULT>(0x80110402));
+  EXPECT_EQ(ReadFile(state_), before);
+  EXPECT_TRUE(Calls("SaveChanges").empty());
 }
 
 TEST_F(DeployTest, CheckMtsAdministrationWarnsWhenTheCatalogIsMissing) {
