@@ -214,6 +214,21 @@ with temp_dir() as folder:
         checks.equal("the project lines", f.read().decode("utf-16-le"),
                      "\r\nOBJ:n_server\r\nPROGID:Other.Server,The, server\r\nREGISTRY:server.reg,%s\r\n"
                      "TYPELIB:server.tlb,%s\r\nVERSION:3,3\r\nCMP:0\r\n" % (CLASS_GUID, TLB_GUID))
+
+    # The file and folder choosers of both pages, answered as the user would.
+    code, out = run("kxdevhost", "--reg-root", ROOT, "--file-answer", "C:\\out\\chosen.reg", "--file-answer",
+                    "C:\\lib\\x.tlb", "--file-answer", "C:\\apps\\run.exe", "--file-answer", "C:\\start",
+                    *sum([["--gen", *op] for op in [
+                        ["load", dll], ["create"], ["sheet"], ["click", "1041"],
+                        ["text", "1058"], ["click", "1042"], ["text", "1057"], ["page", "1"], ["click", "1065"],
+                        ["text", "1061"], ["set", "1063", "C:\\old"], ["click", "1064"], ["text", "1063"]]], []),
+                    check=False, timeout=120)
+    chosen = [line for line in out.splitlines() if not line.startswith(("0x", "host "))]
+    checks.equal("the choosers and what they put in their edits", chosen, [
+        "file-dialog Select REG File for Output|reg|1|*.reg|*.reg", "C:\\\\out\\\\chosen.reg",
+        "file-dialog Select the Type Library File Name|tlb|1|*.tlb|*.tlb", "C:\\\\lib\\\\x.tlb",
+        "file-dialog Select Executable File|exe|1|Executable (*.exe)|*.exe", "C:\\\\apps\\\\run.exe",
+        "browse-folder Choose a start in directory for the application:|C:\\old", "C:\\\\start"])
     del os.environ["KX_RTAUTO_LOG"]
 wine("reg", "delete", "HKCU\\" + ROOT, "/f")
 
