@@ -229,6 +229,22 @@ with temp_dir() as folder:
         "file-dialog Select the Type Library File Name|tlb|1|*.tlb|*.tlb", "C:\\\\lib\\\\x.tlb",
         "file-dialog Select Executable File|exe|1|Executable (*.exe)|*.exe", "C:\\\\apps\\\\run.exe",
         "browse-folder Choose a start in directory for the application:|C:\\old", "C:\\\\start"])
+
+    # The run settings go to the IDE settings store, relative to the target's folder, and come
+    # back absolute.
+    runsaved = os.path.join(folder, "run.prj")
+    wfolder1 = windows_path(folder)
+    gen(["load", dll], ["create"], ["name", "autoproj"], ["sheet"], ["page", "1"],
+        ["set", "1061", wfolder1 + "\\bin\\app.exe"], ["set", "1062", "-x \"y z\""],
+        ["set", "1063", wfolder1 + "\\work"], ["apply"], ["project", "save", runsaved], target=wtarget)
+    stored = query("HKCU\\%s\\ProjectRunInfo\\autoproj" % ROOT) or {}
+    checks.equal("the stored run settings", {name: value[1] for name, value in stored.items()},
+                 {"Application": "bin\\app.exe", "Arguments": '-x "y z"', "StartIn": "work"})
+    lines = gen(["load", dll], ["create"], ["name", "autoproj"], ["project", "load", runsaved], ["sheet"],
+                ["page", "1"], ["text", "1061"], ["text", "1062"], ["text", "1063"], target=wtarget)
+    esc = wfolder1.replace("\\", "\\\\")
+    checks.equal("the run settings read back", lines[-3:],
+                 [esc + "\\\\bin\\\\app.exe", '-x "y z"', esc + "\\\\work"])
     del os.environ["KX_RTAUTO_LOG"]
 wine("reg", "delete", "HKCU\\" + ROOT, "/f")
 
