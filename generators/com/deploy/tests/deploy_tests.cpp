@@ -501,7 +501,10 @@ TEST_F(DeployTest, MtsOnlyInstallsAndExportsThroughItsUtilities) {
 }
 
 TEST_F(DeployTest, ComPlusExportsTheApplicationAndItsProxy) {
-  std::wstring serverFile = folder_ + L"\\orders_svr.msi", proxyFile = folder_ + L"\\orders_pxy.msi";
+  // The files' folder has a name outside the ANSI code page: the paths go whole.
+  std::wstring exports = folder_ + L"\\\u03a0\u03b1\u03ba\u03ad\u03c4\u03b1";
+  ASSERT_TRUE(CreateDirectoryW(exports.c_str(), nullptr));
+  std::wstring serverFile = exports + L"\\orders_svr.msi", proxyFile = exports + L"\\orders_pxy.msi";
   ASSERT_EQ(deploy_.UpdatePackage(), S_OK);
   std::string id = Catalog(state_).Find("Orders")->properties.at("ID");
   deploy_.exportServerApp = 1;
