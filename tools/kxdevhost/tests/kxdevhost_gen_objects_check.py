@@ -122,7 +122,8 @@ with temp_dir() as tmp:
                 ["page", "1"], ["select", "1117", "n_alpha"], ["set", "1037", "bad id"],
                 ["select", "1117", "n_beta"], ["items", "1117"], ["set", "1037", "Bank.Alpha"], ["text", "1090"],
                 ["click", "1092"], ["click", "1092"], ["text", "1090"], ["click", "1093", "down"], ["text", "1091"],
-                ["set", "1091", "5"], ["apply"], ["apply"], ["project", "save", saved])
+                ["set", "1091", "5"], ["items", "1036"], ["select", "1036", "Custom Interface"], ["click", "1101"],
+                ["click", "1029"], ["apply"], ["apply"], ["project", "save", saved])
     boxes = [line for line in lines if line.startswith("box ")]
     checks.equal("a bad program ID", boxes[:1],
                  ["box COM/COM+ Component Property - Validation Failed|n_alpha : missing or invalid program ID"])
@@ -135,7 +136,13 @@ with temp_dir() as tmp:
     with open(saved, "rb") as f:
         text = f.read().decode("utf-16-le")
     objects = [line for line in text.split("\r\n") if line.startswith("KXCOMOBJ")]
+    checks.equal("interface types", [line for line in lines if line.startswith("row ")],
+                 ["row Dual Interface data=1 selected", "row Custom Interface data=2"])
     checks.equal("two objects saved", len(objects), 2)
+    alpha = [line.split("\t") for line in objects if line.startswith("KXCOMOBJ:n_alpha")]
+    checks.true("n_alpha's new class id, custom interface and reference arguments as variants: %r" % alpha,
+                len(alpha) == 1 and alpha[0][4] != "{00000000-0000-0000-0000-000000000000}" and
+                alpha[0][8] == "custom" and alpha[0][12:15] == ["TRUE", "TRUE", "FALSE"])
     checks.true("n_alpha saved with its program ID and version 3.5: %r" % objects,
                 any("n_alpha" in line and "Bank.Alpha" in line and "\t3.5" in line for line in objects))
 
