@@ -199,12 +199,58 @@ TEST_F(AutogenPagesTest, RunPageKeepsTheRunSettingsAndRunRefusesWhatItCannotStar
   SetDlgItemTextW(run, KXAUTO_IDC_APPLICATION, L"C:\\no such folder\\app.exe");
   EXPECT_EQ(generator_->Apply(), S_OK);
   EXPECT_EQ(generator_->Run(), 0);
+  // A program that starts: no box, and Run answers 1.
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  SetDlgItemTextW(run, KXAUTO_IDC_APPLICATION, (std::wstring(system) + L"\\cmd.exe").c_str());
+  SetDlgItemTextW(run, KXAUTO_IDC_ARGUMENTS, L"/c exit 0");
+  SetDlgItemTextW(run, KXAUTO_IDC_START_IN, system);
+  EXPECT_EQ(generator_->Apply(), S_OK);
+  EXPECT_EQ(generator_->Run(), 1);
   ASSERT_EQ(g_boxes.size(), 3u);
   EXPECT_EQ(g_boxes[0], L"The application executable file name cannot be empty.");
   EXPECT_NE(g_boxes[1].find(L"cannot hold a double quote"), std::wstring::npos) << g_boxes[1];
   EXPECT_EQ(g_boxes[2],
             L"Error launching \"C:\\no such folder\\app.exe\".\r\nCheck whether the application executable file exists "
             L"and is a valid executable file.");
+}
+
+TEST_F(AutogenPagesTest, LoadingAProjectRefillsTheShownPages) {
+  struct Stream final : KXIGeneratorPersist {
+    std::wstring text = L"\r\nOBJ:Korvexstudio.Application\r\nPROGID:Loaded.Server,Loaded\r\nVERSION:7,8\r\n";
+    size_t at = 0;
+    HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
+      if (object) *object = nullptr;
+      return KX_GEN_FAIL;
+    }
+    ULONG __stdcall AddRef() override { return 2; }
+    ULONG __stdcall Release() override { return 1; }
+    HRESULT __stdcall Read(void* buffer, uint32_t bytes, uint32_t* read) override {
+      const size_t left = text.size() * 2 - at;
+      const uint32_t count = static_cast<uint32_t>(bytes < left ? bytes : left);
+      memcpy(buffer, reinterpret_cast<const char*>(text.data()) + at, count);
+      at += count;
+      *read = count;
+      return S_OK;
+    }
+    HRESULT __stdcall Write(const void*, uint32_t, uint32_t* written) override {
+      *written = 0;
+      return KX_GEN_FAIL;
+    }
+    HRESULT __stdcall Seek(int32_t, uint32_t, uint32_t*) override { return KX_GEN_FAIL; }
+    HRESULT __stdcall GetSize(uint32_t* size) override {
+      *size = static_cast<uint32_t>(text.size() * 2);
+      return S_OK;
+    }
+    HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(L"p", name); }
+  } stream;
+  EXPECT_EQ(generator_->LoadProject(&stream), S_OK);
+  page_ = PropSheet_GetCurrentPageHwnd(generator_->sheetWindow);
+  ASSERT_NE(page_, nullptr);
+  EXPECT_EQ(Text(KXAUTO_IDC_PROGID), L"Loaded.Server");
+  EXPECT_EQ(Text(KXAUTO_IDC_DESCRIPTION), L"Loaded");
+  EXPECT_EQ(Text(KXAUTO_IDC_MAJOR), L"7");
+  EXPECT_EQ(Text(KXAUTO_IDC_MINOR), L"8");
 }
 
 }  // namespace
