@@ -8,6 +8,7 @@
 
 #include "deploy/com_deploy_strings.h"
 #include "kxcommon/kc_dialogs.h"
+#include "pages/com_objects_page.h"
 
 namespace {
 
@@ -565,7 +566,8 @@ void CKX_MTSComponentPage::RefreshFromObjects(int rebuild) {
 
 int CKX_MTSComponentPage::IsAllowChanges() {
   MarkUnchanged(Window());
-  // An Objects page that was shown rebuilt the records and refreshed this page already.
-  if (!sheet || !sheet->objectsPage || !sheet->objectsPage->Window()) RefreshFromObjects(0);
+  // An Objects page that was filled rebuilt the records and refreshed this page already.
+  auto* objectsPage = sheet ? static_cast<KXGCOMObjectsPage*>(sheet->objectsPage) : nullptr;
+  if (!objectsPage || !objectsPage->filled) RefreshFromObjects(0);
   return 1;
 }

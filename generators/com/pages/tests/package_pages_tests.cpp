@@ -16,6 +16,7 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "model/com_module.h"
+#include "pages/com_objects_page.h"
 #include "pages/com_package_pages.h"
 
 namespace {
@@ -412,6 +413,12 @@ TEST_F(PackagePagesTest, ComponentsPageSetsEachObject) {
   EXPECT_TRUE(Checked(window, 1083));
   select(2);
   EXPECT_TRUE(Checked(window, 1087));
+  // Once the Objects page was filled, its own apply hands the settings over, not this page's.
+  static_cast<KXGCOMObjectsPage*>(sheet_.objectsPage)->filled = 1;
+  select(0);
+  Click(window, 1087);
+  EXPECT_EQ(page.IsAllowChanges(), 1);
+  EXPECT_STREQ(Record(0)->transactionSupport.Text(), L"Required");
 }
 
 }  // namespace
