@@ -146,6 +146,13 @@ with temp_dir() as tmp:
     checks.true("n_alpha saved with its program ID and version 3.5: %r" % objects,
                 any("n_alpha" in line and "Bank.Alpha" in line and "\t3.5" in line for line in objects))
 
+    # A bad interface id or class name blocks the apply, naming the object; the IID check ends it.
+    lines = gen(*start, ["objects", "n_alpha"], ["sheet"], ["page", "0"], ["set", "1014", server], ["page", "1"],
+                ["set", "1027", "two words"], ["set", "1031", "{not-a-guid}"], ["apply"])
+    checks.equal("a blocked apply", [line for line in lines if line.startswith("box ") or line.startswith("0x")][-3:], [
+        "box COM/COM+ Component Property - Validation Failed|n_alpha : missing or invalid class name",
+        "box COM/COM+ Component Property - Validation Failed|n_alpha : missing or invalid interface ID", FAIL])
+
     # A stored object whose name matches a class only in letter case shows checked.
     section, stored = os.path.join(tmp, "case.sec"), os.path.join(tmp, "case.prj")
     gen(*start, ["objects", "n_alpha"], ["section", "save", section], ["project", "save", stored])
