@@ -226,6 +226,19 @@ TEST(ComSources, BannerAndFailures) {
   EXPECT_EQ(GenerateClassSource(project.context), KXCOM_E_NAMES);
 }
 
+TEST(ComSources, FolderAndNamesOutsideTheAnsiCodePage) {
+  // A Greek folder and server name: the files are made where asked and hold the name as written.
+  Project project(L"\x03B1\x03B2");
+  project.server.serverName.Set(L"\x03C3\x03C1\x03B2");
+  ASSERT_EQ(GenerateResourceFile(project.context), S_OK);
+  ASSERT_EQ(GenerateDefFile(project.context), S_OK);
+  EXPECT_TRUE(Has(project.File(KXCOM_FILE_RC), L"TYPELIB MOVEABLE PURE   \"\x03C3\x03C1\x03B2.tlb\""));
+  EXPECT_TRUE(Has(project.File(KXCOM_FILE_DEF), L"LIBRARY \x03C3\x03C1\x03B2\n"));
+  // In identifiers the name's letters outside A-Z become "_".
+  ASSERT_EQ(GenerateServerSource(project.context), S_OK);
+  EXPECT_TRUE(Has(project.File(KXCOM_FILE_SERVER_CPP), L"&LIBID____Lib,\n"));
+}
+
 TEST(ComSources, NamesTextsAndHeaderLines) {
   wchar_t stem[255];
   ASSERT_EQ(MakeGuardStem(L"C:\\out\\_tmpintf.h", stem), S_OK);
