@@ -91,7 +91,25 @@ WScript.Echo("bad " + app.GenerateRegFile("%s", "n_server", "Evil\\\\..\\\\CLSID
     checks.equal("the program ID's class", query("HKCR\\%s\\CLSID" % PROGID), {"(Default)": ("REG_SZ", CLSID)})
     checks.equal("its current version", query("HKCR\\%s\\CurVer" % PROGID), {"(Default)": ("REG_SZ", PROGID + ".2")})
 
-    for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID]:
+
+    # A description the ANSI code page cannot hold: the script takes the Unicode form, which
+    # regedit imports with the text whole (reg export writes UTF-16, which this side reads).
+    greek = os.path.join(folder, "greek.reg")
+    code, out = script(folder, """
+var app = new ActiveXObject("Korvexstudio.Application");
+WScript.Echo("rc " + app.GenerateRegFile("%s", "n_server", "%s", 1, 0, "\\u03a3\\u03b5\\u03c1\\u03b2", "%s"));
+""" % (CLSID, PROGID, windows_path(greek).replace("\\", "\\\\")))
+    checks.equal("the Unicode script is written", out.split(), ["rc", "0"])
+    with open(greek, "rb") as f:
+        checks.equal("in UTF-16 with the Unicode form's header", f.read(2 + 2 * 36).decode("utf-16"),
+                     "Windows Registry Editor Version 5.00")
+    code, _ = wine("regedit", "/S", windows_path(greek))
+    checks.equal("regedit imports the Unicode script", code, 0)
+    exported = os.path.join(folder, "exported.reg")
+    wine("reg", "export", "HKCR\\" + PROGID, windows_path(exported), "/y")
+    with open(exported, "rb") as f:
+        checks.true("the description comes back whole", '@="\u03a3\u03b5\u03c1\u03b2"' in f.read().decode("utf-16"))
+    for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID, "HKCR\\%s.1" % PROGID]:
         wine("reg", "delete", removed, "/f")
     checks.true("the imported keys are removed", query(key) is None and query("HKCR\\" + PROGID) is None)
 

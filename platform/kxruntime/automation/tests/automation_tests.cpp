@@ -264,13 +264,33 @@ TEST_F(AutomationTest, TypeLibraryHoldsTheClassCoclassAndItsKeysJoinTheScript) {
   coclass->Release();
   lib->Release();
 
-  const std::string text = ReadFile(reg);
-  EXPECT_NE(text.find("\\TypeLib]\r\n@=\"{2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F506}\"\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\TypeLib\\{2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F506}\\2.3]\r\n@=\"Type Library "
-                      "for n_server\""),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("\\2.3\\400\\win32]\r\n"), std::string::npos) << text;
+  // The type library's path holds Greek letters: the script is written again in the Unicode
+  // form, which keeps them.
+  const std::string bytes = ReadFile(reg);
+  ASSERT_EQ(bytes.rfind("\xFF\xFE", 0), 0u);
+  const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  EXPECT_EQ(text.rfind(L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\Acme.Server]\r\n", 0), 0u);
+  EXPECT_NE(text.find(L"\\TypeLib]\r\n@=\"{2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F506}\"\r\n"), std::wstring::npos);
+  EXPECT_NE(text.find(L"[HKEY_CLASSES_ROOT\\TypeLib\\{2E3F4051-6B7C-4D8E-9FA0-B1C2D3E4F506}\\2.3]\r\n@=\"Type Library "
+                      L"for n_server\""),
+            std::wstring::npos);
+  std::wstring escaped;
+  for (wchar_t c : tlb) escaped += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+  EXPECT_NE(text.find(L"\\2.3\\400\\win32]\r\n@=\"" + escaped + L"\"\r\n"), std::wstring::npos);
+
+  // A description the code page cannot hold makes the script Unicode from the start.
+  ASSERT_EQ(RegFile(kClassGuid, L"Acme.Server", L"\x03a3\x03b5\x03c1\x03b2\x03b5\x03c1", reg), 0);
+  const std::string unicode = ReadFile(reg);
+  ASSERT_EQ(unicode.rfind("\xFF\xFE", 0), 0u);
+  const std::wstring wide(reinterpret_cast<const wchar_t*>(unicode.data() + 2), (unicode.size() - 2) / 2);
+  EXPECT_NE(wide.find(L"[HKEY_CLASSES_ROOT\\Acme.Server]\r\n@=\"\x03a3\x03b5\x03c1\x03b2\x03b5\x03c1\"\r\n"),
+            std::wstring::npos);
+  // Appending what the code page holds keeps the ANSI form.
+  ASSERT_EQ(RegFile(kClassGuid, L"Acme.Server", L"plain", reg), 0);
+  ASSERT_EQ(TypeLib(L"n_server", kClassGuid, kTypeLibGuid, folder_ + L"plain.tlb", reg), 0);
+  const std::string plain = ReadFile(reg);
+  EXPECT_EQ(plain.rfind("REGEDIT4\r\n", 0), 0u);
+  EXPECT_NE(plain.find("plain.tlb\"\r\n"), std::string::npos) << plain;
 }
 
 TEST_F(AutomationTest, TypeLibraryFailuresAnswerTheirCodes) {
