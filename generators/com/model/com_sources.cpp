@@ -594,14 +594,25 @@ HRESULT GenerateServerSource(const KXCOMSourceContext& context) {
     // Registration answers every failure: the server's keys, loading the type library from
     // the server file, registering it; the library is released again.
     head(L"\nSTDAPI DllRegisterServer(void)\n", L"HRESULT", L"DllRegisterServer(void)");
+    // A separate type library lies beside the server file under its own name.
+    const wchar_t* library = context.separateTypeLib ? L"szTypeLibPath" : L"g_szServerFullName";
     out << L"{\nHRESULT hr = S_OK;\n"
         << L"hr = KXCOM_RegisterServer(&g_KXCOMServerData);\n"
-        << L"ITypeLib *typelib = NULL;\n"
-        << L"if (SUCCEEDED(hr))\n"
-        << L"\thr = ::LoadTypeLib(g_szServerFullName, &typelib);\n"
+        << L"ITypeLib *typelib = NULL;\n";
+    if (context.separateTypeLib) {
+      out << L"KXCHAR szTypeLibPath[2 * KXCOM_PATHSIZE];\n"
+          << L"int nFolder = 0;\n"
+          << L"for (int i = 0; g_szServerFullName[i]; i++)\n"
+          << L"\tif (g_szServerFullName[i] == L'\\\\' || g_szServerFullName[i] == L'/')\n"
+          << L"\t\tnFolder = i + 1;\n"
+          << L"lstrcpynW(szTypeLibPath, g_szServerFullName, nFolder + 1);\n"
+          << L"lstrcatW(szTypeLibPath, g_KXCOMServerData.szTypeLibName);\n";
+    }
+    out << L"if (SUCCEEDED(hr))\n"
+        << L"\thr = ::LoadTypeLib(" << library << L", &typelib);\n"
         << L"if (SUCCEEDED(hr))\n"
         << L"{\n"
-        << L"\thr = RegisterTypeLib(typelib, g_szServerFullName, NULL);\n"
+        << L"\thr = RegisterTypeLib(typelib, " << library << L", NULL);\n"
         << L"\ttypelib->Release();\n"
         << L"}\n"
         << L"return hr;\n}\n\n";

@@ -109,9 +109,12 @@ TEST(ComSources, ServerSourcePerServerTypeAndCompiler) {
     EXPECT_TRUE(
         Has(text, L"KXTEXT(\"Shop help\"),\n1,\n0,\n&LIBID_shopsrvLib,\ng_KXCOMObjectData,\n&KX170COM_AppID\n};"));
     if (inproc) {
-      // Registration answers each failure and gives the type library back.
-      EXPECT_TRUE(Has(text, L"if (SUCCEEDED(hr))\n\thr = ::LoadTypeLib(g_szServerFullName, &typelib);\n"));
-      EXPECT_TRUE(Has(text, L"\thr = RegisterTypeLib(typelib, g_szServerFullName, NULL);\n\ttypelib->Release();\n"));
+      // Registration answers each failure and gives the type library back; a separate type
+      // library is registered from its file beside the server.
+      const std::wstring from = c.separate ? L"szTypeLibPath" : L"g_szServerFullName";
+      EXPECT_TRUE(Has(text, L"if (SUCCEEDED(hr))\n\thr = ::LoadTypeLib(" + from + L", &typelib);\n"));
+      EXPECT_TRUE(Has(text, L"\thr = RegisterTypeLib(typelib, " + from + L", NULL);\n\ttypelib->Release();\n"));
+      EXPECT_EQ(Has(text, L"lstrcatW(szTypeLibPath, g_KXCOMServerData.szTypeLibName);\n"), c.separate != 0);
     }
   }
 }
