@@ -545,7 +545,10 @@ HRESULT KXCOMBuildRun::Deploy() {
         static_cast<KXICOMGeneratorImpl*>(context)->ReportError(nullptr, text, caption, MB_ICONERROR);
       }};
   KXCOMDeployOutcome outcome = KXCOM_DEPLOY_NOT_RUN;
+  // The catalogs are COM objects: a host thread without COM gets it for the deployment.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const HRESULT result = KxComDeployServer(*generator_.deployment, ServerPath().c_str(), reporter, &outcome);
+  if (SUCCEEDED(com)) CoUninitialize();
   generator_.stepResults[KXCOM_STEP_DEPLOY] = outcome;
   return result;
 }
