@@ -1,15 +1,19 @@
 // The type library of an automation server run by the run-time: the library (named for the
 // class, with the project's GUID, locale, version, description and help), one
-// dispinterface "_CLASS" over IDispatch, whose members the run-time's IDispatch finds by
-// name at run time, and the coclass CLASS with the server's CLSID that implements it.
+// dispinterface "_CLASS" over IDispatch with the class's public functions as its methods
+// (as the current run-time session knows the class; none without one), and the coclass
+// CLASS with the server's CLSID that implements it.
 #include <windows.h>
 
 #include <oleauto.h>
 
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxruntime/rt_generator.h"
+#include "kxruntime/rt_session.h"
 #include "rtauto.h"
 
 namespace rtauto {
@@ -47,6 +51,127 @@ std::wstring FullPath(const std::wstring& path) {
   wchar_t buffer[MAX_PATH * 4];
   const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, buffer, nullptr);
   return length == 0 || length >= MAX_PATH * 4 ? path : std::wstring(buffer, length);
+}
+
+template <typename T>
+std::wstring NameOf(T* object) {
+  KXIString* name = nullptr;
+  std::wstring text;
+  if (object && object->GetName(&name) >= 0 && name) {
+    const wchar_t* value = nullptr;
+    if (name->GetText(&value) >= 0 && value) text = value;
+    name->Release();
+  }
+  return text;
+}
+
+// The automation type of a Korlang type: the simple types by name, an enumeration as a long,
+// a class as an object; arrays and anything else as a variant.
+VARTYPE AutomationType(KXITypeDef* type, int arrayKind) {
+  if (!type || arrayKind != KXI_ARRAY_NONE) return VT_VARIANT;
+  int category = KXI_CATEGORY_SIMPLE;
+  if (type->GetCategory(&category) < 0) return VT_VARIANT;
+  if (category == KXI_CATEGORY_ENUMERATION) return VT_I4;
+  if (category == KXI_CATEGORY_CLASS) return VT_DISPATCH;
+  static const struct {
+    const wchar_t* name;
+    VARTYPE vt;
+  } kSimple[] = {{L"", VT_VOID},        {L"boolean", VT_BOOL},     {L"character", VT_UI2},
+                 {L"byte", VT_UI1},     {L"integer", VT_I2},       {L"unsignedinteger", VT_UI2},
+                 {L"long", VT_I4},      {L"unsignedlong", VT_UI4}, {L"longlong", VT_I8},
+                 {L"real", VT_R4},      {L"double", VT_R8},        {L"decimal", VT_DECIMAL},
+                 {L"string", VT_BSTR},  {L"date", VT_DATE},        {L"time", VT_DATE},
+                 {L"datetime", VT_DATE}};
+  const std::wstring name = NameOf(type);
+  for (const auto& simple : kSimple)
+    if (_wcsicmp(simple.name, name.c_str()) == 0) return simple.vt;
+  return VT_VARIANT;
+}
+
+// The class of the current run-time session (the IDE's, when the generator runs there),
+// with a reference; null without a session or when the session does not know the class.
+KXIClassDef* SessionClass(const std::wstring& className) {
+  RtSession* session = RtGetCurrentSession();
+  KXIUnknown* model = nullptr;
+  if (!session || RtGetClassModel(session, &model) < 0 || !model) return nullptr;
+  KXIClassLookup* lookup = nullptr;
+  if (model->QueryInterface(IID_KXIClassLookup, reinterpret_cast<void**>(&lookup)) < 0) lookup = nullptr;
+  model->Release();
+  if (!lookup) return nullptr;
+  KXIString* name = nullptr;
+  KXIClassDef* definition = nullptr;
+  if (CreateKXIString(className.c_str(), &name) >= 0 && lookup->FindClass(name, &definition) < 0) definition = nullptr;
+  if (name) name->Release();
+  lookup->Release();
+  return definition;
+}
+
+// One method of the dispinterface per public function of the class, DISPIDs from 1 in the
+// class's order; a function that cannot be described is left out.
+void AddMethods(ICreateTypeInfo* dispinterface, const std::wstring& className) {
+  KXIClassDef* definition = SessionClass(className);
+  if (!definition) return;
+  KXIScriptDefList* scripts = nullptr;
+  uint32_t count = 0;
+  if (definition->GetScriptList(&scripts) < 0 || !scripts || scripts->GetCount(&count) < 0) count = 0;
+  UINT index = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    KXIScriptDef* script = nullptr;
+    if (scripts->GetAt(i, &script) < 0 || !script) continue;
+    int kind = -1, access = -1;
+    uint32_t arguments = 0;
+    KXITypeDef* returned = nullptr;
+    if (script->GetKind(&kind) >= 0 && kind == KXI_SCRIPT_FUNCTION && script->GetAccess(&access) >= 0 &&
+        access == KXI_ACCESS_PUBLIC && script->GetArgumentCount(&arguments) >= 0 && arguments <= 64 &&
+        script->GetReturnType(&returned) >= 0) {
+      std::vector<std::wstring> names = {NameOf(script)};
+      std::vector<TYPEDESC> pointed(arguments);
+      std::vector<ELEMDESC> params(arguments);
+      for (uint32_t a = 0; a < arguments; ++a) {
+        KXIVariableDef* argument = nullptr;
+        KXITypeDef* type = nullptr;
+        int arrayKind = KXI_ARRAY_NONE, mode = KXI_PASS_VALUE;
+        if (script->GetArgument(a, &argument) >= 0 && argument) {
+          argument->GetTypeInfo(&type);
+          argument->GetArrayKind(&arrayKind);
+          argument->GetPassingMode(&mode);
+          names.push_back(NameOf(argument));
+          argument->Release();
+        } else {
+          names.push_back(L"argument" + std::to_wstring(a + 1));
+        }
+        const VARTYPE vt = AutomationType(type, arrayKind);
+        if (type) type->Release();
+        ELEMDESC& param = params[a];
+        if (mode == KXI_PASS_REFERENCE) {
+          pointed[a].vt = vt;
+          param.tdesc.vt = VT_PTR;
+          param.tdesc.lptdesc = &pointed[a];
+          param.paramdesc.wParamFlags = PARAMFLAG_FIN | PARAMFLAG_FOUT;
+        } else {
+          param.tdesc.vt = vt;
+          param.paramdesc.wParamFlags = PARAMFLAG_FIN;
+        }
+      }
+      FUNCDESC function = {};
+      function.memid = static_cast<MEMBERID>(index + 1);
+      function.funckind = FUNC_DISPATCH;
+      function.invkind = INVOKE_FUNC;
+      function.callconv = CC_STDCALL;
+      function.cParams = static_cast<SHORT>(arguments);
+      function.lprgelemdescParam = params.empty() ? nullptr : params.data();
+      function.elemdescFunc.tdesc.vt = AutomationType(returned, KXI_ARRAY_NONE);
+      std::vector<LPOLESTR> texts;
+      for (std::wstring& text : names) texts.push_back(text.data());
+      if (!names[0].empty() && SUCCEEDED(dispinterface->AddFuncDesc(index, &function)) &&
+          SUCCEEDED(dispinterface->SetFuncAndParamNames(index, texts.data(), static_cast<UINT>(texts.size()))))
+        ++index;
+    }
+    if (returned) returned->Release();
+    script->Release();
+  }
+  if (scripts) scripts->Release();
+  definition->Release();
 }
 
 }  // namespace
@@ -114,8 +239,10 @@ int WriteTypeLibrary(const TypeLibInfo& info) {
   if (FAILED(library->CreateTypeInfo(const_cast<LPOLESTR>((L"_" + name).c_str()), TKIND_DISPATCH, &dispinterface)) ||
       FAILED(dispinterface->SetGuid(interfaceId)) ||
       FAILED(dispinterface->AddRefTypeInfo(dispatchInfo.object, &dispatchRef)) ||
-      FAILED(dispinterface->AddImplType(0, dispatchRef)) || FAILED(dispinterface->LayOut()))
+      FAILED(dispinterface->AddImplType(0, dispatchRef)))
     return kCannotOpen;
+  AddMethods(dispinterface.object, server.className);
+  if (FAILED(dispinterface->LayOut())) return kCannotOpen;
   Held<ITypeInfo> dispinterfaceInfo;
   if (FAILED(dispinterface->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&dispinterfaceInfo))))
     return kCannotOpen;

@@ -130,8 +130,16 @@ def gen(*ops, target=None):
 
 
 def source(name):
+    """A nonvisual object with two public functions (one taking a string by reference) and a
+    private one."""
     return (f"forward\r\nglobal type {name} from nonvisualobject\r\nend type\r\nend forward\r\n\r\n"
-            f"global type {name} from nonvisualobject\r\nend type\r\nglobal {name} {name}\r\n").encode("utf-16-le")
+            f"global type {name} from nonvisualobject\r\nend type\r\nglobal {name} {name}\r\n\r\n"
+            "forward prototypes\r\npublic function long of_value (long al_n)\r\n"
+            "public function string of_text (ref string as_t, boolean ab_x)\r\n"
+            "private function long of_hidden ()\r\nend prototypes\r\n\r\n"
+            "public function long of_value (long al_n);return al_n\r\nend function\r\n"
+            "public function string of_text (ref string as_t, boolean ab_x);return as_t\r\nend function\r\n"
+            "private function long of_hidden ();return 1\r\nend function\r\n").encode("utf-16-le")
 
 
 # The plug-in's registration and its interfaces' fixed answers.
@@ -201,11 +209,14 @@ with temp_dir() as folder:
         wine("reg", "delete", removed, "/f")
 
     _, out = run("kxdevhost", "--typelib", os.path.join(folder, "server.tlb"))
-    dump = [line for line in out.splitlines() if not line.startswith("func ")]
+    # IDispatch's own functions (ids from 0x60000000) left out: the class's public functions
+    # are the dispinterface's methods, the private one is not.
+    dump = [line for line in out.splitlines() if not line.startswith("func 16106")]
     checks.equal("the type library read back", dump, [
         "lib n_serverLib %s 2.3 1024" % TLB_GUID,
         "type dispatch _n_server {%s} 0x1000" % str(uuid.UUID(int=uuid.UUID(CLASS_GUID).int + (1 << 96))).upper(),
-        "impl IDispatch 0x0", "type coclass n_server %s 0x1002" % CLASS_GUID, "impl _n_server 0x1"])
+        "impl IDispatch 0x0", "func 1 func 0 of_value(in I4) I4", "func 2 func 0 of_text(in|out PTR(BSTR),in BOOL) BSTR",
+        "type coclass n_server %s 0x1002" % CLASS_GUID, "impl _n_server 0x1"])
 
     # The pages: the tree of the library's class, the major version's spin, a program ID typed,
     # Apply refused on the "Named Server" item and taken on the class; what is saved after.
