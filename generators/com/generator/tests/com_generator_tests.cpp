@@ -12,6 +12,7 @@
 #include "generator/com_inspection.h"
 #include "generator/tests/com_test_host.h"
 #include "kxsystem.h"
+#include "model/com_class_parser.h"
 
 namespace {
 
@@ -298,6 +299,62 @@ TEST(ComInspection, TypeAndVariableChecks) {
   script.arguments = {&plain};
   EXPECT_EQ(KxComCheckFunction(&script, 1, &text, &notice), S_OK);
   EXPECT_EQ(text, L"");
+}
+
+TEST(ComInspection, InspectionMarksMembersAndWritesTheReport) {
+  doubles::Type number(L"long", KXI_CATEGORY_SIMPLE), any(L"any", KXI_CATEGORY_SIMPLE);
+  doubles::Type order(L"n_order", KXI_CATEGORY_CLASS);
+  doubles::Variable total, loose, guarded;
+  total.name = L"total";
+  total.type = &number;
+  loose.name = L"loose";
+  loose.type = &any;
+  guarded.name = L"guarded";
+  guarded.type = &number;
+  guarded.write = KXI_ACCESS_PROTECTED;
+  order.variables = {&total, &loose, &guarded};
+  doubles::Script sum, first, second, wild;
+  for (doubles::Script* script : {&sum, &first, &second, &wild}) script->returnType = &number;
+  sum.name = L"of_sum";
+  first.name = L"of_twice";
+  first.signature = L"LL";
+  second.name = L"of_twice";
+  second.signature = L"LS";
+  wild.name = L"of_wild";
+  wild.returnType = &any;
+  order.scripts = {&sum, &first, &second, &wild};
+
+  for (int omit : {0, 1}) {
+    SCOPED_TRACE(omit);
+    KXICOMGeneratorImpl* g = NewGenerator();
+    KXCOM_GenObjInfo* record = NewRecord(L"n_order");
+    record->omitUnsupported = omit;
+    g->objects.Add(record);
+    ASSERT_EQ(g->parser->Parse(&order), S_OK);
+    EXPECT_EQ(KxComInspectObjects(*g), omit ? S_OK : KX_GEN_FAIL);
+    const std::wstring omitted = omit ? L". ** These variables will be omitted from the interface. **" : L"";
+    const std::wstring omittedFunctions = omit ? L". ** These functions will be omitted from the interface. **" : L"";
+    const std::wstring expected =
+        L"\r\nn_order\r\n\tInstance variables:\r\n"
+        L"\t\tIllegal COM/COM+ Type: 'any' for variable: 'loose'\r\n"
+        L"\t\tNOTICE: no write access, a 'put' method will not be generated  for variable: 'guarded'\r\n"
+        L"\tInstance Variables: FAILED" +
+        omitted +
+        L"\r\n\r\n\tFunctions:\r\n"
+        L"\t\tIllegal COM/COM+ Type: overloaded function: 'of_twice'\r\n"
+        L"\t\tIllegal COM/COM+ Type: overloaded function: 'of_twice'\r\n"
+        L"\t\tIllegal COM/COM+ Type: 'any' return type for function: 'of_wild'\r\n"
+        L"\tFunctions: FAILED" +
+        omittedFunctions + L"\r\n";
+    EXPECT_EQ(std::wstring(g->reportText), expected);
+    EXPECT_EQ(GetSelection(&record->selectedVariables, &total), 1);
+    EXPECT_EQ(GetSelection(&record->selectedVariables, &loose), 0);
+    EXPECT_EQ(GetSelection(&record->selectedVariables, &guarded), 1);
+    EXPECT_EQ(GetSelection(&record->selectedScripts, &sum), 1);
+    EXPECT_EQ(GetSelection(&record->selectedScripts, &first), 0);
+    EXPECT_EQ(GetSelection(&record->selectedScripts, &wild), 0);
+    g->Release();
+  }
 }
 
 TEST(ComInspection, StatusReportTableAndResults) {
