@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "kxgenshare/kxgenshare.h"
 
@@ -89,6 +90,23 @@ LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wparam, LPARAM lpara
   return DefSubclassProc(sheet, message, wparam, lparam);
 }
 
+// The tab messages the pages send while the sheet is being made, before its window takes
+// them: heard on the thread and applied once the sheet's window is known.
+struct EarlyTabMessage {
+  HWND sheet;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+thread_local std::vector<EarlyTabMessage>* g_early = nullptr;
+
+LRESULT CALLBACK HearTabMessages(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && g_early && call && (call->message == KXGS_ENABLE_TAB || call->message == KXGS_DISABLE_TAB))
+    g_early->push_back({call->hwnd, call->message, call->wParam, call->lParam});
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 bool ClassIs(HWND window, const wchar_t* name) {
   wchar_t text[64] = L"";
   GetClassNameW(window, text, 64);
@@ -104,7 +122,13 @@ KXGSAPI HWND ProjPropertySheet(PROPSHEETHEADERW* header) {
   InitCommonControlsEx(&controls);
   PROPSHEETHEADERW sheet = *header;
   sheet.dwFlags |= PSH_MODELESS;
+  std::vector<EarlyTabMessage> early;
+  std::vector<EarlyTabMessage>* outer = g_early;
+  g_early = &early;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, HearTabMessages, nullptr, GetCurrentThreadId());
   const INT_PTR made = PropertySheetW(&sheet);
+  if (hook) UnhookWindowsHookEx(hook);
+  g_early = outer;
   HWND window = reinterpret_cast<HWND>(made);
   if (made == 0 || made == -1 || !IsWindow(window)) return failed;
   auto* state = new (std::nothrow) SheetState;
@@ -114,6 +138,8 @@ KXGSAPI HWND ProjPropertySheet(PROPSHEETHEADERW* header) {
         SetWindowLongPtrW(tab, GWL_STYLE, GetWindowLongPtrW(tab, GWL_STYLE) | TCS_OWNERDRAWFIXED);
         SetWindowSubclass(tab, TabProc, kTabSubclass, reinterpret_cast<DWORD_PTR>(state));
       }
+      for (const EarlyTabMessage& m : early)
+        if (m.sheet == window) SendMessageW(window, m.message, m.wparam, m.lparam);
     } else {
       delete state;
     }

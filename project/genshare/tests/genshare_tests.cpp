@@ -232,12 +232,15 @@ struct PageLog {
   std::vector<std::wstring> events;
   HWND window = nullptr;
   int refuseLeaving = 0;
+  int disableAtStart = -1;  // a tab the page disables as it is made
 };
 
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
-    reinterpret_cast<PageLog*>(reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam)->window = page;
+    auto* made = reinterpret_cast<PageLog*>(reinterpret_cast<const PROPSHEETPAGEW*>(lparam)->lParam);
+    made->window = page;
+    if (made->disableAtStart >= 0) SendMessageW(GetParent(page), KXGS_DISABLE_TAB, made->disableAtStart, 0);
     return TRUE;
   }
   auto* log = reinterpret_cast<PageLog*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -342,6 +345,16 @@ TEST_F(Sheet, ADisabledTabRefusesSelectionUntilEnabled) {
   Pump();
   EXPECT_NE(logs_[2].window, nullptr);
   EXPECT_EQ(Current(), logs_[2].window);
+}
+
+TEST_F(Sheet, ATabDisabledByTheFirstPageAsItIsMadeStaysDisabled) {
+  logs_[0].disableAtStart = 1;
+  Open();
+  ASSERT_TRUE(IsWindow(sheet_));
+  SendMessageW(sheet_, KXGS_SELECT_PAGE, 1, 0);
+  Pump();
+  EXPECT_EQ(Current(), logs_[0].window);
+  EXPECT_EQ(logs_[1].window, nullptr);
 }
 
 TEST_F(Sheet, UserChangesOfControlsMarkThePageChanged) {
