@@ -67,6 +67,7 @@
 //                      check=S data=D image=I[ selected]"; a combo or list box: "row TEXT
 //                      data=D[ selected]"
 //   apply              KXIGeneratorUI::Apply
+//   picture FILE       the sheet's pixels on the screen as a BMP file: "picture"
 // Controls are looked up on the current page, then on the sheet; one not found prints
 // "none", as does an item not found.
 #pragma once

@@ -199,7 +199,7 @@ void Click(HWND control, bool down) {
 
 bool IsGenPagesOperation(const std::wstring& op) {
   for (const wchar_t* name :
-       {L"sheet", L"page", L"set", L"click", L"select", L"toggle", L"text", L"state", L"items", L"apply"})
+       {L"sheet", L"page", L"set", L"click", L"select", L"toggle", L"text", L"state", L"items", L"apply", L"picture"})
     if (op == name) return true;
   return false;
 }
@@ -230,6 +230,13 @@ void GenPagesOperation(const std::wstring& op, const std::vector<std::wstring>& 
   if (op == L"page") {
     SendMessageW(Sheet(), KXGS_SELECT_PAGE, static_cast<WPARAM>(TakeNumber(args, next, L"N")), 0);
     return PumpGenMessages();
+  }
+  if (op == L"picture") {
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
+    RECT box{};
+    GetWindowRect(Sheet(), &box);
+    Settle();
+    return HostLine(SaveScreen(box, path) ? L"picture" : L"unwritable " + path);
   }
   if (op == L"toggle") {
     const std::wstring path = TakeArgument(args, next, L"LIB[|CLASS]");
