@@ -136,7 +136,9 @@ HRESULT __stdcall KXIOGRGeneratorImpl::IsModified(int* flag) {
 HRESULT __stdcall KXIOGRGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t count) {
   return kxauto::Guarded([&]() -> HRESULT {
     if (!definitions) return KX_GEN_FAIL;
+    // The names go with their classes: a report lists only the classes now selected.
     ReleaseClasses();
+    classNames.clear();
     HRESULT status = S_OK;
     for (uint32_t i = 0; i < count && status >= 0; ++i) {
       if (!definitions[i]) continue;

@@ -225,6 +225,60 @@ TEST_F(AutogenHostTest, GeneratorSavesItsLinesAndFailsWithoutATarget) {
   generator->Release();
 }
 
+// A class definition that answers its name only.
+class NamedClass final : public KXIClassDef {
+ public:
+  explicit NamedClass(const wchar_t* name) : name_(name) {}
+  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
+    if (object) *object = nullptr;
+    return KX_GEN_FAIL;
+  }
+  ULONG __stdcall AddRef() override { return ++references; }
+  ULONG __stdcall Release() override { return --references; }
+  HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(name_, name); }
+  HRESULT __stdcall GetLibrary(KXIString**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetTypeId(uint32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetCategory(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIsStructure(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIsSystemType(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIsVisualType(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIsAutoInstantiate(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetAncestor(KXIClassDef**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetEnclosingType(KXITypeDef**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetEnumValueCount(uint32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetEnumValue(uint32_t, KXIString**, int32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIsGlobal(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved16() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetVariableList(KXIVariableDefList**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetVariableCount(uint32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetScriptList(KXIScriptDefList**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetScriptCount(uint32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall IsSameType(KXITypeDef*, int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall IsDescendantOf(KXITypeDef*, int*) override { return KX_GEN_FAIL; }
+  ULONG references = 1;
+
+ private:
+  const wchar_t* name_;
+};
+
+TEST(AutogenProjectTest, SelectedClassesReplaceTheEarlierOnesWithTheirNames) {
+  KXIOGRGeneratorImpl* generator = NewGenerator();
+  NamedClass one(L"n_one"), two(L"n_two"), three(L"n_three");
+  KXIClassDef* first[] = {&one, &two};
+  KXIClassDef* second[] = {&three};
+  EXPECT_EQ(generator->SetObjects(first, 2), S_OK);
+  EXPECT_EQ(one.references, 2u);
+  EXPECT_EQ(generator->SetObjects(second, 1), S_OK);
+  EXPECT_EQ(generator->classNames, std::vector<std::wstring>{L"n_three"});
+  EXPECT_EQ(one.references, 1u);
+  EXPECT_EQ(generator->SetObjects(nullptr, 0), KX_GEN_FAIL);
+  EXPECT_EQ(generator->classNames, std::vector<std::wstring>{L"n_three"});
+  EXPECT_EQ(generator->NewProject(), S_OK);
+  EXPECT_TRUE(generator->classNames.empty());
+  EXPECT_EQ(three.references, 1u);
+  generator->Release();
+}
+
 TEST(AutogenProjectTest, StatusReportListsTheSettingsAsTheyStand) {
   KXIOGRGeneratorImpl* generator = NewGenerator();
   generator->settings->objectName = L"n_%s%d";
