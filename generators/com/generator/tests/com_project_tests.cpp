@@ -375,6 +375,18 @@ TEST(ComProjectFuzz, DamagedLinesAndSectionsReadWithoutHarm) {
     KXICOMGeneratorImpl* reader = NewGenerator();
     const HRESULT read = reader->uiPart.LoadUI(&section);
     EXPECT_TRUE(read == S_OK || read == KX_GEN_FAIL);
+    // A whole header over a body of random characters, of its length or another.
+    std::wstring noise;
+    for (size_t i = random() % 200; i > 0; --i) noise += alphabet[random() % 48];
+    wchar_t header[32];
+    swprintf(header, 32, L"GENBC%08d\r\n", static_cast<int>(random() % 2 ? noise.size() : random() % 400));
+    section.text = header + noise;
+    section.readAt = 0;
+    const HRESULT noisy = reader->uiPart.LoadUI(&section);
+    EXPECT_TRUE(noisy == S_OK || noisy == KX_GEN_FAIL);
+    for (int j = 0; j < reader->restoredObjects.GetCount(); ++j) {
+      EXPECT_EQ(noise.find(reader->restoredObjects.GetAt(j)) != std::wstring::npos, true);
+    }
     reader->Release();
   }
 }

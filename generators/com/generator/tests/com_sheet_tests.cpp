@@ -251,4 +251,19 @@ TEST_F(Sheet, RunPageKeepsTheApplicationItsArgumentsAndFolder) {
   for (int id : {1112, 1113, 1114}) EXPECT_EQ(SendDlgItemMessageW(run, id, EM_GETLIMITTEXT, 0, 0), 255);
 }
 
+TEST_F(Sheet, LoadingAProjectRebuildsTheOpenSheet) {
+  comtest::MemoryPersist stream;
+  stream.text =
+      L"GENVERSION:1.7\r\nKXCOMSERVER:inproc\tdual\tsta\tC:\\new\\other.dll\tC:\\new\\other.idl\tKX170\t1\t1\t"
+      L"{11111111-2222-3333-4444-555555555555}\tN\t\r\nCOMMENT:loaded\r\n";
+  ASSERT_EQ(generator_->LoadProject(&stream), S_OK);
+  Pump();
+  HWND general = Page(0);
+  EXPECT_EQ(Get(general, 1014), L"C:\\new\\other.dll");
+  EXPECT_EQ(Get(general, 1010), L"loaded");
+  EXPECT_EQ(IsDlgButtonChecked(general, 1051), BST_CHECKED);
+  EXPECT_EQ(Get(general, 1057), L"{11111111-2222-3333-4444-555555555555}");
+  EXPECT_EQ(GetParent(generator_->sheetWindow), painter_);
+}
+
 }  // namespace
