@@ -13,6 +13,7 @@ checks = Checks()
 FAKE = windows_path(os.path.join(BIN, "kxcatfake.dll"))
 GENERATOR = windows_path(os.path.join(BIN, "kxcomgen.dll"))
 CAPTION = "COM/COM+ Component Property - Validation Failed"
+ROOT = "Software\\KxTests\\GenDeploy%d" % os.getpid()
 FAIL = "0x80043c00"
 
 
@@ -23,7 +24,7 @@ def wine(*args):
 
 def gen(*groups):
     """kxdevhost with one --gen group per tuple; the lines it printed."""
-    args = []
+    args = ["--reg-root", ROOT]
     for group in groups:
         args += ["--gen", *group]
     return run("kxdevhost", *args)[1].splitlines()
@@ -66,4 +67,5 @@ try:
         checks.true("the catalog was not touched", not os.path.exists(os.path.join(folder, "catalog.txt")))
 finally:
     checks.equal("regsvr32 /u removes it", wine("regsvr32", "/u", "/s", FAKE), 0)
+    wine("reg", "delete", "HKCU\\" + ROOT, "/f")
 checks.done()
