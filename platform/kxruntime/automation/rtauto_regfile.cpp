@@ -148,7 +148,11 @@ int WriteRegistryScript(const ServerInfo& server, const std::wstring& file) {
   script.Value(nullptr, description);
   script.Key(versioned + L"\\CLSID");
   script.Value(nullptr, clsid);
+  // The server's AppID is its CLSID, as it names no application of its own.
   script.Key(key);
+  script.Value(nullptr, description);
+  script.Value(L"AppID", clsid);
+  script.Key(L"AppID\\" + clsid);
   script.Value(nullptr, description);
   script.Key(key + L"\\ProgID");
   script.Value(nullptr, versioned);

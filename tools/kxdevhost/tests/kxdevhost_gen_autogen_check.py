@@ -76,7 +76,9 @@ WScript.Echo("bad " + app.GenerateRegFile("%s", "n_server", "Evil\\\\..\\\\CLSID
     code, _ = wine("regedit", "/S", windows_path(reg))
     checks.equal("regedit imports the script", code, 0)
     key = "HKCR\\CLSID\\" + CLSID
-    checks.equal("the class's description", query(key), {"(Default)": ("REG_SZ", 'Say "hi", 100% done')})
+    checks.equal("the class's description and AppID", query(key),
+                 {"(Default)": ("REG_SZ", 'Say "hi", 100% done'), "AppID": ("REG_SZ", CLSID)})
+    checks.equal("the AppID's key", query("HKCR\\AppID\\" + CLSID), {"(Default)": ("REG_SZ", 'Say "hi", 100% done')})
     inproc = query(key + "\\InProcServer32") or {}
     checks.equal("the in-process server is the run time's", inproc.get("(Default)"), ("REG_SZ", SERVER))
     checks.equal("apartment threaded", inproc.get("ThreadingModel"), ("REG_SZ", "Apartment"))
@@ -109,7 +111,7 @@ WScript.Echo("rc " + app.GenerateRegFile("%s", "n_server", "%s", 1, 0, "\\u03a3\
     wine("reg", "export", "HKCR\\" + PROGID, windows_path(exported), "/y")
     with open(exported, "rb") as f:
         checks.true("the description comes back whole", '@="\u03a3\u03b5\u03c1\u03b2"' in f.read().decode("utf-16"))
-    for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID, "HKCR\\%s.1" % PROGID]:
+    for removed in [key, "HKCR\\AppID\\" + CLSID, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID, "HKCR\\%s.1" % PROGID]:
         wine("reg", "delete", removed, "/f")
     checks.true("the imported keys are removed", query(key) is None and query("HKCR\\" + PROGID) is None)
 
@@ -205,7 +207,8 @@ with temp_dir() as folder:
                  {"(Default)": ("REG_SZ", tlb)})
     checks.equal("the type library's name", query("HKCR\\TypeLib\\%s\\2.3" % TLB_GUID),
                  {"(Default)": ("REG_SZ", "Type Library for n_server")})
-    for removed in [key, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID, "HKCR\\TypeLib\\" + TLB_GUID]:
+    for removed in [key, "HKCR\\AppID\\" + CLASS_GUID, "HKCR\\" + PROGID, "HKCR\\%s.2" % PROGID,
+                    "HKCR\\TypeLib\\" + TLB_GUID]:
         wine("reg", "delete", removed, "/f")
 
     _, out = run("kxdevhost", "--typelib", os.path.join(folder, "server.tlb"))

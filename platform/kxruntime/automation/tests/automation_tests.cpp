@@ -171,6 +171,9 @@ TEST_F(AutomationTest, RegistryScriptNamesTheServerAndTheRunTimeKeys) {
       "[HKEY_CLASSES_ROOT\\Acme.Server\\CLSID]\r\n@=\"{1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5}\"\r\n",
       "[HKEY_CLASSES_ROOT\\Acme.Server\\CurVer]\r\n@=\"Acme.Server.2\"\r\n",
       "[HKEY_CLASSES_ROOT\\Acme.Server.2\\CLSID]\r\n",
+      "[HKEY_CLASSES_ROOT\\CLSID\\{1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5}]\r\n@=\"Say \\\"hi\\\"  C:\\\\x\"\r\n"
+      "\"AppID\"=\"{1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5}\"\r\n",
+      "[HKEY_CLASSES_ROOT\\AppID\\{1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5}]\r\n",
       "[HKEY_CLASSES_ROOT\\CLSID\\{1D2E3F40-5A6B-4C7D-8E9F-A0B1C2D3E4F5}\\ProgID]\r\n@=\"Acme.Server.2\"\r\n",
       "\\VersionIndependentProgID]\r\n@=\"Acme.Server\"\r\n",
       "\\InProcServer32]\r\n@=\"",
