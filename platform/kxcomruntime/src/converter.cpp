@@ -271,7 +271,17 @@ bool Readable(VARTYPE vt) {
 
 }  // namespace
 
+KXRESULT VariantToDataUnguarded(const VARIANT* variant, KXValueType type, ValueData* out);
+
 KXRESULT VariantToData(const VARIANT* variant, KXValueType type, ValueData* out) {
+  try {
+    return VariantToDataUnguarded(variant, type, out);
+  } catch (...) {
+    return KXCOM_ERR_ALLOCATION_FAILED;
+  }
+}
+
+KXRESULT VariantToDataUnguarded(const VARIANT* variant, KXValueType type, ValueData* out) {
   if (!variant || !out) return KXCOM_ERR_BAD_ARGUMENT;
   VARTYPE vt = V_VT(variant);
   if (vt == (VT_BYREF | VT_VARIANT)) {
@@ -391,7 +401,17 @@ KXRESULT VariantToData(const VARIANT* variant, KXValueType type, ValueData* out)
   return Coerce(from, type, out);
 }
 
+KXRESULT DataToVariantUnguarded(const ValueData& data, VARIANT* out);
+
 KXRESULT DataToVariant(const ValueData& data, VARIANT* out) {
+  try {
+    return DataToVariantUnguarded(data, out);
+  } catch (...) {
+    return KXCOM_ERR_ALLOCATION_FAILED;
+  }
+}
+
+KXRESULT DataToVariantUnguarded(const ValueData& data, VARIANT* out) {
   if (!out) return KXCOM_ERR_BAD_ARGUMENT;
   VariantInit(out);
   if (data.null) {
@@ -775,71 +795,87 @@ KXRESULT __cdecl InstToVar(KXCOMTypeConverter*, VARIANTARG* dst, KXIInstance* sr
   return PutVariant(d, dst);
 }
 
+// Every conversion function answers KXCOM_ERR_ALLOCATION_FAILED where memory runs out: no
+// exception reaches the server that called it.
+template <auto F, class = decltype(F)>
+struct Guard;
+template <auto F, class... A>
+struct Guard<F, KXRESULT (*)(A...)> {
+  static KXRESULT __cdecl Call(A... a) {
+    try {
+      return F(a...);
+    } catch (...) {
+      return KXCOM_ERR_ALLOCATION_FAILED;
+    }
+  }
+};
+#define KXCOM_GUARDED(...) reinterpret_cast<void*>(&Guard<&__VA_ARGS__>::Call)
+
 void* const kConverters[] = {
-    reinterpret_cast<void*>(&VarToNumber<KXDOUBLE, KXValueTypeDouble>),
-    reinterpret_cast<void*>(&NumberToVar<double, KXValueTypeDouble>),
-    reinterpret_cast<void*>(&VarToNumber<KXFLOAT, KXValueTypeFloat>),
-    reinterpret_cast<void*>(&NumberToVar<float, KXValueTypeFloat>),
-    reinterpret_cast<void*>(&VarToNumber<KXBYTE, KXValueTypeByte>),
-    reinterpret_cast<void*>(&NumberToVar<unsigned char, KXValueTypeByte>),
-    reinterpret_cast<void*>(&VarToNumber<KXSHORT, KXValueTypeShort>),
-    reinterpret_cast<void*>(&NumberToVar<short, KXValueTypeShort>),
-    reinterpret_cast<void*>(&VarToNumber<KXUSHORT, KXValueTypeUShort>),
-    reinterpret_cast<void*>(&NumberToVar<unsigned short, KXValueTypeUShort>),
-    reinterpret_cast<void*>(&VarToNumber<KXLONG, KXValueTypeLong>),
-    reinterpret_cast<void*>(&NumberToVar<long, KXValueTypeLong>),
-    reinterpret_cast<void*>(&VarToNumber<KXULONG, KXValueTypeULong>),
-    reinterpret_cast<void*>(&NumberToVar<unsigned long, KXValueTypeULong>),
-    reinterpret_cast<void*>(&VarToNumber<KXLONGLONG, KXValueTypeLonglong>),
-    reinterpret_cast<void*>(&NumberToVar<__int64, KXValueTypeLonglong>),
-    reinterpret_cast<void*>(&BstrToString),
-    reinterpret_cast<void*>(&PBstrToString),
-    reinterpret_cast<void*>(&StringToPBstr),
-    reinterpret_cast<void*>(&VarToString),
-    reinterpret_cast<void*>(&StringToVar),
-    reinterpret_cast<void*>(&UnitToChar),
-    reinterpret_cast<void*>(&PUnitToChar),
-    reinterpret_cast<void*>(&CharToUnit),
-    reinterpret_cast<void*>(&PCharToUnit),
-    reinterpret_cast<void*>(&DoubleToDecimal),
-    reinterpret_cast<void*>(&PDoubleToDecimal),
-    reinterpret_cast<void*>(&VarToDecimal),
-    reinterpret_cast<void*>(&DecimalToDouble),
-    reinterpret_cast<void*>(&DecimalToVar),
-    reinterpret_cast<void*>(&ShortToInt),
-    reinterpret_cast<void*>(&PShortToInt),
-    reinterpret_cast<void*>(&BoolToShort),
-    reinterpret_cast<void*>(&VarToNumber<KXBOOL, KXValueTypeBoolean>),
-    reinterpret_cast<void*>(&NumberToVar<KXBOOL, KXValueTypeBoolean>),
-    reinterpret_cast<void*>(&DateToMomentObject<KXValueTypeDate, KXIDate>),
-    reinterpret_cast<void*>(&PDateToMomentObject<KXValueTypeDate, KXIDate>),
-    reinterpret_cast<void*>(&VarToMomentObject<KXValueTypeDate, KXIDate>),
-    reinterpret_cast<void*>(&MomentObjectToDate<KXValueTypeDate, KXIDate>),
-    reinterpret_cast<void*>(&MomentObjectToVar<KXValueTypeDate, KXIDate>),
-    reinterpret_cast<void*>(&DateToMomentObject<KXValueTypeDateTime, KXIDateTime>),
-    reinterpret_cast<void*>(&PDateToMomentObject<KXValueTypeDateTime, KXIDateTime>),
-    reinterpret_cast<void*>(&VarToMomentObject<KXValueTypeDateTime, KXIDateTime>),
-    reinterpret_cast<void*>(&MomentObjectToDate<KXValueTypeDateTime, KXIDateTime>),
-    reinterpret_cast<void*>(&MomentObjectToVar<KXValueTypeDateTime, KXIDateTime>),
-    reinterpret_cast<void*>(&DateToMomentObject<KXValueTypeTime, KXITime>),
-    reinterpret_cast<void*>(&PDateToMomentObject<KXValueTypeTime, KXITime>),
-    reinterpret_cast<void*>(&VarToMomentObject<KXValueTypeTime, KXITime>),
-    reinterpret_cast<void*>(&MomentObjectToDate<KXValueTypeTime, KXITime>),
-    reinterpret_cast<void*>(&MomentObjectToVar<KXValueTypeTime, KXITime>),
-    reinterpret_cast<void*>(&SaToArray),
-    reinterpret_cast<void*>(&PSaToArray),
-    reinterpret_cast<void*>(&ArrayToSa),
-    reinterpret_cast<void*>(&VarToArray),
-    reinterpret_cast<void*>(&ArrayToVar),
-    reinterpret_cast<void*>(&SaToBlob),
-    reinterpret_cast<void*>(&BlobToSa),
-    reinterpret_cast<void*>(&VarToBlob),
-    reinterpret_cast<void*>(&BlobToVar),
-    reinterpret_cast<void*>(&DispatchToInst),
-    reinterpret_cast<void*>(&PDispatchToInst),
-    reinterpret_cast<void*>(&VarToInst),
-    reinterpret_cast<void*>(&InstToDispatch),
-    reinterpret_cast<void*>(&InstToVar),
+    KXCOM_GUARDED(VarToNumber<KXDOUBLE, KXValueTypeDouble>),
+    KXCOM_GUARDED(NumberToVar<double, KXValueTypeDouble>),
+    KXCOM_GUARDED(VarToNumber<KXFLOAT, KXValueTypeFloat>),
+    KXCOM_GUARDED(NumberToVar<float, KXValueTypeFloat>),
+    KXCOM_GUARDED(VarToNumber<KXBYTE, KXValueTypeByte>),
+    KXCOM_GUARDED(NumberToVar<unsigned char, KXValueTypeByte>),
+    KXCOM_GUARDED(VarToNumber<KXSHORT, KXValueTypeShort>),
+    KXCOM_GUARDED(NumberToVar<short, KXValueTypeShort>),
+    KXCOM_GUARDED(VarToNumber<KXUSHORT, KXValueTypeUShort>),
+    KXCOM_GUARDED(NumberToVar<unsigned short, KXValueTypeUShort>),
+    KXCOM_GUARDED(VarToNumber<KXLONG, KXValueTypeLong>),
+    KXCOM_GUARDED(NumberToVar<long, KXValueTypeLong>),
+    KXCOM_GUARDED(VarToNumber<KXULONG, KXValueTypeULong>),
+    KXCOM_GUARDED(NumberToVar<unsigned long, KXValueTypeULong>),
+    KXCOM_GUARDED(VarToNumber<KXLONGLONG, KXValueTypeLonglong>),
+    KXCOM_GUARDED(NumberToVar<__int64, KXValueTypeLonglong>),
+    KXCOM_GUARDED(BstrToString),
+    KXCOM_GUARDED(PBstrToString),
+    KXCOM_GUARDED(StringToPBstr),
+    KXCOM_GUARDED(VarToString),
+    KXCOM_GUARDED(StringToVar),
+    KXCOM_GUARDED(UnitToChar),
+    KXCOM_GUARDED(PUnitToChar),
+    KXCOM_GUARDED(CharToUnit),
+    KXCOM_GUARDED(PCharToUnit),
+    KXCOM_GUARDED(DoubleToDecimal),
+    KXCOM_GUARDED(PDoubleToDecimal),
+    KXCOM_GUARDED(VarToDecimal),
+    KXCOM_GUARDED(DecimalToDouble),
+    KXCOM_GUARDED(DecimalToVar),
+    KXCOM_GUARDED(ShortToInt),
+    KXCOM_GUARDED(PShortToInt),
+    KXCOM_GUARDED(BoolToShort),
+    KXCOM_GUARDED(VarToNumber<KXBOOL, KXValueTypeBoolean>),
+    KXCOM_GUARDED(NumberToVar<KXBOOL, KXValueTypeBoolean>),
+    KXCOM_GUARDED(DateToMomentObject<KXValueTypeDate, KXIDate>),
+    KXCOM_GUARDED(PDateToMomentObject<KXValueTypeDate, KXIDate>),
+    KXCOM_GUARDED(VarToMomentObject<KXValueTypeDate, KXIDate>),
+    KXCOM_GUARDED(MomentObjectToDate<KXValueTypeDate, KXIDate>),
+    KXCOM_GUARDED(MomentObjectToVar<KXValueTypeDate, KXIDate>),
+    KXCOM_GUARDED(DateToMomentObject<KXValueTypeDateTime, KXIDateTime>),
+    KXCOM_GUARDED(PDateToMomentObject<KXValueTypeDateTime, KXIDateTime>),
+    KXCOM_GUARDED(VarToMomentObject<KXValueTypeDateTime, KXIDateTime>),
+    KXCOM_GUARDED(MomentObjectToDate<KXValueTypeDateTime, KXIDateTime>),
+    KXCOM_GUARDED(MomentObjectToVar<KXValueTypeDateTime, KXIDateTime>),
+    KXCOM_GUARDED(DateToMomentObject<KXValueTypeTime, KXITime>),
+    KXCOM_GUARDED(PDateToMomentObject<KXValueTypeTime, KXITime>),
+    KXCOM_GUARDED(VarToMomentObject<KXValueTypeTime, KXITime>),
+    KXCOM_GUARDED(MomentObjectToDate<KXValueTypeTime, KXITime>),
+    KXCOM_GUARDED(MomentObjectToVar<KXValueTypeTime, KXITime>),
+    KXCOM_GUARDED(SaToArray),
+    KXCOM_GUARDED(PSaToArray),
+    KXCOM_GUARDED(ArrayToSa),
+    KXCOM_GUARDED(VarToArray),
+    KXCOM_GUARDED(ArrayToVar),
+    KXCOM_GUARDED(SaToBlob),
+    KXCOM_GUARDED(BlobToSa),
+    KXCOM_GUARDED(VarToBlob),
+    KXCOM_GUARDED(BlobToVar),
+    KXCOM_GUARDED(DispatchToInst),
+    KXCOM_GUARDED(PDispatchToInst),
+    KXCOM_GUARDED(VarToInst),
+    KXCOM_GUARDED(InstToDispatch),
+    KXCOM_GUARDED(InstToVar),
 };
 static_assert(sizeof(kConverters) / sizeof(kConverters[0]) == CONV_COUNT, "one conversion function per ConvertIndex");
 

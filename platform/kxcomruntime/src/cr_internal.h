@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kxgrunif.h"
@@ -90,6 +91,9 @@ struct ValueData {
   ValueData() = default;
   ValueData(const ValueData& other);
   ValueData& operator=(const ValueData& other);
+  // Moving takes the other's contents without allocating.
+  ValueData(ValueData&& other) noexcept { *this = std::move(other); }
+  ValueData& operator=(ValueData&& other) noexcept;
   ~ValueData();
   void Clear();
 };

@@ -104,11 +104,11 @@ class InstanceDispatch : public Object<IDispatch> {
     HRESULT hr = S_OK;
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     if (!decl || !names[0]) return DISP_E_UNKNOWNNAME;
-    const std::wstring wanted = Lower(names[0]);
+    const wchar_t* wanted = names[0];
     for (size_t v = 0; v < decl->variables.size(); ++v)
-      if (Lower(decl->variables[v].name) == wanted) ids[0] = kFirstVariable + static_cast<DISPID>(v);
+      if (_wcsicmp(decl->variables[v].name.c_str(), wanted) == 0) ids[0] = kFirstVariable + static_cast<DISPID>(v);
     for (size_t r = 0; ids[0] == DISPID_UNKNOWN && r < decl->routines.size(); ++r)
-      if (Lower(decl->routines[r].name) == wanted) ids[0] = kFirstRoutine + static_cast<DISPID>(r);
+      if (_wcsicmp(decl->routines[r].name.c_str(), wanted) == 0) ids[0] = kFirstRoutine + static_cast<DISPID>(r);
     if (ids[0] == DISPID_UNKNOWN || count > 1) hr = DISP_E_UNKNOWNNAME;
     return hr;
   }
@@ -247,8 +247,8 @@ class ForeignInstance : public Object<KXIInstance> {
     if (exception) *exception = nullptr;
     if (badIndex) *badIndex = -1;
     if (!name || count < 0 || count > 64 || (count && !arguments)) return KXCOM_ERR_BAD_ARGUMENT;
-    std::vector<VARIANT> given(count);
-    for (VARIANT& v : given) VariantInit(&v);
+    VARIANT given[64];
+    for (KXINDEX i = 0; i < count; ++i) VariantInit(&given[i]);
     KXRESULT hr = KXRESULT_OK;
     for (KXINDEX i = 0; i < count && SUCCEEDED(hr); ++i) {
       KXIValue* value = nullptr;
@@ -260,7 +260,7 @@ class ForeignInstance : public Object<KXIInstance> {
     }
     VARIANT answer;
     VariantInit(&answer);
-    DISPPARAMS params = {count ? given.data() : nullptr, nullptr, static_cast<UINT>(count), 0};
+    DISPPARAMS params = {count ? given : nullptr, nullptr, static_cast<UINT>(count), 0};
     if (SUCCEEDED(hr)) hr = Call(name, DISPATCH_METHOD, &params, &answer);
     ValueData data;
     if (SUCCEEDED(hr) && result && V_VT(&answer) != VT_EMPTY) {
@@ -268,14 +268,15 @@ class ForeignInstance : public Object<KXIInstance> {
       if (SUCCEEDED(hr)) hr = MakeValue(data, result);
     }
     VariantClear(&answer);
-    for (VARIANT& v : given) VariantClear(&v);
+    for (KXINDEX i = 0; i < count; ++i) VariantClear(&given[i]);
     return hr;
   }
 
  private:
   KXRESULT Call(KXIString* name, WORD flags, DISPPARAMS* params, VARIANT* result) {
-    std::wstring text = TextOf(name);
-    LPOLESTR names[1] = {text.data()};
+    const KXCHAR* text = nullptr;
+    if (FAILED(name->GetValue(&text)) || !text) return KXCOM_ERR_BAD_ARGUMENT;
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(text)};
     DISPID id = DISPID_UNKNOWN;
     HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr)) return (flags & DISPATCH_METHOD) ? KXCOM_ERR_NO_SUCH_METHOD : KXCOM_ERR_NO_SUCH_PROPERTY;

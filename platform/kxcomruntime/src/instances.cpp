@@ -200,13 +200,13 @@ class Instance : public Object<KXIInstance> {
   KXRESULT __stdcall GetObjectName(KXIString** name) override { return MakeString(decl_.name, name); }
   KXRESULT __stdcall GetProperty(KXIString* name, KXIValue** value) override {
     if (!name || !value) return KXCOM_ERR_BAD_ARGUMENT;
-    const int at = Find(TextOf(name));
+    const int at = Find(name);
     if (at < 0) return KXCOM_ERR_NO_SUCH_PROPERTY;
     return values_[at]->Clone(value);
   }
   KXRESULT __stdcall SetProperty(KXIString* name, KXIValue* value) override {
     if (!name || !value) return KXCOM_ERR_BAD_ARGUMENT;
-    const int at = Find(TextOf(name));
+    const int at = Find(name);
     if (at < 0) return KXCOM_ERR_NO_SUCH_PROPERTY;
     return values_[at]->Assign(value);
   }
@@ -232,10 +232,12 @@ class Instance : public Object<KXIInstance> {
   }
 
  private:
-  int Find(const std::wstring& name) const {
-    const std::wstring wanted = Lower(name);
+  // The variable's index, -1 for none (or when memory runs out).
+  int Find(KXIString* name) const {
+    const KXCHAR* wanted = nullptr;
+    if (FAILED(name->GetValue(&wanted)) || !wanted) return -1;
     for (size_t i = 0; i < decl_.variables.size(); ++i)
-      if (Lower(decl_.variables[i].name) == wanted) return static_cast<int>(i);
+      if (_wcsicmp(decl_.variables[i].name.c_str(), wanted) == 0) return static_cast<int>(i);
     return -1;
   }
 

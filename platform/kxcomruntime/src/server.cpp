@@ -218,12 +218,16 @@ KXWINAPI(HRESULT, KXCOM_LoadServerTypeLib)(PKXCOM_SERVERDATA pServerData, ITypeL
   if (!ppTypeLib) return E_POINTER;
   *ppTypeLib = nullptr;
   if (!pServerData || !pServerData->lpszServerFullName || !pServerData->lpszServerFullName[0]) return E_INVALIDARG;
-  std::wstring path = pServerData->lpszServerFullName;
-  if (!pServerData->bEmbeddedTLB) {
-    const size_t slash = path.find_last_of(L"\\/");
-    path = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + pServerData->szTypeLibName;
+  try {
+    std::wstring path = pServerData->lpszServerFullName;
+    if (!pServerData->bEmbeddedTLB) {
+      const size_t slash = path.find_last_of(L"\\/");
+      path = (slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1)) + pServerData->szTypeLibName;
+    }
+    return LoadTypeLibEx(path.c_str(), REGKIND_NONE, ppTypeLib);
+  } catch (...) {
+    return E_OUTOFMEMORY;
   }
-  return LoadTypeLibEx(path.c_str(), REGKIND_NONE, ppTypeLib);
 }
 
 KXWINAPI(HRESULT, KXCOM_RegisterServer)(PKXCOM_SERVERDATA pServerData) {

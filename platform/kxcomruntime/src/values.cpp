@@ -96,6 +96,19 @@ ValueData& ValueData::operator=(const ValueData& other) {
   return *this;
 }
 
+ValueData& ValueData::operator=(ValueData&& other) noexcept {
+  if (this == &other) return *this;
+  std::swap(type, other.type);
+  std::swap(null, other.null);
+  std::swap(integer, other.integer);
+  std::swap(real, other.real);
+  text.swap(other.text);
+  std::swap(moment, other.moment);
+  bytes.swap(other.bytes);
+  std::swap(object, other.object);
+  return *this;
+}
+
 ValueData::~ValueData() { Clear(); }
 
 void ValueData::Clear() {
@@ -305,7 +318,17 @@ int HexDigit(wchar_t c) {
 
 }  // namespace
 
+KXRESULT CoerceUnguarded(const ValueData& from, KXValueType to, ValueData* out);
+
 KXRESULT Coerce(const ValueData& from, KXValueType to, ValueData* out) {
+  try {
+    return CoerceUnguarded(from, to, out);
+  } catch (...) {
+    return KXCOM_ERR_ALLOCATION_FAILED;
+  }
+}
+
+KXRESULT CoerceUnguarded(const ValueData& from, KXValueType to, ValueData* out) {
   ValueData result;
   result.type = to == KXValueTypeAny ? from.type : to;
   if (!KnownType(result.type) && result.type != KXValueTypeAny) return KXCOM_ERR_TYPE_MISMATCH;
@@ -455,7 +478,17 @@ std::wstring DisplayText(const ValueData& v) {
   }
 }
 
+KXRESULT ParseDisplayTextUnguarded(const wchar_t* text, KXValueType type, ValueData* out);
+
 KXRESULT ParseDisplayText(const wchar_t* text, KXValueType type, ValueData* out) {
+  try {
+    return ParseDisplayTextUnguarded(text, type, out);
+  } catch (...) {
+    return KXCOM_ERR_ALLOCATION_FAILED;
+  }
+}
+
+KXRESULT ParseDisplayTextUnguarded(const wchar_t* text, KXValueType type, ValueData* out) {
   if (!text || !out) return KXCOM_ERR_BAD_ARGUMENT;
   ValueData result;
   result.type = type;
@@ -521,15 +554,17 @@ class String : public Object<KXIString> {
   }
   KXRESULT __stdcall CompareTo(KXIString* other, int* result) override {
     if (!other || !result) return KXCOM_ERR_BAD_ARGUMENT;
-    const std::wstring them = TextOf(other);
-    *result = text_.compare(them) < 0 ? -1 : text_.compare(them) > 0 ? 1 : 0;
-    return KXRESULT_OK;
+    return Guard([&] {
+      const std::wstring them = TextOf(other);
+      *result = text_.compare(them) < 0 ? -1 : text_.compare(them) > 0 ? 1 : 0;
+    });
   }
   KXRESULT __stdcall CompareNoCase(KXIString* other, int* result) override {
     if (!other || !result) return KXCOM_ERR_BAD_ARGUMENT;
-    const int c = _wcsicmp(text_.c_str(), TextOf(other).c_str());
-    *result = c < 0 ? -1 : c > 0 ? 1 : 0;
-    return KXRESULT_OK;
+    return Guard([&] {
+      const int c = _wcsicmp(text_.c_str(), TextOf(other).c_str());
+      *result = c < 0 ? -1 : c > 0 ? 1 : 0;
+    });
   }
   KXRESULT __stdcall Clone(KXIString** copy) override { return MakeString(text_, copy); }
 
@@ -587,7 +622,11 @@ class Decimal : public Object<KXIDecimal> {
   KXRESULT __stdcall GetAsString(KXIString** text) override {
     ValueData v;
     v.type = KXValueTypeDecimal, v.null = false, v.real = value_;
-    return MakeString(DisplayText(v), text);
+    try {
+      return MakeString(DisplayText(v), text);
+    } catch (...) {
+      return KXCOM_ERR_ALLOCATION_FAILED;
+    }
   }
   KXRESULT __stdcall SetFromString(const KXCHAR* text) override {
     ValueData v;
@@ -821,8 +860,13 @@ class Value : public Object<KXIValue> {
   }
   KXRESULT __stdcall Clone(KXIValue** copy) override {
     if (!copy) return KXCOM_ERR_BAD_ARGUMENT;
-    *copy = new (std::nothrow) Value(data_, declared_);
-    return *copy ? KXRESULT_OK : KXCOM_ERR_ALLOCATION_FAILED;
+    *copy = nullptr;
+    try {
+      *copy = new Value(data_, declared_);
+    } catch (...) {
+      return KXCOM_ERR_ALLOCATION_FAILED;
+    }
+    return KXRESULT_OK;
   }
   KXRESULT __stdcall Assign(KXIValue* other) override {
     const ValueData* them = DataOf(other);
@@ -910,12 +954,16 @@ class Value : public Object<KXIValue> {
   KXRESULT __stdcall SetValueFromArray(KXIArray* v) override { return PutObject(KXValueTypeArray, v); }
   KXRESULT __stdcall GetDisplayText(KXIString** text) override {
     if (!text) return KXCOM_ERR_BAD_ARGUMENT;
-    return MakeString(DisplayText(data_), text);
+    try {
+      return MakeString(DisplayText(data_), text);
+    } catch (...) {
+      return KXCOM_ERR_ALLOCATION_FAILED;
+    }
   }
   KXRESULT __stdcall SetFromDisplayText(const KXCHAR* text) override {
     ValueData d;
     const KXRESULT hr = ParseDisplayText(text, declared_, &d);
-    if (SUCCEEDED(hr)) data_ = d;
+    if (SUCCEEDED(hr)) data_ = std::move(d);
     return hr;
   }
 
@@ -964,7 +1012,7 @@ class Value : public Object<KXIValue> {
   KXRESULT Put(const ValueData& given) {
     ValueData d;
     const KXRESULT hr = Coerce(given, declared_, &d);
-    if (SUCCEEDED(hr)) data_ = d;
+    if (SUCCEEDED(hr)) data_ = std::move(d);
     return hr;
   }
   KXRESULT PutInteger(KXValueType type, int64_t n) {
