@@ -1077,7 +1077,8 @@ void Usage() {
            L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
            L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h), "
            L"--invoke-answer ROUTINE VALUE (srv_host_ops.h)\n"
-           L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...], --gen OP ... (gen_ops.h)\n");
+           L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...], --gen OP ... (gen_ops.h)\n"
+           L"COM automation objects: --com create|call|get|put ... (com_ops.h)\n");
 }
 
 }  // namespace

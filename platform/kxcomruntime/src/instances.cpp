@@ -17,9 +17,12 @@ std::wstring Lower(std::wstring s) {
 }
 
 std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[MAX_PATH * 2] = {0};
-  const DWORD n = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
-  return n && n < MAX_PATH * 2 ? std::wstring(buffer, n) : std::wstring();
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (!size) return std::wstring();
+  std::wstring value(size, L'\0');
+  const DWORD n = GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(n < size ? n : 0);  // a path of any length
+  return value;
 }
 
 std::string Utf8(const std::wstring& text) {
