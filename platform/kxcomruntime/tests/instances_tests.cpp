@@ -4,6 +4,7 @@
 #define QF_UNICODE
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -371,6 +372,80 @@ TEST_F(Instances, TheLateBoundFaceCallsByName) {
   name->Release();
   foreign->Release();
   dictionary->Release();
+}
+
+TEST_F(Instances, DamagedSourcesGiveAClassOrNoneAndNeverCrash) {
+  // The source is the server's own file's: cut, doubled, shuffled and overwritten, it gives an
+  // instance of what it still declares or no class, and calls on that instance answer.
+  std::mt19937 random(20270103);
+  const std::wstring source = kOrder;
+  static const wchar_t* kPieces[] = {L"(",
+                                     L")",
+                                     L"[",
+                                     L"]",
+                                     L",",
+                                     L"=",
+                                     L"\"",
+                                     L"~",
+                                     L"ref ",
+                                     L"end ",
+                                     L"\r\n",
+                                     L"type variables",
+                                     L"forward prototypes",
+                                     L"global type n_order from ",
+                                     L"//",
+                                     L"1 to ",
+                                     L"public function ",
+                                     L"{",
+                                     L"9999999999999999999"};
+  int made = 0;
+  for (int round = 0; round < 250; ++round) {
+    std::wstring text = source;
+    const int edits = 1 + static_cast<int>(random() % 8);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const size_t at = random() % text.size();
+      switch (random() % 4) {
+        case 0:
+          text.erase(at, random() % 40);
+          break;
+        case 1:
+          text.insert(at, kPieces[random() % (sizeof kPieces / sizeof kPieces[0])]);
+          break;
+        case 2:
+          text[at] = static_cast<wchar_t>(random() % 0x3000);
+          break;
+        default:
+          text.insert(at, text.substr(random() % text.size(), random() % 60));
+          break;
+      }
+    }
+    KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_TRUE(KcLibPutEntry(lib, L"n_order.sru", text.data(), static_cast<uint32_t>(text.size() * 2), L""));
+    KcLibClose(lib);
+    KXIString* name = nullptr;
+    CreateKXIString(L"n_order", &name);
+    KXIInstance* instance = nullptr;
+    const KXRESULT hr = CreateKXIInstanceByName(name, session_, &instance);
+    EXPECT_TRUE(hr == KXRESULT_OK || hr == KXCOM_ERR_CLASS_NOT_FOUND) << std::hex << hr;
+    if (instance) {
+      ++made;
+      name->SetValue(L"of_add");
+      KXIValue* answer = nullptr;
+      KXIException* exception = nullptr;
+      KXINDEX bad = 0;
+      const KXRESULT call = instance->DoMethod(name, nullptr, 0, &answer, &exception, &bad);
+      EXPECT_TRUE(call == KXRESULT_OK || call == KXCOM_ERR_NO_SUCH_METHOD) << std::hex << call;
+      if (answer) answer->Release();
+      if (exception) exception->Release();
+      name->SetValue(L"il_count");
+      KXIValue* value = nullptr;
+      if (SUCCEEDED(instance->GetProperty(name, &value))) value->Release();
+      instance->Release();
+    }
+    name->Release();
+  }
+  EXPECT_GT(made, 0);
 }
 
 }  // namespace
