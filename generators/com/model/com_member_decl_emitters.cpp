@@ -40,7 +40,9 @@ HRESULT KXCOMVariableHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOp
   std::wostream& out = *stream;
   const bool idl = mode_ == KXCOM_MEMBER_IDL;
   const bool property = idl && scope.interfaceType == KXCOM_INTERFACE_DUAL;
-  const std::wstring type = scope.variants && v.blobOrArray ? std::wstring(L"VARIANTARG *") : v.type;
+  // IDL names the variant VARIANT: an IDL compiler cannot put oaidl's VARIANTARG alias in the library.
+  const std::wstring type =
+      scope.variants && v.blobOrArray ? std::wstring(idl ? L"VARIANT *" : L"VARIANTARG *") : v.type;
   if (write == KXI_ACCESS_PUBLIC && !readOnly) {
     if (idl) out << L"[ id(" << setterId << L")" << (property ? L", propput" : L"") << L" ] ";
     if (mode_ == KXCOM_MEMBER_INTERFACE_HEADER) out << L" virtual ";
@@ -113,7 +115,7 @@ HRESULT KXCOMScriptHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOpti
     if (idl) out << L" [ in" << (byReference ? L", out" : L"") << L" ] ";
     if (a.passing == KXCOM_PASS_READONLY && !(scope.automation && a.blobOrArray)) out << L" const ";
     if (scope.variants && (byReference || a.blobOrArray)) {
-      out << L"VARIANTARG * ";
+      out << (idl ? L"VARIANT * " : L"VARIANTARG * ");
     } else {
       out << a.type;
       if (byReference && !(scope.automation && a.blobOrArray)) out << L" * ";
