@@ -4,7 +4,10 @@ variants, from kxcomgen_com_idl_pairs_tests; and the committed fixture's) is com
 against Wine's unknwn.idl and oaidl.idl, and the library widl makes must read, through
 kxdevhost --typelib, as the library the generator's writer made beside it: the same types with
 the same flags, interfaces, member ids, invoke kinds, vtable offsets and parameter types. The
-order of the types in the file is not compared (widl puts each coclass first)."""
+order of the types in the file is not compared (widl puts each coclass first). An interface
+with user data types names the run-time's own C++ types, which no IDL compiler knows: it and
+its coclass are left out of the IDL given to widl and of the comparison."""
+import re
 import glob
 import os
 import shutil
@@ -40,15 +43,36 @@ def dump(tlb):
     return (lines[0] if lines else ""), sorted(tuple(b) for b in blocks)
 
 
+RUNTIME_TYPE = re.compile(r"\bKX(?:BOOL|CHAR|BYTE|SHORT|USHORT|LONG|ULONG|LONGLONG|FLOAT|DOUBLE|I[A-Z]\w*|Array)\b")
+INTERFACE = re.compile(r"\[\n object,\n[^\]]*\]\ninterface (\w+) :.*?\n};\n", re.S)
+COCLASS = re.compile(r"\t\[\n\t uuid\([^)]*\)\n\t\]\n\tcoclass (\w+)\n\t  \{\n\tinterface (\w+);\n\t   \}\n")
+
+
+def describable(text):
+    """The IDL without the interfaces that name run-time types and their coclasses, and the
+    names left out."""
+    left_out = {m.group(1) for m in INTERFACE.finditer(text) if RUNTIME_TYPE.search(m.group(0))}
+    text = INTERFACE.sub(lambda m: "" if m.group(1) in left_out else m.group(0), text)
+    coclasses = {m.group(1) for m in COCLASS.finditer(text) if m.group(2) in left_out}
+    text = COCLASS.sub(lambda m: "" if m.group(2) in left_out else m.group(0), text)
+    return text, left_out | coclasses
+
+
 def compare(idl, tlb, work):
     name = os.path.splitext(os.path.basename(idl))[0]
     made = os.path.join(work, name + ".widl.tlb")
-    proc = subprocess.run([WIDL, "--win32", "-I" + INCLUDE, "-L", STDOLE, "-t", "-o", made, idl],
+    with open(idl, encoding="utf-8") as f:
+        text, left_out = describable(f.read())
+    source = os.path.join(work, name + ".described.idl")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(text)
+    proc = subprocess.run([WIDL, "--win32", "-I" + INCLUDE, "-L", STDOLE, "-t", "-o", made, source],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     checks.equal(f"widl compiles {name}.idl ({proc.stdout.decode(errors='replace')[-400:]})", proc.returncode, 0)
     if proc.returncode != 0:
         return
     ours_lib, ours = dump(tlb)
+    ours = [block for block in ours if block[0].split()[2] not in left_out]
     widl_lib, theirs = dump(made)
     checks.true(f"{name}: the writer's library loads ({ours_lib})", ours_lib.startswith("lib "))
     checks.equal(f"{name}: library line", widl_lib, ours_lib)
