@@ -131,6 +131,15 @@ HRESULT KXCOMTypeLibGenerator::BaseInterface(int32_t interfaceType, ITypeInfo** 
 HRESULT KXCOMTypeLibGenerator::AddInterface(KXIClassDef* classDef, const wchar_t* name, const GUID& iid, UINT typeFlags,
                                             int32_t interfaceType, int32_t implFlags, int32_t walkAncestors,
                                             int32_t addVariables, int32_t variants, KXCOM_GenObjInfo* record) {
+  const HRESULT result = WriteInterface(classDef, name, iid, typeFlags, interfaceType, implFlags, walkAncestors,
+                                        addVariables, variants, record);
+  return result > 0 ? KXCOM_TLB_ERROR(result) : result;
+}
+
+HRESULT KXCOMTypeLibGenerator::WriteInterface(KXIClassDef* classDef, const wchar_t* name, const GUID& iid,
+                                              UINT typeFlags, int32_t interfaceType, int32_t implFlags,
+                                              int32_t walkAncestors, int32_t addVariables, int32_t variants,
+                                              KXCOM_GenObjInfo* record) {
   if (!classDef || !name || !record) return E_INVALIDARG;
   ITypeInfo* base = nullptr;
   HRESULT result = BaseInterface(interfaceType, &base);

@@ -53,6 +53,10 @@ enum : HRESULT {
   KXCOM_TLB_METHOD_ADDFUNC = 8496,
 };
 
+// A writer code as a failure of AddInterface (the build tests the sign of its steps'
+// answers): 8499 becomes 0x80042133; HRESULT_CODE gives the code back.
+#define KXCOM_TLB_ERROR(code) MAKE_HRESULT(SEVERITY_ERROR, FACILITY_ITF, (code))
+
 // At most this many parameters (arguments and the return value) per method.
 #define KXCOM_MAX_PARAMETERS 64
 
@@ -83,9 +87,10 @@ class KXCOMTypeLibGenerator {
   ~KXCOMTypeLibGenerator();
   // 1: writes one interface of the class: its members are the record's member list
   // (KXCOMSelectMembers). Source interfaces (implementation flags 2) get no members. Type
-  // flags 0 choose 0x1C0 (dual), 0x180 (custom) or 0x80 (user data types). 0, the code of
-  // the failed header step, or a member's failure (the interface is then neither laid out
-  // nor recorded); E_INVALIDARG for a missing class, name or record.
+  // flags 0 choose 0x1C0 (dual), 0x180 (custom) or 0x80 (user data types). 0, or a failure:
+  // KXCOM_TLB_ERROR of the failed step's code (KXCOM_TLB_ERROR(8499) for a method of more than
+  // 64 parameters) or a failed reflection call's status, the interface then neither laid out
+  // nor recorded; E_INVALIDARG for a missing class, name or record.
   virtual HRESULT AddInterface(KXIClassDef* classDef, const wchar_t* name, const GUID& iid, UINT typeFlags,
                                int32_t interfaceType, int32_t implFlags, int32_t walkAncestors, int32_t addVariables,
                                int32_t variants, KXCOM_GenObjInfo* record);
@@ -122,6 +127,9 @@ class KXCOMTypeLibGenerator {
  private:
   KXCOMTypeLibGenerator() = default;
   HRESULT BaseInterface(int32_t interfaceType, ITypeInfo** base);
+  HRESULT WriteInterface(KXIClassDef* classDef, const wchar_t* name, const GUID& iid, UINT typeFlags,
+                         int32_t interfaceType, int32_t implFlags, int32_t walkAncestors, int32_t addVariables,
+                         int32_t variants, KXCOM_GenObjInfo* record);
 
   ICreateTypeLib2* library_ = nullptr;
   ITypeLib* stdole_ = nullptr;

@@ -266,7 +266,8 @@ TEST(ComTypeLib, OverSixtyFourParametersFailTheInterface) {
     arguments.push_back(model.Arg((L"a" + std::to_wstring(i)).c_str(), &model.longType, KXI_PASS_VALUE));
   model.Script(&model.cls, L"of_wide", L"", &model.longType, arguments);  // 64 + the return value
   Written written;
-  Write(model, TempFolder(L"kxcom_wide") + L"\\w.tlb", 1, 0, &written, KXCOM_TLB_METHOD_READ);
+  Write(model, TempFolder(L"kxcom_wide") + L"\\w.tlb", 1, 0, &written, KXCOM_TLB_ERROR(KXCOM_TLB_METHOD_READ));
+  EXPECT_EQ(HRESULT_CODE(KXCOM_TLB_ERROR(KXCOM_TLB_METHOD_READ)), 8499);
   // Neither the interface nor a reference to it is in the library.
   ITypeInfo* info = written.Info(kIid);
   EXPECT_EQ(info, nullptr);
