@@ -133,6 +133,9 @@ struct cm_context {
   // run.
   int32_t types_only;
   int32_t first_pass;
+  // Set to 1 whenever the preprocessor reads the identifier "debug" in a directive: the
+  // source tests the DEBUG symbol. Cleared only by cm_set_uses_debug_symbol.
+  int32_t uses_debug_symbol;
 };
 
 // Alias entry in the permanent sub-pool: class name then alias, each at most 40

@@ -272,6 +272,12 @@ KXCOMPILER_API void cm_disable_debug_symbol(cm_context* context) {
   }
 }
 
+KXCOMPILER_API int cm_uses_debug_symbol(const cm_context* context) { return context ? context->uses_debug_symbol : 0; }
+
+KXCOMPILER_API void cm_set_uses_debug_symbol(cm_context* context, int uses) {
+  if (context) context->uses_debug_symbol = uses ? 1 : 0;
+}
+
 KXCOMPILER_API uint32_t cm_set_context_flags(cm_context* context, uint32_t mask, uint32_t values) {
   if (!context) return 0;
   const uint32_t before = context->flags;

@@ -288,6 +288,7 @@ int Scan(Preprocessor& p) {
       std::wstring lower(word);
       for (wchar_t& ch : lower) ch = static_cast<wchar_t>(std::towlower(ch));
       Trace(p.context, L"Token = IDENT = \"%s\"\n", lower.c_str());
+      if (lower == L"debug") p.context->uses_debug_symbol = 1;
       wchar_t* value = gr_strdup(p.parser, lower.c_str(), nullptr);
       if (!value || !gr_set_lex_string(p.parser, value)) return -1;
       return kIdentifier;

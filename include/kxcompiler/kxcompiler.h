@@ -87,6 +87,10 @@ KXCOMPILER_API struct cm_context* cm_get_curr_this(void);
 KXCOMPILER_API void* cm_set_compiler_context(void* record, void* value);
 KXCOMPILER_API void cm_enable_debug_symbol(struct cm_context* context);
 KXCOMPILER_API void cm_disable_debug_symbol(struct cm_context* context);
+// Whether a source the context preprocessed tests the DEBUG symbol (a directive naming
+// "debug"): 1 or 0, 0 for a null context (ordinal 222); setting or clearing it (223).
+KXCOMPILER_API int cm_uses_debug_symbol(const struct cm_context* context);
+KXCOMPILER_API void cm_set_uses_debug_symbol(struct cm_context* context, int uses);
 // The context's flags word: the bits of `mask` set from `values`; the word before. Bits
 // the development core sets: 0x800 information messages off, 0x2000 obsolete messages
 // off, 0x20000 double-byte string functions converted (ordinal 220).

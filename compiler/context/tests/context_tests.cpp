@@ -168,6 +168,34 @@ TEST_F(ContextTest, DebugSymbolIsKeptOnce) {
   cm_enable_debug_symbol(nullptr);
 }
 
+// A directive that names "debug" (any case) marks the context; a script that only mentions
+// the word outside a directive, or tests another symbol, does not.
+TEST_F(ContextTest, DirectiveNamingDebugMarksTheContext) {
+  context = Create();
+  ASSERT_NE(context, nullptr);
+  struct Case {
+    const wchar_t* script;
+    int uses;
+  };
+  const Case cases[] = {
+      {L"subroutine s_a ()\r\nstring ls_debug = \"debug\"\r\nend subroutine\r\n", 0},
+      {L"#if defined kxnative then\r\nsubroutine s_b ()\r\nend subroutine\r\n#end if\r\n", 0},
+      {L"#if defined DEBUG then\r\nsubroutine s_c ()\r\nend subroutine\r\n#end if\r\n", 1},
+      {L"#if not defined debug then\r\nsubroutine s_d ()\r\nend subroutine\r\n#end if\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    cm_set_uses_debug_symbol(context, 0);
+    int status = 0;
+    EXPECT_NE(cm_preprocess_block(context, RtGetClassGroup(session, group), c.script, &status), nullptr);
+    EXPECT_EQ(cm_uses_debug_symbol(context), c.uses) << c.script;
+  }
+  // The mark stays until it is cleared.
+  EXPECT_EQ(cm_uses_debug_symbol(context), 1);
+  cm_set_uses_debug_symbol(context, 0);
+  EXPECT_EQ(cm_uses_debug_symbol(context), 0);
+  EXPECT_EQ(cm_uses_debug_symbol(nullptr), 0);
+}
+
 TEST_F(ContextTest, AliasTableReadsAtMostNineteenKeysAndCutsTexts) {
   std::string settings = "[Alias]\r\nAliasCount=25\r\n";
   for (int n = 1; n <= 25; ++n) {

@@ -59,6 +59,8 @@ enum : UINT {
   kIdsConsolidationFailed = 74,
   kIdsAttachFailed = 75,
   kIdsRebuildFailed = 104,
+  kIdsRebuildQuestion = 150,
+  kIdsWarning = 151,
   kIdsIncrementalRebuild = 105,
   kIdsNeedsAdminGroup = 164,
   kIdsNeedsAdminRole = 165,
@@ -184,6 +186,8 @@ bool KXCOMBuildRun::Cancelled() {
 }
 
 void KXCOMBuildRun::TakeDebugSymbol() {
+  if (!application_ && generator_.host) application_ = KxComApplicationSession(generator_.host);
+  if (!application_) application_ = static_cast<RtSession*>(generator_.applicationRecord);
   if (generator_.server->debugSymbol != 0) return;
   SyIdeContext* ide = SyGetIdeContext();
   if (ide && ide->compiler) cm_disable_debug_symbol(static_cast<cm_context*>(ide->compiler));
@@ -194,9 +198,33 @@ void KXCOMBuildRun::TakeDebugSymbol() {
 void KXCOMBuildRun::RestoreDebugSymbol() {
   if (!debugTaken_) return;
   debugTaken_ = false;
-  if (application_) cm_enable_debug_symbol(static_cast<cm_context*>(RtGetSessionCompiler(application_)));
+  auto* own = application_ ? static_cast<cm_context*>(RtGetSessionCompiler(application_)) : nullptr;
+  if (own) cm_enable_debug_symbol(own);
   SyIdeContext* ide = SyGetIdeContext();
-  if (ide && ide->compiler) cm_enable_debug_symbol(static_cast<cm_context*>(ide->compiler));
+  auto* ideCompiler = ide ? static_cast<cm_context*>(ide->compiler) : nullptr;
+  if (!ideCompiler) return;
+  cm_enable_debug_symbol(ideCompiler);
+  if (own && own != ideCompiler) cm_set_uses_debug_symbol(ideCompiler, cm_uses_debug_symbol(own));
+  if (!cm_uses_debug_symbol(ideCompiler)) return;
+  if (SyMessageBox(ide, nullptr, Text(kIdsWarning).c_str(), MB_YESNO | MB_ICONQUESTION, kxcom::Module(),
+                   kIdsRebuildQuestion) != IDYES)
+    return;
+  // The current target, as a service of its own or as the workspace's.
+  ISyTarget* target = nullptr;
+  if (!ide->services) return;
+  if (FAILED(ide->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target)))) target = nullptr;
+  if (!target) {
+    ISyWorkspace* workspace = nullptr;
+    if (SUCCEEDED(ide->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) && workspace) {
+      if (FAILED(workspace->GetCurrentTarget(&target))) target = nullptr;
+      workspace->Release();
+    }
+  }
+  if (!target) return;
+  if (own) cm_set_uses_debug_symbol(own, 0);
+  cm_set_uses_debug_symbol(ideCompiler, 0);
+  target->FullRebuild();
+  target->Release();
 }
 
 void KXCOMBuildRun::ReleaseClassList() { Release(generator_.selectedClasses); }
@@ -565,8 +593,7 @@ HRESULT KXCOMBuildRun::Run() {
   // A host and the server settings.
   if (!g.host || !g.server || !g.parser) return KX_GEN_FAIL;
   KXCOM_GenServerInfo& server = *g.server;
-  application_ = KxComApplicationSession(g.host);
-  if (!application_) application_ = static_cast<RtSession*>(g.applicationRecord);
+  // The application record, which holds the application's compiler context.
   TakeDebugSymbol();
   g.host->BeginBuild(&g);
   // The project's checks, then the rebuild.

@@ -41,10 +41,16 @@ class KXCOMBuildRun {
   // The server the link makes: the server name with ".dll" (in-process) or ".exe".
   std::wstring ServerPath() const;
 
- private:
-  bool Cancelled();
+  // With the project's DEBUG-symbol setting off, the build compiles without the "debug"
+  // symbol: taken from the IDE's and the application's compiler contexts, given back on
+  // every way out. When the application's sources test the symbol, giving it back asks
+  // for the IDE's full rebuild (string 150); Yes starts it through the current target and
+  // clears the mark in both contexts.
   void TakeDebugSymbol();
   void RestoreDebugSymbol();
+
+ private:
+  bool Cancelled();
   void Fail(UINT textId);
   void ReleaseClassList();
   void DeleteSources();

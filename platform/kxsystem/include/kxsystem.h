@@ -368,7 +368,9 @@ DECLARE_INTERFACE_(ISyTarget, IUnknown) {
   STDMETHOD(ShowProperties)(THIS_ HWND owner) PURE;
   KXS_RESERVED(8);
   KXS_RESERVED(9);
-  KXS_RESERVED(10);
+  // 10: a full rebuild of the target's application, which the host carries out (it hears
+  // KXS_EVENT_BUILD "rebuild full"); S_OK.
+  STDMETHOD(FullRebuild)(THIS) PURE;
   KXS_RESERVED(11);
   KXS_RESERVED(12);
   STDMETHOD(GetKind)(THIS_ int* kind) PURE;  // 13

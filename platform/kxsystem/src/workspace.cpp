@@ -202,7 +202,10 @@ class Target final : public ISyTarget,
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved10() override { return E_NOTIMPL; }
+  STDMETHODIMP FullRebuild() override {
+    kxs::Report(KXS_EVENT_BUILD, 0, 0, 0, nullptr, L"rebuild full");
+    return S_OK;
+  }
   STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
 

@@ -20,6 +20,7 @@
 #include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/temp.h"
+#include "kxsystem.h"
 
 namespace {
 
@@ -390,6 +391,75 @@ TEST_F(ComToolchain, FailedStepsAreReported) {
   EXPECT_EQ(run.CompileAndLink(), KX_GEN_FAIL);
   EXPECT_TRUE(Has(host_.lines, L"error Linking object files for server failed! : Error linking "));
   EXPECT_EQ(GetFileAttributesW((folder_ + L"\\orders.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The IDE's boxes and build steps a listener hears.
+std::vector<std::wstring> g_events;
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX)
+    g_events.push_back(std::wstring(L"box ") + (text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+  if (event == KXS_EVENT_BUILD) g_events.push_back(std::wstring(L"build ") + (text2 ? text2 : L""));
+}
+
+// A build without the DEBUG symbol gives it back at its end; when the application's sources
+// test the symbol, the IDE's context takes over the mark and the build asks for a full
+// rebuild: Yes starts it through the current target and clears both marks, No keeps them.
+TEST_F(ComToolchain, SourcesTestingDebugAskForAFullRebuild) {
+  SyIdeContext* ide = KxsHostCreate(0);
+  ASSERT_NE(ide, nullptr);
+  KxsHostSetListener(Listen, nullptr);
+  RtSession* ideSession = RtSessionCreate(nullptr, nullptr, nullptr);
+  cm_context* ideCompiler =
+      cm_init_script_compiler(ideSession, RtSessionPool(ideSession), nullptr, nullptr, nullptr, 0);
+  void* savedCompiler = ide->compiler;
+  ide->compiler = ideCompiler;
+  RtSetSessionCompiler(session_, compiler_);
+  const std::wstring target = kxsupport::FreshTempPath(L"comtool", L"app.tgt");
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  fputs("type \"win\";\r\ntitle \"Orders\";\r\n", file);
+  fclose(file);
+  ASSERT_EQ(KxsHostSetTarget(target.c_str()), 1);
+  const std::wstring question =
+      L"box Warning|A full rebuild is required to be compatible with the source code. Do the build now?";
+
+  g_->server->debugSymbol = 0;
+  {
+    // Sources that do not test the symbol: nothing is asked.
+    g_events.clear();
+    KXCOMBuildRun run(*g_);
+    run.TakeDebugSymbol();
+    run.RestoreDebugSymbol();
+    EXPECT_TRUE(g_events.empty()) << ::testing::PrintToString(g_events);
+  }
+  for (const int answer : {IDNO, IDYES}) {
+    g_events.clear();
+    KXCOMBuildRun run(*g_);
+    run.TakeDebugSymbol();
+    cm_set_uses_debug_symbol(compiler_, 1);
+    KxsHostQueueAnswer(answer);
+    run.RestoreDebugSymbol();
+    ASSERT_FALSE(g_events.empty());
+    EXPECT_EQ(g_events[0], question);
+    EXPECT_EQ(Has(g_events, L"build rebuild full"), answer == IDYES);
+    EXPECT_EQ(cm_uses_debug_symbol(compiler_), answer == IDYES ? 0 : 1);
+    EXPECT_EQ(cm_uses_debug_symbol(ideCompiler), answer == IDYES ? 0 : 1);
+  }
+  {
+    // The project's setting keeps the symbol: nothing is taken, nothing asked.
+    g_->server->debugSymbol = 1;
+    cm_set_uses_debug_symbol(compiler_, 1);
+    g_events.clear();
+    KXCOMBuildRun run(*g_);
+    run.TakeDebugSymbol();
+    run.RestoreDebugSymbol();
+    EXPECT_TRUE(g_events.empty()) << ::testing::PrintToString(g_events);
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  ide->compiler = savedCompiler;
+  cm_terminate(ideCompiler);
+  RtSessionDestroy(ideSession);
+  KxsHostDestroy();
+  DeleteFileW(target.c_str());
 }
 
 }  // namespace
