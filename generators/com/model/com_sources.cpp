@@ -78,6 +78,25 @@ std::wstring InFolder(const std::wstring& folder, const wchar_t* file) {
   return path + file;
 }
 
+// The path of a server file in the output folder (failing as the folder does) and the server
+// name, left empty when the record has none.
+HRESULT ServerFilePath(const KXCOMSourceContext& context, const wchar_t* file, std::wstring* path, std::wstring* name) {
+  std::wstring folder;
+  HRESULT result = OutputFolder(context, &folder);
+  if (FAILED(result)) return result;
+  ServerName(context, name);
+  *path = InFolder(folder, file);
+  return S_OK;
+}
+
+// Writes one of the module's header resources from its first line on; false when it is missing.
+bool WriteHeaderResource(std::wostream& out, const KXCOMSourceContext& context, int id, const wchar_t* startLine) {
+  std::wstring header;
+  if (!KXCOMHeaderResourceText(context.module ? context.module : kxcom::Module(), id, startLine, &header)) return false;
+  out << header;
+  return true;
+}
+
 // The class definition of a class declaration (not held), or null.
 KXIClassDef* ClassOf(KXCOMClassDecl* decl) {
   KXITypeDef* type = decl ? static_cast<KXGClassDecl*>(decl)->GetTypeDef() : nullptr;
@@ -113,6 +132,17 @@ HRESULT EmitClass(KXCOMClassDecl* decl, KXCOMEmitterKey key, const KXCOMSourceCo
   *made = true;
   result = emitter->Emit(&stream, context.options);
   emitter->Destroy(1);
+  return result;
+}
+
+// Writes each selected class's emitter output for the key, stopping at the first failure.
+HRESULT EmitSelectedClasses(const KXCOMSourceContext& context, KXCOMEmitterKey key, std::wostream& out) {
+  HRESULT result = S_OK;
+  SelectedClassIterator classes(context.selectedNames, context.declarations, 0);
+  for (KXCOMClassDecl* decl = classes.First(); decl && SUCCEEDED(result); decl = classes.Next()) {
+    bool made = false;
+    result = EmitClass(decl, key, context, out, &made);
+  }
   return result;
 }
 
@@ -341,12 +371,11 @@ HRESULT GenerateIdlFile(const KXCOMSourceContext& context, wchar_t* message, siz
 // ---- the GUID source
 
 HRESULT GenerateGuidSource(const KXCOMSourceContext& context) {
-  std::wstring folder;
-  HRESULT result = OutputFolder(context, &folder);
-  if (FAILED(result)) return result;
+  std::wstring path;
   std::wstring name;
-  ServerName(context, &name);
-  OutputFile file(InFolder(folder, KXCOM_FILE_GUID));
+  HRESULT result = ServerFilePath(context, KXCOM_FILE_GUID, &path, &name);
+  if (FAILED(result)) return result;
+  OutputFile file(path);
   if (!file.IsOpen()) return kFail;
   ShowStatus(context, L"Generating GUID source file...");
   std::wostream& out = file.Stream();
@@ -440,12 +469,7 @@ HRESULT GenerateClassHeader(const KXCOMSourceContext& context) {
   Guarded(out, L"_tmpintf_h", KXCOM_FILE_INTERFACES);
   Guarded(out, L"KXGRUNIF_H", L"kxgrunif.h");
   Guarded(out, L"_tmpserv_h", KXCOM_FILE_SERVER_H);
-  HRESULT result = S_OK;
-  SelectedClassIterator classes(context.selectedNames, context.declarations, 0);
-  for (KXCOMClassDecl* decl = classes.First(); decl && SUCCEEDED(result); decl = classes.Next()) {
-    bool made = false;
-    result = EmitClass(decl, KXCOM_KEY_CLASS_HEADER, context, out, &made);
-  }
+  const HRESULT result = EmitSelectedClasses(context, KXCOM_KEY_CLASS_HEADER, out);
   out << L"\n#endif  //  _tmpclas_h\n\n";
   if (!file.Close() && SUCCEEDED(result)) return kFail;
   return result;
@@ -467,13 +491,10 @@ HRESULT GenerateServerHeader(const KXCOMSourceContext& context) {
   out << L"\nextern LONG g_cLocks;\n"
       << L"extern HINSTANCE g_hModule;\n\n"
       << L"\nvoid __cdecl s_LockServer(BOOL bLock);\n";
-  std::wstring header;
-  if (!KXCOMHeaderResourceText(context.module ? context.module : kxcom::Module(), 134, L"#ifndef KXCOMSRV_H",
-                               &header)) {
+  if (!WriteHeaderResource(out, context, 134, L"#ifndef KXCOMSRV_H")) {
     file.Close();
     return kFail;
   }
-  out << header;
   out << L"\nextern KXCOM_SERVERDATA g_KXCOMServerData;" << L"\nextern KXCHAR * g_pszAppName;"
       << L"\nextern KXCHAR * g_pszLibList;\n\n";
   out << L"\n#endif  // _tmpserv_h";
@@ -482,12 +503,11 @@ HRESULT GenerateServerHeader(const KXCOMSourceContext& context) {
 }
 
 HRESULT GenerateServerSource(const KXCOMSourceContext& context) {
-  std::wstring folder;
-  HRESULT result = OutputFolder(context, &folder);
-  if (FAILED(result)) return result;
+  std::wstring path;
   std::wstring name;
-  ServerName(context, &name);
-  OutputFile file(InFolder(folder, KXCOM_FILE_SERVER_CPP));
+  HRESULT result = ServerFilePath(context, KXCOM_FILE_SERVER_CPP, &path, &name);
+  if (FAILED(result)) return result;
+  OutputFile file(path);
   if (!file.IsOpen()) return kFail;
   ShowStatus(context, L"Generating Server Data source file...");
   const KXCOM_GenServerInfo& server = *context.server;
@@ -641,12 +661,7 @@ HRESULT GenerateClassSource(const KXCOMSourceContext& context) {
   Guarded(out, L"KXCOMERR_H", L"kxcomerr.h");
   Guarded(out, L"_tmputil_h", KXCOM_FILE_UTIL_H);
   out << L"\n";
-  HRESULT result = S_OK;
-  SelectedClassIterator classes(context.selectedNames, context.declarations, 0);
-  for (KXCOMClassDecl* decl = classes.First(); decl && SUCCEEDED(result); decl = classes.Next()) {
-    bool made = false;
-    result = EmitClass(decl, KXCOM_KEY_CLASS_SOURCE, context, out, &made);
-  }
+  const HRESULT result = EmitSelectedClasses(context, KXCOM_KEY_CLASS_SOURCE, out);
   if (!file.Close() && SUCCEEDED(result)) return kFail;
   return result;
 }
@@ -658,13 +673,10 @@ HRESULT GenerateUtilHeader(const KXCOMSourceContext& context) {
   if (!file.IsOpen()) return kFail;
   std::wostream& out = file.Stream();
   HRESULT result = WriteFileBanner(out, context, nullptr);
-  std::wstring header;
-  if (!KXCOMHeaderResourceText(context.module ? context.module : kxcom::Module(), 135, L"#ifndef __KXCOM_RUNTIME_H__",
-                               &header)) {
+  if (!WriteHeaderResource(out, context, 135, L"#ifndef __KXCOM_RUNTIME_H__")) {
     file.Close();
     return kFail;
   }
-  out << header;
   if (!file.Close()) return kFail;
   return result;
 }
@@ -672,12 +684,11 @@ HRESULT GenerateUtilHeader(const KXCOMSourceContext& context) {
 // ---- the resource script and the linker definition file
 
 HRESULT GenerateResourceFile(const KXCOMSourceContext& context) {
-  std::wstring folder;
-  HRESULT result = OutputFolder(context, &folder);
-  if (FAILED(result)) return result;
+  std::wstring path;
   std::wstring name;
-  ServerName(context, &name);
-  OutputFile file(InFolder(folder, KXCOM_FILE_RC));
+  HRESULT result = ServerFilePath(context, KXCOM_FILE_RC, &path, &name);
+  if (FAILED(result)) return result;
+  OutputFile file(path);
   if (!file.IsOpen()) return kFail;
   ShowStatus(context, L"Generating server resource file...");
   std::wostream& out = file.Stream();
@@ -689,12 +700,11 @@ HRESULT GenerateResourceFile(const KXCOMSourceContext& context) {
 }
 
 HRESULT GenerateDefFile(const KXCOMSourceContext& context) {
-  std::wstring folder;
-  HRESULT result = OutputFolder(context, &folder);
-  if (FAILED(result)) return result;
+  std::wstring path;
   std::wstring name;
-  ServerName(context, &name);
-  OutputFile file(InFolder(folder, KXCOM_FILE_DEF));
+  HRESULT result = ServerFilePath(context, KXCOM_FILE_DEF, &path, &name);
+  if (FAILED(result)) return result;
+  OutputFile file(path);
   if (!file.IsOpen()) return kFail;
   ShowStatus(context, L"Generating server linker definition file...");
   std::wostream& out = file.Stream();
