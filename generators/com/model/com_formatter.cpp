@@ -150,18 +150,30 @@ HRESULT KXCOMFormatter::GetReturnTypeName(KXITypeDef* typeDef, KXIString** name)
   return KXCOMNewString(text, name);
 }
 
-HRESULT KXCOMFormatter::NeedsConversion(KXITypeDef* typeDef, int32_t* needs) {
-  if (!typeDef || !needs) return KXG_FAIL;
+namespace {
+
+// Answers `needs` for enumerations (no) and classes (yes), setting `decided`; for any other
+// type `own` is its own name and `needs` is left for the caller.
+HRESULT ClassOrOwnName(KXITypeDef* typeDef, int32_t* needs, std::wstring* own, bool* decided) {
   int category = 0;
   HRESULT result = typeDef->GetCategory(&category);
   if (FAILED(result)) return result;
   if (category == KXI_CATEGORY_ENUMERATION || category == KXI_CATEGORY_CLASS) {
     *needs = category == KXI_CATEGORY_CLASS;
+    *decided = true;
     return S_OK;
   }
+  return KXCOMTypeName(typeDef, own);
+}
+
+}  // namespace
+
+HRESULT KXCOMFormatter::NeedsConversion(KXITypeDef* typeDef, int32_t* needs) {
+  if (!typeDef || !needs) return KXG_FAIL;
   std::wstring own;
-  result = KXCOMTypeName(typeDef, &own);
-  if (FAILED(result)) return result;
+  bool decided = false;
+  HRESULT result = ClassOrOwnName(typeDef, needs, &own, &decided);
+  if (FAILED(result) || decided) return result;
   int answer = 0;
   result = KXCOMTypeNeedsConversion(own, automation_, &answer);
   if (SUCCEEDED(result)) *needs = answer;
@@ -170,16 +182,10 @@ HRESULT KXCOMFormatter::NeedsConversion(KXITypeDef* typeDef, int32_t* needs) {
 
 HRESULT KXCOMFormatter::NeedsDelete(KXITypeDef* typeDef, int32_t* needs) {
   if (!typeDef || !needs) return KXG_FAIL;
-  int category = 0;
-  HRESULT result = typeDef->GetCategory(&category);
-  if (FAILED(result)) return result;
-  if (category == KXI_CATEGORY_ENUMERATION || category == KXI_CATEGORY_CLASS) {
-    *needs = category == KXI_CATEGORY_CLASS;
-    return S_OK;
-  }
   std::wstring own;
-  result = KXCOMTypeName(typeDef, &own);
-  if (FAILED(result)) return result;
+  bool decided = false;
+  HRESULT result = ClassOrOwnName(typeDef, needs, &own, &decided);
+  if (FAILED(result) || decided) return result;
   *needs = _wcsicmp(own.c_str(), L"string") == 0 || _wcsicmp(own.c_str(), L"blob") == 0;
   return S_OK;
 }
