@@ -232,14 +232,10 @@ HRESULT KXCOMScriptSourceEmitter::Emit(std::wostream* stream, void* context) {
   if (!kxcom::RecordSelectsScript(scope.record, scriptDef_)) return 0;
   KXCOMFormatter formatter(scope.automation);
   std::wstring name;
-  HRESULT hr = kxcom::NameOf(scriptDef_, &name);
-  if (FAILED(hr)) return hr;
-  Held<KXITypeDef> returnType;
-  if (FAILED(hr = scriptDef_->GetReturnType(returnType.Out()))) return hr;
   kxcom::ReturnFacts r;
-  if (FAILED(hr = kxcom::ReadReturn(formatter, returnType.Get(), false, true, &r))) return hr;
   uint32_t count = 0;
-  if (FAILED(hr = scriptDef_->GetArgumentCount(&count))) return hr;
+  HRESULT hr = kxcom::ReadScriptHead(formatter, scriptDef_, false, true, &name, &r, &count);
+  if (FAILED(hr)) return hr;
   std::vector<ValueFacts> args(count);
   std::vector<KXIVariableDef*> defs(count, nullptr);
   struct Release {

@@ -91,14 +91,10 @@ HRESULT KXCOMScriptHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOpti
   const bool idl = mode_ == KXCOM_MEMBER_IDL;
   KXCOMFormatter formatter(scope.automation);
   std::wstring name;
-  HRESULT hr = kxcom::NameOf(scriptDef_, &name);
-  if (FAILED(hr)) return hr;
-  Held<KXITypeDef> returnType;
-  if (FAILED(hr = scriptDef_->GetReturnType(returnType.Out()))) return hr;
   kxcom::ReturnFacts r;
-  if (FAILED(hr = kxcom::ReadReturn(formatter, returnType.Get(), idl, false, &r))) return hr;
   uint32_t count = 0;
-  if (FAILED(hr = scriptDef_->GetArgumentCount(&count))) return hr;
+  HRESULT hr = kxcom::ReadScriptHead(formatter, scriptDef_, idl, false, &name, &r, &count);
+  if (FAILED(hr)) return hr;
 
   std::wostream& out = *stream;
   if (idl) out << L"[ id(" << id << L") ] ";

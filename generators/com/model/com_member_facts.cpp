@@ -91,4 +91,14 @@ HRESULT ReadReturn(KXCOMFormatter& formatter, KXITypeDef* type, bool idl, bool b
   return 0;
 }
 
+HRESULT ReadScriptHead(KXCOMFormatter& formatter, KXIScriptDef* script, bool idl, bool bodies, std::wstring* name,
+                       ReturnFacts* result, uint32_t* argumentCount) {
+  HRESULT hr = NameOf(script, name);
+  if (FAILED(hr)) return hr;
+  Held<KXITypeDef> returnType;
+  if (FAILED(hr = script->GetReturnType(returnType.Out()))) return hr;
+  if (FAILED(hr = ReadReturn(formatter, returnType.Get(), idl, bodies, result))) return hr;
+  return script->GetArgumentCount(argumentCount);
+}
+
 }  // namespace kxcom

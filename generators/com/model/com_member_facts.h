@@ -57,6 +57,11 @@ struct ReturnFacts {
 };
 HRESULT ReadReturn(KXCOMFormatter& formatter, KXITypeDef* type, bool idl, bool bodies, ReturnFacts* facts);
 
+// A script's name, its return type's facts (as ReadReturn) and its argument count; 0, or the
+// first failing lookup's status.
+HRESULT ReadScriptHead(KXCOMFormatter& formatter, KXIScriptDef* script, bool idl, bool bodies, std::wstring* name,
+                       ReturnFacts* result, uint32_t* argumentCount);
+
 // Case-insensitive equality of two ASCII words.
 bool SameWord(const std::wstring& a, const wchar_t* b);
 
