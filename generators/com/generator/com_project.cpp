@@ -44,6 +44,20 @@ uint32_t LeadingNumber(const std::wstring& field) {
 
 int Integer(const std::wstring& field) { return static_cast<int>(wcstol(field.c_str(), nullptr, 10)); }
 
+// The lines of a text split at LF, each without its CR; a last LF starts no empty line.
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(L'\n', at);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring& line = lines.emplace_back(text, at, end - at);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    at = end + 1;
+  }
+  return lines;
+}
+
 // The fields of a line after its tag, splitting at runs of the delimiter (no empty fields).
 std::vector<std::wstring> SplitFields(const std::wstring& rest, wchar_t delimiter) {
   std::vector<std::wstring> fields;
@@ -304,14 +318,7 @@ HRESULT KXICOMGeneratorImpl::ApplyProjectText(const wchar_t* text, size_t length
   const std::wstring base = TargetFolder();
   HRESULT status = S_OK;
 
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find(L'\n', at);
-    if (end == std::wstring::npos) end = all.size();
-    std::wstring line = all.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-
+  for (const std::wstring& line : Lines(all)) {
     const int version = versionMajor * 10 + versionMinor;
     const wchar_t delimiter = version >= 12 ? L'\t' : L'\f';
     auto tagged = [&line](const wchar_t* tag, std::wstring* rest) {
@@ -532,13 +539,7 @@ HRESULT KXICOMGeneratorImpl::LoadUISection(KXIGeneratorPersist* stream) {
 
   restoredLibraries.Clear();
   restoredObjects.Clear();
-  size_t at = 0;
-  while (at < body.size()) {
-    size_t stop = body.find(L'\n', at);
-    if (stop == std::wstring::npos) stop = body.size();
-    std::wstring line = body.substr(at, stop - at);
-    at = stop + 1;
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
+  for (const std::wstring& line : Lines(body)) {
     if (line.size() < 2) continue;
     const std::wstring name = line.substr(2);
     if (line[0] == L'L') restoredLibraries.Add(name.c_str());
