@@ -55,6 +55,22 @@ std::wstring Filter(const std::wstring& text) {
   return filter;
 }
 
+// A file dialog's request for a MAX_PATH buffer: the filter's first entry, read-only box hidden.
+OPENFILENAMEW FileRequest(HWND owner, const std::wstring& filter, const std::wstring& title,
+                          const std::wstring& extension, wchar_t* file) {
+  OPENFILENAMEW request = {};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = owner;
+  request.lpstrFilter = filter.c_str();
+  request.nFilterIndex = 1;
+  request.lpstrFile = file;
+  request.nMaxFile = MAX_PATH;
+  request.lpstrTitle = title.c_str();
+  request.lpstrDefExt = extension.c_str();
+  request.Flags = OFN_HIDEREADONLY;
+  return request;
+}
+
 // True for a GUID in registry text form ("{8-4-4-4-12}", hexadecimal digits).
 bool IsGuidText(const std::wstring& text, GUID* guid) {
   if (text.size() != 38 || text[0] != L'{' || text[37] != L'}') return false;
@@ -224,17 +240,8 @@ INT_PTR KXGCOMGeneralPage::OnCommand(UINT code, UINT id, HWND control) {
       folder = current.substr(0, slash);
       wcsncpy(file, current.c_str() + slash + 1, MAX_PATH - 1);
     }
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = Window();
-    request.lpstrFilter = filter.c_str();
-    request.nFilterIndex = 1;
-    request.lpstrFile = file;
-    request.nMaxFile = MAX_PATH;
+    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
     request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    request.lpstrTitle = title.c_str();
-    request.lpstrDefExt = extension.c_str();
-    request.Flags = OFN_HIDEREADONLY;
     if (KcFileSaveDialog(folder.empty() ? nullptr : folder.c_str(), &request)) SetItemString(kServerFile, file);
   } else if (id == kHelpString && code == EN_CHANGE) {
     if (!updating) automaticHelp = 0;
@@ -397,16 +404,7 @@ INT_PTR CKX_COMLibraryPage::OnCommand(UINT code, UINT id, HWND control) {
   if (id == kResourceBrowse && code == BN_CLICKED) {
     const std::wstring title = LoadText(1), filter = Filter(LoadText(2)), extension = LoadText(23);
     wchar_t file[MAX_PATH] = {};
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = Window();
-    request.lpstrFilter = filter.c_str();
-    request.nFilterIndex = 1;
-    request.lpstrFile = file;
-    request.nMaxFile = MAX_PATH;
-    request.lpstrTitle = title.c_str();
-    request.lpstrDefExt = extension.c_str();
-    request.Flags = OFN_HIDEREADONLY;
+    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(kResourceFile, file);
   }
   return KXGCOMDialog::OnCommand(code, id, control);
@@ -458,16 +456,7 @@ INT_PTR KXGCOMRunPage::OnCommand(UINT code, UINT id, HWND control) {
     const std::wstring filter = Filter(LoadText(156)), extension = LoadText(163), title = LoadText(157);
     wchar_t file[MAX_PATH] = {};
     wcsncpy(file, ItemString(kApplication).c_str(), MAX_PATH - 1);
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = Window();
-    request.lpstrFilter = filter.c_str();
-    request.nFilterIndex = 1;
-    request.lpstrFile = file;
-    request.nMaxFile = MAX_PATH;
-    request.lpstrTitle = title.c_str();
-    request.lpstrDefExt = extension.c_str();
-    request.Flags = OFN_HIDEREADONLY;
+    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(kApplication, file);
   } else if (id == kStartInBrowse && code == BN_CLICKED) {
     wchar_t path[MAX_PATH] = {};
