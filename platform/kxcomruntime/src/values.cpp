@@ -606,6 +606,17 @@ std::wstring TextOf(KXIString* text) {
 
 namespace {
 
+// A value's display text as a new string object.
+KXRESULT MakeDisplayString(const ValueData& value, KXIString** out) {
+  if (!out) return KXCOM_ERR_BAD_ARGUMENT;
+  *out = nullptr;
+  try {
+    return MakeString(DisplayText(value), out);
+  } catch (...) {
+    return KXCOM_ERR_ALLOCATION_FAILED;
+  }
+}
+
 class Decimal : public Object<KXIDecimal> {
  public:
   explicit Decimal(double value) : value_(value) {}
@@ -622,11 +633,7 @@ class Decimal : public Object<KXIDecimal> {
   KXRESULT __stdcall GetAsString(KXIString** text) override {
     ValueData v;
     v.type = KXValueTypeDecimal, v.null = false, v.real = value_;
-    try {
-      return MakeString(DisplayText(v), text);
-    } catch (...) {
-      return KXCOM_ERR_ALLOCATION_FAILED;
-    }
+    return MakeDisplayString(v, text);
   }
   KXRESULT __stdcall SetFromString(const KXCHAR* text) override {
     ValueData v;
@@ -952,14 +959,7 @@ class Value : public Object<KXIValue> {
   }
   KXRESULT __stdcall SetValueFromInstance(KXIInstance* v) override { return PutObject(KXValueTypeInstance, v); }
   KXRESULT __stdcall SetValueFromArray(KXIArray* v) override { return PutObject(KXValueTypeArray, v); }
-  KXRESULT __stdcall GetDisplayText(KXIString** text) override {
-    if (!text) return KXCOM_ERR_BAD_ARGUMENT;
-    try {
-      return MakeString(DisplayText(data_), text);
-    } catch (...) {
-      return KXCOM_ERR_ALLOCATION_FAILED;
-    }
-  }
+  KXRESULT __stdcall GetDisplayText(KXIString** text) override { return MakeDisplayString(data_, text); }
   KXRESULT __stdcall SetFromDisplayText(const KXCHAR* text) override {
     ValueData d;
     const KXRESULT hr = ParseDisplayText(text, declared_, &d);
