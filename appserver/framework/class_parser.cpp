@@ -4,38 +4,13 @@
 
 #include <cwchar>
 
+#include "kxframework/kxg_held.h"
 #include "kxruntime/rt_reflection.h"
 
 namespace {
 
-// One reference of a run-time object, given back at the end of the scope.
 template <class T>
-class Held {
- public:
-  Held() = default;
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  ~Held() { Reset(); }
-  T** Out() {
-    Reset();
-    return &object_;
-  }
-  T* Get() const { return object_; }
-  T* operator->() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  T* Take() {
-    T* object = object_;
-    object_ = nullptr;
-    return object;
-  }
-  void Reset() {
-    if (object_) object_->Release();
-    object_ = nullptr;
-  }
-
- private:
-  T* object_ = nullptr;
-};
+using Held = KXGHeld<T>;
 
 // The string's own text, or null.
 const wchar_t* TextOf(KXIString* text) {
