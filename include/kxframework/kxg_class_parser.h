@@ -135,3 +135,12 @@ class KXGStandardClassParser : public KXGClassParser {
   KXGStringList recursiveNames_;  // the classes at which a recursion was found
   int32_t recursionFound_ = 0;
 };
+
+// A generator's answer to the Create*Decl slots: a new `Made` from the arguments in *decl
+// (0), or KXG_FAIL (null) when the out pointer is missing or memory runs out.
+template <class Made, class Base, class... Arguments>
+HRESULT KXGNewDecl(Base** decl, Arguments... arguments) {
+  if (!decl) return KXG_FAIL;
+  *decl = new Made(arguments...);
+  return *decl ? 0 : KXG_FAIL;
+}

@@ -191,28 +191,20 @@ HRESULT KXOCGClassParser::GetVariableList(KXIClassDef* classDef, KXIVariableDefL
 }
 
 HRESULT KXOCGClassParser::CreateScriptDecl(KXIScriptDef* scriptDef, KXIClassDef* classDef, KXGScriptDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXOCGScriptDecl(scriptDef, classDef);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXOCGScriptDecl>(decl, scriptDef, classDef);
 }
 
 HRESULT KXOCGClassParser::CreateVariableDecl(KXIVariableDef* variableDef, KXIClassDef* classDef,
                                              KXGVariableDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXOCGVariableDecl(variableDef, classDef);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXOCGVariableDecl>(decl, variableDef, classDef);
 }
 
 HRESULT KXOCGClassParser::CreateClassDecl(KXIClassDef* classDef, int32_t depth, KXGClassDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXOCGClassDecl(classDef, depth);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXOCGClassDecl>(decl, classDef, depth);
 }
 
 HRESULT KXOCGClassParser::CreateEnumerationDecl(KXITypeDef* typeDef, int32_t depth, KXGEnumerationDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXOCGEnumerationDecl(typeDef, depth);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXOCGEnumerationDecl>(decl, typeDef, depth);
 }
 
 HRESULT KXOCGClassParser::CreateSimpleTypeDecl(KXITypeDef*, int32_t, KXGSimpleTypeDecl** decl) {

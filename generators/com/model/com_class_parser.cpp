@@ -44,28 +44,20 @@ HRESULT KXCOMClassParser::ParseType(int32_t depth, KXITypeDef* typeDef) {
 HRESULT KXCOMClassParser::ParseSimpleType(int32_t, KXITypeDef*) { return 0; }
 
 HRESULT KXCOMClassParser::CreateScriptDecl(KXIScriptDef* scriptDef, KXIClassDef* classDef, KXGScriptDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXCOMScriptDecl(scriptDef, classDef);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXCOMScriptDecl>(decl, scriptDef, classDef);
 }
 
 HRESULT KXCOMClassParser::CreateVariableDecl(KXIVariableDef* variableDef, KXIClassDef* classDef,
                                              KXGVariableDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXCOMVariableDecl(variableDef, classDef);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXCOMVariableDecl>(decl, variableDef, classDef);
 }
 
 HRESULT KXCOMClassParser::CreateClassDecl(KXIClassDef* classDef, int32_t depth, KXGClassDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXCOMClassDecl(classDef, depth);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXCOMClassDecl>(decl, classDef, depth);
 }
 
 HRESULT KXCOMClassParser::CreateEnumerationDecl(KXITypeDef* typeDef, int32_t depth, KXGEnumerationDecl** decl) {
-  if (!decl) return KXG_FAIL;
-  *decl = new KXCOMEnumerationDecl(typeDef, depth);
-  return *decl ? 0 : KXG_FAIL;
+  return KXGNewDecl<KXCOMEnumerationDecl>(decl, typeDef, depth);
 }
 
 HRESULT KXCOMClassParser::CreateSimpleTypeDecl(KXITypeDef*, int32_t, KXGSimpleTypeDecl** decl) {
