@@ -13,34 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "../../../../appserver/framework/tests/reflection_doubles.h"
 #include "model/com_class_parser.h"
 #include "model/com_sources.h"
 #include "model/com_typelib.h"
+#include "com_model_doubles.h"
 
 namespace {
 
-struct Argument : doubles::Variable {
-  int mode = KXI_PASS_VALUE;
-  HRESULT __stdcall GetPassingMode(int* out) override { return doubles::Answer(out, mode); }
-};
-
-struct Constant : doubles::Variable {
-  HRESULT __stdcall GetIsConstant(int* out) override { return doubles::Answer(out, 1); }
-};
+using comtests::Constant;
 
 std::wstring OutputFolder() {
   wchar_t given[MAX_PATH] = L"";
   if (GetEnvironmentVariableW(L"KXCOM_IDL_PAIRS", given, MAX_PATH) && given[0]) return given;
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + L"kxcom_pairs_" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder;
+  return comtests::TempFolder(L"kxcom_pairs");
 }
 
 // An object of every member shape the interfaces carry, below a user ancestor.
-struct Shop {
+struct Shop : comtests::OwnedMembers {
   doubles::Type longType{L"long", KXI_CATEGORY_SIMPLE};
   doubles::Type stringType{L"string", KXI_CATEGORY_SIMPLE};
   doubles::Type blobType{L"blob", KXI_CATEGORY_SIMPLE};
@@ -51,8 +40,6 @@ struct Shop {
   doubles::Type system{L"nonvisualobject", KXI_CATEGORY_CLASS};
   doubles::Type root{L"n_shoproot", KXI_CATEGORY_CLASS};
   doubles::Type cls{L"n_shop", KXI_CATEGORY_CLASS};
-  std::vector<std::unique_ptr<doubles::Variable>> variables;
-  std::vector<std::unique_ptr<doubles::Script>> scripts;
 
   Shop() {
     system.system = 1;
@@ -72,30 +59,7 @@ struct Shop {
     Script(&root, L"of_close", L"string", &voidType, {Arg(L"reason", &stringType, KXI_PASS_REFERENCE)});
   }
   void Variable(doubles::Variable* v, const wchar_t* name, doubles::Type* type, int kind = 0) {
-    v->name = name;
-    v->type = type;
-    v->arrayKind = kind;
-    variables.emplace_back(v);
-    cls.variables.push_back(v);
-  }
-  void Script(doubles::Type* owner, const wchar_t* name, const wchar_t* signature, doubles::Type* returns,
-              std::vector<doubles::Variable*> arguments = {}) {
-    auto* s = new doubles::Script();
-    s->name = name;
-    s->signature = signature;
-    s->returnType = returns;
-    s->arguments = std::move(arguments);
-    scripts.emplace_back(s);
-    owner->scripts.push_back(s);
-  }
-  doubles::Variable* Arg(const wchar_t* name, doubles::Type* type, int mode, int kind = 0) {
-    auto* a = new Argument();
-    a->name = name;
-    a->type = type;
-    a->mode = mode;
-    a->arrayKind = kind;
-    variables.emplace_back(a);
-    return a;
+    AddVariable(&cls, v, name, type, kind);
   }
 };
 

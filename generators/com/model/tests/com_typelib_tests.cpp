@@ -10,29 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../../appserver/framework/tests/reflection_doubles.h"
 #include "model/com_typelib.h"
+#include "com_model_doubles.h"
 
 namespace {
 
-// An argument with a passing mode.
-struct Argument : doubles::Variable {
-  int mode = KXI_PASS_VALUE;
-  HRESULT __stdcall GetPassingMode(int* out) override { return doubles::Answer(out, mode); }
-};
-
-// A read-only variable.
-struct Constant : doubles::Variable {
-  HRESULT __stdcall GetIsConstant(int* out) override { return doubles::Answer(out, 1); }
-};
-
-std::wstring TempFolder(const wchar_t* name) {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + name + L"_" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder;
-}
+using comtests::Constant;
+using comtests::TempFolder;
 
 const GUID kLib = {0x7A000001, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
 const GUID kIid = {0x7A000002, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -80,7 +64,7 @@ std::vector<Function> Functions(ITypeInfo* info) {
 }
 
 // The class model of the tests and a record selecting every member.
-struct Model {
+struct Model : comtests::OwnedMembers {
   doubles::Type longType{L"long", KXI_CATEGORY_SIMPLE};
   doubles::Type stringType{L"string", KXI_CATEGORY_SIMPLE};
   doubles::Type blobType{L"blob", KXI_CATEGORY_SIMPLE};
@@ -88,8 +72,6 @@ struct Model {
   doubles::Type enumType{L"e_state", KXI_CATEGORY_ENUMERATION};
   doubles::Type base{L"n_base", KXI_CATEGORY_CLASS};
   doubles::Type cls{L"n_order", KXI_CATEGORY_CLASS};
-  std::vector<std::unique_ptr<doubles::Variable>> variables;
-  std::vector<std::unique_ptr<doubles::Script>> scripts;
   KXCOM_GenObjInfo* record = nullptr;
 
   Model() {
@@ -101,34 +83,13 @@ struct Model {
   ~Model() { record->Destroy(1); }
 
   doubles::Variable* Variable(doubles::Variable* v, const wchar_t* name, doubles::Type* type, int kind = 0) {
-    v->name = name;
-    v->type = type;
-    v->arrayKind = kind;
-    variables.emplace_back(v);
-    cls.variables.push_back(v);
     record->selectedVariables.Add(name, 1);
-    return v;
+    return AddVariable(&cls, v, name, type, kind);
   }
   doubles::Script* Script(doubles::Type* owner, const wchar_t* name, const wchar_t* signature, doubles::Type* returns,
                           std::vector<doubles::Variable*> arguments = {}) {
-    auto* s = new doubles::Script();
-    s->name = name;
-    s->signature = signature;
-    s->returnType = returns;
-    s->arguments = std::move(arguments);
-    scripts.emplace_back(s);
-    owner->scripts.push_back(s);
     record->selectedScripts.Add(name, 1);
-    return s;
-  }
-  Argument* Arg(const wchar_t* name, doubles::Type* type, int mode, int kind = 0) {
-    auto* a = new Argument();
-    a->name = name;
-    a->type = type;
-    a->mode = mode;
-    a->arrayKind = kind;
-    variables.emplace_back(a);
-    return a;
+    return OwnedMembers::Script(owner, name, signature, returns, std::move(arguments));
   }
 };
 
