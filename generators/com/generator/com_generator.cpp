@@ -370,13 +370,6 @@ HRESULT KXICOMGeneratorImpl::GetRuntimeFolder(wchar_t* buffer, int size) {
 
 // ---- KXIGeneratorDef.
 
-KXICOMGeneratorImpl* KXICOMGeneratorImpl::DefPart::Outer() { return owner; }
-HRESULT __stdcall KXICOMGeneratorImpl::DefPart::QueryInterface(const GUID& iid, void** object) {
-  return Outer()->QueryInterface(iid, object);
-}
-ULONG __stdcall KXICOMGeneratorImpl::DefPart::AddRef() { return Outer()->AddRef(); }
-ULONG __stdcall KXICOMGeneratorImpl::DefPart::Release() { return Outer()->Release(); }
-
 HRESULT __stdcall KXICOMGeneratorImpl::DefPart::GetClassID(GUID* clsid) {
   if (!clsid) return KX_GEN_FAIL;
   *clsid = CLSID_KXCOMGenerator;
@@ -408,13 +401,6 @@ HRESULT __stdcall KXICOMGeneratorImpl::DefPart::GetIcon(HICON** out) {
 }
 
 // ---- KXIGeneratorUI.
-
-KXICOMGeneratorImpl* KXICOMGeneratorImpl::UIPart::Outer() { return owner; }
-HRESULT __stdcall KXICOMGeneratorImpl::UIPart::QueryInterface(const GUID& iid, void** object) {
-  return Outer()->QueryInterface(iid, object);
-}
-ULONG __stdcall KXICOMGeneratorImpl::UIPart::AddRef() { return Outer()->AddRef(); }
-ULONG __stdcall KXICOMGeneratorImpl::UIPart::Release() { return Outer()->Release(); }
 
 HRESULT __stdcall KXICOMGeneratorImpl::UIPart::CreatePages(int defer, HWND parent) {
   KXICOMGeneratorImpl* generator = Outer();
@@ -587,13 +573,6 @@ HRESULT KXICOMGeneratorImpl::BuildSheet() {
 }
 
 // ---- KXIGeneratorRunProject.
-
-KXICOMGeneratorImpl* KXICOMGeneratorImpl::RunPart::Outer() { return owner; }
-HRESULT __stdcall KXICOMGeneratorImpl::RunPart::QueryInterface(const GUID& iid, void** object) {
-  return Outer()->QueryInterface(iid, object);
-}
-ULONG __stdcall KXICOMGeneratorImpl::RunPart::AddRef() { return Outer()->AddRef(); }
-ULONG __stdcall KXICOMGeneratorImpl::RunPart::Release() { return Outer()->Release(); }
 
 HRESULT __stdcall KXICOMGeneratorImpl::RunPart::Run() {
   KXICOMGeneratorImpl* generator = Outer();

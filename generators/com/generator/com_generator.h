@@ -91,25 +91,28 @@ class KXICOMGeneratorImpl : public KXIGenerator {
   // The generator's KXIGenerator answer of the report slot.
   HRESULT GetStatusReport(KXIString** report);
 
-  // ---- KXIGeneratorDef part
-  struct DefPart : KXIGeneratorDef {
-    KXICOMGeneratorImpl* Outer();
+  // What the three parts share: each answers through the generator, one identity and
+  // one reference count for all of them.
+  template <class Interface>
+  struct Part : Interface {
+    KXICOMGeneratorImpl* Outer() { return owner; }
     KXICOMGeneratorImpl* owner = nullptr;
-    HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-    ULONG __stdcall AddRef() override;
-    ULONG __stdcall Release() override;
+    HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
+      return Outer()->QueryInterface(iid, object);
+    }
+    ULONG __stdcall AddRef() override { return Outer()->AddRef(); }
+    ULONG __stdcall Release() override { return Outer()->Release(); }
+  };
+
+  // ---- KXIGeneratorDef part
+  struct DefPart : Part<KXIGeneratorDef> {
     HRESULT __stdcall GetClassID(GUID* clsid) override;
     HRESULT __stdcall GetShortName(KXIString** name) override;
     HRESULT __stdcall GetDescription(KXIString** text) override;
     HRESULT __stdcall GetIcon(HICON** icon) override;
   };
   // ---- KXIGeneratorUI part
-  struct UIPart : KXIGeneratorUI {
-    KXICOMGeneratorImpl* Outer();
-    KXICOMGeneratorImpl* owner = nullptr;
-    HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-    ULONG __stdcall AddRef() override;
-    ULONG __stdcall Release() override;
+  struct UIPart : Part<KXIGeneratorUI> {
     HRESULT __stdcall CreatePages(int defer, HWND parent) override;
     HRESULT __stdcall ResizePages() override;
     HRESULT __stdcall Reserved5(void* first, void* second) override;
@@ -126,12 +129,7 @@ class KXICOMGeneratorImpl : public KXIGenerator {
     HRESULT __stdcall Apply() override;
   };
   // ---- KXIGeneratorRunProject part
-  struct RunPart : KXIGeneratorRunProject {
-    KXICOMGeneratorImpl* Outer();
-    KXICOMGeneratorImpl* owner = nullptr;
-    HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-    ULONG __stdcall AddRef() override;
-    ULONG __stdcall Release() override;
+  struct RunPart : Part<KXIGeneratorRunProject> {
     HRESULT __stdcall Run() override;
     HRESULT __stdcall Debug() override;
     HRESULT __stdcall RunThird() override;
