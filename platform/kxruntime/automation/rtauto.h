@@ -14,6 +14,32 @@ inline constexpr CLSID CLSID_Application = {
     0x5B0C8E31, 0x6A8D, 0x4C41, {0x9E, 0x27, 0x3D, 0x7F, 0x1A, 0x2B, 0x4C, 0x60}};
 inline constexpr const wchar_t* kProgId = L"Korvexstudio.Application";
 
+// The IUnknown part of an object with one interface: it answers IUnknown and Interface
+// (whose IID is iid), starts with one reference and deletes itself as Self at the last.
+template <class Interface, const IID& iid, class Self>
+class SingleInterface : public Interface {
+ public:
+  HRESULT __stdcall QueryInterface(REFIID wanted, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(wanted, IID_IUnknown) || IsEqualIID(wanted, iid)) {
+      *object = static_cast<Interface*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG __stdcall AddRef() override { return InterlockedIncrement(&references_); }
+  ULONG __stdcall Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete static_cast<Self*>(this);
+    return left;
+  }
+
+ private:
+  LONG references_ = 1;
+};
+
 HMODULE Module();
 void ObjectCreated();
 void ObjectDeleted();

@@ -75,27 +75,10 @@ std::wstring Described(const DISPPARAMS* params) {
   return line;
 }
 
-class Application final : public IDispatch {
+class Application final : public SingleInterface<IDispatch, IID_IDispatch, Application> {
  public:
   Application() { ObjectCreated(); }
   ~Application() { ObjectDeleted(); }
-
-  HRESULT __stdcall QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG __stdcall Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT __stdcall GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -234,7 +217,6 @@ class Application final : public IDispatch {
     return WriteTypeLibrary(info);
   }
 
-  LONG references_ = 1;
   bool machineCode_ = false;
   std::wstring libraryList_;
 };

@@ -16,24 +16,8 @@ HMODULE g_module = nullptr;
 LONG g_objects = 0;
 LONG g_locks = 0;
 
-class Factory final : public IClassFactory {
+class Factory final : public SingleInterface<IClassFactory, IID_IClassFactory, Factory> {
  public:
-  HRESULT __stdcall QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG __stdcall Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT __stdcall CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -49,9 +33,6 @@ class Factory final : public IClassFactory {
     else InterlockedDecrement(&g_locks);
     return S_OK;
   }
-
- private:
-  LONG references_ = 1;
 };
 
 std::wstring GuidText(const GUID& guid) {
