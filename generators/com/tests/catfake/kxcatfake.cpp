@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,13 @@ namespace {
 
 HINSTANCE g_module = nullptr;
 LONG g_objects = 0;
+
+// A property getter's fixed answer; a null out pointer is left alone.
+template <class T>
+HRESULT Answer(T* out, std::type_identity_t<T> value) {
+  if (out) *out = value;
+  return S_OK;
+}
 
 // ---- Files and texts.
 
@@ -298,10 +306,7 @@ class Object : public I {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return Answer(count, 0); }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
@@ -345,16 +350,11 @@ class CatalogObject : public Object<ICatalogObject, IID_KXICatalogObject> {
     return FAILED(hr) ? hr : PutBstr(name, Get(properties_, isPackage_ ? L"Name" : L"ProgID"));
   }
   HRESULT STDMETHODCALLTYPE IsPropertyReadOnly(BSTR, VARIANT_BOOL* answer) override {
-    if (answer) *answer = VARIANT_FALSE;
-    return S_OK;
+    return Answer(answer, VARIANT_FALSE);
   }
-  HRESULT STDMETHODCALLTYPE get_Valid(VARIANT_BOOL* answer) override {
-    if (answer) *answer = VARIANT_TRUE;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_Valid(VARIANT_BOOL* answer) override { return Answer(answer, VARIANT_TRUE); }
   HRESULT STDMETHODCALLTYPE IsPropertyWriteOnly(BSTR, VARIANT_BOOL* answer) override {
-    if (answer) *answer = VARIANT_FALSE;
-    return S_OK;
+    return Answer(answer, VARIANT_FALSE);
   }
 
  private:
@@ -454,23 +454,11 @@ class Collection : public Object<ICatalogCollection, IID_KXICatalogCollection> {
   HRESULT STDMETHODCALLTYPE get_Name(VARIANT* name) override {
     return PutBstr(name, IsPackages() ? L"Packages" : L"ComponentsInPackage");
   }
-  HRESULT STDMETHODCALLTYPE get_AddEnabled(VARIANT_BOOL* answer) override {
-    if (answer) *answer = VARIANT_TRUE;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_RemoveEnabled(VARIANT_BOOL* answer) override {
-    if (answer) *answer = VARIANT_TRUE;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_AddEnabled(VARIANT_BOOL* answer) override { return Answer(answer, VARIANT_TRUE); }
+  HRESULT STDMETHODCALLTYPE get_RemoveEnabled(VARIANT_BOOL* answer) override { return Answer(answer, VARIANT_TRUE); }
   HRESULT STDMETHODCALLTYPE GetUtilInterface(IDispatch** util) override;
-  HRESULT STDMETHODCALLTYPE get_DataStoreMajorVersion(LONG* version) override {
-    if (version) *version = 1;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_DataStoreMinorVersion(LONG* version) override {
-    if (version) *version = 0;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_DataStoreMajorVersion(LONG* version) override { return Answer(version, 1); }
+  HRESULT STDMETHODCALLTYPE get_DataStoreMinorVersion(LONG* version) override { return Answer(version, 0); }
   HRESULT STDMETHODCALLTYPE PopulateByKey(SAFEARRAY*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE PopulateByQuery(BSTR, LONG) override { return E_NOTIMPL; }
 
@@ -571,14 +559,8 @@ class Catalog : public Object<ICatalog, IID_KXMtsICatalog> {
     *root = new Collection(std::wstring());
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_MajorVersion(LONG* version) override {
-    if (version) *version = 2;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_MinorVersion(LONG* version) override {
-    if (version) *version = 0;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_MajorVersion(LONG* version) override { return Answer(version, 2); }
+  HRESULT STDMETHODCALLTYPE get_MinorVersion(LONG* version) override { return Answer(version, 0); }
 };
 
 // The COM+ catalog: its component installation and application export.
@@ -586,14 +568,8 @@ class AdminCatalog : public Object<ICOMAdminCatalog, IID_KXComPlusICOMAdminCatal
  public:
   HRESULT STDMETHODCALLTYPE GetCollection(BSTR, IDispatch**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Connect(BSTR, IDispatch**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_MajorVersion(LONG* version) override {
-    if (version) *version = 1;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_MinorVersion(LONG* version) override {
-    if (version) *version = 0;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE get_MajorVersion(LONG* version) override { return Answer(version, 1); }
+  HRESULT STDMETHODCALLTYPE get_MinorVersion(LONG* version) override { return Answer(version, 0); }
   HRESULT STDMETHODCALLTYPE GetCollectionByQuery(BSTR, SAFEARRAY**, IDispatch**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE ImportComponent(BSTR, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE InstallComponent(BSTR application, BSTR dll, BSTR typeLibrary, BSTR proxyStub) override {
