@@ -16,6 +16,7 @@
 
 namespace {
 
+using comtest::Boxes;
 using comtest::Host;
 using comtest::NewGenerator;
 using comtest::NewRecord;
@@ -25,17 +26,6 @@ std::wstring Text(KXIString* string) {
   if (string) string->Release();
   return text;
 }
-
-// The message boxes the generator shows, as "CAPTION|TEXT".
-struct Boxes {
-  std::vector<std::wstring> shown;
-  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                              const wchar_t* text) {
-    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
-  }
-};
 
 TEST(ComGeneratorObject, FactoryPartsAndTheirAnswers) {
   KXIGeneratorFactory* factory = nullptr;

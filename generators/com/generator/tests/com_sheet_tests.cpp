@@ -17,6 +17,7 @@
 
 namespace {
 
+using comtest::Boxes;
 using comtest::Host;
 using comtest::NewGenerator;
 
@@ -33,17 +34,6 @@ struct ChangeSink : KXGCOMChangeSink {
   HRESULT __stdcall Changed(int changed) override {
     changes += changed;
     return S_OK;
-  }
-};
-
-// The message boxes shown, as "CAPTION|TEXT".
-struct Boxes {
-  std::vector<std::wstring> shown;
-  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                              const wchar_t* text) {
-    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
   }
 };
 

@@ -1,6 +1,6 @@
 // What the COM generator's tests hand it as the IDE's side: a project stream over memory, a
-// host that keeps the build output and status lines, and an application object over the
-// reflection doubles with a library list.
+// host that keeps the build output and status lines, an application object over the
+// reflection doubles with a library list, and a listener of the message boxes shown.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include "../../../../appserver/framework/tests/reflection_doubles.h"
 #include "generator/com_generator.h"
 #include "kxdevcore/kxgenerator.h"
+#include "kxsystem.h"
 
 namespace comtest {
 
@@ -23,6 +24,17 @@ namespace comtest {
   ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }  \
   ULONG __stdcall Release() override { return static_cast<ULONG>(--references); } \
   long references = 1;
+
+// The message boxes the host shows while the object lives, as "CAPTION|TEXT".
+struct Boxes {
+  std::vector<std::wstring> shown;
+  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
+  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
+  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
+                              const wchar_t* text) {
+    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
+  }
+};
 
 // A project section in memory: Write appends, Read reads on from the last read.
 struct MemoryPersist : KXIGeneratorPersist {
