@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kxsupport/temp.h"
+#include "com_member_selection.h"
 #include "kxsupport/utf8.h"
 #include "model/com_class_parser.h"
 #include "model/com_decls.h"
@@ -84,22 +85,7 @@ void SelectAll(KXCOM_GenObjInfo* record, KXIClassDef* classDef) {
     int system = 0;
     c->GetIsSystemType(&system);
     if (!system) {
-      KXIVariableDefList* variables = nullptr;
-      c->GetVariableList(&variables);
-      KXIVariableDef* v = nullptr;
-      for (variables->First(&v); v; variables->Next(&v)) {
-        AddSelection(&record->selectedVariables, v, 1);
-        v->Release();
-      }
-      variables->Release();
-      KXIScriptDefList* scripts = nullptr;
-      c->GetScriptList(&scripts);
-      KXIScriptDef* s = nullptr;
-      for (scripts->First(&s); s; scripts->Next(&s)) {
-        AddSelection(&record->selectedScripts, s, 1);
-        s->Release();
-      }
-      scripts->Release();
+      SelectMembers(record, c);
     }
     KXIClassDef* ancestor = nullptr;
     if (!system) c->GetAncestor(&ancestor);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "com_member_selection.h"
 #include "kxsupport/utf8.h"
 #include "model/com_class_parser.h"
 #include "model/com_decls.h"
@@ -91,22 +92,7 @@ class ComModel {
       int system = 0;
       c->GetIsSystemType(&system);
       if (system) break;
-      KXIVariableDefList* variables = nullptr;
-      c->GetVariableList(&variables);
-      KXIVariableDef* v = nullptr;
-      for (variables->First(&v); v; variables->Next(&v)) {
-        AddSelection(&record->selectedVariables, v, 1);
-        v->Release();
-      }
-      variables->Release();
-      KXIScriptDefList* scripts = nullptr;
-      c->GetScriptList(&scripts);
-      KXIScriptDef* s = nullptr;
-      for (scripts->First(&s); s; scripts->Next(&s)) {
-        AddSelection(&record->selectedScripts, s, 1);
-        s->Release();
-      }
-      scripts->Release();
+      SelectMembers(record, c);
       KXIClassDef* ancestor = nullptr;
       c->GetAncestor(&ancestor);
       if (ancestor) classes_.push_back(ancestor);
