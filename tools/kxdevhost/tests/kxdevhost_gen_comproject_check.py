@@ -8,29 +8,14 @@ following the server file, the version spins, the library states and the values 
 stores in the project."""
 import os
 
-from kxcheck import Checks, put_entry, run, temp_dir, windows_path
+from gen_libraries import library
+from kxcheck import Checks, run, temp_dir
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\gen_comproject_%d" % os.getpid()
 PREFIX = "KX170 generated typelib for: "
-
-
-def source(name):
-    return (f"forward\r\nglobal type {name} from nonvisualobject\r\nend type\r\nend forward\r\n\r\n"
-            f"global type {name} from nonvisualobject\r\nend type\r\nglobal {name} {name}\r\n\r\n"
-            "forward prototypes\r\npublic function long of_value (long al_n)\r\nend prototypes\r\n\r\n"
-            "public function long of_value (long al_n);return al_n\r\nend function\r\n").encode("utf-16-le")
-
-
-def library(folder, name, objects):
-    lib = os.path.join(folder, name)
-    run("kxlibtool", "create", windows_path(lib), "--unicode")
-    for entry in objects:
-        put_entry(windows_path(lib), f"{entry}.sru", source(entry))
-        put_entry(windows_path(lib), f"{entry}.udo", b"")
-    return windows_path(lib)
 
 
 def gen(*ops):

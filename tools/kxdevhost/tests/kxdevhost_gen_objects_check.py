@@ -11,29 +11,13 @@ import os
 import re
 import subprocess
 
-from kxcheck import WINE_RUN, Checks, put_entry, run, temp_dir, windows_path
+from gen_libraries import library
+from kxcheck import WINE_RUN, Checks, run, temp_dir, windows_path
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\gen_objects_%d" % os.getpid()
-
-
-def source(name, parent):
-    return (f"forward\r\nglobal type {name} from {parent}\r\nend type\r\nend forward\r\n\r\n"
-            f"global type {name} from {parent}\r\nend type\r\nglobal {name} {name}\r\n\r\n"
-            "forward prototypes\r\npublic function long of_value (long al_n)\r\nend prototypes\r\n\r\n"
-            "public function long of_value (long al_n);return al_n\r\nend function\r\n").encode("utf-16-le")
-
-
-def library(folder, name, objects):
-    """A library of (name, ancestor, kind) objects: each a source entry and its object entry."""
-    lib = os.path.join(folder, name)
-    run("kxlibtool", "create", windows_path(lib), "--unicode")
-    for entry, parent, kind in objects:
-        put_entry(windows_path(lib), f"{entry}.sr{kind[0]}", source(entry, parent))
-        put_entry(windows_path(lib), f"{entry}.{kind}", b"")
-    return windows_path(lib)
 
 
 def gen(*ops, reg=ROOT):
