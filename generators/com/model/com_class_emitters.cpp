@@ -114,13 +114,13 @@ HRESULT KXCOMEnumerationHeaderEmitter::Emit(std::wostream* stream, void*) {
 
 // ---- Interface ----
 
-KXCOMInterfaceEmitter::KXCOMInterfaceEmitter(int mode, KXIClassDef* classDef, KXGLinkedList* variables,
-                                             KXGLinkedList* scripts, KXGLinkedList* extraMembers)
-    : mode_(mode), classDef_(classDef), variables_(variables), scripts_(scripts), extraMembers_(extraMembers) {
+KXCOMClassPartEmitter::KXCOMClassPartEmitter(KXIClassDef* classDef, KXGLinkedList* variables, KXGLinkedList* scripts,
+                                             KXGLinkedList* extraMembers)
+    : classDef_(classDef), variables_(variables), scripts_(scripts), extraMembers_(extraMembers) {
   kxcom::Hold(classDef_);
 }
 
-KXCOMInterfaceEmitter::~KXCOMInterfaceEmitter() { kxcom::Drop(classDef_); }
+KXCOMClassPartEmitter::~KXCOMClassPartEmitter() { kxcom::Drop(classDef_); }
 
 HRESULT KXCOMInterfaceEmitter::Emit(std::wostream* stream, void* context) {
   if (!classDef_ || !stream) return KXG_FAIL;
@@ -162,14 +162,6 @@ HRESULT KXCOMInterfaceEmitter::Emit(std::wostream* stream, void* context) {
 }
 
 // ---- Coclass declaration ----
-
-KXCOMClassHeaderEmitter::KXCOMClassHeaderEmitter(KXIClassDef* classDef, KXGLinkedList* variables,
-                                                 KXGLinkedList* scripts, KXGLinkedList* extraMembers)
-    : classDef_(classDef), variables_(variables), scripts_(scripts), extraMembers_(extraMembers) {
-  kxcom::Hold(classDef_);
-}
-
-KXCOMClassHeaderEmitter::~KXCOMClassHeaderEmitter() { kxcom::Drop(classDef_); }
 
 HRESULT KXCOMClassHeaderEmitter::Emit(std::wostream* stream, void* context) {
   if (!classDef_ || !stream) return KXG_FAIL;
@@ -225,14 +217,6 @@ HRESULT KXCOMClassHeaderEmitter::Emit(std::wostream* stream, void* context) {
 }
 
 // ---- Coclass implementation ----
-
-KXCOMClassSourceEmitter::KXCOMClassSourceEmitter(KXIClassDef* classDef, KXGLinkedList* variables,
-                                                 KXGLinkedList* scripts, KXGLinkedList* extraMembers)
-    : classDef_(classDef), variables_(variables), scripts_(scripts), extraMembers_(extraMembers) {
-  kxcom::Hold(classDef_);
-}
-
-KXCOMClassSourceEmitter::~KXCOMClassSourceEmitter() { kxcom::Drop(classDef_); }
 
 HRESULT KXCOMClassSourceEmitter::Emit(std::wostream* stream, void* context) {
   if (!classDef_ || !stream) return KXG_FAIL;

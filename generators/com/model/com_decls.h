@@ -114,56 +114,50 @@ class KXCOMEnumerationHeaderEmitter : public KXGEmitter {
   KXITypeDef* typeDef_ = nullptr;
 };
 
+// What the class's emitters keep: the class definition (held) and its member lists.
+class KXCOMClassPartEmitter : public KXGEmitter {
+ public:
+  KXCOMClassPartEmitter(KXIClassDef* classDef, KXGLinkedList* variables, KXGLinkedList* scripts,
+                        KXGLinkedList* extraMembers);
+  ~KXCOMClassPartEmitter();
+
+ protected:
+  KXIClassDef* classDef_ = nullptr;
+  KXGLinkedList* variables_;
+  KXGLinkedList* scripts_;
+  KXGLinkedList* extraMembers_;
+};
+
 // The object's interface, in IDL (mode KXCOM_INTERFACE_IDL) or as a C++ class of pure
 // virtual functions (KXCOM_INTERFACE_HEADER); it sets "CURR_INTERFACETYPE".
-class KXCOMInterfaceEmitter : public KXGEmitter {
+class KXCOMInterfaceEmitter : public KXCOMClassPartEmitter {
  public:
   KXCOMInterfaceEmitter(int mode, KXIClassDef* classDef, KXGLinkedList* variables, KXGLinkedList* scripts,
-                        KXGLinkedList* extraMembers);
-  ~KXCOMInterfaceEmitter();
+                        KXGLinkedList* extraMembers)
+      : KXCOMClassPartEmitter(classDef, variables, scripts, extraMembers), mode_(mode) {}
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   HRESULT Emit(std::wostream* stream, void* options) override;
   int GetMode() const { return mode_; }
 
  private:
   int mode_;
-  KXIClassDef* classDef_ = nullptr;
-  KXGLinkedList* variables_;
-  KXGLinkedList* scripts_;
-  KXGLinkedList* extraMembers_;
 };
 
 // The coclass's C++ class declaration.
-class KXCOMClassHeaderEmitter : public KXGEmitter {
+class KXCOMClassHeaderEmitter : public KXCOMClassPartEmitter {
  public:
-  KXCOMClassHeaderEmitter(KXIClassDef* classDef, KXGLinkedList* variables, KXGLinkedList* scripts,
-                          KXGLinkedList* extraMembers);
-  ~KXCOMClassHeaderEmitter();
+  using KXCOMClassPartEmitter::KXCOMClassPartEmitter;
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   HRESULT Emit(std::wostream* stream, void* options) override;
-
- private:
-  KXIClassDef* classDef_ = nullptr;
-  KXGLinkedList* variables_;
-  KXGLinkedList* scripts_;
-  KXGLinkedList* extraMembers_;
 };
 
 // The coclass's C++ implementation: construction, Create, IUnknown, IDispatch (dual only)
 // and the members' bodies.
-class KXCOMClassSourceEmitter : public KXGEmitter {
+class KXCOMClassSourceEmitter : public KXCOMClassPartEmitter {
  public:
-  KXCOMClassSourceEmitter(KXIClassDef* classDef, KXGLinkedList* variables, KXGLinkedList* scripts,
-                          KXGLinkedList* extraMembers);
-  ~KXCOMClassSourceEmitter();
+  using KXCOMClassPartEmitter::KXCOMClassPartEmitter;
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   HRESULT Emit(std::wostream* stream, void* options) override;
-
- private:
-  KXIClassDef* classDef_ = nullptr;
-  KXGLinkedList* variables_;
-  KXGLinkedList* scripts_;
-  KXGLinkedList* extraMembers_;
 };
 
 // ---- Member emitters ----
