@@ -22,6 +22,7 @@
 #include "kxframework/kxg_options.h"
 #include "kxframework/kxg_string_list.h"
 #include "kxruntime/rt_reflection.h"
+#include "model/com_model_util.h"
 
 // The emitter keys, in the order declarations compare them.
 enum KXCOMEmitterKey : int {
@@ -162,12 +163,30 @@ class KXCOMClassSourceEmitter : public KXCOMClassPartEmitter {
 
 // ---- Member emitters ----
 
+// What a member's emitters keep: the member's definition and its class, both held.
+template <class Definition>
+class KXCOMMemberPartEmitter : public KXGEmitter {
+ public:
+  KXCOMMemberPartEmitter(Definition* definition, KXIClassDef* classDef) : definition_(definition), classDef_(classDef) {
+    kxcom::Hold(definition_);
+    kxcom::Hold(classDef_);
+  }
+  ~KXCOMMemberPartEmitter() {
+    kxcom::Drop(definition_);
+    kxcom::Drop(classDef_);
+  }
+
+ protected:
+  Definition* definition_ = nullptr;
+  KXIClassDef* classDef_ = nullptr;
+};
+
 // A variable's accessor declarations (setter, then getter) in one of the three places
 // (KXCOM_MEMBER_*). `Emit` is the framework's; the class-level emitters call EmitDeclaration.
-class KXCOMVariableHeaderEmitter : public KXGEmitter {
+class KXCOMVariableHeaderEmitter : public KXCOMMemberPartEmitter<KXIVariableDef> {
  public:
-  KXCOMVariableHeaderEmitter(int mode, KXIVariableDef* variableDef, KXIClassDef* classDef);
-  ~KXCOMVariableHeaderEmitter();
+  KXCOMVariableHeaderEmitter(int mode, KXIVariableDef* variableDef, KXIClassDef* classDef)
+      : KXCOMMemberPartEmitter(variableDef, classDef), mode_(mode) {}
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   // The ids are written in IDL (the member list's; a dual property's two share one);
   // `variants` is overridden by the record's flag.
@@ -176,15 +195,13 @@ class KXCOMVariableHeaderEmitter : public KXGEmitter {
 
  private:
   int mode_;
-  KXIVariableDef* variableDef_ = nullptr;
-  KXIClassDef* classDef_ = nullptr;
 };
 
 // A script's method declaration in one of the three places.
-class KXCOMScriptHeaderEmitter : public KXGEmitter {
+class KXCOMScriptHeaderEmitter : public KXCOMMemberPartEmitter<KXIScriptDef> {
  public:
-  KXCOMScriptHeaderEmitter(int mode, KXIScriptDef* scriptDef, KXIClassDef* classDef);
-  ~KXCOMScriptHeaderEmitter();
+  KXCOMScriptHeaderEmitter(int mode, KXIScriptDef* scriptDef, KXIClassDef* classDef)
+      : KXCOMMemberPartEmitter(scriptDef, classDef), mode_(mode) {}
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   // `id` is written in IDL.
   HRESULT EmitDeclaration(std::wostream* stream, KXGOptions* options, int32_t id, int variants);
@@ -192,32 +209,20 @@ class KXCOMScriptHeaderEmitter : public KXGEmitter {
 
  private:
   int mode_;
-  KXIScriptDef* scriptDef_ = nullptr;
-  KXIClassDef* classDef_ = nullptr;
 };
 
 // A variable's getter and setter bodies, forwarding to the Korlang object's property.
-class KXCOMVariableSourceEmitter : public KXGEmitter {
+class KXCOMVariableSourceEmitter : public KXCOMMemberPartEmitter<KXIVariableDef> {
  public:
-  KXCOMVariableSourceEmitter(KXIVariableDef* variableDef, KXIClassDef* classDef);
-  ~KXCOMVariableSourceEmitter();
+  using KXCOMMemberPartEmitter::KXCOMMemberPartEmitter;
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   HRESULT Emit(std::wostream* stream, void* options) override;
-
- private:
-  KXIVariableDef* variableDef_ = nullptr;
-  KXIClassDef* classDef_ = nullptr;
 };
 
 // A script's method body, forwarding the call to the Korlang object's function.
-class KXCOMScriptSourceEmitter : public KXGEmitter {
+class KXCOMScriptSourceEmitter : public KXCOMMemberPartEmitter<KXIScriptDef> {
  public:
-  KXCOMScriptSourceEmitter(KXIScriptDef* scriptDef, KXIClassDef* classDef);
-  ~KXCOMScriptSourceEmitter();
+  using KXCOMMemberPartEmitter::KXCOMMemberPartEmitter;
   void Destroy(int freeSelf) override { KXGDestroy(this, freeSelf); }
   HRESULT Emit(std::wostream* stream, void* options) override;
-
- private:
-  KXIScriptDef* scriptDef_ = nullptr;
-  KXIClassDef* classDef_ = nullptr;
 };

@@ -76,17 +76,6 @@ const wchar_t* CallConvention(int passing) {
 
 // ---- Accessors ----
 
-KXCOMVariableSourceEmitter::KXCOMVariableSourceEmitter(KXIVariableDef* variableDef, KXIClassDef* classDef)
-    : variableDef_(variableDef), classDef_(classDef) {
-  kxcom::Hold(variableDef_);
-  kxcom::Hold(classDef_);
-}
-
-KXCOMVariableSourceEmitter::~KXCOMVariableSourceEmitter() {
-  kxcom::Drop(variableDef_);
-  kxcom::Drop(classDef_);
-}
-
 namespace {
 
 HRESULT EmitGetter(std::wostream& out, const kxcom::MemberScope& scope, const ValueFacts& v) {
@@ -193,48 +182,37 @@ HRESULT EmitSetter(std::wostream& out, KXIVariableDef* variable, const kxcom::Me
 }  // namespace
 
 HRESULT KXCOMVariableSourceEmitter::Emit(std::wostream* stream, void* context) {
-  if (!variableDef_ || !stream) return KXG_FAIL;
+  if (!definition_ || !stream) return KXG_FAIL;
   auto* options = static_cast<KXGOptions*>(context);
   kxcom::MemberScope scope;
   if (FAILED(kxcom::ReadScope(options, classDef_, 0, &scope))) return 0;
-  if (!kxcom::RecordSelectsVariable(scope.record, variableDef_)) return 0;
+  if (!kxcom::RecordSelectsVariable(scope.record, definition_)) return 0;
   int combined = 0, read = 0, write = 0, readOnly = 0;
-  HRESULT hr = KXCOMGetVariableAccess(variableDef_, &combined, &read, &write, &readOnly);
+  HRESULT hr = KXCOMGetVariableAccess(definition_, &combined, &read, &write, &readOnly);
   if (FAILED(hr)) return hr;
   if (combined != KXI_ACCESS_PUBLIC) return 0;
   KXCOMFormatter formatter(scope.automation);
   ValueFacts v;
-  if (FAILED(hr = kxcom::ReadValue(formatter, variableDef_, false, true, &v))) return hr;
+  if (FAILED(hr = kxcom::ReadValue(formatter, definition_, false, true, &v))) return hr;
   std::wostream& out = *stream;
   if (read == KXI_ACCESS_PUBLIC) hr = EmitGetter(out, scope, v);
-  if (write == KXI_ACCESS_PUBLIC && !readOnly) hr = EmitSetter(out, variableDef_, scope, v);
+  if (write == KXI_ACCESS_PUBLIC && !readOnly) hr = EmitSetter(out, definition_, scope, v);
   return hr;
 }
 
 // ---- Methods ----
 
-KXCOMScriptSourceEmitter::KXCOMScriptSourceEmitter(KXIScriptDef* scriptDef, KXIClassDef* classDef)
-    : scriptDef_(scriptDef), classDef_(classDef) {
-  kxcom::Hold(scriptDef_);
-  kxcom::Hold(classDef_);
-}
-
-KXCOMScriptSourceEmitter::~KXCOMScriptSourceEmitter() {
-  kxcom::Drop(scriptDef_);
-  kxcom::Drop(classDef_);
-}
-
 HRESULT KXCOMScriptSourceEmitter::Emit(std::wostream* stream, void* context) {
-  if (!scriptDef_ || !stream) return KXG_FAIL;
+  if (!definition_ || !stream) return KXG_FAIL;
   auto* options = static_cast<KXGOptions*>(context);
   kxcom::MemberScope scope;
   if (FAILED(kxcom::ReadScope(options, classDef_, 0, &scope))) return 0;
-  if (!kxcom::RecordSelectsScript(scope.record, scriptDef_)) return 0;
+  if (!kxcom::RecordSelectsScript(scope.record, definition_)) return 0;
   KXCOMFormatter formatter(scope.automation);
   std::wstring name;
   kxcom::ReturnFacts r;
   uint32_t count = 0;
-  HRESULT hr = kxcom::ReadScriptHead(formatter, scriptDef_, false, true, &name, &r, &count);
+  HRESULT hr = kxcom::ReadScriptHead(formatter, definition_, false, true, &name, &r, &count);
   if (FAILED(hr)) return hr;
   std::vector<ValueFacts> args(count);
   std::vector<KXIVariableDef*> defs(count, nullptr);
@@ -249,7 +227,7 @@ HRESULT KXCOMScriptSourceEmitter::Emit(std::wostream* stream, void* context) {
   // 1. The signature.
   out << L"\nHRESULT __stdcall " << scope.coclass << L"::" << name << L"( ";
   for (uint32_t i = 0; i < count; ++i) {
-    if (FAILED(hr = scriptDef_->GetArgument(i, &defs[i])) || !defs[i]) return FAILED(hr) ? hr : KXG_FAIL;
+    if (FAILED(hr = definition_->GetArgument(i, &defs[i])) || !defs[i]) return FAILED(hr) ? hr : KXG_FAIL;
     if (FAILED(hr = kxcom::ReadValue(formatter, defs[i], false, true, &args[i]))) return hr;
     const ValueFacts& a = args[i];
     const bool automationBlob = scope.automation && a.blobOrArray;

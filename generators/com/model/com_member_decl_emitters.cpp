@@ -13,30 +13,19 @@
 
 using kxcom::Held;
 
-KXCOMVariableHeaderEmitter::KXCOMVariableHeaderEmitter(int mode, KXIVariableDef* variableDef, KXIClassDef* classDef)
-    : mode_(mode), variableDef_(variableDef), classDef_(classDef) {
-  kxcom::Hold(variableDef_);
-  kxcom::Hold(classDef_);
-}
-
-KXCOMVariableHeaderEmitter::~KXCOMVariableHeaderEmitter() {
-  kxcom::Drop(variableDef_);
-  kxcom::Drop(classDef_);
-}
-
 HRESULT KXCOMVariableHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOptions* options, int32_t setterId,
                                                     int32_t getterId, int variants) {
-  if (!variableDef_ || !stream) return KXG_FAIL;
+  if (!definition_ || !stream) return KXG_FAIL;
   kxcom::MemberScope scope;
   if (FAILED(kxcom::ReadScope(options, classDef_, variants, &scope))) return 0;
-  if (!kxcom::RecordSelectsVariable(scope.record, variableDef_)) return 0;
+  if (!kxcom::RecordSelectsVariable(scope.record, definition_)) return 0;
   int combined = 0, read = 0, write = 0, readOnly = 0;
-  HRESULT hr = KXCOMGetVariableAccess(variableDef_, &combined, &read, &write, &readOnly);
+  HRESULT hr = KXCOMGetVariableAccess(definition_, &combined, &read, &write, &readOnly);
   if (FAILED(hr)) return hr;
   if (combined != KXI_ACCESS_PUBLIC) return 0;
   KXCOMFormatter formatter(scope.automation);
   kxcom::ValueFacts v;
-  if (FAILED(hr = kxcom::ReadValue(formatter, variableDef_, mode_ == KXCOM_MEMBER_IDL, false, &v))) return hr;
+  if (FAILED(hr = kxcom::ReadValue(formatter, definition_, mode_ == KXCOM_MEMBER_IDL, false, &v))) return hr;
   std::wostream& out = *stream;
   const bool idl = mode_ == KXCOM_MEMBER_IDL;
   const bool property = idl && scope.interfaceType == KXCOM_INTERFACE_DUAL;
@@ -71,29 +60,18 @@ HRESULT KXCOMVariableHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOp
   return 0;
 }
 
-KXCOMScriptHeaderEmitter::KXCOMScriptHeaderEmitter(int mode, KXIScriptDef* scriptDef, KXIClassDef* classDef)
-    : mode_(mode), scriptDef_(scriptDef), classDef_(classDef) {
-  kxcom::Hold(scriptDef_);
-  kxcom::Hold(classDef_);
-}
-
-KXCOMScriptHeaderEmitter::~KXCOMScriptHeaderEmitter() {
-  kxcom::Drop(scriptDef_);
-  kxcom::Drop(classDef_);
-}
-
 HRESULT KXCOMScriptHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOptions* options, int32_t id,
                                                   int variants) {
-  if (!scriptDef_ || !stream) return KXG_FAIL;
+  if (!definition_ || !stream) return KXG_FAIL;
   kxcom::MemberScope scope;
   if (FAILED(kxcom::ReadScope(options, classDef_, variants, &scope))) return 0;
-  if (!kxcom::RecordSelectsScript(scope.record, scriptDef_)) return 0;
+  if (!kxcom::RecordSelectsScript(scope.record, definition_)) return 0;
   const bool idl = mode_ == KXCOM_MEMBER_IDL;
   KXCOMFormatter formatter(scope.automation);
   std::wstring name;
   kxcom::ReturnFacts r;
   uint32_t count = 0;
-  HRESULT hr = kxcom::ReadScriptHead(formatter, scriptDef_, idl, false, &name, &r, &count);
+  HRESULT hr = kxcom::ReadScriptHead(formatter, definition_, idl, false, &name, &r, &count);
   if (FAILED(hr)) return hr;
 
   std::wostream& out = *stream;
@@ -105,7 +83,7 @@ HRESULT KXCOMScriptHeaderEmitter::EmitDeclaration(std::wostream* stream, KXGOpti
   for (uint32_t i = 0; i < count; ++i) {
     Held<KXIVariableDef> argument;
     kxcom::ValueFacts a;
-    if (FAILED(hr = scriptDef_->GetArgument(i, argument.Out())) || !argument) return FAILED(hr) ? hr : KXG_FAIL;
+    if (FAILED(hr = definition_->GetArgument(i, argument.Out())) || !argument) return FAILED(hr) ? hr : KXG_FAIL;
     if (FAILED(hr = kxcom::ReadValue(formatter, argument.Get(), idl, false, &a))) return hr;
     const bool byReference = a.passing == KXCOM_PASS_REFERENCE;
     if (idl) out << L" [ in" << (byReference ? L", out" : L"") << L" ] ";
