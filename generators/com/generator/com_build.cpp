@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "generator/com_application.h"
-#include "generator/com_inspection.h"
+#include "generator/com_object_report.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcompiler/kxcompiler.h"
 #include "kxdevcore/kxdevcore_generators.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generator/com_generator.h"
-#include "generator/com_inspection.h"
+#include "generator/com_object_report.h"
 #include "generator/tests/com_test_host.h"
 #include "kxsystem.h"
 #include "model/com_class_parser.h"

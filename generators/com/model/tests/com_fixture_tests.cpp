@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kxsupport/temp.h"
-#include "com_member_selection.h"
+#include "model/tests/com_member_selection.h"
 #include "kxsupport/utf8.h"
 #include "model/com_class_parser.h"
 #include "model/com_decls.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "com_member_selection.h"
+#include "model/tests/com_member_selection.h"
 #include "kxsupport/utf8.h"
 #include "model/com_class_parser.h"
 #include "model/com_decls.h"

@@ -1,5 +1,5 @@
 // The object inspection of a COM build, the generation report and the results output.
-#include "generator/com_inspection.h"
+#include "generator/com_object_report.h"
 
 #include <cwchar>
 
