@@ -15,6 +15,7 @@
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
+#include "kxdevcore/kxdevcore_harbex.h"
 #include "kxdevcore/kxdevcore_library.h"
 #include "module/dv_module.h"
 #include "scriptfuncs/script_frame.h"
@@ -40,9 +41,6 @@ namespace {
 using kxdv::ReturnBoolean;
 using kxdv::ReturnInt;
 using kxdv::ReturnString;
-
-typedef int (*HarbexFn)(RtCallContext*, HMODULE, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                        const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int, wchar_t**);
 
 bool AsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
@@ -357,7 +355,7 @@ KXDV_SCRIPT(kxdv_harbex_interface_impl) {
     } else if (!function) {
       result = -3;
     } else {
-      result = reinterpret_cast<HarbexFn>(reinterpret_cast<void*>(function))(
+      result = reinterpret_cast<KXHarbexInterfaceImplementationFn>(reinterpret_cast<void*>(function))(
           call, module, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], number, &text);
     }
   }

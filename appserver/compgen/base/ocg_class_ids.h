@@ -1,0 +1,22 @@
+// The class ids of the three application-server generators and of their application-server
+// editions, which the IDE hands a generator through KXIGenerator3::SetClassID.
+#pragma once
+
+#include <windows.h>
+
+namespace kxocg {
+
+// kxcompgen's generator, and the id that makes it the application-server edition.
+inline constexpr GUID kComponentGenerator = {
+    0xDF93F2A2, 0xE504, 0x11D1, {0xB3, 0x0A, 0x00, 0x60, 0x08, 0x92, 0x5B, 0xD4}};
+inline constexpr GUID kComponentGeneratorEdition = {
+    0x2AB2376B, 0xD545, 0x43D5, {0x83, 0x73, 0x0F, 0x9B, 0x4D, 0x90, 0xC7, 0x71}};
+// gvwebgen's generator (one edition only).
+inline constexpr GUID kWebContainerGenerator = {
+    0x93E9FD66, 0x138B, 0x11D3, {0xBF, 0x8D, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xC2}};
+// kxproxygen's generator, and the id of its application-server edition.
+inline constexpr GUID kProxyGenerator = {0x1B1DCEE1, 0xE514, 0x11D1, {0xB3, 0x0A, 0x00, 0x60, 0x08, 0x92, 0x5B, 0xD4}};
+inline constexpr GUID kProxyGeneratorEdition = {
+    0x8FCA1AD3, 0x2139, 0x4BB0, {0xAA, 0x92, 0x95, 0x31, 0x7C, 0x4D, 0xC0, 0x58}};
+
+}  // namespace kxocg
