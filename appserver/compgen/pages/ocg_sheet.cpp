@@ -1,0 +1,133 @@
+// The component generator's property sheet object: its pages, the build list, opening the
+// sheet and applying it.
+#include "pages/ocg_sheet.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include "base/ocg_module.h"
+#include "kxgenshare/kxgenshare.h"
+#include "pages/ocg_pages_first.h"
+#if __has_include("pages/ocg_pages_more.h")
+#include "pages/ocg_pages_more.h"
+#define KXOCG_HAVE_MORE_PAGES 1
+#endif
+
+namespace {
+
+// Templates and help ids: Harbex edition, then the generic edition.
+constexpr KXGOCGPageLayout kLayouts[kOcgPageCount][2] = {
+    {{10013, 352}, {10020, 420}},  // General
+    {{10014, 353}, {10014, 421}},  // Server Host
+    {{10015, 354}, {10027, 422}},  // Components
+    {{10016, 355}, {10016, 423}},  // Libraries
+    {{10017, 352}, {10030, 425}},  // Advanced
+    {{10019, 682}, {10028, 424}},  // Web Service
+    {{10031, 432}, {10031, 433}},  // Run
+};
+
+}  // namespace
+
+KXGOCGPageLayout KXGOCGLayoutOf(int page, bool generic) {
+  if (page < 0 || page >= kOcgPageCount) return {0, 0};
+  return kLayouts[page][generic ? 1 : 0];
+}
+
+KXGOCGProperties::KXGOCGProperties(KXGOCGChangeHost* host, RtSession* session, HWND parent, bool genericServer)
+    : KXGOCGDialog(this, 0, 0),
+      genericServer(genericServer ? 1 : 0),
+      session(session),
+      parent(parent),
+      changeHost(host) {
+  const bool generic = genericServer;
+  auto layout = [generic](int page) { return KXGOCGLayoutOf(page, generic); };
+  generalPage = new KXGOCGGeneralPage(this, layout(kOcgGeneralPage).templateId, layout(kOcgGeneralPage).helpId);
+  serverPage = new KXGOCGOclServerPage(this, layout(kOcgServerPage).templateId, layout(kOcgServerPage).helpId);
+  objectPage = new KXGOCGObjectPage(this, layout(kOcgComponentsPage).templateId, layout(kOcgComponentsPage).helpId);
+#ifdef KXOCG_HAVE_MORE_PAGES
+  libraryPage = new KXGOCGLibraryPage(this, layout(kOcgLibrariesPage).templateId, layout(kOcgLibrariesPage).helpId);
+  advancedPage = new KXGOCGAdvancedPage(this, layout(kOcgAdvancedPage).templateId, layout(kOcgAdvancedPage).helpId);
+  webServicePage =
+      new KXGOCGWebServicePage(this, layout(kOcgWebServicePage).templateId, layout(kOcgWebServicePage).helpId);
+  runPage = new KXGOCGRunPage(this, layout(kOcgRunPage).templateId, layout(kOcgRunPage).helpId);
+#endif
+}
+
+KXGOCGProperties::~KXGOCGProperties() {
+  for (int i = 0; i < kOcgPageCount; ++i) delete PageAt(i);
+  ClearSelection();
+}
+
+KXGOCGDialog* KXGOCGProperties::PageAt(int index) const {
+  switch (index) {
+    case kOcgGeneralPage:
+      return generalPage;
+    case kOcgServerPage:
+      return serverPage;
+    case kOcgComponentsPage:
+      return objectPage;
+#ifdef KXOCG_HAVE_MORE_PAGES
+    case kOcgLibrariesPage:
+      return libraryPage;
+    case kOcgAdvancedPage:
+      return advancedPage;
+    case kOcgWebServicePage:
+      return webServicePage;
+    case kOcgRunPage:
+      return runPage;
+#endif
+    default:
+      return nullptr;
+  }
+}
+
+void KXGOCGProperties::ClearSelection() {
+  selectedLibraries.clear();
+  selectedObjects.clear();
+}
+
+HWND KXGOCGProperties::Open() {
+  const HWND failed = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
+  PROPSHEETPAGEW_V1 records[kOcgPageCount] = {};
+  int count = 0;
+  for (int i = 0; i < kOcgPageCount; ++i) {
+    KXGOCGDialog* page = PageAt(i);
+    if (!page) continue;
+    PROPSHEETPAGEW_V1& record = records[count++];
+    record.dwSize = 40;
+    record.dwFlags = PSP_HASHELP;
+    record.hInstance = kxocg::Module();
+    record.pszTemplate = MAKEINTRESOURCEW(page->TemplateId());
+    record.pfnDlgProc = &KXGJCGDialog::PageProc;
+    record.lParam = reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(page));
+  }
+  // The caption's text: the sheet shows it whichever way it builds its frame.
+  const std::wstring caption = LoadText(genericServer ? KXOCG_IDS_CAPTION_GENERIC : KXOCG_IDS_CAPTION);
+  PROPSHEETHEADERW header = {};
+  header.dwSize = 40;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+  header.hwndParent = parent ? parent : GetActiveWindow();
+  header.hInstance = kxocg::Module();
+  header.pszCaption = caption.c_str();
+  header.nPages = static_cast<UINT>(count);
+  header.nStartPage = 0;
+  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
+  HWND window = ProjPropertySheet(&header);
+  sheetWindow_ = window == failed ? nullptr : window;
+  return window;
+}
+
+int KXGOCGProperties::ApplyPages() {
+  if (!sheetWindow_ || !IsWindow(sheetWindow_)) return 0;
+  refused_ = 0;
+  SendMessageW(sheetWindow_, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+  return refused_ ? 0 : 1;
+}
+
+void KXGOCGProperties::RefreshProfiles() const {
+  for (int i = 0; i < kOcgPageCount; ++i) {
+    KXGOCGDialog* page = PageAt(i);
+    if (page && page->Window() && IsWindow(page->Window())) SendMessageW(page->Window(), KXOCG_REFRESH_PROFILES, 0, 0);
+  }
+}
