@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kList = 101, kCombo = 102, kEdit = 103, kView = 104, kReport = 106, kPageText = 201;
+constexpr int kList = 101, kCombo = 102, kEdit = 103, kView = 104, kTree = 105, kReport = 106, kPageText = 201;
 
 // The recorded lines of the watcher and the notifications the dialog received.
 std::mutex g_lock;
@@ -109,12 +109,36 @@ INT_PTR CALLBACK ChoicesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         entry.pszText = second.data();
         SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(row++), reinterpret_cast<LPARAM>(&entry));
       }
+      HWND tree =
+          CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_CHECKBOXES | TVS_HASBUTTONS, 200, 95, 150,
+                          60, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTree)), nullptr, nullptr);
+      SetWindowLongPtrW(tree, GWL_STYLE, GetWindowLongPtrW(tree, GWL_STYLE) | TVS_CHECKBOXES);
+      TVINSERTSTRUCTW insert = {};
+      insert.hInsertAfter = TVI_LAST;
+      insert.item.mask = TVIF_TEXT;
+      HTREEITEM parent = nullptr;
+      for (const wchar_t* item : {L"top", L"leaf", L"other"}) {
+        insert.hParent = wcscmp(item, L"leaf") == 0 ? parent : TVI_ROOT;
+        insert.item.pszText = const_cast<wchar_t*>(item);
+        auto made =
+            reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+        if (!parent) parent = made;
+      }
+      TreeView_Expand(tree, parent, TVE_EXPAND);
       SetFocus(GetDlgItem(dialog, kEdit));
       return FALSE;
     }
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
+        // The tree items ticked by then.
+        HWND tree = GetDlgItem(dialog, kTree);
+        for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
+          wchar_t text[32] = {};
+          TVITEMW request = {TVIF_TEXT | TVIF_STATE, item, 0, TVIS_STATEIMAGEMASK, text, 32};
+          SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+          if ((request.state & TVIS_STATEIMAGEMASK) >> 12 == 2) Notice(std::wstring(L"ticked ") + text);
+        }
         EndDialog(dialog, id);
         return TRUE;
       }
@@ -135,6 +159,13 @@ INT_PTR CALLBACK ChoicesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
           Notice(L"view select " + std::to_wstring(change->iItem));
       }
+      if (header->idFrom == static_cast<UINT_PTR>(kTree) && header->code == TVN_KEYDOWN &&
+          reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_SPACE) {
+        wchar_t text[32] = {};
+        TVITEMW request = {TVIF_TEXT, TreeView_GetSelection(header->hwndFrom), 0, 0, text, 32};
+        SendMessageW(header->hwndFrom, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+        Notice(std::wstring(L"tree space ") + text);
+      }
       if (header->idFrom == static_cast<UINT_PTR>(kView) && header->code == NM_DBLCLK)
         Notice(L"view double " + std::to_wstring(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem));
       return FALSE;
@@ -146,7 +177,7 @@ INT_PTR CALLBACK ChoicesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 class DialogScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     std::lock_guard<std::mutex> hold(g_lock);
     g_lines.clear();
@@ -193,6 +224,17 @@ TEST_F(DialogScriptTest, ListViewRowsAreChosenByTheirFirstColumnAndRecordedWhole
   const std::vector<std::wstring> expected = {L"view select 1", L"view select 0"};
   EXPECT_EQ(Notices(), expected);
   const std::vector<std::wstring> lines = {L"DIALOG: Choices", L"104: one|one more\ttwo|two more"};
+  EXPECT_EQ(Lines(), lines);
+}
+
+TEST_F(DialogScriptTest, TreeItemsAreTickedByTheirPath) {
+  // A path names the item and its parents from the root; one that names no item ticks nothing,
+  // and ticking twice clears the box again.
+  EXPECT_EQ(RunChoices(L"105+top/leaf;105+top/none;105+leaf;105+other;105+other;1"), IDOK);
+  const std::vector<std::wstring> expected = {L"tree space leaf", L"tree space other", L"tree space other",
+                                              L"ticked leaf"};
+  EXPECT_EQ(Notices(), expected);
+  const std::vector<std::wstring> lines = {L"DIALOG: Choices", L"105+top/none: no item", L"105+leaf: no item"};
   EXPECT_EQ(Lines(), lines);
 }
 

@@ -12,6 +12,9 @@
 //              the code to its parent;
 //   ID#N       selects item N (from 1) of a list box, combo box or list view, with the
 //              notifications a user's click gives; ID##N double-clicks it;
+//   ID+PATH    ticks or clears a tree item's check box as a user does (the item selected,
+//              then the space bar); PATH is the texts of the item and its parents, from the
+//              root down, joined by `/` (`ID+PATH: no item` when none has that path);
 //   ?ID        records the control's text (a list's entries joined by tabs; a list view's
 //              rows joined by tabs, each row's columns joined by `|`) as `ID: text`;
 //   ?ID*       records the items of a list box, combo box or list view as `ID: ITEM<TAB>...`;
@@ -457,6 +460,8 @@ class DialogScript {
       ChooseItem(control, parent, id, _wtoi(body.c_str() + digits + (twice ? 2 : 1)) - 1, twice);
     } else if (mark == L'=') {
       SetText(control, parent, id, body.substr(digits + 1));
+    } else if (mark == L'+') {
+      if (!TickTreeItem(control, body.substr(digits + 1))) output_(body + L": no item");
     } else {
       // A click may open a dialog of its own: the watcher does not wait for it to close. The
       // click is handed over without a time limit (a send that times out before the thread
@@ -486,6 +491,46 @@ class DialogScript {
     DWORD_PTR page = 0;
     SendMessageTimeoutW(dialog, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, 2000, &page);
     page_ = reinterpret_cast<HWND>(page);
+  }
+
+  // The item of a tree at a path of texts joined by "/" (each compared whole), or null.
+  static HTREEITEM FindTreePath(HWND tree, const std::wstring& path) {
+    HTREEITEM parent = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+      const size_t slash = path.find(L'/', start);
+      const std::wstring part = path.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start);
+      HTREEITEM item = reinterpret_cast<HTREEITEM>(
+          Ask(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+      while (item) {
+        wchar_t text[1024] = {};
+        TVITEMW request = {};
+        request.mask = TVIF_TEXT;
+        request.hItem = item;
+        request.pszText = text;
+        request.cchTextMax = 1024;
+        if (Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request)) && part == text) break;
+        item = reinterpret_cast<HTREEITEM>(Ask(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+      }
+      if (!item) return nullptr;
+      if (slash == std::wstring::npos) return item;
+      parent = item;
+      start = slash + 1;
+    }
+    return nullptr;
+  }
+
+  // Selects the tree item at the path and presses the space bar on the tree, which toggles
+  // its check box and tells the tree's parent (TVN_KEYDOWN). False when there is none.
+  static bool TickTreeItem(HWND tree, const std::wstring& path) {
+    if (_wcsicmp(ClassOf(tree).c_str(), WC_TREEVIEWW) != 0) return false;
+    HTREEITEM item = FindTreePath(tree, path);
+    if (!item) return false;
+    Ask(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    Ask(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    Ask(tree, WM_CHAR, L' ', 0x00390001);
+    Ask(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    return true;
   }
 
   // Selects item `index` (from 0) as a click would, and double-clicks it when asked.
