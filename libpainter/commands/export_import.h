@@ -21,6 +21,7 @@
 #include "gitsvn/library_view.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxlibrary/kxlibnames.h"
 #include "kxsystem.h"
 #include "painter/library_painter_service.h"
 
@@ -29,12 +30,6 @@
 inline constexpr GUID PL_IMPORT_EXPORT_FOLDER_KEY = {
     0xDFCA5F01, 0xA67C, 0x11D2, {0xBF, 0xC4, 0x00, 0x10, 0x4B, 0xA0, 0x76, 0xBA}};
 
-// The entry's extension, or the source-file extension, for an entry type letter
-// (a apl/sra, d gvo/srd, f fun/srf, j jjj/srj, m men/srm, p pip/srp, q qry/srq, s str/srs,
-// u udo/sru, w win/srw, x xxy/srx). Kind 1 the entry extension, 2 "pr" and the letter, 3
-// "sr" and the letter, 4 "bin". Written at `buffer` (room for `room` characters with the
-// terminator): 1, or 0 for an unknown letter or kind or too little room.
-int PL_SetName(wchar_t* buffer, int room, wchar_t letter, int kind);
 // The source-file extension ("srw") of an entry name with its entry extension
 // ("w_main.win"); empty when the extension is no entry kind.
 std::wstring PL_SourceExtensionOf(const std::wstring& entryName);
