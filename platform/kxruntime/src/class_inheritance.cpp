@@ -423,9 +423,11 @@ RTAPI int RtHoldClass(RtSession* session, uint32_t classId, int hold) {
 }
 
 RTAPI int RtCheckClassRemovable(RtSession* session, uint32_t classId) {
-  if (!session) return 0;
+  if (!session || !RtGetClassGroup(session, classId)) return 0;
+  // While objects are open in painters (the session is busy) no class is replaced.
+  if (session->busy > 0) return 1;
   const auto held = session->holds.find(classId);
-  return held != session->holds.end() && held->second > 0 && RtGetClassGroup(session, classId) ? 1 : 0;
+  return held != session->holds.end() && held->second > 0 ? 1 : 0;
 }
 
 RTAPI int RtRefreshClasses(RtSession* session) {

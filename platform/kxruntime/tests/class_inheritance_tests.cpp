@@ -148,6 +148,12 @@ TEST_F(InheritanceTest, AHeldClassMayNotBeReplaced) {
   EXPECT_EQ(RtCheckClassRemovable(session, id), 0);
   EXPECT_EQ(RtHoldClass(session, 77, 1), -1);
   EXPECT_EQ(RtCheckClassRemovable(session, 77), 0);
+  // A busy session (objects open in painters) replaces no class it has.
+  RtSetSessionBusy(session, 1);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 1);
+  EXPECT_EQ(RtCheckClassRemovable(session, 77), 0);
+  RtSetSessionBusy(session, 0);
+  EXPECT_EQ(RtCheckClassRemovable(session, id), 0);
 }
 
 TEST_F(InheritanceTest, RefreshRemovesTheClassesTheirLibrariesNoLongerHold) {

@@ -115,7 +115,8 @@ RTAPI uint32_t RtFindClassInLibrary(RtSession* session, const wchar_t* library, 
 // A holder (a painter that shows the object) takes (`hold` nonzero) or gives back (0) a
 // hold on the class group: the holds left, -1 for an unknown id.
 RTAPI int RtHoldClass(RtSession* session, uint32_t classId, int hold);
-// Nonzero when the class group may not be replaced (a holder keeps it), else 0.
+// Nonzero when the class group may not be replaced (a holder keeps it, or the session is
+// busy: objects are open in painters), else 0; 0 for a class the session does not have.
 RTAPI int RtCheckClassRemovable(RtSession* session, uint32_t classId);
 // Brings the session's classes of library objects up to date with their libraries: a class
 // whose source entry ("NAME.srw", ...) was written after the class was compiled is compiled
