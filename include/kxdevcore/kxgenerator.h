@@ -22,6 +22,8 @@ inline constexpr GUID IID_KXIGenerator2 =
     KX_GENERATOR_GUID(0xE3B03FAF, 0x7291, 0x11D2, 0xBF, 0xA3, 0x00, 0xC0, 0x4F, 0x79, 0x50, 0x06);
 inline constexpr GUID IID_KXIGenerator3 =
     KX_GENERATOR_GUID(0x704C313A, 0x5817, 0x40AD, 0x8D, 0x30, 0xE3, 0x79, 0x2A, 0x5A, 0xA8, 0xD4);
+inline constexpr GUID IID_KXIGenerator4 =
+    KX_GENERATOR_GUID(0xB3D0E766, 0xEDB5, 0x44CA, 0x82, 0x67, 0xF4, 0x87, 0x84, 0x8B, 0xC2, 0x24);
 inline constexpr GUID IID_KXIGeneratorDef =
     KX_GENERATOR_GUID(0x08851B46, 0x9A48, 0x11D0, 0x98, 0xB6, 0x00, 0x80, 0x5F, 0x8A, 0x0D, 0xA5);
 inline constexpr GUID IID_KXIGeneratorRunProject =
@@ -87,6 +89,12 @@ struct KXIGenerator2 : KXIGenerator {
 
 struct KXIGenerator3 : KXIUnknown {
   virtual HRESULT __stdcall SetClassID(GUID clsid) = 0;  // 3 (four 32-bit words by value)
+};
+
+// The host's call after the server profiles may have changed: the generator refreshes
+// its project from its profile and has open pages reload their profile lists.
+struct KXIGenerator4 : KXIUnknown {
+  virtual HRESULT __stdcall RefreshServerSettings() = 0;  // 3
 };
 
 struct KXIGeneratorDef : KXIUnknown {

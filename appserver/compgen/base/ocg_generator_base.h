@@ -1,0 +1,169 @@
+// What the three application-server generator objects share: the 16-bit reference count
+// and the interface table answer with secondary interfaces that forward slots 0-2 to the
+// primary one, the factory's module-wide lock count, the message routing (status text,
+// host output lines, message boxes, collected and generation messages), the connection
+// defaults kept below the registry root ("Connection\Ocelin") and the build-override
+// helpers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "kxdevcore/kxgenerator.h"
+#include "kxframework/kxg_string_list.h"
+
+namespace kxocg {
+
+// ---- The factory's lock count, one per module (never below 0).
+int32_t LockCount();
+// Nonzero: one more lock; zero: one less unless already 0. Returns 0.
+HRESULT LockServer(int lock);
+
+// ---- Interface tables.
+
+// One row of an object's interface table: an interface id and the part that answers it.
+struct InterfaceEntry {
+  const GUID* iid;
+  KXIUnknown* part;
+};
+
+// The part of `table` whose id equals `iid` (RtIsEqualGuid), AddRef'ed into *object: 0.
+// Any other id (or a null out): KX_GEN_FAIL with *object untouched.
+HRESULT AnswerInterface(const GUID& iid, void** object, const InterfaceEntry* table, size_t count);
+template <size_t N>
+HRESULT AnswerInterface(const GUID& iid, void** object, const InterfaceEntry (&table)[N]) {
+  return AnswerInterface(iid, object, table, N);
+}
+
+// A secondary interface of an object of class `Outer`: slots 0-2 go to the outer object's
+// primary interface, so the object has one identity and one count.
+template <class Outer, class Interface>
+struct Secondary : Interface {
+  Outer* owner = nullptr;
+  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
+    return owner->QueryInterface(iid, object);
+  }
+  ULONG __stdcall AddRef() override { return owner->AddRef(); }
+  ULONG __stdcall Release() override { return owner->Release(); }
+};
+
+// The IDE's modification notifier a generator holds (KXIGeneratorUI slot 15): slot 3 tells
+// that the project changed.
+struct KXOCGChangeSink : KXIUnknown {
+  virtual HRESULT __stdcall Changed(int changed) = 0;  // 3
+};
+
+// ---- The plumbing every generator object holds.
+class GeneratorBase {
+ public:
+  GeneratorBase();
+  GeneratorBase(const GeneratorBase&) = delete;
+  GeneratorBase& operator=(const GeneratorBase&) = delete;
+  // Releases the status text, the host and the collected messages.
+  virtual ~GeneratorBase();
+
+  // The primary interface the host is handed (host slot 5).
+  virtual KXIUnknown* Primary() = 0;
+
+  // The 16-bit count: the new count (wrapping as a 16-bit value does).
+  ULONG IncrementCount();
+  ULONG DecrementCount();
+
+  // Replaces the held host (a reference taken, the old one released) and sets the
+  // second-generation flag when it answers KXIGeneratorHost2 (0 otherwise).
+  void AttachHost(KXIGeneratorHost* newHost);
+
+  // The status text with a reference (null allowed); KX_GEN_FAIL for a null out.
+  HRESULT GetStatus(KXIString** text) const;
+  // Replaces the status text, tells the host (slot 5 with the primary interface) and, on a
+  // second-generation host, shows string 1134 formatted with the text (slot 6). 0.
+  HRESULT SetStatus(const wchar_t* text);
+  // Line feeds, carriage returns and tabs of `text` become spaces (in the caller's buffer);
+  // then host slot 11 (text, detail) with a detail, else slot 10. Nothing without a host.
+  void PostHostMessage(wchar_t* text, const wchar_t* detail);
+  void PostHostMessage(const std::wstring& text, const wchar_t* detail);
+  // Mode 0 with a host: "Error: %s" (string 1167) of the text to the host's output and the
+  // plain text collected (the list's Add result). Else with a second-generation host or
+  // mode 1 a message box (kxsystem's, so hosts hear it) and its button; else the text is
+  // collected only.
+  int ShowMessage(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style, int mode);
+  // Appends the text to the collected messages (the list made on first use): its Add result.
+  HRESULT CollectMessage(const wchar_t* text);
+  // The collected messages with a reference; `noneResult` (null out) when none was made.
+  HRESULT GetCollectedMessages(KXIStringList** list, HRESULT noneResult) const;
+  // The module's string `id` (at most 127 characters of format) filled with the texts
+  // (null counts as empty), appended to the generation messages.
+  void AddGenerationMessage(UINT id, const wchar_t* text1, const wchar_t* text2);
+  void AddGenerationMessage3(UINT id, const wchar_t* text1, const wchar_t* text2, const wchar_t* text3);
+
+  uint16_t references = 0;
+  KXIGeneratorHost* host = nullptr;  // held
+  int32_t secondGenerationHost = 0;
+  KXIString* statusText = nullptr;             // held, null at first
+  KXGStringList generationMessages;            // lines collected during generation
+  KXIStringList* collectedMessages = nullptr;  // made on first use, held
+  GUID classId = {};                           // SetClassID's
+};
+
+// ---- Connection defaults ("Connection\Ocelin" below the registry root).
+
+struct ConnectionDefaults {
+  std::wstring server;    // "Server", else the local machine's loopback host name
+  int32_t port = 9000;    // "Port" as a decimal prefix, else 9000
+  std::wstring loginId;   // "LogID", else DefaultLoginId()
+  std::wstring password;  // "LogPass" decrypted (a value that does not decrypt is plain)
+};
+
+// The key's name below the registry root.
+inline constexpr const wchar_t* kConnectionKey = L"Connection\\Ocelin";
+// The loopback host name of the local machine ("localhost").
+std::wstring LoopbackHostName();
+// The login ID a missing "LogID" gives: the settings file's [Ocelin] DefaultLogID, by
+// default "vdghmbvy".
+std::wstring DefaultLoginId();
+// True with the four values (missing ones at their defaults) when the key opens; false,
+// *out untouched, when it does not. A value longer than 255 characters counts as missing.
+bool ReadConnectionDefaults(ConnectionDefaults* out);
+// Writes the four values, LogPass protected for the current user (kxcrypto, hex text):
+// true when all were written.
+bool WriteConnectionDefaults(const ConnectionDefaults& values);
+// The protected text of a password and back (kxcrypto's Encrypt+Encode / Decode+Decrypt);
+// an empty password is stored empty. Unprotect gives false for a text that is not one.
+bool ProtectSecret(const std::wstring& plain, std::wstring* stored);
+bool UnprotectSecret(const std::wstring& stored, std::wstring* plain);
+
+// ---- Server profiles (kxsrvsupport's store of the current user).
+
+// The values of a profile the generators take; each only when the profile has it.
+struct ProfileValues {
+  bool hasUser = false, hasPassword = false, hasHost = false, hasPort = false;
+  std::wstring user, password, host;  // "UserName", "Password", "HostName"
+  int32_t port = 0;                   // "Port" as a decimal prefix
+};
+// True with the values of the profile `name` (a new manager, released with the profile);
+// false for a null or empty name, without a manager or without a profile of that name.
+bool ReadProfile(const wchar_t* name, ProfileValues* out);
+
+// ---- Build overrides.
+
+// The override names the generators know, compared ignoring case.
+enum class Override { None, LiveEdit, ServerName, Port, ServerProfile, LoginUser, LoginPassword };
+// The override `name` names (None for null or an unknown name).
+Override FindOverride(KXIString* name);
+// The text of a string (empty for null).
+std::wstring TextOf(KXIString* text);
+// A new string of the text into *out: its status (KX_GEN_FAIL, null out, when none made).
+HRESULT NewString(const wchar_t* text, KXIString** out);
+// Replaces *slot by a new string of the text (the old one released): 0, or the creation's
+// failure with *slot unchanged.
+HRESULT ReplaceString(KXIString** slot, const wchar_t* text);
+// The value of the text's leading decimal digits (an optional sign first), 0 when none.
+int32_t DecimalPrefix(const wchar_t* text);
+// The "LiveEdit" value: "TRUE" sets *flag 1, "FALSE" 0 (any case): 0; any other text
+// (or null) is refused: KX_GEN_FAIL with *flag unchanged.
+HRESULT ParseLiveEdit(KXIString* value, int32_t* flag);
+
+}  // namespace kxocg
