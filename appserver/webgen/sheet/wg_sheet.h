@@ -318,4 +318,21 @@ class KXGGVGProperties : public KXGGVGDialog, public KXGOCGPageOwner {
   int refused_ = 0;
 };
 
+// ---- The generator's side: what its user-interface operations do with the sheet.
+class KXGVGGeneratorState;
+
+// Makes the generator's sheet object (kept in g.sheet, the UI host as its change host) for
+// the parent window and, unless hidden, fills the pages from the project and opens the sheet
+// as a child of the parent, fitted to its client area (g.sheetWindow): 0, or KXG_FAIL when no
+// window results.
+HRESULT KXGGVGCreatePropertySheet(KXGVGGeneratorState& g, int hidden, HWND parent);
+// Fills every page's data from the project again (0 without a sheet object); the windows of
+// open pages show it when they are made again.
+HRESULT KXGGVGFillPages(KXGVGGeneratorState& g);
+// Presses the sheet's Apply button (every page with a window stores its controls), then
+// copies the pages' data into the project; with the login saved, the connection defaults
+// are written ("Connection\Ocelin": Server, Port, LogID, LogPass protected). KXG_FAIL when
+// there is no sheet or a page refused.
+HRESULT KXGGVGApplyPropertySheet(KXGVGGeneratorState& g);
+
 inline KXGGVGProperties* KXGGVGDialog::Sheet() const { return static_cast<KXGGVGProperties*>(Owner()); }
