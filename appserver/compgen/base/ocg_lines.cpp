@@ -102,7 +102,9 @@ std::wstring_view LineFields::Raw(size_t index) const {
 
 std::wstring LineFields::Text(size_t index) const {
   const std::wstring_view field = Raw(index);
-  return field == L" " ? std::wstring() : std::wstring(field);
+  // A carriage return inside a line is the one break a field can hold: it reads as the
+  // blank the writer would put down for it.
+  return field == L" " ? std::wstring() : Blanked(field);
 }
 
 int32_t LineFields::Number(size_t index) const {

@@ -54,7 +54,8 @@ class LineFields {
   bool Has(size_t index) const { return index < fields_.size(); }
   // The raw field (empty when missing).
   std::wstring_view Raw(size_t index) const;
-  // The field as text: " " reads empty; empty when missing.
+  // The field as text: " " reads empty, a carriage return inside it as a blank; empty
+  // when missing.
   std::wstring Text(size_t index) const;
   // The field's leading decimal digits (an optional sign first), 0 when none or missing.
   int32_t Number(size_t index) const;

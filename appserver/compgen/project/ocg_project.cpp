@@ -1,7 +1,17 @@
-// The component generator's project definition.
+// The component generator's project definition: reading and writing its tagged lines, the
+// object-selection section, the run information and the profile lookup.
 #include "project/ocg_project.h"
 
+#include <cwchar>
+#include <cwctype>
+
+#include "base/ocg_generator_base.h"
+#include "kxcommon/kc_string.h"
+#include "kxframework/kxg_helpers.h"
+#include "kxgenshare/kxgenshare.h"
+#include "kxprofiles.h"
 #include "kxruntime/rt_generator.h"
+#include "kxsrvsupport/kxsrvsupport.h"
 
 namespace kxocg {
 
@@ -10,19 +20,667 @@ const wchar_t* const kProjectTags[16] = {L"PROJVERS:",   L"PACKAGE:",           
                                          L"MISC:",       L"APPLIBLIST:",        L"INTERFACE:",     L"ADVANCED:",
                                          L"WEBSERVICE:", L"JAVA_PACKAGE_NAME:", L"SERVERPROFILE:", L"DEBUGSYMBOL:"};
 
-HRESULT LoadProject(ProjectData&, ProjectSite&, KXIGeneratorPersist*) { return KX_GEN_FAIL; }
-HRESULT LoadProjectText(ProjectData&, ProjectSite&, std::wstring_view) { return KX_GEN_FAIL; }
-HRESULT SaveProject(ProjectData&, ProjectSite&, KXIGeneratorPersist*) { return KX_GEN_FAIL; }
-std::wstring ProjectText(const ProjectData&) { return std::wstring(); }
-HRESULT SaveSelection(ProjectData&, ProjectSite&, KXIGeneratorPersist*) { return KX_GEN_FAIL; }
-HRESULT LoadSelection(ProjectData&, ProjectSite&, KXIGeneratorPersist*) { return KX_GEN_FAIL; }
-bool ApplyServerProfile(KXGOCGServerInfo&) { return false; }
-void ApplyConnectionDefaults(KXGOCGServerInfo&) {}
-bool ReadRunInfo(ProjectData&, const wchar_t*) { return false; }
-bool WriteRunInfo(const ProjectData&, const wchar_t*) { return false; }
-std::wstring BaseFolder(const ProjectData&) { return std::wstring(); }
-std::wstring AbsolutePath(const ProjectData&, const std::wstring& path) { return path; }
-std::wstring RelativePath(const ProjectData&, const std::wstring& path) { return path; }
-int MatchLibrary(const ProjectData&, const std::wstring&) { return -1; }
+namespace {
+
+enum Tag {
+  kVersion,
+  kPackage,
+  kComponent,
+  kProperty,
+  kServerInfo,
+  kConsolidated,
+  kLibs,
+  kResource,
+  kMisc,
+  kAppLibList,
+  kInterface,
+  kAdvanced,
+  kWebService,
+  kJavaPackage,
+  kServerProfile,
+  kDebugSymbol
+};
+
+// The version the writer stores.
+constexpr int kVersionWritten = 3;
+
+std::wstring Plain(KXIString* text) {
+  const wchar_t* value = nullptr;
+  return text && text->GetText(&value) >= 0 && value ? value : L"";
+}
+
+std::wstring Plain(IKcString* text) {
+  const wchar_t* value = nullptr;
+  return text && SUCCEEDED(text->GetText(&value)) && value ? value : L"";
+}
+
+// Replaces the string by a new one of the text; the old one stays when none can be made.
+// The creation's status.
+HRESULT Store(KXIString*& slot, const std::wstring& text) {
+  KXIString* made = nullptr;
+  const HRESULT status = CreateKXIString(text.c_str(), &made);
+  if (status < 0 || !made) return status < 0 ? status : KX_GEN_FAIL;
+  if (slot) slot->Release();
+  slot = made;
+  return status;
+}
+
+HRESULT Store(IKcString*& slot, const std::wstring& text) {
+  IKcString* made = nullptr;
+  const HRESULT status = KcStringCreate(text.c_str(), &made);
+  if (FAILED(status) || !made) return FAILED(status) ? status : KX_GEN_FAIL;
+  if (slot) slot->Release();
+  slot = made;
+  return status;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+
+// A ";"-separated list with every non-blank item made absolute (or relative).
+std::wstring ConvertList(const ProjectData& project, const std::wstring& list, bool absolute) {
+  std::wstring out;
+  size_t at = 0;
+  bool first = true;
+  while (at <= list.size()) {
+    size_t end = list.find(L';', at);
+    if (end == std::wstring::npos) end = list.size();
+    const std::wstring item = list.substr(at, end - at);
+    if (!first) out += L';';
+    first = false;
+    bool blank = true;
+    for (wchar_t c : item)
+      if (!iswspace(c)) blank = false;
+    out += blank ? item : absolute ? AbsolutePath(project, item) : RelativePath(project, item);
+    at = end + 1;
+  }
+  return out;
+}
+
+// The working state of one load: the current components (whole copies) and which of them
+// the definition named.
+struct Working {
+  std::vector<KXGOCGComponentInfo> components;
+  std::vector<bool> named;
+  int version = 0;
+  bool versionKnown = false;
+  HRESULT lastStatus = 0;
+
+  KXGOCGComponentInfo& Entry(const std::wstring& objectName) {
+    for (size_t i = 0; i < components.size(); ++i) {
+      if (SameText(Plain(components[i].objectName), objectName)) {
+        named[i] = true;
+        return components[i];
+      }
+    }
+    components.emplace_back();
+    named.push_back(true);
+    KXGOCGComponentInfo& added = components.back();
+    Note(Store(added.objectName, objectName));
+    return added;
+  }
+  void Note(HRESULT status) { lastStatus = status; }
+};
+
+void SetComponentType(KXGOCGComponentInfo& component, int32_t type) {
+  component.componentType = type;
+  if (type == 2) {
+    component.voteDemarcation = 1;
+    component.threadSafe = 0;
+    component.serviceInstances = 1;
+  }
+}
+
+// The older component list: a count, then each component's fields in turn.
+void ReadComponentLine(const LineFields& fields, Working& work) {
+  const int32_t count = fields.Number(0);
+  size_t at = 1;
+  for (int32_t i = 0; i < count && fields.Has(at); ++i) {
+    KXGOCGComponentInfo& component = work.Entry(fields.Text(at++));
+    if (work.version >= 1) {
+      if (!fields.Has(at)) return;
+      work.Note(Store(component.componentName, fields.Text(at++)));
+      if (!fields.Has(at++)) return;
+    }
+    if (!fields.Has(at)) return;
+    SetComponentType(component, fields.Number(at++));
+    if (!fields.Has(at)) return;
+    component.instancePooling = fields.Flag(at++);
+    if (!fields.Has(at)) return;
+    component.transactionType = fields.Number(at++);
+    if (!fields.Has(at)) return;
+    component.timeout = fields.Number(at++);
+    if (!fields.Has(at)) return;
+    component.cookie = fields.Number(at++);
+    if (!fields.Has(at)) return;
+    component.remoteDebugging = fields.Flag(at++);
+  }
+}
+
+void ReadPropertyLine(const LineFields& fields, Working& work) {
+  if (!fields.Has(0)) return;
+  KXGOCGComponentInfo& c = work.Entry(fields.Text(0));
+  size_t at = 1;
+  auto more = [&]() { return fields.Has(at); };
+  if (work.version >= 1) {
+    if (!more()) return;
+    work.Note(Store(c.componentName, fields.Text(at++)));
+  }
+  if (!more()) return;
+  SetComponentType(c, fields.Number(at++));
+  if (!more()) return;
+  c.instancePooling = fields.Flag(at++);
+  if (!more()) return;
+  c.transactionType = fields.Number(at++);
+  if (!more()) return;
+  c.timeout = fields.Number(at++);
+  if (!more()) return;
+  c.cookie = fields.Number(at++);
+  if (!more()) return;
+  c.remoteDebugging = fields.Flag(at++);
+  if (!more()) return;
+  c.voteDemarcation = fields.Flag(at++);
+  if (!more()) return;
+  c.threadSafe = fields.Flag(at++);
+  if (work.version >= 3) {
+    if (!more()) return;
+    // Roles stored "," for none read back as none.
+    const std::wstring roles = fields.Text(at++);
+    work.Note(Store(c.roles, roles == L"," ? std::wstring() : roles));
+    if (!more()) return;
+    c.ejbWebService = fields.Flag(at++);
+    if (!more()) return;
+    c.serverWebService = fields.Flag(at++);
+    if (!more()) return;
+    c.adminPort = fields.Number(at++);
+    if (!more()) return;
+    work.Note(Store(c.webApplication, fields.Text(at++)));
+    if (!more()) return;
+    work.Note(Store(c.serviceName, fields.Text(at++)));
+  }
+  if (!more()) return;
+  c.implementsInterfaceStored = fields.Flag(at++);
+  if (!more()) return;
+  const int32_t instances = fields.Number(at++);
+  if (instances >= 2) c.serviceInstances = instances;
+  if (!more()) return;
+  work.Note(Store(c.additionalProperties, fields.Text(at++)));
+}
+
+void ReadServerInfoLine(const LineFields& fields, KXGOCGServerInfo& info, Working& work) {
+  if (fields.Is(0, L"0")) {
+    ApplyConnectionDefaults(info);
+    return;
+  }
+  if (fields.Has(0)) work.Note(Store(info.hostName, fields.Text(0)));
+  if (fields.Has(1)) info.port = fields.Number(1);
+  if (fields.Has(2)) work.Note(Store(info.loginId, fields.Text(2)));
+  if (fields.Has(3)) info.saveLogin = fields.Is(3, L"0") ? 0 : 1;
+  std::wstring password;
+  if (fields.Has(4)) {
+    KXIString* stored = nullptr;
+    KXIString* plain = nullptr;
+    if (CreateKXIString(std::wstring(fields.Raw(4)).c_str(), &stored) >= 0 && stored &&
+        UnscrambleText(stored, &plain) >= 0 && plain)
+      password = Plain(plain);
+    if (plain) plain->Release();
+    if (stored) stored->Release();
+  }
+  work.Note(Store(info.password, password));
+}
+
+void ReadLibsLine(const LineFields& fields, ProjectData& project) {
+  const int32_t count = fields.Number(0);
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t at = 1 + 2 * static_cast<size_t>(i);
+    if (!fields.Has(at) || !fields.Has(at + 1)) return;
+    const int index = MatchLibrary(project, fields.Text(at));
+    if (index < 0) continue;
+    if (project.libraryFlags.size() < project.libraries.size())
+      project.libraryFlags.resize(project.libraries.size(), 0);
+    project.libraryFlags[static_cast<size_t>(index)] = fields.Flag(at + 1);
+  }
+}
+
+void ReadMiscLine(const LineFields& fields, ProjectData& project, const Working& work) {
+  KXGOCGServerInfo& info = *project.info;
+  int32_t* early[] = {&info.errorOnUnsupportedTypes, &info.allowNullValues, &info.exposeInstanceVariables,
+                      &info.exposeUserEvents};
+  size_t at = 0;
+  for (int32_t* flag : early) {
+    if (!fields.Has(at)) return;
+    *flag = fields.Flag(at++);
+  }
+  if (work.version >= 2) {
+    if (!fields.Has(at)) return;
+    info.collapseClassHierarchy = fields.Flag(at++);
+    if (!fields.Has(at)) return;
+    info.fullRebuild = fields.Flag(at++);
+  }
+  if (!fields.Has(at++)) return;
+  info.liveEditing = 0;
+  if (!fields.Has(at)) return;
+  project.includeUnreferencedObjects = fields.Flag(at);
+}
+
+void ReadAdvancedLine(const LineFields& fields, KXGOCGServerInfo& info, Working& work) {
+  if (!fields.Has(0)) return;
+  info.deployIdl = fields.Flag(0);
+  if (!fields.Has(1)) return;
+  if (!fields.Has(2)) return;
+  info.bindThread = fields.Flag(2);
+  if (!fields.Has(3)) return;
+  info.liveEditing = 0;
+  if (!fields.Has(4)) return;
+  info.supportRuntimeErrors = fields.Flag(4);
+  if (!fields.Has(5)) return;
+  work.Note(Store(info.packageProperties, fields.Text(5)));
+}
+
+void ReadWebServiceLine(const LineFields& fields, KXGOCGServerInfo& info, Working& work) {
+  if (!fields.Has(0)) return;
+  info.webServiceExposed = fields.Flag(0);
+  if (!fields.Has(1)) return;
+  info.webServicePort = fields.Number(1);
+  if (!fields.Has(2)) return;
+  work.Note(Store(info.webApplication, fields.Text(2)));
+  if (!fields.Has(3)) return;
+  work.Note(Store(info.serviceName, fields.Text(3)));
+}
+
+// After the last line: the named entries go back into the project's components.
+void FinishComponents(KXGOCGServerInfo& info, Working& work) {
+  const std::wstring interfaceName = Plain(info.interfaceName);
+  for (int32_t i = 0; i < info.componentCount && info.components; ++i) {
+    KXGOCGComponentInfo& component = info.components[i];
+    const std::wstring objectName = Plain(component.objectName);
+    for (size_t w = 0; w < work.components.size(); ++w) {
+      if (work.named[w] && SameText(Plain(work.components[w].objectName), objectName)) {
+        component = work.components[w];
+        break;
+      }
+    }
+    if (info.implementsInterface && !interfaceName.empty() && SameText(objectName, interfaceName))
+      component.implementsInterface = component.implementsInterfaceStored = 1;
+    if (work.version < 3) {
+      component.serverWebService = info.webServiceExposed;
+      component.adminPort = info.webServicePort;
+      work.Note(Store(component.webApplication, Plain(info.webApplication)));
+      work.Note(Store(component.serviceName, Plain(info.serviceName)));
+    }
+  }
+}
+
+std::wstring PropertyLine(const KXGOCGComponentInfo& c) {
+  LineWriter line(kProjectTags[kProperty]);
+  line.Text(Plain(c.objectName))
+      .Text(Plain(c.componentName))
+      .Number(c.componentType)
+      .Number(c.instancePooling != 0)
+      .Number(c.transactionType)
+      .Number(c.timeout)
+      .Number(c.cookie)
+      .Flag(c.remoteDebugging)
+      .Flag(c.voteDemarcation)
+      .Flag(c.threadSafe)
+      .Tab()
+      .Roles(Plain(c.roles))
+      .Flag(c.ejbWebService)
+      .Flag(c.serverWebService)
+      .Number(c.adminPort)
+      .Text(Plain(c.webApplication))
+      .Text(Plain(c.serviceName))
+      .Flag(c.implementsInterface || c.implementsInterfaceStored)
+      .Number(c.serviceInstances)
+      .Text(Plain(c.additionalProperties));
+  return line.Line();
+}
+
+// The stored form of the password: the framework's scrambler over a copy (it changes the
+// text it is given). Empty when the password holds characters the scrambler refuses: the
+// password is then not stored rather than stored in the clear.
+std::wstring ScrambledPassword(KXIString* password) {
+  KXIString* copy = nullptr;
+  KXIString* scrambled = nullptr;
+  std::wstring text;
+  if (CreateKXIString(Plain(password).c_str(), &copy) >= 0 && copy && ScrambleText(copy, &scrambled) >= 0 && scrambled)
+    text = Plain(scrambled);
+  if (scrambled) scrambled->Release();
+  if (copy) copy->Release();
+  return text;
+}
+
+// The lines of the definition, in the order written.
+std::vector<std::wstring> ProjectLines(const ProjectData& project) {
+  std::vector<std::wstring> lines;
+  const KXGOCGServerInfo& info = *project.info;
+  lines.push_back(LineWriter(kProjectTags[kVersion]).Number(kVersionWritten).Line());
+  lines.push_back(
+      LineWriter(kProjectTags[kPackage]).Text(Plain(info.packageName)).Comment(Plain(info.packageComment)).Line());
+  for (int32_t i = 0; i < info.componentCount && info.components; ++i)
+    lines.push_back(PropertyLine(info.components[i]));
+
+  LineWriter server(kProjectTags[kServerInfo]);
+  server.Text(Plain(info.hostName)).Number(info.port).Text(Plain(info.loginId)).Flag(info.saveLogin).Tab();
+  if (info.saveLogin) server.Raw(ScrambledPassword(info.password));
+  lines.push_back(server.Line());
+
+  lines.push_back(LineWriter(kProjectTags[kConsolidated])
+                      .Flag(project.consolidateNewLibraries)
+                      .Text(RelativePath(project, project.consolidatedLibrary))
+                      .Line());
+  LineWriter libs(kProjectTags[kLibs]);
+  libs.Number(static_cast<int32_t>(project.libraries.size()));
+  for (size_t i = 0; i < project.libraries.size(); ++i)
+    libs.Text(RelativePath(project, project.libraries[i]))
+        .Flag(i < project.libraryFlags.size() ? project.libraryFlags[i] : 0);
+  lines.push_back(libs.Line());
+  lines.push_back(LineWriter(kProjectTags[kResource]).Text(RelativePath(project, project.resourceFile)).Line());
+  lines.push_back(LineWriter(kProjectTags[kMisc])
+                      .Flag(info.errorOnUnsupportedTypes)
+                      .Flag(info.allowNullValues)
+                      .Flag(info.exposeInstanceVariables)
+                      .Flag(info.exposeUserEvents)
+                      .Flag(info.collapseClassHierarchy)
+                      .Flag(info.fullRebuild)
+                      .Flag(0)
+                      .Flag(project.includeUnreferencedObjects)
+                      .Line());
+  lines.push_back(
+      LineWriter(kProjectTags[kAppLibList]).Text(ConvertList(project, project.liveEditLibraryList, false)).Line());
+  if (info.implementsInterface)
+    lines.push_back(LineWriter(kProjectTags[kInterface])
+                        .Raw(L"O")
+                        .Text(Plain(info.moduleName))
+                        .Text(Plain(info.interfaceName))
+                        .Line());
+  lines.push_back(LineWriter(kProjectTags[kAdvanced])
+                      .Flag(info.deployIdl)
+                      .Flag(1)
+                      .Flag(info.bindThread)
+                      .Flag(0)
+                      .Flag(info.supportRuntimeErrors)
+                      .Text(Plain(info.packageProperties))
+                      .Tab()
+                      .Line());
+  lines.push_back(LineWriter(kProjectTags[kWebService])
+                      .Flag(info.webServiceExposed)
+                      .Number(info.webServicePort)
+                      .Text(Plain(info.webApplication))
+                      .Text(Plain(info.serviceName))
+                      .Tab()
+                      .Line());
+  lines.push_back(LineWriter(kProjectTags[kJavaPackage]).Text(Plain(info.javaPackageName)).Line());
+  lines.push_back(LineWriter(kProjectTags[kServerProfile]).Text(Plain(info.profileName)).Line());
+  lines.push_back(LineWriter(kProjectTags[kDebugSymbol]).Flag(info.debugSymbol).Line());
+  return lines;
+}
+
+std::wstring StreamName(KXIGeneratorPersist* stream) {
+  KXIString* name = nullptr;
+  if (!stream || stream->GetName(&name) < 0) name = nullptr;
+  const std::wstring text = Plain(name);
+  if (name) name->Release();
+  return text;
+}
+
+}  // namespace
+
+// ---- Paths.
+
+std::wstring BaseFolder(const ProjectData& project) {
+  return project.targetPath.empty() ? project.referenceFolder : FolderOf(project.targetPath);
+}
+
+std::wstring AbsolutePath(const ProjectData& project, const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring copy = path;
+  const std::wstring base = BaseFolder(project);
+  const wchar_t* answer = GENTOR_GetAbsoluteName(copy.data(), base.c_str());
+  return answer ? answer : copy.c_str();
+}
+
+std::wstring RelativePath(const ProjectData& project, const std::wstring& path) {
+  if (path.empty() || project.targetPath.empty()) return path;
+  std::wstring copy = path;
+  const std::wstring base = FolderOf(project.targetPath);
+  const wchar_t* answer = GENTOR_GetRelativeName(copy.data(), base.c_str());
+  return answer ? answer : copy.c_str();
+}
+
+int MatchLibrary(const ProjectData& project, const std::wstring& stored) {
+  if (stored.empty()) return -1;
+  if (!project.targetPath.empty()) {
+    const std::wstring absolute = AbsolutePath(project, stored);
+    for (size_t i = 0; i < project.libraries.size(); ++i)
+      if (SameText(project.libraries[i], absolute)) return static_cast<int>(i);
+    return -1;
+  }
+  // Without a target folder the stored text must be whole trailing parts of the path:
+  // the path itself, or its end after a backslash.
+  for (size_t i = 0; i < project.libraries.size(); ++i) {
+    const std::wstring& library = project.libraries[i];
+    if (library.size() < stored.size()) continue;
+    const size_t start = library.size() - stored.size();
+    if (!SameText(library.substr(start), stored)) continue;
+    if (start == 0 || library[start - 1] == L'\\' || library[start - 1] == L'/' || stored[0] == L'\\' ||
+        stored[0] == L'/')
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// ---- Profiles and connection defaults.
+
+bool ApplyServerProfile(KXGOCGServerInfo& info) {
+  const std::wstring name = Plain(info.profileName);
+  if (name.empty()) return false;
+  IOclProfileManager* manager = nullptr;
+  if (FAILED(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&manager))) || !manager)
+    return false;
+  IKX_Profile* profile = nullptr;
+  const bool found = SUCCEEDED(manager->OpenProfile(name.c_str(), &profile)) && profile;
+  if (found) {
+    struct Value {
+      const wchar_t* name;
+      KXIString** slot;
+    };
+    const Value values[] = {{L"UserName", &info.loginId}, {L"Password", &info.password}, {L"HostName", &info.hostName}};
+    for (const Value& value : values) {
+      IKcString* text = nullptr;
+      if (SUCCEEDED(profile->GetProperty(0, value.name, &text)) && text) Store(*value.slot, Plain(text));
+      if (text) text->Release();
+    }
+    IKcString* port = nullptr;
+    if (SUCCEEDED(profile->GetProperty(0, L"Port", &port)) && port) info.port = DecimalPrefix(Plain(port).c_str());
+    if (port) port->Release();
+    profile->Release();
+  }
+  manager->Release();
+  return found;
+}
+
+void ApplyConnectionDefaults(KXGOCGServerInfo& info) {
+  ConnectionDefaults defaults;
+  if (!ReadConnectionDefaults(&defaults)) {
+    defaults.server = LoopbackHostName();
+    defaults.loginId = DefaultLoginId();
+  }
+  Store(info.hostName, defaults.server);
+  info.port = defaults.port;
+  Store(info.loginId, defaults.loginId);
+  Store(info.password, defaults.password);
+}
+
+// ---- Run information.
+
+bool ReadRunInfo(ProjectData& project, const wchar_t* projectName) {
+  KXGRunSettings settings{nullptr, nullptr, nullptr, nullptr};
+  const bool all = ProjectRunInfoLoad(&settings, project.targetPath.c_str(), projectName) == 1;
+  if (settings.application) project.runApplication = Plain(settings.application);
+  if (settings.arguments) project.runArguments = Plain(settings.arguments);
+  if (settings.startIn) project.runStartIn = Plain(settings.startIn);
+  for (KXIString* text : {settings.application, settings.arguments, settings.startIn})
+    if (text) text->Release();
+  return all;
+}
+
+bool WriteRunInfo(const ProjectData& project, const wchar_t* projectName) {
+  if (project.targetPath.empty()) return false;
+  KXGRunSettings settings{nullptr, nullptr, nullptr, nullptr};
+  CreateKXIString(project.runApplication.c_str(), &settings.application);
+  CreateKXIString(project.runArguments.c_str(), &settings.arguments);
+  CreateKXIString(project.runStartIn.c_str(), &settings.startIn);
+  const bool written = settings.application && settings.arguments && settings.startIn &&
+                       ProjectRunInfoSave(&settings, project.targetPath.c_str(), projectName) == 1;
+  for (KXIString* text : {settings.application, settings.arguments, settings.startIn})
+    if (text) text->Release();
+  return written;
+}
+
+// ---- The definition.
+
+HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view source) {
+  if (!project.info) return KX_GEN_FAIL;
+  std::wstring text(source);
+  for (wchar_t& c : text)
+    if (c == L'\f') c = L'\t';
+  KXGOCGServerInfo& info = *project.info;
+  Working work;
+  for (int32_t i = 0; i < info.componentCount && info.components; ++i) {
+    work.components.push_back(info.components[i]);
+    work.named.push_back(false);
+  }
+  for (std::wstring_view line : SplitLines(text)) {
+    const int tag = FindTag(line, kProjectTags);
+    if (tag < 0) continue;
+    const LineFields fields(line, wcslen(kProjectTags[tag]));
+    switch (tag) {
+      case kVersion:
+        if (!work.versionKnown) {
+          work.version = fields.Number(0);
+          work.versionKnown = true;
+        }
+        break;
+      case kPackage:
+        if (fields.Has(0)) work.Note(Store(info.packageName, fields.Text(0)));
+        if (fields.Has(1)) work.Note(Store(info.packageComment, CommentFromField(fields.Rest(1))));
+        break;
+      case kComponent:
+        ReadComponentLine(fields, work);
+        break;
+      case kProperty:
+        ReadPropertyLine(fields, work);
+        break;
+      case kServerInfo:
+        ReadServerInfoLine(fields, info, work);
+        break;
+      case kConsolidated:
+        if (fields.Has(0)) project.consolidateNewLibraries = fields.Flag(0);
+        project.consolidatedLibrary = AbsolutePath(project, Blanked(fields.Rest(1)));
+        break;
+      case kLibs:
+        ReadLibsLine(fields, project);
+        break;
+      case kResource:
+        project.resourceFile = AbsolutePath(project, fields.Text(0));
+        break;
+      case kMisc:
+        ReadMiscLine(fields, project, work);
+        break;
+      case kAppLibList:
+        if (fields.Has(0)) project.liveEditLibraryList = ConvertList(project, fields.Text(0), true);
+        break;
+      case kInterface:
+        if (fields.Is(0, L"O")) {
+          if (fields.Has(1)) work.Note(Store(info.moduleName, fields.Text(1)));
+          if (fields.Has(2)) work.Note(Store(info.interfaceName, fields.Text(2)));
+          if (fields.Has(1) && fields.Has(2)) info.implementsInterface = 1;
+        }
+        break;
+      case kAdvanced:
+        ReadAdvancedLine(fields, info, work);
+        break;
+      case kWebService:
+        ReadWebServiceLine(fields, info, work);
+        break;
+      case kJavaPackage:
+        if (work.version >= 3 && fields.Has(0)) work.Note(Store(info.javaPackageName, fields.Text(0)));
+        break;
+      case kServerProfile: {
+        const std::wstring name = fields.Text(0);
+        work.Note(Store(info.profileName, name));
+        if (!name.empty() && !ApplyServerProfile(info)) {
+          Store(info.profileName, std::wstring());
+          project.modified = 1;
+        }
+        break;
+      }
+      case kDebugSymbol:
+        if (fields.Has(0)) info.debugSymbol = fields.Flag(0);
+        break;
+      default:
+        break;
+    }
+  }
+  FinishComponents(info, work);
+  return work.lastStatus < 0 ? work.lastStatus : 0;
+}
+
+HRESULT LoadProject(ProjectData& project, ProjectSite& site, KXIGeneratorPersist* stream) {
+  if (!project.info) return KX_GEN_FAIL;
+  std::wstring text;
+  if (ReadSectionText(stream, &text) != 0) return KX_GEN_FAIL;
+  HRESULT status = LoadProjectText(project, site, text);
+  const std::wstring name = StreamName(stream);
+  ReadRunInfo(project, name.c_str());
+  if (site.PagesOpen()) status = site.RefillPages();
+  if (project.modified) {
+    site.TellHostModified();
+    site.ShowWarning(10037, 10038);
+  }
+  return status;
+}
+
+std::wstring ProjectText(const ProjectData& project) {
+  if (!project.info) return std::wstring();
+  std::wstring text;
+  for (const std::wstring& line : ProjectLines(project)) text += line;
+  return text;
+}
+
+HRESULT SaveProject(ProjectData& project, ProjectSite&, KXIGeneratorPersist* stream) {
+  if (!stream || !project.info) return KX_GEN_FAIL;
+  // Every line in one write each; the first that fails or writes short ends the save,
+  // the project staying modified.
+  for (const std::wstring& line : ProjectLines(project)) {
+    const HRESULT status = WriteText(stream, line);
+    if (status != 0) return status;
+  }
+  if (!WriteRunInfo(project, StreamName(stream).c_str())) return KX_GEN_FAIL;
+  project.modified = 0;
+  return 0;
+}
+
+// ---- The object selection.
+
+HRESULT SaveSelection(ProjectData& project, ProjectSite& site, KXIGeneratorPersist* stream) {
+  BuildSelection selection = site.SelectionToWrite();
+  for (std::wstring& library : selection.libraries) library = RelativePath(project, library);
+  const std::wstring text = BuildSelectionText(selection);
+  // The header's 15 characters ("GENBC", eight digits, CR LF) go ahead of the body.
+  return WriteBuildList(stream, std::wstring_view(text).substr(15));
+}
+
+HRESULT LoadSelection(ProjectData& project, ProjectSite& site, KXIGeneratorPersist* stream) {
+  BuildSelection selection;
+  if (ReadBuildSelection(stream, &selection) != 0) return KX_GEN_FAIL;
+  for (std::wstring& library : selection.libraries) library = AbsolutePath(project, library);
+  return site.SelectionRead(selection);
+}
 
 }  // namespace kxocg
