@@ -684,6 +684,31 @@ typedef struct SyPainterRequest {
 // 1002 window, 1004 menu, 1006 Gridvale, ...); the host hears it (KXS_EVENT_REQUEST). 1,
 // or 0 for a null request.
 KXSAPI int SyNotifyFrame(SyIdeContext* context, uint32_t code, uint32_t second, void* request);
+// The remote-debug request an application-server generator hands to the IDE frame with
+// SyNotifyFrame (code SY_FRAME_DEBUG_REQUEST, second SY_FRAME_DEBUG_SECOND), which starts
+// remote debugging of the components it names (2584 bytes; texts zero-terminated).
+#define SY_FRAME_DEBUG_REQUEST 1026u
+#define SY_FRAME_DEBUG_SECOND 1017u
+typedef struct SyDebugRequest {
+  uint32_t zero;                 // 0
+  uint32_t two;                  // 2
+  wchar_t application[256];      // the client application to start
+  wchar_t arguments[256];
+  wchar_t startIn[256];          // its working folder
+  wchar_t host[128];
+  wchar_t loginId[128];
+  wchar_t password[128];
+  uint32_t port;
+  const wchar_t** packages;      // one package name per entry
+  const wchar_t** components;    // the entry's component name
+  uint32_t count;                // entries of both arrays
+  wchar_t profile[128];          // the server profile's name, or empty
+} SyDebugRequest;
+// Asks the IDE frame whether an operation may go on (message 1083 before a remote debug
+// run): nonzero to go on, 0 to stop. The host hears it (KXS_EVENT_FRAME_QUERY); its queued
+// box answer, when one is queued, is the frame's answer; without one the operation goes on.
+#define SY_FRAME_QUERY_DEBUG 1083u
+KXSAPI int SyFrameQuery(SyIdeContext* context, UINT message, WPARAM w, LPARAM l);
 // The IDE opens a document (a workspace, a file): mode 1 opens it, mode 0 only asks
 // whether the IDE can open it. Without a path (mode 1) the IDE's open dialog. Nonzero
 // when it can or did; the host hears an open (KXS_EVENT_OPEN), not a question.
@@ -872,7 +897,12 @@ enum KxsHostEvent {
   KXS_EVENT_STATUS_ITEM = 19,
   // A notice published through the IDE's publisher (kxpublisher.h, PublishEx): code the
   // notice's code.
-  KXS_EVENT_PUBLISH = 20
+  KXS_EVENT_PUBLISH = 20,
+  // A remote-debug request reached the frame (SyNotifyFrame, SY_FRAME_DEBUG_REQUEST): l the
+  // SyDebugRequest.
+  KXS_EVENT_DEBUG_REQUEST = 21,
+  // The frame was asked whether to go on (SyFrameQuery): code the message.
+  KXS_EVENT_FRAME_QUERY = 22
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

@@ -3,6 +3,7 @@
 // them reaches the host's listener.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -210,14 +211,37 @@ KXSAPI int SyStartBrowse(SyIdeContext*, const wchar_t* address) {
 
 static_assert(sizeof(SyPainterRequest) == 1052, "the painter request is 1052 bytes");
 
+static_assert(sizeof(SyDebugRequest) == 2584, "the remote-debug request is 2584 bytes");
+static_assert(offsetof(SyDebugRequest, host) == 1544 && offsetof(SyDebugRequest, port) == 2312 &&
+                  offsetof(SyDebugRequest, count) == 2324 && offsetof(SyDebugRequest, profile) == 2328,
+              "the remote-debug request's fields sit at their offsets");
+
 KXSAPI int SyNotifyFrame(SyIdeContext*, uint32_t code, uint32_t, void* request) {
   if (!request) return 0;
+  if (code == SY_FRAME_DEBUG_REQUEST) {
+    auto* debug = static_cast<SyDebugRequest*>(request);
+    // The texts end inside their fields whatever the sender left in them.
+    for (wchar_t* field : {debug->application, debug->arguments, debug->startIn}) field[255] = L'\0';
+    for (wchar_t* field : {debug->host, debug->loginId, debug->password, debug->profile}) field[127] = L'\0';
+    kxs::Report(KXS_EVENT_DEBUG_REQUEST, code, 0, reinterpret_cast<intptr_t>(debug), nullptr, nullptr);
+    return 1;
+  }
   auto* record = static_cast<SyPainterRequest*>(request);
   // The texts end inside the record whatever the sender left in it.
   record->name[259] = L'\0';
   record->library[259] = L'\0';
   kxs::Report(KXS_EVENT_REQUEST, code, record->kind, reinterpret_cast<intptr_t>(record), record->name, record->library);
   return 1;
+}
+
+KXSAPI int SyFrameQuery(SyIdeContext*, UINT message, WPARAM, LPARAM) {
+  kxs::Host& host = kxs::TheHost();
+  if (!host.listener) return 1;
+  kxs::Report(KXS_EVENT_FRAME_QUERY, message, 0, 0, nullptr, nullptr);
+  if (host.answers.empty()) return 1;
+  const int answer = host.answers.front();
+  host.answers.pop_front();
+  return answer;
 }
 
 KXSAPI int SyOpenDocument(const wchar_t* path, int mode) {
