@@ -59,6 +59,21 @@ KXGSAPI const wchar_t* GENTOR_GetRelativeName(wchar_t* path, const wchar_t* base
 // absolute path stays as it is (resolved). Trims as above; the same lifetime.
 KXGSAPI const wchar_t* GENTOR_GetAbsoluteName(wchar_t* path, const wchar_t* base);
 
+// The ";"-separated list as one item a line: empty items dropped, every item but the last
+// followed by ";" and CR LF. A new string in *out (one reference): 0, or KX_GEN_FAIL (null
+// out) when none can be made.
+KXGSAPI HRESULT ConvertListSemitoCRLF(const wchar_t* list, KXIString** out);
+// 1 when the buffer (`size` characters) holds the folder a generator takes as the base of
+// its paths when there is no target: the open workspace's folder; 0 (buffer untouched)
+// without a workspace or when it does not fit.
+KXGSAPI int GetTilvarReferenceDirectory(SyIdeContext* context, wchar_t* buffer, int size);
+// The ";"-separated library list with every non-blank item made absolute against / relative
+// to the current target's folder (GENTOR_GetAbsoluteName / GENTOR_GetRelativeName), joined
+// by ";" again; without a current target the items stay as they are. A new string in *out:
+// 0, or KX_GEN_FAIL.
+KXGSAPI HRESULT LibListToAbsolutePath(const wchar_t* list, KXIString** out);
+KXGSAPI HRESULT LibListToRelativePath(const wchar_t* list, KXIString** out);
+
 // The full path of the help file "kxhelp.hlp" (SyGetHelpFilePath), looked up on the first
 // call and kept for later calls.
 KXGSAPI const wchar_t* KXGGetHelpFileName(void);
@@ -82,6 +97,12 @@ KXGSAPI int ProjectRunInfoLoad(KXGRunSettings* settings, const wchar_t* targetPa
 // Writes the three values ("Application" and "StartIn" relative to the target's folder,
 // "Arguments" as typed), stopping at the first that cannot be written: 1 when all three were.
 KXGSAPI int ProjectRunInfoSave(const KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName);
+
+// The same two operations under the names the project painter's pages use: ReadRunSettings
+// is ProjectRunInfoLoad without the start folder put in place of a missing one (the record
+// keeps what it held); WriteRunSettings is ProjectRunInfoSave.
+KXGSAPI int ReadRunSettings(KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName);
+KXGSAPI int WriteRunSettings(const KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName);
 
 // The shell's folder browser over the owner, its window titled `title`, showing the
 // prompt, with `initial` expanded and selected (SyBrowseForFolder, which a test host's

@@ -65,9 +65,9 @@ std::wstring Relative(const std::wstring& text, const std::wstring& folder) {
   return answer ? answer : L"";
 }
 
-}  // namespace
-
-KXGSAPI int ProjectRunInfoLoad(KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName) {
+// The run settings' reading; with `fallBack` a missing key or value puts the target's
+// folder in place of the start folder.
+int LoadRunSettings(KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName, bool fallBack) {
   if (!settings) return 0;
   const std::wstring folder = FolderOf(targetPath);
   HKEY key = nullptr;
@@ -83,8 +83,22 @@ KXGSAPI int ProjectRunInfoLoad(KXGRunSettings* settings, const wchar_t* targetPa
     if (hasStartIn) Store(settings->startIn, Absolute(startIn, folder));
     all = hasApplication && hasArguments && hasStartIn;
   }
-  if (!all) Store(settings->startIn, folder);
+  if (!all && fallBack) Store(settings->startIn, folder);
   return all ? 1 : 0;
+}
+
+}  // namespace
+
+KXGSAPI int ProjectRunInfoLoad(KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName) {
+  return LoadRunSettings(settings, targetPath, projectName, true);
+}
+
+KXGSAPI int ReadRunSettings(KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName) {
+  return LoadRunSettings(settings, targetPath, projectName, false);
+}
+
+KXGSAPI int WriteRunSettings(const KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName) {
+  return ProjectRunInfoSave(settings, targetPath, projectName);
 }
 
 KXGSAPI int ProjectRunInfoSave(const KXGRunSettings* settings, const wchar_t* targetPath, const wchar_t* projectName) {

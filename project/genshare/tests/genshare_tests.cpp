@@ -142,6 +142,57 @@ TEST_F(RunSettings, MissingSettingsStartInTheTargetsFolder) {
   EXPECT_EQ(Text(settings_.application), L"kept.exe");
 }
 
+TEST_F(RunSettings, ReadAndWriteRunSettingsShareTheStoreAndKeepAMissingStartFolder) {
+  CreateKXIString(L"C:\\work\\app\\client.exe", &settings_.application);
+  CreateKXIString(L"-q", &settings_.arguments);
+  CreateKXIString(L"C:\\work\\app", &settings_.startIn);
+  ASSERT_EQ(WriteRunSettings(&settings_, L"C:\\work\\app\\app.kxt", L"pages"), 1);
+  EXPECT_EQ(Stored(L"pages", L"Application"), L"client.exe");
+  KXGRunSettings read{};
+  EXPECT_EQ(ReadRunSettings(&read, L"C:\\work\\app\\app.kxt", L"pages"), 1);
+  EXPECT_EQ(Text(read.application), L"C:\\work\\app\\client.exe");
+  EXPECT_EQ(Text(read.arguments), L"-q");
+  for (KXIString* s : {read.application, read.arguments, read.startIn}) s->Release();
+  // Nothing stored: the record keeps what it held, no start folder put in.
+  KXGRunSettings none{};
+  EXPECT_EQ(ReadRunSettings(&none, L"C:\\work\\app\\app.kxt", L"neverSaved"), 0);
+  EXPECT_EQ(none.startIn, nullptr);
+}
+
+TEST(LibraryLists, OneItemALineAndUnchangedWithoutATarget) {
+  const struct {
+    const wchar_t* list;
+    const wchar_t* lines;
+  } cases[] = {
+      {L"a.kxl;b.kxl;c.kxl", L"a.kxl;\r\nb.kxl;\r\nc.kxl"},
+      {L"a.kxl;;b.kxl;", L"a.kxl;\r\nb.kxl"},  // empty items dropped
+      {L";", L""},
+      {L"", L""},
+      {L"only.kxl", L"only.kxl"},
+  };
+  for (const auto& c : cases) {
+    KXIString* out = nullptr;
+    ASSERT_EQ(ConvertListSemitoCRLF(c.list, &out), 0);
+    const wchar_t* text = nullptr;
+    out->GetText(&text);
+    EXPECT_STREQ(text, c.lines) << c.list;
+    out->Release();
+  }
+  EXPECT_EQ(ConvertListSemitoCRLF(L"a", nullptr), KX_GEN_FAIL);
+  // The test has no IDE and so no current target: the items stay as they are.
+  for (auto convert : {LibListToAbsolutePath, LibListToRelativePath}) {
+    KXIString* out = nullptr;
+    ASSERT_EQ(convert(L"lib\\a.kxl; ;C:\\b.kxl;", &out), 0);
+    const wchar_t* text = nullptr;
+    out->GetText(&text);
+    EXPECT_STREQ(text, L"lib\\a.kxl; ;C:\\b.kxl;");
+    out->Release();
+  }
+  wchar_t folder[MAX_PATH] = L"kept";
+  EXPECT_EQ(GetTilvarReferenceDirectory(nullptr, folder, MAX_PATH), 0);
+  EXPECT_STREQ(folder, L"kept");
+}
+
 // The dialogs a test host answers: each told as KIND REQUEST, answered from the queue.
 struct Answers {
   std::vector<std::wstring> told;
