@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "kxframework/kxg_string_list.h"
@@ -71,11 +72,11 @@ class KXGOCGInterfaceImplementor {
   virtual void OpenCaptureFile();
 
   // ---- Fields.
-  RtCallContext* context = nullptr;  // not owned: its pool serves the session
-  HMODULE module = nullptr;          // the module of the texts
-  KXGStringList* files = nullptr;    // every returned file, made on the first request
-  KXGStringList userObjects;         // source names whose kind letter is "u"
-  KXGStringList processed;           // names of the current pass
+  RtCallContext* context = nullptr;    // not owned: its pool serves the session
+  HMODULE module = nullptr;            // the module of the texts
+  std::optional<KXGStringList> files;  // every returned file, made on the first request
+  KXGStringList userObjects;           // source names whose kind letter is "u"
+  KXGStringList processed;             // names of the current pass
   wchar_t* moduleName = nullptr;
   wchar_t* interfaceName = nullptr;
   wchar_t* packageName = nullptr;
