@@ -98,6 +98,7 @@
 #include "as_host_ops.h"
 #include "srv_host_ops.h"
 #include "srv_ops.h"
+#include "proxyrepo_ops.h"
 #include "pipeline_ops.h"
 
 namespace {
@@ -219,6 +220,12 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       Line(L"open " + OneLine(text2));
       break;
     // A notice published through the IDE's publisher.
+    case KXS_EVENT_DEBUG_REQUEST:
+      Line(kxdevhost::DebugRequestLine(reinterpret_cast<const SyDebugRequest*>(l)));
+      break;
+    case KXS_EVENT_FRAME_QUERY:
+      Line(L"framequery " + std::to_wstring(code));
+      break;
     case KXS_EVENT_PUBLISH:
       Line(L"publish " + Hex(code));
       break;
@@ -1076,6 +1083,7 @@ void Usage() {
            L"database painter: --dbtools OPERATION ARGS... (operations in dbtools_ops.h)\n"
            L"application-server client: --ocl stub|client ... (ocl_ops.h)\n"
            L"application-server support library: --srv oc|db|auto|repo|host|context ... (srv_ops.h), "
+           L"the proxy generator's repository browsing: --proxyrepo OPERATION ... (proxyrepo_ops.cpp), "
            L"--invoke-answer ROUTINE VALUE (srv_host_ops.h)\n"
            L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...], --gen OP ... (gen_ops.h)\n"
            L"COM automation objects: --com create|call|get|put ... (com_ops.h)\n");
@@ -1222,6 +1230,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
+      {L"--proxyrepo", [](Command& c) { kxdevhost::ProxyRepoOperation(c.args, c.next); }},
       {L"--invoke-answer", [](Command& c) { kxdevhost::InvokeAnswerOperation(c.args, c.next); }},
       {L"--undo", [](Command& c) { kxdevhost::UndoOperation(g_devcore, c.args, c.next); }},
       {L"--classnames", [](Command& c) { kxdevhost::ClassNamesOperation(g_devcore, c.args, c.next); }},
