@@ -131,11 +131,17 @@ void KXGOCGDialog::SetTreeChecked(HWND tree, HTREEITEM item, bool checked) {
   SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-std::wstring KXGOCGFormat(const std::wstring& format, const std::wstring& argument) {
-  std::wstring text = format;
-  size_t at = text.find(L"%s");
-  if (at == std::wstring::npos) at = text.find(L"%d");
-  if (at != std::wstring::npos) text.replace(at, 2, argument);
+std::wstring KXGOCGFormat(const std::wstring& format, std::initializer_list<std::wstring> arguments) {
+  std::wstring text;
+  auto next = arguments.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'd')) {
+      if (next != arguments.end()) text += *next++;
+      ++i;
+    } else {
+      text += format[i];
+    }
+  }
   return text;
 }
 

@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "kxcommon/kc_string.h"
@@ -109,8 +110,9 @@ class KXGOCGDialog : public KXGJCGDialog {
   KXGOCGDialogTraits traits_;
 };
 
-// The first %s (or %d) of a string-table text replaced, the argument whole.
-std::wstring KXGOCGFormat(const std::wstring& format, const std::wstring& argument);
+// A string-table text with its "%s" (or "%d") placeholders replaced, in order, by the
+// arguments, each whole; placeholders without an argument become empty.
+std::wstring KXGOCGFormat(const std::wstring& format, std::initializer_list<std::wstring> arguments);
 // A text's leading and trailing blanks (spaces and tabs) removed.
 std::wstring KXGOCGTrim(const std::wstring& text);
 // The text of a run-time or shared string object ("" for null).

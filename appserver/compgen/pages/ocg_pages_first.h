@@ -66,6 +66,18 @@ enum : int {
 // that it sees the tree's new state (lparam the item).
 #define KXOCG_TREE_CHECKED 1124
 
+// The server-profile filters of a Server Host page's list: profiles without "ServerType"
+// always; with it, "Harbex" only, or any type but "ProxyServer" (ignoring case).
+enum KXGOCGProfileFilter : int { kOcgHarbexProfiles = 0, kOcgServerProfiles = 1 };
+// Fills the combo box with the names of the stored profiles the filter lets through
+// (CreateOcelinProfileManager; nothing when no manager can be made). Every object obtained
+// is released.
+void KXGOCGFillProfileList(HWND combo, int filter);
+// The profile's "UserName", "Password", "HostName" and "Port" into those controls of the
+// page, each only when the profile is stored and has that property with a text.
+void KXGOCGLoadProfileFields(HWND page, const std::wstring& profile, int loginId, int passwordId, int hostId,
+                             int portId);
+
 // The General page: the package name, comments, Java package and the seven options.
 class KXGOCGGeneralPage : public KXGOCGDialog {
  public:
@@ -133,7 +145,6 @@ class KXGOCGObjectPage : public KXGOCGDialog {
   KXGOCGComponentInfo* currentEntry = nullptr;
   int32_t currentImplements = 0;
   int selectionChanged = 0;
-  HIMAGELIST images = nullptr;  // the page's own list when the IDE gives none
 
  private:
   void ShowTreeItem(HTREEITEM item);

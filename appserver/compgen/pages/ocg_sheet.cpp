@@ -8,10 +8,7 @@
 #include "base/ocg_module.h"
 #include "kxgenshare/kxgenshare.h"
 #include "pages/ocg_pages_first.h"
-#if __has_include("pages/ocg_pages_more.h")
 #include "pages/ocg_pages_more.h"
-#define KXOCG_HAVE_MORE_PAGES 1
-#endif
 
 namespace {
 
@@ -44,13 +41,11 @@ KXGOCGProperties::KXGOCGProperties(KXGOCGChangeHost* host, RtSession* session, H
   generalPage = new KXGOCGGeneralPage(this, layout(kOcgGeneralPage).templateId, layout(kOcgGeneralPage).helpId);
   serverPage = new KXGOCGOclServerPage(this, layout(kOcgServerPage).templateId, layout(kOcgServerPage).helpId);
   objectPage = new KXGOCGObjectPage(this, layout(kOcgComponentsPage).templateId, layout(kOcgComponentsPage).helpId);
-#ifdef KXOCG_HAVE_MORE_PAGES
   libraryPage = new KXGOCGLibraryPage(this, layout(kOcgLibrariesPage).templateId, layout(kOcgLibrariesPage).helpId);
   advancedPage = new KXGOCGAdvancedPage(this, layout(kOcgAdvancedPage).templateId, layout(kOcgAdvancedPage).helpId);
   webServicePage =
       new KXGOCGWebServicePage(this, layout(kOcgWebServicePage).templateId, layout(kOcgWebServicePage).helpId);
   runPage = new KXGOCGRunPage(this, layout(kOcgRunPage).templateId, layout(kOcgRunPage).helpId);
-#endif
 }
 
 KXGOCGProperties::~KXGOCGProperties() {
@@ -66,7 +61,6 @@ KXGOCGDialog* KXGOCGProperties::PageAt(int index) const {
       return serverPage;
     case kOcgComponentsPage:
       return objectPage;
-#ifdef KXOCG_HAVE_MORE_PAGES
     case kOcgLibrariesPage:
       return libraryPage;
     case kOcgAdvancedPage:
@@ -75,7 +69,6 @@ KXGOCGDialog* KXGOCGProperties::PageAt(int index) const {
       return webServicePage;
     case kOcgRunPage:
       return runPage;
-#endif
     default:
       return nullptr;
   }
@@ -88,6 +81,12 @@ void KXGOCGProperties::ClearSelection() {
 
 HWND KXGOCGProperties::Open() {
   const HWND failed = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+  // The Advanced and Web Service pages edit the Components page's records.
+  if (objectPage) {
+    const int32_t count = KXGOCGComponentBlockCount(objectPage->info.components);
+    if (advancedPage) advancedPage->SetEntries(objectPage->info.components, count);
+    if (webServicePage) webServicePage->SetEntries(objectPage->info.components, count);
+  }
   static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
   PROPSHEETPAGEW_V1 records[kOcgPageCount] = {};
   int count = 0;

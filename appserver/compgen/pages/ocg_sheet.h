@@ -96,6 +96,8 @@ class KXGOCGProperties : public KXGOCGDialog, public KXGOCGPageOwner {
   std::vector<std::wstring> selectedObjects;
   // Set by the generator when it has read the build list from the project.
   int32_t selectionLoaded = 0;
+  // The folder the build list's relative library paths are relative to (the target's).
+  std::wstring baseFolder;
   RtSession* session;
   HWND parent;
   KXGOCGChangeHost* changeHost;
