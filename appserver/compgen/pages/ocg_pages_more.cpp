@@ -794,16 +794,24 @@ void KXGOCGWebServicePage::StoreEdited() {
   entry.adminPort = static_cast<int32_t>(wcstol(ItemString(KXOCG_IDC_WS_PORT).c_str(), nullptr, 10));
 }
 
-INT_PTR KXGOCGWebServicePage::OnCommand(UINT code, UINT id, HWND control) {
-  const int control_id = static_cast<int>(id);
-  if (code == BN_CLICKED &&
-      (control_id == KXOCG_IDC_WS_EXPOSE || control_id == KXOCG_IDC_WS_EJB || control_id == KXOCG_IDC_WS_SERVER)) {
-    UpdateEnabling();
-  } else if (control_id == KXOCG_IDC_WS_LIST && code == LBN_SELCHANGE) {
+INT_PTR KXGOCGWebServicePage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == KXOCG_IDC_WS_LIST && HIWORD(wParam) == LBN_SELCHANGE) {
     const int track = TrackChanges();
     SetTrackChanges(0);
-    LoadSelected();
+    const INT_PTR result = KXGOCGDialog::DialogProc(message, wParam, lParam);
     SetTrackChanges(track);
+    return result;
+  }
+  return KXGOCGDialog::DialogProc(message, wParam, lParam);
+}
+
+INT_PTR KXGOCGWebServicePage::OnCommand(UINT code, UINT id, HWND control) {
+  const int controlId = static_cast<int>(id);
+  if (code == BN_CLICKED &&
+      (controlId == KXOCG_IDC_WS_EXPOSE || controlId == KXOCG_IDC_WS_EJB || controlId == KXOCG_IDC_WS_SERVER)) {
+    UpdateEnabling();
+  } else if (controlId == KXOCG_IDC_WS_LIST && code == LBN_SELCHANGE) {
+    LoadSelected();
   }
   return KXGOCGDialog::OnCommand(code, id, control);
 }

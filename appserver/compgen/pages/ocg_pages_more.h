@@ -191,6 +191,9 @@ class KXGOCGAdvancedPage : public KXGOCGDialog {
 class KXGOCGWebServicePage : public KXGOCGDialog {
  public:
   KXGOCGWebServicePage(KXGOCGPageOwner* owner, UINT templateId, UINT helpId);
+  // Choosing another component in the list is no edit of the project: it is handled with
+  // change tracking off.
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   INT_PTR OnInitDialog() override;
   INT_PTR OnCommand(UINT code, UINT id, HWND control) override;
   int IsAllowChanges() override;

@@ -1,0 +1,345 @@
+// kx_add_test: FOCUS
+// The web report container generator's property sheet as a user drives it: its pages in
+// tab order with their templates and help ids, the General page's package check and spin
+// bar, the Server Host list without proxy servers, the Database page's profile list and what
+// an apply keeps, the Advanced page's lines, and the shared Libraries and Run pages over this
+// module's ids and texts.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ocg_module.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxprofiles.h"
+#include "kxruntime/rt_generator.h"
+#include "kxsrvsupport/kxsrvsupport.h"
+#include "kxsystem.h"
+#include "sheet/wg_sheet.h"
+
+namespace {
+
+std::vector<std::wstring> g_boxes;
+std::vector<std::wstring> g_asked;
+std::vector<std::wstring> g_profiles;  // the IDE's database profiles the Database page lists
+
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+}
+
+int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  g_asked.push_back(std::wstring(kind) + L"|" + request);
+  wcsncpy(answer, static_cast<const wchar_t*>(data), static_cast<size_t>(size));
+  return 1;
+}
+
+HRESULT TestProfiles(KXIStringList** names) {
+  if (CreateKXIStringList(names) != 0) return KXG_FAIL;
+  for (const std::wstring& name : g_profiles) {
+    KXIString* text = nullptr;
+    CreateKXIString(name.c_str(), &text);
+    (*names)->Add(text);
+    text->Release();
+  }
+  return 0;
+}
+
+struct Host : KXGOCGChangeHost {
+  int changes = 0;
+  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG __stdcall AddRef() override { return 1; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall SetModified(int modified) override {
+    changes += modified ? 1 : 0;
+    return S_OK;
+  }
+};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::wstring Text(HWND page, int id) {
+  wchar_t text[1024] = {};
+  GetDlgItemTextW(page, id, text, 1024);
+  return text;
+}
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+std::wstring Of(KXIString* string) { return KXGOCGText(string); }
+
+std::vector<std::wstring> ComboItems(HWND page, int id) {
+  std::vector<std::wstring> items;
+  HWND combo = GetDlgItem(page, id);
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+class WebSheetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitialize(nullptr);
+    KxsHostCreate(0);
+    KxsHostSetListener(Listen, nullptr);
+  }
+  static void TearDownTestSuite() {
+    KxsHostDestroy();
+    CoUninitialize();
+  }
+  void SetUp() override {
+    static int serial = 0;
+    root_ = L"Software\\KxTests\\wgsheet" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
+    RtSetRegistryRoot(root_.c_str());
+    g_boxes.clear();
+    g_asked.clear();
+    window_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    Close();
+    KcSetDialogAnswerer(nullptr, nullptr);
+    DestroyWindow(window_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+    RtSetRegistryRoot(nullptr);
+  }
+  KXGGVGProperties* Make() {
+    Close();
+    sheet_ = new KXGGVGProperties(&host_, nullptr, window_);
+    sheet_->databasePage->profileNames = TestProfiles;
+    return sheet_;
+  }
+  void Close() {
+    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
+    sheetWindow_ = nullptr;
+    delete sheet_;
+    sheet_ = nullptr;
+  }
+  void Open() {
+    sheetWindow_ = sheet_->Open();
+    ASSERT_NE(sheetWindow_, reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
+    ASSERT_NE(sheetWindow_, nullptr);
+    Pump();
+  }
+  HWND Show(int index) {
+    SendMessageW(sheetWindow_, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Pump();
+    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  void SaveProfile(const wchar_t* name, const wchar_t* serverType) {
+    IOclProfileManager* store = nullptr;
+    ASSERT_EQ(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store)), S_OK);
+    IKX_Profile* profile = nullptr;
+    ASSERT_EQ(store->CreateProfile(name, &profile), S_OK);
+    profile->SetProperty(L"HostName", L"apps.example");
+    if (serverType) profile->SetProperty(L"ServerType", serverType);
+    EXPECT_EQ(profile->Save(1), S_OK);
+    profile->Release();
+    store->Release();
+  }
+
+  std::wstring root_;
+  HWND window_ = nullptr;
+  HWND sheetWindow_ = nullptr;
+  KXGGVGProperties* sheet_ = nullptr;
+  Host host_;
+};
+
+TEST_F(WebSheetTest, ThePagesComeInTabOrderWithTheirTemplatesAndHelpIds) {
+  const struct {
+    int page;
+    UINT templateId, helpId;
+  } kPages[] = {{kGvgGeneralPage, 10013, 434},   {kGvgServerPage, 10014, 435},
+                {kGvgLibrariesPage, 10015, 436}, {kGvgServiceClassesPage, 10021, 437},
+                {kGvgDatabasePage, 10016, 438},  {kGvgAdvancedPage, 10017, 439},
+                {kGvgRunPage, 10022, 440}};
+  Make();
+  for (const auto& row : kPages) {
+    SCOPED_TRACE(row.page);
+    ASSERT_NE(sheet_->PageAt(row.page), nullptr);
+    EXPECT_EQ(sheet_->PageAt(row.page)->TemplateId(), row.templateId);
+    EXPECT_EQ(sheet_->PageAt(row.page)->HelpId(), row.helpId);
+  }
+  EXPECT_EQ(sheet_->PageAt(kGvgPageCount), nullptr);
+  // The pages do not answer the refresh message: the generator calls the Server Host page.
+  Open();
+  HWND server = Show(kGvgServerPage);
+  EXPECT_EQ(SendMessageW(server, KXOCG_REFRESH_PROFILES, 0, 0), 0);
+}
+
+TEST_F(WebSheetTest, GeneralPackageLosesBlanksAndTheTimeoutStaysAtLeastZero) {
+  Make();
+  KXGGVGGeneralInfo& info = sheet_->generalPage->info;
+  KXGOCGSetString(&info.packageName, L"reports");
+  KXGOCGSetString(&info.componentName, L"html");
+  info.timeout = 1;
+  info.instancePooling = 1;
+  info.threadSafe = 0;
+  Open();
+  HWND page = Show(kGvgGeneralPage);
+  EXPECT_EQ(Text(page, KXGVG_IDC_PACKAGE), L"reports");
+  EXPECT_TRUE(Checked(page, KXGVG_IDC_POOLING));
+  EXPECT_FALSE(Checked(page, KXGVG_IDC_THREAD_SAFE));
+  HWND edit = GetDlgItem(page, KXGVG_IDC_PACKAGE);
+  SetFocus(edit);
+  SetWindowTextW(edit, L"web reports");
+  SetFocus(GetDlgItem(page, KXGVG_IDC_COMPONENT));
+  Pump();
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0],
+            L"Web GV Container Generator|Embedded spaces are not allowed in\npackage names and will be removed.");
+  EXPECT_EQ(Text(page, KXGVG_IDC_PACKAGE), L"webreports");
+  HWND spin = GetDlgItem(page, KXGVG_IDC_TIMEOUT_SPIN);
+  for (int i = 0; i < 3; ++i)
+    SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(spin));
+  EXPECT_EQ(Text(page, KXGVG_IDC_TIMEOUT), L"0");
+  SendMessageW(page, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(spin));
+  Click(page, KXGVG_IDC_THREAD_SAFE);
+  ASSERT_EQ(sheet_->ApplyPages(), 1);
+  EXPECT_EQ(Of(info.packageName), L"webreports");
+  EXPECT_EQ(Of(info.componentName), L"html");
+  EXPECT_EQ(info.timeout, 1);
+  EXPECT_EQ(info.threadSafe, 1);
+}
+
+TEST_F(WebSheetTest, TheServerListLeavesOutProxyServersOnly) {
+  SaveProfile(L"harbex", L"Harbex");
+  SaveProfile(L"proxy", L"proxyserver");
+  SaveProfile(L"plain", nullptr);
+  SaveProfile(L"other", L"Kelvarsh");
+  Make();
+  KXGOCGSetString(&sheet_->serverPage->info.profileName, L"PLAIN");
+  Open();
+  HWND page = Show(kGvgServerPage);
+  EXPECT_EQ(ComboItems(page, KXGVG_IDC_PROFILE), (std::vector<std::wstring>{L"harbex", L"other", L"plain"}));
+  EXPECT_EQ(SendDlgItemMessageW(page, KXGVG_IDC_PROFILE, CB_GETCURSEL, 0, 0), 2);
+  // A chosen entry fills the host from its profile.
+  HWND combo = GetDlgItem(page, KXGVG_IDC_PROFILE);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(KXGVG_IDC_PROFILE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  EXPECT_EQ(Text(page, KXGVG_IDC_HOST), L"apps.example");
+  ASSERT_EQ(sheet_->ApplyPages(), 1);
+  EXPECT_EQ(Of(sheet_->serverPage->info.profileName), L"harbex");
+  EXPECT_EQ(Of(sheet_->serverPage->info.hostName), L"apps.example");
+}
+
+TEST_F(WebSheetTest, TheDatabaseListKeepsTheProjectsProfile) {
+  const struct {
+    const wchar_t* project;  // null: none
+    const wchar_t* choose;   // entry the user selects, null: none
+    std::vector<std::wstring> listed;
+    const wchar_t* shown;
+    const wchar_t* stored;  // null: none
+  } kRows[] = {
+      {nullptr, nullptr, {L"(none)", L"Archive", L"sales"}, L"(none)", nullptr},
+      {L"SALES", nullptr, {L"(none)", L"Archive", L"sales"}, L"sales", L"SALES"},
+      {L"gone", nullptr, {L"(none)", L"Archive", L"sales", L"gone"}, L"gone", L"gone"},
+      {L"sales", L"(none)", {L"(none)", L"Archive", L"sales"}, L"sales", nullptr},
+      {nullptr, L"Archive", {L"(none)", L"Archive", L"sales"}, L"(none)", L"Archive"},
+  };
+  g_profiles = {L"sales", L"Archive"};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.shown);
+    Make();
+    if (row.project) KXGOCGSetString(&sheet_->databasePage->info.profileName, row.project);
+    Open();
+    HWND page = Show(kGvgDatabasePage);
+    EXPECT_EQ(ComboItems(page, KXGVG_IDC_DATABASE), row.listed);
+    HWND combo = GetDlgItem(page, KXGVG_IDC_DATABASE);
+    const int selected = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(ComboItems(page, KXGVG_IDC_DATABASE)[static_cast<size_t>(selected)], row.shown);
+    if (row.choose) {
+      SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(row.choose));
+      SendMessageW(page, WM_COMMAND, MAKEWPARAM(KXGVG_IDC_DATABASE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    }
+    ASSERT_EQ(sheet_->ApplyPages(), 1);
+    KXIString* stored = sheet_->databasePage->info.profileName;
+    if (row.stored) {
+      EXPECT_EQ(Of(stored), row.stored);
+    } else {
+      EXPECT_EQ(stored, nullptr);
+    }
+  }
+}
+
+TEST_F(WebSheetTest, LiveEditingLibrariesShowOneALine) {
+  const struct {
+    const wchar_t *list, *shown;
+  } kRows[] = {{L"c:\\a.kxl", L"c:\\a.kxl"},
+               {L"c:\\a.kxl;c:\\b.kxl", L"c:\\a.kxl;\r\nc:\\b.kxl"},
+               {L"c:\\a.kxl;", L"c:\\a.kxl;\r\n"}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.list);
+    Make();
+    KXGGVGAdvancedInfo& info = sheet_->advancedPage->info;
+    KXGOCGSetString(&info.liveEditLibraries, row.list);
+    info.trace = 1;
+    Open();
+    HWND page = Show(kGvgAdvancedPage);
+    EXPECT_EQ(Text(page, KXGVG_IDC_LIVE_LIBRARIES), row.shown);
+    EXPECT_TRUE(Checked(page, KXGVG_IDC_TRACE));
+    EXPECT_FALSE(Checked(page, KXGVG_IDC_LIVE_EDITING));
+    Click(page, KXGVG_IDC_LIVE_EDITING);
+    ASSERT_EQ(sheet_->ApplyPages(), 1);
+    EXPECT_EQ(Of(info.liveEditLibraries), row.list);
+    EXPECT_EQ(info.liveEditing, 1);
+    EXPECT_EQ(info.trace, 1);
+  }
+}
+
+TEST_F(WebSheetTest, TheSharedPagesUseThisModulesIdsAndTexts) {
+  Make();
+  int32_t flags[2] = {1, 0};
+  sheet_->libraryPage->libraries = {L"c:\\app\\a.kxl", L"c:\\app\\b.kxl"};
+  sheet_->libraryPage->notConsolidated = flags;
+  KXGRunSettings run = {};
+  CreateKXIString(L"c:\\app\\client.exe", &run.application);
+  CreateKXIString(L"", &run.arguments);
+  CreateKXIString(L"c:\\app", &run.startIn);
+  sheet_->runPage->run = &run;
+  Open();
+  HWND libraries = Show(kGvgLibrariesPage);
+  HWND list = GetDlgItem(libraries, KXOCG_IDC_LIB_LIST);
+  ASSERT_EQ(ListView_GetItemCount(list), 2);
+  EXPECT_FALSE(ListView_GetCheckState(list, 0));
+  EXPECT_TRUE(ListView_GetCheckState(list, 1));
+  ListView_SetCheckState(list, 0, TRUE);
+  HWND page = Show(kGvgRunPage);
+  EXPECT_EQ(Text(page, 1052), L"c:\\app\\client.exe");
+  EXPECT_EQ(Text(page, 1054), L"c:\\app");
+  KcSetDialogAnswerer(Answer, const_cast<wchar_t*>(L"d:\\work"));
+  Click(page, 1055);
+  KcSetDialogAnswerer(Answer, const_cast<wchar_t*>(L"d:\\bin\\x.exe"));
+  Click(page, 1056);
+  ASSERT_EQ(g_asked.size(), 2u);
+  EXPECT_EQ(g_asked[0], L"browse-folder|Choose a start in directory for the application:|c:\\app");
+  EXPECT_EQ(g_asked[1].rfind(L"file-dialog|Select Executable File|exe|", 0), 0u) << g_asked[1];
+  SetDlgItemTextW(page, 1053, L"/report sales");
+  ASSERT_EQ(sheet_->ApplyPages(), 1);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[1], 0);
+  EXPECT_EQ(Of(run.application), L"d:\\bin\\x.exe");
+  EXPECT_EQ(Of(run.arguments), L"/report sales");
+  EXPECT_EQ(Of(run.startIn), L"d:\\work");
+  for (KXIString* s : {run.application, run.arguments, run.startIn}) s->Release();
+}
+
+}  // namespace
