@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,12 @@ class KXGOPGProxyBuild {
   static bool IsSkippedSequenceFile(const KXGStringList& files, int index);
 
   // ---- State (41.120's fields of the generator object that the build works on).
-  KXGStringList* currentFiles = nullptr;    // the list ImportAndCompile works on (not owned)
-  KXGStringList* componentFiles = nullptr;  // owned, made on the first request
-  KXGStringList* packageFiles = nullptr;    // owned, made on the first request
-  KXGStringList messages;                   // the build's messages
-  KXGStringList possiblyUnusable;           // objects reported under the rebuild warning
-  KXGStringList processed;                  // names handled in the current pass
+  KXGStringList* currentFiles = nullptr;        // the list ImportAndCompile works on (not owned)
+  std::optional<KXGStringList> componentFiles;  // made on the first request
+  std::optional<KXGStringList> packageFiles;    // made on the first request
+  KXGStringList messages;                       // the build's messages
+  KXGStringList possiblyUnusable;               // objects reported under the rebuild warning
+  KXGStringList processed;                      // names handled in the current pass
   int32_t libraryPrepared = 0;
   int32_t capturing = 0;
   FILE* capture = nullptr;
