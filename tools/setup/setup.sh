@@ -22,6 +22,7 @@ packages=(
   python3-xlrd python3-dbfread
   unrtf
   omniidl
+  openjdk-17-jdk-headless
   libwine-dev:i386
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei

@@ -4,7 +4,8 @@
 // KX_JVMFAKE_LOG names:
 //   FindClass NAME | GetStaticMethodID NAME SIG | call ARG|ARG... | ExceptionClear |
 //   destroy LIVE (the strings made and not deleted when the VM is destroyed)
-// The file KX_JVMFAKE_SCRIPT names steers the answers, one "KEY=VALUE" a line:
+// The file KX_JVMFAKE_SCRIPT names steers the answers of each VM made, one "KEY=VALUE" a
+// line:
 //   create=N       KX_CreateJavaVM answers N (negative: no VM)
 //   class=0        FindClass finds nothing and leaves an exception pending
 //   method=0       GetStaticMethodID likewise
@@ -219,6 +220,9 @@ VM g_vm = {&g_vmFunctions};
 }  // namespace
 
 extern "C" jint __stdcall KX_CreateJavaVM(VM** vm, void*) {
+  // Each VM made reads the script anew.
+  g_script = Script();
+  g_pending = false;
   const int answer = TheScript().create;
   if (vm) *vm = answer < 0 ? nullptr : &g_vm;
   return answer;
