@@ -241,6 +241,10 @@ GUID ParseIid(const std::wstring& text) {
       {L"KXIGeneratorDef", IID_KXIGeneratorDef},
       {L"KXIGeneratorUI", IID_KXIGeneratorUI},
       {L"KXIGeneratorRunProject", IID_KXIGeneratorRunProject},
+      {L"KXIGenerator2", IID_KXIGenerator2},
+      {L"KXIGenerator3", IID_KXIGenerator3},
+      {L"KXIGenerator4", IID_KXIGenerator4},
+      {L"KXIGeneratorFactory", IID_KXIGeneratorFactory},
   };
   const auto named = kNames.find(text);
   if (named != kNames.end()) return named->second;
@@ -424,6 +428,72 @@ void Persist(const std::wstring& what, const std::wstring& direction, const std:
   Code(hr);
 }
 
+// The generator's count as the object sees it: AddRef's answer less the one it took.
+ULONG CountOf(KXIUnknown* object) {
+  const ULONG count = object->AddRef();
+  object->Release();
+  return count - 1;
+}
+
+// "count IID": the interface asked for, the count seen through it while held, then the
+// count seen through the generator once it is released.
+void Count(const GUID& iid) {
+  void* part = nullptr;
+  const HRESULT hr = DrivenGenerator()->QueryInterface(iid, &part);
+  if (hr != S_OK || !part) return Code(hr, L"-");
+  const ULONG held = CountOf(static_cast<KXIUnknown*>(part));
+  static_cast<KXIUnknown*>(part)->Release();
+  Code(hr, std::to_wstring(held) + L" " + std::to_wstring(CountOf(DrivenGenerator())));
+}
+
+void Edition(const std::wstring& text) {
+  GUID id{};
+  if (FAILED(IIDFromString(text.c_str(), &id))) Fail(L"--gen edition: a {CLSID}, not " + text);
+  KXIGenerator3* third = DrivenPart<KXIGenerator3>(IID_KXIGenerator3);
+  if (!third) return Code(KX_GEN_FAIL);
+  const HRESULT hr = third->SetClassID(id);
+  third->Release();
+  Code(hr);
+}
+
+// "override NAME [VALUE]": GetBuildOverride (its text) or SetBuildOverride.
+void Override(const std::wstring& name, const std::wstring* value) {
+  KXIGenerator2* second = DrivenPart<KXIGenerator2>(IID_KXIGenerator2);
+  if (!second) return Code(KX_GEN_FAIL);
+  KXIString* key = NewText(name);
+  if (value) {
+    KXIString* text = NewText(*value);
+    Code(second->SetBuildOverride(key, text));
+    if (text) text->Release();
+  } else {
+    KXIString* out = nullptr;
+    const HRESULT hr = second->GetBuildOverride(key, &out);
+    Code(hr, Shown(out));
+    if (out) out->Release();
+  }
+  if (key) key->Release();
+  second->Release();
+}
+
+// "messages": GetMessages, its count, then "message TEXT" per message.
+void Messages() {
+  KXIGenerator2* second = DrivenPart<KXIGenerator2>(IID_KXIGenerator2);
+  if (!second) return Code(KX_GEN_FAIL);
+  KXIStringList* list = nullptr;
+  const HRESULT hr = second->GetMessages(&list);
+  second->Release();
+  uint32_t count = 0;
+  if (list) list->GetCount(&count);
+  Code(hr, std::to_wstring(count));
+  for (uint32_t i = 0; i < count; ++i) {
+    KXIString* text = nullptr;
+    list->GetAt(i, &text);
+    HostLine(L"message " + Shown(text));
+    if (text) text->Release();
+  }
+  if (list) list->Release();
+}
+
 }  // namespace
 
 KXIGenerator* DrivenGenerator() {
@@ -502,6 +572,35 @@ void GenDriverOperation(const std::wstring& op, const std::vector<std::wstring>&
     const HRESULT hr =
         DrivenGenerator()->SetObjects(classes.empty() ? &none : classes.data(), static_cast<uint32_t>(classes.size()));
     for (KXIClassDef* definition : classes) reinterpret_cast<KXIUnknown*>(definition)->Release();
+    return Code(hr);
+  }
+  if (op == L"project" && HasArgument(args, next) && args[next] == L"name") {
+    ++next;
+    d.projectName = TakeArgument(args, next, L"NAME");
+    return;
+  }
+  if (op == L"edition") return Edition(TakeArgument(args, next, L"CLSID"));
+  if (op == L"override") {
+    const std::wstring name = TakeArgument(args, next, L"NAME");
+    if (!HasArgument(args, next)) return Override(name, nullptr);
+    const std::wstring value = TakeArgument(args, next, L"VALUE");
+    return Override(name, &value);
+  }
+  if (op == L"count") return Count(ParseIid(TakeArgument(args, next, L"IID")));
+  if (op == L"messages") return Messages();
+  if (op == L"refresh") {
+    KXIGenerator4* fourth = DrivenPart<KXIGenerator4>(IID_KXIGenerator4);
+    if (!fourth) return Code(KX_GEN_FAIL);
+    const HRESULT hr = fourth->RefreshServerSettings();
+    fourth->Release();
+    PumpGenMessages();
+    return Code(hr);
+  }
+  if (op == L"debug") {
+    KXIGeneratorRunProject* run = DrivenPart<KXIGeneratorRunProject>(IID_KXIGeneratorRunProject);
+    if (!run) return Code(KX_GEN_FAIL);
+    const HRESULT hr = run->Debug();
+    run->Release();
     return Code(hr);
   }
   if (op == L"project" || op == L"section") {

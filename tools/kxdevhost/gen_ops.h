@@ -32,13 +32,23 @@
 //   create [nohost]    its factory's CreateGenerator, then (unless nohost) SetHost(host): a
 //                      line each
 //   libs LIB;...|-     the session's library list (silent)
-//   name NAME          the project name the persist objects give (default: the file's stem)
+//   name NAME | project name NAME   the project name the persist objects give (default:
+//                      the file's stem; silent)
 //   reset              KXIGenerator slot 3
 //   def                "0x%08x {CLSID}|NAME|DESC" of KXIGeneratorDef slots 3-5
 //   icon               slot 6: " new" the first time or for another address, " same" for the
 //                      address of the last call, " none" for no icon
-//   qi IID             QueryInterface (KXIUnknown, KXIGenerator, KXIGeneratorDef,
-//                      KXIGeneratorUI, KXIGeneratorRunProject or a {GUID})
+//   qi IID             QueryInterface (KXIUnknown, KXIGenerator, KXIGenerator2,
+//                      KXIGenerator3, KXIGenerator4, KXIGeneratorDef, KXIGeneratorUI,
+//                      KXIGeneratorRunProject, KXIGeneratorFactory or a {GUID})
+//   count IID          QueryInterface, then " HELD AFTER": the count seen through the
+//                      interface while it is held, and through the generator once released
+//                      (" -" when it answers none)
+//   edition CLSID      KXIGenerator3::SetClassID
+//   override NAME [VALUE]   GetBuildOverride (" TEXT") or SetBuildOverride
+//   messages           KXIGenerator2::GetMessages: " N", then "message TEXT" per message
+//   refresh            KXIGenerator4::RefreshServerSettings
+//   debug              KXIGeneratorRunProject::Debug
 //   slot gen|ui|run N  slot N of KXIGenerator, KXIGeneratorUI or KXIGeneratorRunProject with
 //                      null arguments and out values preset to 77: " VALUE" (a text for
 //                      the string outs of slots 9 and 10), " -" for a slot without out

@@ -28,7 +28,8 @@ std::wstring FormatText(UINT id, const wchar_t* a, const wchar_t* b, const wchar
   size_t needed = format.size() + 1;
   for (const wchar_t* arg : args) needed += wcslen(arg);
   std::vector<wchar_t> buffer(needed + 16);
-  swprintf(buffer.data(), buffer.size(), format.c_str(), args[0], args[1], args[2]);
+  _snwprintf(buffer.data(), buffer.size() - 1, format.c_str(), args[0], args[1], args[2]);
+  buffer.back() = 0;
   return std::wstring(buffer.data());
 }
 
@@ -189,14 +190,18 @@ std::wstring DefaultLoginId() {
 
 namespace {
 
-// The value's text when present and shorter than 256 characters.
-bool ReadValue(SyIdeContext* context, const wchar_t* name, std::wstring* out) {
-  wchar_t buffer[257] = {};
-  const int length = SyRegGetString(context, kConnectionKey, name, nullptr, buffer, 257);
-  if (length < 1 || length > 255) return false;
-  out->assign(buffer, static_cast<size_t>(length));
+// The value's text when present and at most `longest` characters long.
+bool ReadValue(SyIdeContext* context, const wchar_t* name, std::wstring* out, int longest = 255) {
+  std::vector<wchar_t> buffer(static_cast<size_t>(longest) + 2);
+  const int length = SyRegGetString(context, kConnectionKey, name, nullptr, buffer.data(), longest + 2);
+  if (length < 1 || length > longest) return false;
+  out->assign(buffer.data(), static_cast<size_t>(length));
   return true;
 }
+
+// The protected form of a password is the hex text of an encrypted blob, several hundred
+// characters long: LogPass is read whole up to this length.
+constexpr int kLongestProtectedSecret = 8192;
 
 // True when the key exists below the registry root (an empty key too).
 bool KeyExists() {
@@ -220,7 +225,8 @@ bool ReadConnectionDefaults(ConnectionDefaults* out) {
   values.port = ReadValue(context, L"Port", &text) ? DecimalPrefix(text.c_str()) : 9000;
   values.loginId = ReadValue(context, L"LogID", &text) ? text : DefaultLoginId();
   values.password.clear();
-  if (ReadValue(context, L"LogPass", &text) && !UnprotectSecret(text, &values.password)) values.password = text;
+  if (ReadValue(context, L"LogPass", &text, kLongestProtectedSecret) && !UnprotectSecret(text, &values.password))
+    values.password = text.size() <= 255 ? text : std::wstring();
   *out = values;
   return true;
 }

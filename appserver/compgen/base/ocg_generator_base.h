@@ -125,7 +125,8 @@ std::wstring LoopbackHostName();
 // default "vdghmbvy".
 std::wstring DefaultLoginId();
 // True with the four values (missing ones at their defaults) when the key opens; false,
-// *out untouched, when it does not. A value longer than 255 characters counts as missing.
+// *out untouched, when it does not. A value longer than 255 characters counts as missing,
+// except a protected LogPass (its hex text is longer).
 bool ReadConnectionDefaults(ConnectionDefaults* out);
 // Writes the four values, LogPass protected for the current user (kxcrypto, hex text):
 // true when all were written.

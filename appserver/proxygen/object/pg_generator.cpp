@@ -1,0 +1,376 @@
+// The proxy generator object and its factory: its interface tables in slot order over one
+// 16-bit count, its identity, the reset, the build overrides, the build-list section it
+// keeps empty and the profile re-check; the project lines, the build and the sheet hand
+// over to their folders.
+#include "object/pg_generator.h"
+
+#include <cwchar>
+#include <new>
+#include <string>
+
+#include "base/ocg_class_ids.h"
+#include "base/ocg_module.h"
+#include "definition/pg_project.h"
+#include "kxruntime/rt_class.h"
+#include "kxsystem.h"
+
+using kxocg::NewString;
+using kxocg::TextOf;
+
+// ---- The factory.
+
+HRESULT KxOpgCreateFactory(KXIGeneratorFactory** factory) {
+  if (!factory) return KX_GEN_FAIL;
+  auto* made = new (std::nothrow) KXIOPGGeneratorFactoryImpl();
+  *factory = made;
+  if (!made) return KX_GEN_FAIL;
+  made->AddRef();
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorFactoryImpl::QueryInterface(const GUID& iid, void** object) {
+  const kxocg::InterfaceEntry table[] = {{&IID_KXIUnknown, this}, {&IID_KXIGeneratorFactory, this}};
+  return kxocg::AnswerInterface(iid, object, table);
+}
+
+ULONG __stdcall KXIOPGGeneratorFactoryImpl::AddRef() {
+  references = static_cast<uint16_t>(references + 1);
+  return references;
+}
+
+ULONG __stdcall KXIOPGGeneratorFactoryImpl::Release() {
+  references = static_cast<uint16_t>(references - 1);
+  const ULONG left = references;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT __stdcall KXIOPGGeneratorFactoryImpl::CreateGenerator(KXIUnknown** generator) {
+  if (!generator) return KX_GEN_FAIL;
+  HRESULT status = 0;
+  auto* made = new (std::nothrow) KXIOPGGeneratorImpl(&status);
+  if (!made) return KX_GEN_FAIL;
+  if (status < 0) {
+    delete made;
+    *generator = nullptr;
+    return status;
+  }
+  made->AddRef();
+  *generator = made;
+  return status;
+}
+
+HRESULT __stdcall KXIOPGGeneratorFactoryImpl::LockServer(int lock) { return kxocg::LockServer(lock); }
+
+// ---- Construction.
+
+namespace {
+
+// New run-time lists in the two slots (the old ones released): the first failure, else 0.
+HRESULT MakeWorkLists(KXIStringList** names, KXIClassDefList** classes) {
+  if (*names) (*names)->Release();
+  if (*classes) (*classes)->Release();
+  *names = nullptr;
+  *classes = nullptr;
+  HRESULT made = CreateKXIStringList(names);
+  const HRESULT second = CreateKXIClassDefList(classes);
+  if (made >= 0) made = second;
+  return made < 0 ? made : 0;
+}
+
+HRESULT Answer(int* out, int value) {
+  if (out) *out = value;
+  return 0;
+}
+
+}  // namespace
+
+KXIOPGGeneratorImpl::KXIOPGGeneratorImpl(HRESULT* status) {
+  defPart.owner = this;
+  gen3Part.owner = this;
+  uiPart.owner = this;
+  gen4Part.owner = this;
+  HRESULT made = MakeWorkLists(&workNames, &workClasses);
+  if (made == 0 && !settings) made = KX_GEN_FAIL;
+  if (status) *status = made;
+}
+
+KXIOPGGeneratorImpl::~KXIOPGGeneratorImpl() = default;
+
+// ---- Primary table.
+
+HRESULT __stdcall KXIOPGGeneratorImpl::QueryInterface(const GUID& iid, void** object) {
+  const kxocg::InterfaceEntry table[] = {{&IID_KXIUnknown, this},         {&IID_KXIGenerator, this},
+                                         {&IID_KXIGenerator2, this},      {&IID_KXIGeneratorDef, &defPart},
+                                         {&IID_KXIGenerator3, &gen3Part}, {&IID_KXIGeneratorUI, &uiPart},
+                                         {&IID_KXIGenerator4, &gen4Part}};
+  return kxocg::AnswerInterface(iid, object, table);
+}
+
+ULONG __stdcall KXIOPGGeneratorImpl::AddRef() { return IncrementCount(); }
+
+ULONG __stdcall KXIOPGGeneratorImpl::Release() {
+  const ULONG left = DecrementCount();
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::NewProject() {
+  if (statusText) statusText->Release();
+  statusText = nullptr;
+  HRESULT status = 0;
+  auto* fresh = new (std::nothrow) KXGOPGServerInfo(&status);
+  if (!fresh) return KX_GEN_FAIL;
+  delete settings;
+  settings = fresh;
+  LoadRegistryDefaults();
+  const HRESULT made = MakeWorkLists(&workNames, &workClasses);
+  return made < 0 ? made : (status < 0 ? status : 0);
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
+  return kxpg::LoadProjectLines(*this, stream);
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::SaveProject(KXIGeneratorPersist* stream) {
+  return kxpg::SaveProjectLines(*this, stream);
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::IsModified(int* flag) {
+  if (!flag) return KX_GEN_FAIL;
+  *flag = profileMissing;
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t) {
+  return definitions ? 0 : KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::Build() { return build.Build(); }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::GetStatusText(KXIString** text) { return GetStatus(text); }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::GetProjectStatus(int* status) {
+  // The slot's pointer is the status text's out pointer.
+  if (!status) return KX_GEN_FAIL;
+  UpdateVariant();
+  return build.BuildStatusText(reinterpret_cast<KXIString**>(status));
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved11() { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved12(void*) { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved13(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved14(void*, int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved15(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved16(int* value) { return Answer(value, 1); }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
+  AttachHost(newHost);
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved18(int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved19(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved20(void*) { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved21(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::IsImplementingInterface(int* value) { return Answer(value, 0); }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::GetBuildOverride(KXIString* name, KXIString** value) {
+  if (!value) return KX_GEN_FAIL;
+  *value = nullptr;
+  if (!settings) return KX_GEN_FAIL;
+  switch (kxocg::FindOverride(name)) {
+    case kxocg::Override::ServerName:
+      return NewString(TextOf(settings->host).c_str(), value);
+    case kxocg::Override::Port:
+      return NewString(std::to_wstring(settings->port).c_str(), value);
+    case kxocg::Override::ServerProfile:
+      return NewString(TextOf(settings->profile).c_str(), value);
+    case kxocg::Override::LoginUser:
+      return NewString(TextOf(settings->user).c_str(), value);
+    case kxocg::Override::LoginPassword:
+      return NewString(TextOf(settings->password).c_str(), value);
+    case kxocg::Override::LiveEdit:
+    case kxocg::Override::None:
+      break;
+  }
+  return KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::SetBuildOverride(KXIString* name, KXIString* value) {
+  if (!settings || !value) return KX_GEN_FAIL;
+  const std::wstring text = TextOf(value);
+  switch (kxocg::FindOverride(name)) {
+    case kxocg::Override::ServerName:
+      return kxocg::ReplaceString(&settings->host, text.c_str());
+    case kxocg::Override::Port:
+      settings->port = kxocg::DecimalPrefix(text.c_str());
+      return 0;
+    case kxocg::Override::ServerProfile:
+      return kxocg::ReplaceString(&settings->profile, text.c_str());
+    case kxocg::Override::LoginUser:
+      return kxocg::ReplaceString(&settings->user, text.c_str());
+    case kxocg::Override::LoginPassword:
+      return kxocg::ReplaceString(&settings->password, text.c_str());
+    case kxocg::Override::LiveEdit:
+    case kxocg::Override::None:
+      break;
+  }
+  return KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::GetMessages(KXIStringList** messages) {
+  return GetCollectedMessages(messages, E_FAIL);
+}
+
+HRESULT KXIOPGGeneratorImpl::ImportAndCompile() { return build.ImportAndCompile(); }
+HRESULT KXIOPGGeneratorImpl::ImportFile(const wchar_t* library, int index, RtSession* session) {
+  return build.ImportFile(library, index, session);
+}
+HRESULT KXIOPGGeneratorImpl::RegenerateEntry(const wchar_t* library, int index, RtSession* session) {
+  return build.RegenerateEntry(library, index, session);
+}
+HRESULT KXIOPGGeneratorImpl::CompileEntry(const wchar_t* library, int index, RtSession* session, int flag) {
+  return build.CompileEntry(library, index, session, flag);
+}
+HRESULT KXIOPGGeneratorImpl::RequestProxies() { return build.RequestProxies(); }
+HRESULT KXIOPGGeneratorImpl::ConnectServer(OcelinRepositoryClient* client) { return build.ConnectServer(client); }
+HRESULT KXIOPGGeneratorImpl::ValidateLibrary() { return build.ValidateLibrary(); }
+HRESULT KXIOPGGeneratorImpl::GetReturnedFileName(const wchar_t* text, wchar_t** name) {
+  return build.GetReturnedFileName(text, name);
+}
+HRESULT KXIOPGGeneratorImpl::GetFileName(int index, wchar_t** name) { return build.GetFileName(index, name); }
+HRESULT KXIOPGGeneratorImpl::GetLibraryList(KXGStringList* list) { return build.GetLibraryList(list); }
+HRESULT KXIOPGGeneratorImpl::GetAppContext(RtSession** context) { return build.GetAppContext(context); }
+HRESULT KXIOPGGeneratorImpl::OpenSession(RtSession** session) { return build.OpenSession(session); }
+HRESULT KXIOPGGeneratorImpl::CloseSession(RtSession** session) { return build.CloseSession(session); }
+
+HRESULT KXIOPGGeneratorImpl::RefillPages() { return 0; }
+
+void KXIOPGGeneratorImpl::RefillServerPage() {}
+
+void KXIOPGGeneratorImpl::GetBuildSettings(KXGOPGBuildSettings* values) {
+  if (!values || !settings) return;
+  values->profile = TextOf(settings->profile);
+  values->host = TextOf(settings->host);
+  values->user = TextOf(settings->user);
+  values->password = TextOf(settings->password);
+  values->library = TextOf(settings->library);
+  values->comments = TextOf(settings->comments);
+  values->port = settings->port;
+  values->saveLogin = settings->saveLogin;
+  values->clearLibrary = settings->clearLibrary;
+  values->confirmClear = settings->confirmClear;
+  values->prependPackage = settings->prependPackage;
+  values->excludeExceptions = settings->excludeExceptions;
+}
+
+void KXIOPGGeneratorImpl::GetBuildSelection(std::vector<KXGOPGBuildEntry>* entries) {
+  if (!entries) return;
+  entries->clear();
+  const int count = selection.Count();
+  for (int i = 0; i < count; ++i) {
+    KXGOPGBuildEntry entry;
+    entry.package = selection.PackageAt(i) ? selection.PackageAt(i) : L"";
+    entry.component = selection.ComponentAt(i) ? selection.ComponentAt(i) : L"";
+    entry.entirePackage = selection.IsPackageAt(i);
+    entries->push_back(entry);
+  }
+}
+
+bool KXIOPGGeneratorImpl::RecomputeVariant() {
+  UpdateVariant();
+  return serverVariant != 0;
+}
+
+// ---- KXIGeneratorDef
+
+HRESULT __stdcall KXIOPGGeneratorImpl::DefPart::GetClassID(GUID* clsid) {
+  if (!clsid) return KX_GEN_FAIL;
+  RtCopyGuid(clsid, &kxocg::kProxyGenerator);
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::DefPart::GetShortName(KXIString** name) {
+  return NewString(L"Ocelin Proxy", name) == 0 ? 0 : KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::DefPart::GetDescription(KXIString** text) {
+  return NewString(L"Korvexstudio Ocelin Proxy Generator", text) == 0 ? 0 : KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::DefPart::GetIcon(HICON** icon) {
+  KXIOPGGeneratorImpl* self = owner;
+  if (!self->icon) self->icon = LoadIconW(kxocg::Module(), MAKEINTRESOURCEW(101));
+  if (icon) *icon = &self->icon;
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::Gen3Part::SetClassID(GUID clsid) {
+  RtCopyGuid(&owner->classId, &clsid);
+  return 0;
+}
+
+// ---- KXIGeneratorUI
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::CreatePages(int, HWND parent) {
+  owner->parentWindow = parent;
+  owner->UpdateVariant();
+  return KX_GEN_FAIL;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::ResizePages() {
+  KXIOPGGeneratorImpl* self = owner;
+  if (self->sheetWindow && self->parentWindow) {
+    RECT area = {};
+    GetClientRect(self->parentWindow, &area);
+    MoveWindow(self->sheetWindow, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
+  }
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved5(void*, void*) { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved6() { return 0; }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Notify(void*) {
+  SyIdeContext* context = SyGetIdeContext();
+  if (context && context->services) {
+    ISyNotify* notify = nullptr;
+    if (SUCCEEDED(context->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
+      notify->Broadcast(nullptr, 0x70000057, nullptr, nullptr);
+      notify->Release();
+    }
+  }
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved8(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved9() { return 0; }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
+  return kxpg::WriteEmptyBuildList(stream);
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::LoadUI(KXIGeneratorPersist* stream) {
+  return kxpg::SkipBuildList(stream);
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {
+  return Answer(value, 0);
+}
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::IsPagesModified(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved14() { return 0; }
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
+  KXIOPGGeneratorImpl* self = owner;
+  if (sink) sink->AddRef();
+  if (self->notifier) self->notifier->Release();
+  self->notifier = sink;
+  return 0;
+}
+
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Apply() { return KX_GEN_FAIL; }
+
+// ---- KXIGenerator4
+
+HRESULT __stdcall KXIOPGGeneratorImpl::Gen4Part::RefreshServerSettings() { return kxpg::RecheckProfile(*owner); }
