@@ -14,6 +14,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_call.h"
+#include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/temp.h"
 
@@ -291,6 +292,91 @@ TEST_F(Implementor, SourceNamesThatAreNoPlainObjectNamesAreRefused) {
     EXPECT_TRUE(Present(L"u_good.udo"));
     EXPECT_FALSE(Present(L"u_up.sru"));
   }
+}
+
+// Random returned files: a name given is a plain object name ending in a source extension's
+// kind letter, and whatever the import makes of them stays inside the library and the
+// temporary folder.
+TEST_F(Implementor, ReturnedFilesFuzzed) {
+  const wchar_t* pieces[] = {L"$KXExportHeader$",
+                             L"u_a",
+                             L".sr",
+                             L"u",
+                             L"x",
+                             L"w",
+                             L".",
+                             L"..",
+                             L"\\",
+                             L"/",
+                             L":",
+                             L"\r\n",
+                             L"\n",
+                             L" ",
+                             L"\t",
+                             L"global type u_a from nonvisualobject\r\nend type\r\n",
+                             L"SEQ",
+                             L"$",
+                             L"\x00e9",
+                             L"end"};
+  uint32_t seed = 20270103;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  wchar_t saved[MAX_PATH + 1] = {};
+  const bool hadTemp = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1) > 0;
+  SetEnvironmentVariableW(L"TMP", folder_.c_str());
+  KXGOCGInterfaceImplementor implementor;
+  implementor.Init(call_, GetModuleHandleW(nullptr), L"m", L"I", L"p", nullptr, library_.c_str(), L"h", L"u", L"pw",
+                   9000);
+  implementor.files.emplace();
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text = next() % 3 ? L"$KXExportHeader$" : L"";
+    const int count = static_cast<int>(next() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    wchar_t* name = nullptr;
+    const HRESULT r = implementor.GetReturnedFileName(text.c_str(), &name);
+    if (name) {
+      const std::wstring source = name;
+      KcDelete(name);
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(text.compare(16, source.size(), source), 0) << round;
+      ASSERT_GE(source.size(), 4u);
+      EXPECT_EQ(source.compare(source.size() - 4, 3, L".sr"), 0) << round;
+      EXPECT_EQ(source.find_first_of(L"\\/:\r\n\t"), std::wstring::npos) << round;
+      EXPECT_EQ(source.find(L".."), std::wstring::npos) << round;
+    } else {
+      EXPECT_EQ(r, KX_GEN_FAIL) << round;
+    }
+    implementor.files->Add(text.c_str());
+  }
+  const HRESULT r = implementor.ImportAndCompile();
+  EXPECT_TRUE(r == 0 || r == kOcgObjectNotCompiled || r == KX_GEN_FAIL) << r;
+  KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  std::vector<std::wstring> names;
+  KcLibEnumEntries(
+      lib, L".*",
+      [](KcLibEntryRecord* record, void* data) {
+        static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
+        return 0;
+      },
+      &names);
+  KcLibClose(lib);
+  EXPECT_FALSE(names.empty());
+  for (const std::wstring& entry : names) EXPECT_EQ(entry.find_first_of(L"\\/:"), std::wstring::npos);
+  // Only plain files were left in the temporary folder; they go with it.
+  WIN32_FIND_DATAW found;
+  HANDLE walk = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+  for (BOOL more = walk != INVALID_HANDLE_VALUE; more; more = FindNextFileW(walk, &found)) {
+    const std::wstring file = found.cFileName;
+    if (file == L"." || file == L"..") continue;
+    EXPECT_FALSE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) << std::string(file.begin(), file.end());
+    if (file != L"orb.script" && file != L"orb.log" && file != L"skeletons.kxl")
+      DeleteFileW((folder_ + L"\\" + file).c_str());
+  }
+  if (walk != INVALID_HANDLE_VALUE) FindClose(walk);
+  SetEnvironmentVariableW(L"TMP", hadTemp ? saved : nullptr);
 }
 
 }  // namespace

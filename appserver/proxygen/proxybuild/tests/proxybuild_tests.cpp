@@ -464,4 +464,94 @@ TEST_F(ProxyBuild, TheStatusTextNamesTheProjectAndEndsWithinItsRoom) {
   EXPECT_EQ(build.BuildStatusText(nullptr), KX_GEN_FAIL);
 }
 
+// Random returned files: a name given is a plain object name of three letters after its
+// first "."; no file is skipped as a sequence that another file names; the import of all
+// of them keeps its entries and files inside the library and the temporary folder.
+TEST_F(ProxyBuild, ReturnedFilesFuzzed) {
+  const wchar_t* pieces[] = {L"$KXExportHeader$",
+                             L"p_a",
+                             L".sru",
+                             L".srs",
+                             L".",
+                             L"..",
+                             L"\\",
+                             L"/",
+                             L":",
+                             L"\r\n",
+                             L"\n",
+                             L" ",
+                             L"SEQ",
+                             L"$",
+                             L"s_xSEQ",
+                             L"/* Ordered list of files generated for module:",
+                             L"global type p_a from nonvisualobject\r\nend type\r\n",
+                             L"\x00e9"};
+  uint32_t seed = 41121;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  wchar_t saved[MAX_PATH + 1] = {};
+  const bool hadTemp = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1) > 0;
+  SetEnvironmentVariableW(L"TMP", folder_.c_str());
+  KXGOPGProxyBuild build(&owner_);
+  KXGStringList files;
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text = next() % 3 ? L"$KXExportHeader$" : L"";
+    const int count = static_cast<int>(next() % 12);
+    for (int i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    wchar_t* name = nullptr;
+    const HRESULT r = build.GetReturnedFileName(text.c_str(), &name);
+    if (name) {
+      const std::wstring source = name;
+      KcDelete(name);
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(text.compare(16, source.size(), source), 0) << round;
+      EXPECT_EQ(source.find_first_of(L"\\/:\r\n\t"), std::wstring::npos) << round;
+      EXPECT_EQ(source.find(L".."), std::wstring::npos) << round;
+      const size_t dot = source.find(L'.');
+      ASSERT_NE(dot, std::wstring::npos);
+      EXPECT_LE(source.size(), dot + 4);
+    }
+    files.Add(text.c_str());
+  }
+  for (int i = 0; i < files.GetCount(); ++i) {
+    if (!KXGOPGProxyBuild::IsSkippedSequenceFile(files, i)) continue;
+    const std::wstring text = files.GetAt(i);
+    const size_t second = text.find(L'$', text.find(L'$') + 1);
+    const std::wstring structure = text.substr(second + 1, text.find(L".srs", second) - second - 1);
+    for (int j = 0; j < files.GetCount(); ++j) {
+      if (j == i) continue;
+      EXPECT_EQ(std::wstring(files.GetAt(j)).find(structure), std::wstring::npos);
+    }
+  }
+  build.currentFiles = &files;
+  const HRESULT r = build.ImportAndCompile();
+  EXPECT_TRUE(r == 0 || r == KX_GEN_FAIL) << r;
+  KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  std::vector<std::wstring> names;
+  KcLibEnumEntries(
+      lib, L".*",
+      [](KcLibEntryRecord* record, void* data) {
+        static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
+        return 0;
+      },
+      &names);
+  KcLibClose(lib);
+  EXPECT_FALSE(names.empty());
+  for (const std::wstring& entry : names) EXPECT_EQ(entry.find_first_of(L"\\/:"), std::wstring::npos);
+  WIN32_FIND_DATAW found;
+  HANDLE walk = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+  for (BOOL more = walk != INVALID_HANDLE_VALUE; more; more = FindNextFileW(walk, &found)) {
+    const std::wstring file = found.cFileName;
+    if (file == L"." || file == L"..") continue;
+    EXPECT_FALSE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) << std::string(file.begin(), file.end());
+    if (file != L"orb.script" && file != L"orb.log" && file != L"proxies.kxl")
+      DeleteFileW((folder_ + L"\\" + file).c_str());
+  }
+  if (walk != INVALID_HANDLE_VALUE) FindClose(walk);
+  SetEnvironmentVariableW(L"TMP", hadTemp ? saved : nullptr);
+}
+
 }  // namespace
