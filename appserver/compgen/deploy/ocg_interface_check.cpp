@@ -77,12 +77,13 @@ bool IsBasicType(const std::wstring& type) {
   return false;
 }
 
-// The line contains the word preceded by a blank and followed by a blank, the end or ";".
+// The line contains the word preceded by a blank and followed by a blank, the end, ";" or
+// the "[" of an array typedef's bounds.
 bool LineNames(const std::wstring& line, const std::wstring& word) {
   for (size_t at = line.find(word); at != std::wstring::npos; at = line.find(word, at + 1)) {
     const bool before = at > 0 && line[at - 1] == L' ';
     const size_t end = at + word.size();
-    const bool after = end >= line.size() || line[end] == L' ' || line[end] == L';';
+    const bool after = end >= line.size() || line[end] == L' ' || line[end] == L';' || line[end] == L'[';
     if (before && after) return true;
   }
   return false;
