@@ -392,7 +392,8 @@ INT_PTR KXGOCGObjectPage::OnInitDialog() {
   filling_ = 1;
   SetTrackChanges(0);
   tree = GetDlgItem(Window(), KXOCG_IDC_TREE);
-  // The check boxes: the tree makes its state images when the style is set on it.
+  // The check boxes: set on the made tree (a tree made with them resets its items' boxes
+  // once its messages run).
   SetWindowLongPtrW(tree, GWL_STYLE, GetWindowLongPtrW(tree, GWL_STYLE) | TVS_CHECKBOXES);
   KXGOCGProperties* sheet = KXGOCGSheetOf(this);
   const bool generic = sheet && sheet->genericServer;
