@@ -10,6 +10,9 @@
 
 #include "base/ocg_class_ids.h"
 #include "base/ocg_module.h"
+#include "deploy/ocg_deploy.h"
+#include "deploy/ocg_run.h"
+#include "pages/ocg_sheet.h"
 #include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_class.h"
 #include "kxsystem.h"
@@ -76,7 +79,11 @@ KXIOCGGeneratorImpl::KXIOCGGeneratorImpl(HRESULT* status) {
   if (status) *status = made;
 }
 
-KXIOCGGeneratorImpl::~KXIOCGGeneratorImpl() = default;
+KXIOCGGeneratorImpl::~KXIOCGGeneratorImpl() {
+  kxocg::ReleaseJavaVm(this);
+  delete sheet;
+  sheet = nullptr;
+}
 
 // ---- Primary table.
 
@@ -108,16 +115,6 @@ HRESULT __stdcall KXIOCGGeneratorImpl::NewProject() {
   return ApplyConnectionDefaults();
 }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
-}
-
-HRESULT __stdcall KXIOCGGeneratorImpl::SaveProject(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
-}
-
 HRESULT __stdcall KXIOCGGeneratorImpl::IsModified(int* flag) {
   if (!flag) return KX_GEN_FAIL;
   *flag = modified;
@@ -125,17 +122,17 @@ HRESULT __stdcall KXIOCGGeneratorImpl::IsModified(int* flag) {
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t count) {
-  if (!definitions || count == 0) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
+  return kxocg::SetObjects(*this, definitions, count);
 }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::Build() { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOCGGeneratorImpl::Build() { return kxocg::Build(*this); }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::GetStatusText(KXIString** text) { return GetStatus(text); }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::GetProjectStatus(int* status) {
+  // The slot's pointer is the status text's out pointer.
   if (!status) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
+  return kxocg::GetProjectStatus(*this, reinterpret_cast<KXIString**>(status));
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::Reserved11() { return KX_GEN_FAIL; }
@@ -254,9 +251,7 @@ HRESULT KXIOCGGeneratorImpl::ApplyBuildListObjects() {
   return asked;
 }
 
-HRESULT KXIOCGGeneratorImpl::CollectComponents() { return KX_GEN_FAIL; }
-
-HRESULT KXIOCGGeneratorImpl::RefillPages() { return 0; }
+HRESULT KXIOCGGeneratorImpl::CollectComponents() { return kxocg::CollectComponents(*this); }
 
 std::wstring KXIOCGGeneratorImpl::MissingLibraries(RtSession* session) const {
   int count = 0;
@@ -328,12 +323,6 @@ HRESULT __stdcall KXIOCGGeneratorImpl::Gen3Part::SetClassID(GUID clsid) {
 
 // ---- KXIGeneratorUI
 
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::CreatePages(int, HWND parent) {
-  owner->parentWindow = parent;
-  owner->edition = owner->IsEdition() ? 1 : 0;
-  return KX_GEN_FAIL;
-}
-
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::ResizePages() {
   KXIOCGGeneratorImpl* self = owner;
   if (self->sheetWindow && self->parentWindow) {
@@ -350,16 +339,6 @@ HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Notify(void*) { return 0; }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved8(int* value) { return Answer(value, 0); }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
-}
-
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::LoadUI(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  return KX_GEN_FAIL;
-}
-
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {
   return Answer(value, 0);
 }
@@ -374,12 +353,10 @@ HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   return 0;
 }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Apply() { return KX_GEN_FAIL; }
-
 // ---- KXIGeneratorRunProject
 
-HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::Run() { return KX_GEN_FAIL; }
-HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::Debug() { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::Run() { return kxocg::RunProject(owner); }
+HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::Debug() { return kxocg::DebugProject(owner); }
 HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::RunThird() { return KX_GEN_FAIL; }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::GetRunFlag(uint8_t* flag) {
@@ -388,5 +365,3 @@ HRESULT __stdcall KXIOCGGeneratorImpl::RunPart::GetRunFlag(uint8_t* flag) {
 }
 
 // ---- KXIGenerator4
-
-HRESULT __stdcall KXIOCGGeneratorImpl::Gen4Part::RefreshServerSettings() { return 0; }

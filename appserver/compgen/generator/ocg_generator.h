@@ -12,6 +12,7 @@
 #include "base/ocg_generator_base.h"
 #include "base/ocg_generator_state.h"
 #include "kxdevcore/kxgenerator.h"
+#include "project/ocg_project.h"
 
 class KXIOCGGeneratorFactoryImpl : public KXIGeneratorFactory {
  public:
@@ -29,7 +30,7 @@ class KXIOCGGeneratorFactoryImpl : public KXIGeneratorFactory {
 // (or for a null out pointer).
 HRESULT KxOcgCreateFactory(KXIGeneratorFactory** factory);
 
-class KXIOCGGeneratorImpl : public KXOCGGeneratorState {
+class KXIOCGGeneratorImpl : public KXOCGGeneratorState, public kxocg::ProjectSite {
  public:
   // `status`: the first failure of making the two working lists (negative: the factory
   // deletes the object).
@@ -67,6 +68,13 @@ class KXIOCGGeneratorImpl : public KXOCGGeneratorState {
   HRESULT ApplyBuildListObjects() override;
   HRESULT CollectComponents() override;
   HRESULT RefillPages() override;
+
+  // ---- What the project definition asks of the object.
+  void TellHostModified() override;
+  void ShowWarning(UINT textId, UINT captionId) override;
+  bool PagesOpen() override;
+  HRESULT SelectionRead(const kxocg::BuildSelection& selection) override;
+  kxocg::BuildSelection SelectionToWrite() override;
 
   // ---- KXIGeneratorDef
   struct DefPart : kxocg::Secondary<KXIOCGGeneratorImpl, KXIGeneratorDef> {
@@ -115,9 +123,22 @@ class KXIOCGGeneratorImpl : public KXOCGGeneratorState {
   // every build-list library is in the session's list.
   std::wstring MissingLibraries(RtSession* session) const;
 
+  // The target's path and the reference folder, as the IDE has them now.
+  void RefreshPaths();
+  // The definition's record of the object's fields, and back (the library list stays the
+  // host's; its flags come back).
+  kxocg::ProjectData ToProjectData() const;
+  void FromProjectData(const kxocg::ProjectData& data);
+  // The sheet object (made once, hidden until opened) and the pages filled from the project.
+  HRESULT MakeSheet();
+  HRESULT FillPages();
+
   DefPart defPart;
   Gen3Part gen3Part;
   UIPart uiPart;
   RunPart runPart;
   Gen4Part gen4Part;
+
+ private:
+  kxocg::ProjectData* activeData_ = nullptr;  // the record of a load or save under way
 };

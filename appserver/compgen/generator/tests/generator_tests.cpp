@@ -1,0 +1,468 @@
+// The component generator object through its interfaces: the tables it answers on one
+// count, its build overrides, the connection defaults it reads from the registry, the host's
+// library list, the message routing by mode and host, and the build list's reading.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cwctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../../framework/tests/reflection_doubles.h"
+#include "base/ocg_class_ids.h"
+#include "base/ocg_generator_base.h"
+#include "base/tests/memory_stream.h"
+#include "generator/ocg_generator.h"
+#include "kxsystem.h"
+
+namespace {
+
+#define OCGTEST_UNKNOWN                                                           \
+  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {         \
+    *object = nullptr;                                                            \
+    return E_NOINTERFACE;                                                         \
+  }                                                                               \
+  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }  \
+  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); } \
+  long references = 1;
+
+// The message boxes shown while the object lives, as "CAPTION|TEXT".
+struct Boxes {
+  std::vector<std::wstring> shown;
+  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
+  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
+  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
+                              const wchar_t* text) {
+    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
+  }
+};
+
+// The application object: classes by name, the library list, the names looked up.
+struct Application : KXIClassLookup {
+  OCGTEST_UNKNOWN
+  std::map<std::wstring, doubles::Type*> classes;  // by lower-case name
+  std::wstring libraryList;
+  std::vector<std::wstring> lookedUp;
+
+  HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) override {
+    std::wstring key = doubles::TextOf(name);
+    lookedUp.push_back(key);
+    for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
+    auto found = classes.find(key);
+    *definition = found == classes.end() ? nullptr : found->second;
+    if (*definition) (*definition)->AddRef();
+    return S_OK;
+  }
+  HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) override {
+    FindClass(name, definition);
+    return *definition ? S_OK : KX_GEN_FAIL;
+  }
+  HRESULT __stdcall Reserved5() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved6() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved7() override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetLibraryList(KXIString** list) override { return CreateKXIString(libraryList.c_str(), list); }
+  HRESULT __stdcall GetApplicationRecord(RtSession** record) override {
+    *record = SyGetIdeContext() ? SyGetIdeContext()->session : nullptr;
+    return S_OK;
+  }
+};
+
+// The host: every call as a line; second generation when `second` is set.
+struct Host : KXIGeneratorHost {
+  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
+  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
+    *object = nullptr;
+    if (!IsEqualGUID(iid, IID_KXIGeneratorHost2) || !second) return E_NOINTERFACE;
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  long references = 1;
+  bool second = false;
+  Application application;
+  std::vector<std::wstring> lines;
+
+  HRESULT __stdcall EndBuild() override { return S_OK; }
+  HRESULT __stdcall BeginBuild(KXIUnknown*) override { return S_OK; }
+  HRESULT __stdcall ShowGeneratorStatus(KXIUnknown*) override {
+    lines.push_back(L"title");
+    return S_OK;
+  }
+  HRESULT __stdcall ShowStatus(KXIString* text) override {
+    lines.push_back(L"status " + doubles::TextOf(text));
+    return S_OK;
+  }
+  HRESULT __stdcall IsCancelled(int* cancelled) override {
+    *cancelled = 0;
+    return S_OK;
+  }
+  HRESULT __stdcall GetClassLookup(KXIClassLookup** lookup) override {
+    *lookup = &application;
+    application.AddRef();
+    return S_OK;
+  }
+  HRESULT __stdcall GetHostName(KXIString** name) override { return CreateKXIString(L"ocgtest", name); }
+  HRESULT __stdcall WriteOutput(KXIString* text) override {
+    lines.push_back(L"output " + doubles::TextOf(text));
+    return S_OK;
+  }
+  HRESULT __stdcall WriteNavigableOutput(KXIString* text, KXIString* navigation) override {
+    lines.push_back(L"error " + doubles::TextOf(text) + L"|" + doubles::TextOf(navigation));
+    return S_OK;
+  }
+};
+
+#undef OCGTEST_UNKNOWN
+
+// The IDE context and a registry root of the test program's own.
+class Generator : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = L"Software\\KxTests\\ocg_generator_" + std::to_wstring(GetCurrentProcessId());
+    KxsHostSetRegistryRoot(root_.c_str());
+    RtSetRegistryRoot(root_.c_str());
+    KxsHostCreate(0);
+  }
+  static void TearDownTestSuite() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+    KxsHostDestroy();
+  }
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, (root_ + L"\\Connection").c_str()); }
+
+  static KXIOCGGeneratorImpl* Make() {
+    HRESULT status = S_OK;
+    auto* generator = new KXIOCGGeneratorImpl(&status);
+    EXPECT_EQ(status, S_OK);
+    generator->AddRef();
+    return generator;
+  }
+  static ULONG CountOf(KXIUnknown* object) {
+    const ULONG count = object->AddRef();
+    object->Release();
+    return count - 1;
+  }
+  static std::wstring Get(KXIGenerator2* generator, const wchar_t* name, HRESULT* result = nullptr) {
+    KXIString* key = nullptr;
+    CreateKXIString(name, &key);
+    KXIString* value = reinterpret_cast<KXIString*>(1);
+    const HRESULT hr = generator->GetBuildOverride(key, &value);
+    if (result) *result = hr;
+    key->Release();
+    std::wstring text = value ? doubles::TextOf(value) : L"null";
+    if (value) value->Release();
+    return text;
+  }
+  static HRESULT Set(KXIGenerator2* generator, const wchar_t* name, const wchar_t* value) {
+    KXIString* key = nullptr;
+    KXIString* text = nullptr;
+    CreateKXIString(name, &key);
+    CreateKXIString(value, &text);
+    const HRESULT hr = generator->SetBuildOverride(key, text);
+    key->Release();
+    text->Release();
+    return hr;
+  }
+  static void WriteValue(const wchar_t* name, const wchar_t* value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (root_ + L"\\Connection\\Ocelin").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    if (name)
+      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                     static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  }
+  static std::wstring root_;
+};
+
+std::wstring Generator::root_;
+
+TEST_F(Generator, EveryTableAnswersOnOneCount) {
+  KXIOCGGeneratorImpl* generator = Make();
+  const struct {
+    const GUID* iid;
+    KXIUnknown* part;
+  } cases[] = {{&IID_KXIUnknown, generator},
+               {&IID_KXIGenerator, generator},
+               {&IID_KXIGenerator2, generator},
+               {&IID_KXIGeneratorDef, &generator->defPart},
+               {&IID_KXIGenerator3, &generator->gen3Part},
+               {&IID_KXIGeneratorUI, &generator->uiPart},
+               {&IID_KXIGeneratorRunProject, &generator->runPart},
+               {&IID_KXIGenerator4, &generator->gen4Part}};
+  for (const auto& c : cases) {
+    for (const auto& from : cases) {
+      SCOPED_TRACE(testing::Message() << "part " << (&c - cases) << " asked of part " << (&from - cases));
+      void* answer = nullptr;
+      ASSERT_EQ(from.part->QueryInterface(*c.iid, &answer), S_OK);
+      EXPECT_EQ(answer, c.part);
+      EXPECT_EQ(CountOf(static_cast<KXIUnknown*>(answer)), 2u);
+      EXPECT_EQ(CountOf(generator), 2u);
+      static_cast<KXIUnknown*>(answer)->Release();
+      EXPECT_EQ(CountOf(from.part), 1u);
+    }
+  }
+  // Ids it does not answer leave the out value alone and take no reference.
+  for (const GUID* iid : {&IID_KXIGeneratorHost2, &IID_KXIGeneratorFactory, &IID_KXIGeneratorMessage}) {
+    void* untouched = reinterpret_cast<void*>(7);
+    EXPECT_EQ(generator->uiPart.QueryInterface(*iid, &untouched), KX_GEN_FAIL);
+    EXPECT_EQ(untouched, reinterpret_cast<void*>(7));
+  }
+  EXPECT_EQ(CountOf(generator), 1u);
+  EXPECT_EQ(generator->Release(), 0u);
+}
+
+TEST_F(Generator, FactoryAndIdentity) {
+  KXIGeneratorFactory* factory = nullptr;
+  ASSERT_EQ(KxOcgCreateFactory(&factory), S_OK);
+  EXPECT_EQ(CountOf(factory), 1u);
+  EXPECT_EQ(factory->CreateGenerator(nullptr), KX_GEN_FAIL);
+  factory->LockServer(1);
+  EXPECT_EQ(kxocg::LockCount(), 1);
+  factory->LockServer(0);
+  factory->LockServer(0);
+  EXPECT_EQ(kxocg::LockCount(), 0);
+  KXIUnknown* made = nullptr;
+  ASSERT_EQ(factory->CreateGenerator(&made), S_OK);
+  EXPECT_EQ(factory->Release(), 0u);
+  EXPECT_EQ(CountOf(made), 1u);
+
+  KXIGeneratorDef* def = nullptr;
+  ASSERT_EQ(made->QueryInterface(IID_KXIGeneratorDef, reinterpret_cast<void**>(&def)), S_OK);
+  GUID id{};
+  EXPECT_EQ(def->GetClassID(&id), S_OK);
+  EXPECT_TRUE(IsEqualGUID(id, kxocg::kComponentGenerator));
+  KXIString* text = nullptr;
+  def->GetShortName(&text);
+  EXPECT_EQ(doubles::TextOf(text), L"Ocl Component");
+  text->Release();
+  def->GetDescription(&text);
+  EXPECT_EQ(doubles::TextOf(text), L"Korvexstudio Ocelin Component Generator");
+  text->Release();
+  HICON* first = nullptr;
+  HICON* second = nullptr;
+  def->GetIcon(&first);
+  def->GetIcon(&second);
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(first, second);
+  def->Release();
+  made->Release();
+}
+
+TEST_F(Generator, BuildOverrides) {
+  KXIOCGGeneratorImpl* generator = Make();
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    HRESULT set;
+    const wchar_t* read;  // GetBuildOverride of `name` afterwards; null: it fails
+  } cases[] = {
+      {L"port", L"7000", S_OK, L"7000"},
+      {L"Port", L"80x", S_OK, L"80"},
+      {L"PORT", L"x80", S_OK, L"0"},
+      {L"ServerName", L"srv", S_OK, L"srv"},
+      {L"serverprofile", L"prof", S_OK, L"prof"},
+      {L"LoginUser", L"jim", S_OK, L"jim"},
+      {L"LoginPassword", L"secret", S_OK, L"secret"},
+      {L"Password", L"secret", KX_GEN_FAIL, nullptr},
+      {L"Host", L"srv", KX_GEN_FAIL, nullptr},
+      {L"LiveEdit", L"TRUE", S_OK, L"TRUE"},
+      {L"LiveEdit", L"FALSE", S_OK, L"FALSE"},
+      {L"liveedit", L"true", S_OK, L"TRUE"},
+      {L"LiveEdit", L"yes", KX_GEN_FAIL, L"TRUE"},
+      {L"LiveEdit", L"", KX_GEN_FAIL, L"TRUE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<const void*>(c.name));
+    EXPECT_EQ(Set(generator, c.name, c.value), c.set);
+    HRESULT got = S_OK;
+    const std::wstring read = Get(generator, c.name, &got);
+    if (c.read) {
+      EXPECT_EQ(got, S_OK);
+      EXPECT_EQ(read, c.read);
+    } else {
+      EXPECT_EQ(got, KX_GEN_FAIL);
+      EXPECT_EQ(read, L"null");
+    }
+  }
+  EXPECT_EQ(generator->info->liveEditing, 1);
+  generator->Release();
+}
+
+TEST_F(Generator, ConnectionDefaults) {
+  // No key: nothing read, the record keeps its own defaults.
+  KXIOCGGeneratorImpl* generator = Make();
+  const int32_t ownPort = generator->info->port;
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  EXPECT_EQ(Get(generator, L"Port"), std::to_wstring(ownPort));
+  EXPECT_EQ(Get(generator, L"LoginUser"), L"");
+
+  // A key without values: every value at its default.
+  WriteValue(nullptr, nullptr);
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  EXPECT_EQ(Get(generator, L"Port"), L"9000");
+  EXPECT_EQ(Get(generator, L"ServerName"), L"localhost");
+  EXPECT_EQ(Get(generator, L"LoginUser"), L"vdghmbvy");
+  EXPECT_EQ(Get(generator, L"LoginPassword"), L"");
+
+  // The values as written; a LogPass that is not a protected text is taken as it is.
+  WriteValue(L"Server", L"ocelin.example");
+  WriteValue(L"LogID", L"jim");
+  WriteValue(L"LogPass", L"plain");
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  EXPECT_EQ(Get(generator, L"Port"), L"9000");
+  EXPECT_EQ(Get(generator, L"ServerName"), L"ocelin.example");
+  EXPECT_EQ(Get(generator, L"LoginUser"), L"jim");
+  EXPECT_EQ(Get(generator, L"LoginPassword"), L"plain");
+
+  // Written by the generators, LogPass is never stored in the clear and reads back.
+  kxocg::ConnectionDefaults values;
+  values.server = L"h";
+  values.port = 9100;
+  values.loginId = L"ann";
+  values.password = L"s3cr\u00e9t with spaces";
+  ASSERT_TRUE(kxocg::WriteConnectionDefaults(values));
+  wchar_t stored[1024] = {};
+  DWORD bytes = sizeof stored;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, (root_ + L"\\Connection\\Ocelin").c_str(), L"LogPass", RRF_RT_REG_SZ,
+                         nullptr, stored, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(stored).find(L"s3cr"), std::wstring::npos);
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  EXPECT_EQ(Get(generator, L"LoginPassword"), values.password);
+  EXPECT_EQ(Get(generator, L"Port"), L"9100");
+
+  // A value longer than 255 characters counts as missing.
+  WriteValue(L"LogID", std::wstring(300, L'x').c_str());
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  EXPECT_EQ(Get(generator, L"LoginUser"), L"vdghmbvy");
+  generator->Release();
+}
+
+TEST_F(Generator, HostLibraryList) {
+  const struct {
+    const wchar_t* list;
+    std::vector<std::wstring> libraries;
+  } cases[] = {{L"a;b;", {L"a", L"b", L""}}, {L"c:\\one.kxl", {L"c:\\one.kxl"}}, {L"", {L""}}};
+  for (const auto& c : cases) {
+    Host host;
+    host.application.libraryList = c.list;
+    KXIOCGGeneratorImpl* generator = Make();
+    ASSERT_EQ(generator->SetHost(&host), S_OK);
+    EXPECT_EQ(generator->secondGenerationHost, 0);
+    ASSERT_EQ(generator->libraries.GetCount(), static_cast<int>(c.libraries.size()));
+    for (size_t i = 0; i < c.libraries.size(); ++i) EXPECT_EQ(generator->libraries.GetAt(int(i)), c.libraries[i]);
+    ASSERT_EQ(generator->libraryFlagCount, static_cast<int32_t>(c.libraries.size()));
+    for (int32_t i = 0; i < generator->libraryFlagCount; ++i) EXPECT_EQ(generator->libraryFlags[i], 0);
+    EXPECT_EQ(kxocg::TextOf(generator->liveEditLibraryList), c.list);
+    EXPECT_EQ(host.references, 2);
+    generator->Release();
+    EXPECT_EQ(host.references, 1);
+  }
+}
+
+TEST_F(Generator, MessagesGoWhereTheModeAndHostSay) {
+  enum HostKind { kNone, kFirst, kSecond };
+  const struct {
+    HostKind host;
+    int mode;
+    bool box;
+    bool hostLine;
+    bool collected;
+  } cases[] = {
+      {kFirst, 0, false, true, true},  {kFirst, 1, true, false, false},  {kFirst, 2, false, false, true},
+      {kSecond, 0, false, true, true}, {kSecond, 2, true, false, false}, {kNone, 0, false, false, true},
+      {kNone, 1, true, false, false},  {kNone, 2, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "host " << c.host << " mode " << c.mode);
+    Boxes boxes;
+    Host host;
+    host.second = c.host == kSecond;
+    KXIOCGGeneratorImpl* generator = Make();
+    if (c.host != kNone) generator->SetHost(&host);
+    host.lines.clear();
+    generator->ShowMessage(nullptr, L"went\twrong", L"Caption", MB_OK, c.mode);
+    EXPECT_EQ(boxes.shown, c.box ? std::vector<std::wstring>{L"Caption|went\twrong"} : std::vector<std::wstring>{});
+    EXPECT_EQ(host.lines,
+              c.hostLine ? std::vector<std::wstring>{L"error Error: went wrong|"} : std::vector<std::wstring>{});
+    KXIStringList* messages = nullptr;
+    EXPECT_EQ(generator->GetMessages(&messages), c.collected ? S_OK : static_cast<HRESULT>(0x80004005L));
+    if (messages) {
+      uint32_t count = 0;
+      messages->GetCount(&count);
+      EXPECT_EQ(count, 1u);
+      messages->Release();
+    }
+    generator->Release();
+  }
+}
+
+TEST_F(Generator, StatusAndGenerationMessages) {
+  Host host;
+  host.second = true;
+  KXIOCGGeneratorImpl* generator = Make();
+  generator->SetHost(&host);
+  EXPECT_EQ(generator->secondGenerationHost, 1);
+  host.lines.clear();
+  generator->SetStatus(L"Deploying");
+  EXPECT_EQ(host.lines, (std::vector<std::wstring>{L"title", L"status Ocelin: Deploying"}));
+  KXIString* status = nullptr;
+  ASSERT_EQ(generator->GetStatusText(&status), S_OK);
+  EXPECT_EQ(doubles::TextOf(status), L"Deploying");
+  status->Release();
+  EXPECT_EQ(generator->GetStatusText(nullptr), KX_GEN_FAIL);
+
+  generator->AddGenerationMessage(1167, L"one", nullptr);
+  generator->AddGenerationMessage3(1167, nullptr, L"two", L"three");
+  ASSERT_EQ(generator->generationMessages.GetCount(), 2);
+  EXPECT_STREQ(generator->generationMessages.GetAt(0), L"Error: one");
+  EXPECT_STREQ(generator->generationMessages.GetAt(1), L"Error: ");
+
+  wchar_t line[] = L"a\tb\r\nc";
+  generator->PostHostMessage(line, nullptr);
+  EXPECT_STREQ(line, L"a b  c");
+  EXPECT_EQ(host.lines.back(), L"output a b  c");
+  generator->Release();
+}
+
+TEST_F(Generator, BuildListHeaderAndReconcile) {
+  // Anything but a GENUI or GENBC header is refused.
+  KXIOCGGeneratorImpl* generator = Make();
+  for (const wchar_t* text : {L"GENXX00000000\r\n", L"GENB", L""}) {
+    ocgtest::MemoryStream stream;
+    stream.text = text;
+    EXPECT_EQ(generator->uiPart.LoadUI(&stream), KX_GEN_FAIL) << static_cast<const void*>(text);
+  }
+  generator->Release();
+
+  // A library not in the session's list shows 1201 naming it; the objects still go on.
+  Boxes boxes;
+  Host host;
+  host.application.libraryList = L"";
+  doubles::Type first(L"n_first", KXI_CATEGORY_CLASS), second(L"n_second", KXI_CATEGORY_CLASS);
+  host.application.classes[L"n_first"] = &first;
+  host.application.classes[L"n_second"] = &second;
+  generator = Make();
+  generator->SetHost(&host);
+  const std::wstring body = L"L\tc:\\nowhere\\missing.kxl\r\nO\tn_first\r\nO\tn_second\r\n";
+  wchar_t count[16] = {};
+  swprintf(count, 16, L"%08d", static_cast<int>(body.size()));
+  ocgtest::MemoryStream stream;
+  stream.text = std::wstring(L"GENBC") + count + L"\r\n" + body;
+  host.application.lookedUp.clear();
+  generator->uiPart.LoadUI(&stream);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown[0].find(L"not in the application library list"), std::wstring::npos);
+  EXPECT_NE(boxes.shown[0].find(L"\tc:\\nowhere\\missing.kxl\r\n"), std::wstring::npos);
+  EXPECT_EQ(boxes.shown[0].rfind(L"Harbex Component Generator|", 0), 0u);
+  EXPECT_EQ(host.application.lookedUp, (std::vector<std::wstring>{L"n_first", L"n_second"}));
+  EXPECT_EQ(generator->buildList.objects, (std::vector<std::wstring>{L"n_first", L"n_second"}));
+  generator->Release();
+}
+
+}  // namespace
