@@ -30,6 +30,17 @@ HRESULT Answer(int* out, int value) {
   return 0;
 }
 
+// The operation's answer; memory running out inside it (a text or list that cannot grow)
+// fails the operation instead of leaving the module.
+template <class F>
+HRESULT Guarded(F&& operation) {
+  try {
+    return operation();
+  } catch (...) {
+    return KXG_FAIL;
+  }
+}
+
 void Box(HWND owner, UINT captionId, const std::wstring& text, UINT style) {
   const std::wstring caption = kxocg::LoadText(captionId);
   SyMessageBoxText(SyGetIdeContext(), owner, caption.c_str(), text.c_str(), style);
@@ -150,11 +161,11 @@ HRESULT __stdcall KXIGVGGeneratorImpl::NewProject() {
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
-  return kxwg::LoadProject(*this, stream);
+  return Guarded([&] { return kxwg::LoadProject(*this, stream); });
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::SaveProject(KXIGeneratorPersist* stream) {
-  return kxwg::SaveProject(*this, stream);
+  return Guarded([&] { return kxwg::SaveProject(*this, stream); });
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::IsModified(int* flag) {
@@ -164,16 +175,19 @@ HRESULT __stdcall KXIGVGGeneratorImpl::IsModified(int* flag) {
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t count) {
-  return kxwg::SetObjects(*this, definitions, count);
+  return Guarded([&] { return kxwg::SetObjects(*this, definitions, count); });
 }
 
-HRESULT __stdcall KXIGVGGeneratorImpl::Build() { return kxwg::Build(*this); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Build() {
+  return Guarded([&] { return kxwg::Build(*this); });
+}
 
 HRESULT __stdcall KXIGVGGeneratorImpl::GetStatusText(KXIString** text) { return GetStatus(text); }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::GetProjectStatus(int* status) {
   if (!status) return KXG_FAIL;
-  return NewString(kxwg::ProjectStatusText(*this).c_str(), reinterpret_cast<KXIString**>(status));
+  return Guarded(
+      [&] { return NewString(kxwg::ProjectStatusText(*this).c_str(), reinterpret_cast<KXIString**>(status)); });
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::Reserved11() { return KXG_FAIL; }
@@ -184,6 +198,10 @@ HRESULT __stdcall KXIGVGGeneratorImpl::Reserved15(int* value) { return Answer(va
 HRESULT __stdcall KXIGVGGeneratorImpl::Reserved16(int* value) { return Answer(value, 1); }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
+  return Guarded([&] { return AttachAndTakeLibraries(newHost); });
+}
+
+HRESULT KXIGVGGeneratorImpl::AttachAndTakeLibraries(KXIGeneratorHost* newHost) {
   AttachHost(newHost);
   libraries.clear();
   libraryFlags.clear();
@@ -357,6 +375,10 @@ HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved8(int* value) { return An
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
+  return Guarded([&] { return SaveSelection(stream); });
+}
+
+HRESULT KXIGVGGeneratorImpl::UIPart::SaveSelection(KXIGeneratorPersist* stream) {
   kxocg::BuildSelection selection;
   if (owner->sheet) {
     selection.libraries = owner->sheet->selectedLibraries;
@@ -369,6 +391,10 @@ HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* strea
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::LoadUI(KXIGeneratorPersist* stream) {
+  return Guarded([&] { return LoadSelection(stream); });
+}
+
+HRESULT KXIGVGGeneratorImpl::UIPart::LoadSelection(KXIGeneratorPersist* stream) {
   kxocg::BuildSelection selection;
   if (kxocg::ReadBuildSelection(stream, &selection) != 0) return KXG_FAIL;
   // The build list lives in the sheet object, made hidden when there is none yet.
@@ -401,7 +427,9 @@ HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Apply() { return KXGGVGApplyPrope
 
 // ---- KXIGeneratorRunProject
 
-HRESULT __stdcall KXIGVGGeneratorImpl::RunPart::Run() { return owner->RunProject(); }
+HRESULT __stdcall KXIGVGGeneratorImpl::RunPart::Run() {
+  return Guarded([&] { return owner->RunProject(); });
+}
 HRESULT __stdcall KXIGVGGeneratorImpl::RunPart::Debug() { return KXG_FAIL; }
 HRESULT __stdcall KXIGVGGeneratorImpl::RunPart::RunThird() { return KXG_FAIL; }
 
@@ -412,4 +440,6 @@ HRESULT __stdcall KXIGVGGeneratorImpl::RunPart::GetRunFlag(uint8_t* flag) {
 
 // ---- KXIGenerator4
 
-HRESULT __stdcall KXIGVGGeneratorImpl::Gen4Part::RefreshServerSettings() { return owner->RefreshServer(); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Gen4Part::RefreshServerSettings() {
+  return Guarded([&] { return owner->RefreshServer(); });
+}

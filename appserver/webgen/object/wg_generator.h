@@ -98,6 +98,8 @@ class KXIGVGGeneratorImpl : public KXGVGGeneratorState {
     HRESULT __stdcall Reserved14() override;
     HRESULT __stdcall SetChangeSink(KXIUnknown* sink) override;  // SetUIHost
     HRESULT __stdcall Apply() override;                          // ApplyPropertySheet
+    HRESULT SaveSelection(KXIGeneratorPersist* stream);
+    HRESULT LoadSelection(KXIGeneratorPersist* stream);
   };
   // ---- KXIGeneratorRunProject
   struct RunPart : kxocg::Secondary<KXIGVGGeneratorImpl, KXIGeneratorRunProject> {
@@ -116,6 +118,8 @@ class KXIGVGGeneratorImpl : public KXGVGGeneratorState {
   HRESULT RunProject();
   // RefreshServerSettings' body.
   HRESULT RefreshServer();
+  // SetHost's body: the host kept, its session and library list taken.
+  HRESULT AttachAndTakeLibraries(KXIGeneratorHost* newHost);
 
   DefPart defPart;
   UIPart uiPart;
