@@ -226,6 +226,8 @@ TEST_F(Implementor, SkeletonsAreImportedOnceAndCompiled) {
   std::wstring message;
   EXPECT_EQ(Run(&message), 0) << std::string(message.begin(), message.end());
   EXPECT_EQ(message, L"");
+  // The caller's session is current again once the compile session is gone.
+  EXPECT_EQ(RtGetCurrentSession(), session_);
   // The body after the header line, up to and including its terminator.
   const std::string expected = Skeleton("u_acct").substr(Skeleton("u_acct").find('\n') + 1);
   EXPECT_EQ(Entry(L"u_acct.sru"), std::wstring(expected.begin(), expected.end()) + L'\0');

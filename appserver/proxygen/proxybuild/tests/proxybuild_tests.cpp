@@ -132,6 +132,7 @@ class ProxyBuild : public ::testing::Test {
     SetEnvironmentVariableW(L"KX_OCLORB_SCRIPT", script_.c_str());
     SetEnvironmentVariableW(L"KX_OCLORB_LOG", log_.c_str());
     session_ = RtSessionCreate(nullptr, nullptr, nullptr);
+    RtSetCurrentSession(session_);
     KXIUnknown* model = nullptr;
     ASSERT_EQ(RtGetClassModel(session_, &model), 0);
     model->QueryInterface(IID_KXIClassLookup, reinterpret_cast<void**>(&host_.application));
@@ -297,6 +298,8 @@ TEST_F(ProxyBuild, ReturnedProxiesAreImportedAndCompiled) {
          Files({junk, Proxy("p_acct"), sequence, "/* Ordered list of files generated for module: m */"}));
   KXGOPGProxyBuild build(&owner_);
   EXPECT_EQ(build.Build(), KX_GEN_FAIL);  // p_empty's empty source does not compile
+  // The host's session is current again once the compile session is gone.
+  EXPECT_EQ(RtGetCurrentSession(), session_);
   for (const wchar_t* entry : {L"p_acct.sru", L"p_acct.udo", L"q_other.sru", L"q_other.udo", L"p_empty.sru"})
     EXPECT_TRUE(Present(entry)) << std::wstring(entry);
   EXPECT_FALSE(Present(L"s_itemSEQ.srs"));
