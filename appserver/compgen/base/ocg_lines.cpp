@@ -80,6 +80,7 @@ int FindTag(std::wstring_view line, const wchar_t* const* tags, size_t count) {
 
 LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
   if (tagLength > line.size()) tagLength = line.size();
+  fields_.reserve(24);
   size_t at = tagLength;
   // The first field follows the colon directly.
   size_t end = line.find(L'\t', at);
@@ -98,6 +99,14 @@ LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
 
 std::wstring_view LineFields::Raw(size_t index) const {
   return index < fields_.size() ? fields_[index] : std::wstring_view();
+}
+
+std::wstring_view LineFields::TextView(size_t index) const {
+  const std::wstring_view field = Raw(index);
+  if (field == L" ") return std::wstring_view();
+  if (field.find(L'\r') == std::wstring_view::npos) return field;
+  scratch_ = Blanked(field);
+  return scratch_;
 }
 
 std::wstring LineFields::Text(size_t index) const {

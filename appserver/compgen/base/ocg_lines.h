@@ -57,6 +57,9 @@ class LineFields {
   // The field as text: " " reads empty, a carriage return inside it as a blank; empty
   // when missing.
   std::wstring Text(size_t index) const;
+  // The same without a copy where it can: a view of the field, or of a blanked copy kept
+  // in the fields until the next call.
+  std::wstring_view TextView(size_t index) const;
   // The field's leading decimal digits (an optional sign first), 0 when none or missing.
   int32_t Number(size_t index) const;
   // 1 when the field is exactly "1", else 0.
@@ -69,6 +72,7 @@ class LineFields {
  private:
   std::wstring_view line_;
   std::vector<std::wstring_view> fields_;
+  mutable std::wstring scratch_;
 };
 
 // A comment as stored back to its text: U+2028 becomes CR LF; " " reads empty.

@@ -56,18 +56,31 @@ std::wstring Plain(IKcString* text) {
 
 // Replaces the string by a new one of the text; the old one stays when none can be made.
 // The creation's status.
-HRESULT Store(KXIString*& slot, const std::wstring& text) {
+// A zero-terminated copy of the text in a buffer kept for the thread.
+const wchar_t* Terminated(std::wstring_view text) {
+  thread_local std::wstring buffer;
+  buffer.assign(text);
+  return buffer.c_str();
+}
+
+bool Holds(const wchar_t* held, std::wstring_view text) { return held && std::wstring_view(held) == text; }
+
+HRESULT Store(KXIString*& slot, std::wstring_view text) {
+  const wchar_t* held = nullptr;
+  if (slot && slot->GetText(&held) >= 0 && Holds(held, text)) return 0;
   KXIString* made = nullptr;
-  const HRESULT status = CreateKXIString(text.c_str(), &made);
+  const HRESULT status = CreateKXIString(Terminated(text), &made);
   if (status < 0 || !made) return status < 0 ? status : KX_GEN_FAIL;
   if (slot) slot->Release();
   slot = made;
   return status;
 }
 
-HRESULT Store(IKcString*& slot, const std::wstring& text) {
+HRESULT Store(IKcString*& slot, std::wstring_view text) {
+  const wchar_t* held = nullptr;
+  if (slot && SUCCEEDED(slot->GetText(&held)) && Holds(held, text)) return 0;
   IKcString* made = nullptr;
-  const HRESULT status = KcStringCreate(text.c_str(), &made);
+  const HRESULT status = KcStringCreate(Terminated(text), &made);
   if (FAILED(status) || !made) return FAILED(status) ? status : KX_GEN_FAIL;
   if (slot) slot->Release();
   slot = made;
@@ -101,27 +114,65 @@ std::wstring ConvertList(const ProjectData& project, const std::wstring& list, b
   return out;
 }
 
-// The working state of one load: the current components (whole copies) and which of them
-// the definition named.
+// A character in lower case (ASCII at once, others through the C runtime).
+wchar_t Fold(wchar_t c) {
+  if (c < 128) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(towlower(c));
+}
+
+// Names compared ignoring case, as the records' object names are.
+bool SameName(std::wstring_view a, const wchar_t* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i)
+    if (!b[i] || Fold(a[i]) != Fold(b[i])) return false;
+  return b[i] == 0;
+}
+
+uint32_t NameHash(std::wstring_view name) {
+  uint32_t hash = 2166136261u;
+  for (wchar_t c : name) hash = (hash ^ static_cast<uint32_t>(Fold(c))) * 16777619u;
+  return hash;
+}
+
+// The working state of one load: the project's components by object name (ignoring case,
+// in an open-addressed table of their indexes), which a PROPERTY: or COMPONENT: entry reads
+// into directly, and a scratch record for an entry of an object the project does not list
+// (read and dropped).
 struct Working {
-  std::vector<KXGOCGComponentInfo> components;
-  std::vector<bool> named;
+  KXGOCGServerInfo* info = nullptr;
+  std::vector<int32_t> slots;  // component index + 1, 0 for a free slot
+  KXGOCGComponentInfo scratch;
   int version = 0;
   bool versionKnown = false;
   HRESULT lastStatus = 0;
 
-  KXGOCGComponentInfo& Entry(const std::wstring& objectName) {
-    for (size_t i = 0; i < components.size(); ++i) {
-      if (SameText(Plain(components[i].objectName), objectName)) {
-        named[i] = true;
-        return components[i];
-      }
+  static const wchar_t* NameOf(const KXGOCGComponentInfo& component) {
+    const wchar_t* text = nullptr;
+    return component.objectName && component.objectName->GetText(&text) >= 0 ? text : nullptr;
+  }
+  void Index() {
+    const int32_t count = info->components ? info->componentCount : 0;
+    size_t size = 16;
+    while (size < static_cast<size_t>(count) * 2) size *= 2;
+    slots.assign(size, 0);
+    for (int32_t i = 0; i < count; ++i) {
+      const wchar_t* name = NameOf(info->components[i]);
+      if (!name) continue;
+      size_t at = NameHash(name) & (size - 1);
+      bool taken = false;  // the first record of a name keeps it
+      for (; slots[at]; at = (at + 1) & (size - 1))
+        if (SameName(name, NameOf(info->components[slots[at] - 1]))) taken = true;
+      if (!taken) slots[at] = i + 1;
     }
-    components.emplace_back();
-    named.push_back(true);
-    KXGOCGComponentInfo& added = components.back();
-    Note(Store(added.objectName, objectName));
-    return added;
+  }
+  KXGOCGComponentInfo& Entry(std::wstring_view objectName) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = NameHash(objectName) & mask; slots[at]; at = (at + 1) & mask) {
+      KXGOCGComponentInfo& component = info->components[slots[at] - 1];
+      if (SameName(objectName, NameOf(component))) return component;
+    }
+    scratch = KXGOCGComponentInfo();
+    return scratch;
   }
   void Note(HRESULT status) { lastStatus = status; }
 };
@@ -140,10 +191,10 @@ void ReadComponentLine(const LineFields& fields, Working& work) {
   const int32_t count = fields.Number(0);
   size_t at = 1;
   for (int32_t i = 0; i < count && fields.Has(at); ++i) {
-    KXGOCGComponentInfo& component = work.Entry(fields.Text(at++));
+    KXGOCGComponentInfo& component = work.Entry(fields.TextView(at++));
     if (work.version >= 1) {
       if (!fields.Has(at)) return;
-      work.Note(Store(component.componentName, fields.Text(at++)));
+      work.Note(Store(component.componentName, fields.TextView(at++)));
       if (!fields.Has(at++)) return;
     }
     if (!fields.Has(at)) return;
@@ -163,12 +214,12 @@ void ReadComponentLine(const LineFields& fields, Working& work) {
 
 void ReadPropertyLine(const LineFields& fields, Working& work) {
   if (!fields.Has(0)) return;
-  KXGOCGComponentInfo& c = work.Entry(fields.Text(0));
+  KXGOCGComponentInfo& c = work.Entry(fields.TextView(0));
   size_t at = 1;
   auto more = [&]() { return fields.Has(at); };
   if (work.version >= 1) {
     if (!more()) return;
-    work.Note(Store(c.componentName, fields.Text(at++)));
+    work.Note(Store(c.componentName, fields.TextView(at++)));
   }
   if (!more()) return;
   SetComponentType(c, fields.Number(at++));
@@ -189,8 +240,8 @@ void ReadPropertyLine(const LineFields& fields, Working& work) {
   if (work.version >= 3) {
     if (!more()) return;
     // Roles stored "," for none read back as none.
-    const std::wstring roles = fields.Text(at++);
-    work.Note(Store(c.roles, roles == L"," ? std::wstring() : roles));
+    const std::wstring_view roles = fields.TextView(at++);
+    work.Note(Store(c.roles, roles == L"," ? std::wstring_view() : roles));
     if (!more()) return;
     c.ejbWebService = fields.Flag(at++);
     if (!more()) return;
@@ -198,9 +249,9 @@ void ReadPropertyLine(const LineFields& fields, Working& work) {
     if (!more()) return;
     c.adminPort = fields.Number(at++);
     if (!more()) return;
-    work.Note(Store(c.webApplication, fields.Text(at++)));
+    work.Note(Store(c.webApplication, fields.TextView(at++)));
     if (!more()) return;
-    work.Note(Store(c.serviceName, fields.Text(at++)));
+    work.Note(Store(c.serviceName, fields.TextView(at++)));
   }
   if (!more()) return;
   c.implementsInterfaceStored = fields.Flag(at++);
@@ -208,7 +259,7 @@ void ReadPropertyLine(const LineFields& fields, Working& work) {
   const int32_t instances = fields.Number(at++);
   if (instances >= 2) c.serviceInstances = instances;
   if (!more()) return;
-  work.Note(Store(c.additionalProperties, fields.Text(at++)));
+  work.Note(Store(c.additionalProperties, fields.TextView(at++)));
 }
 
 void ReadServerInfoLine(const LineFields& fields, KXGOCGServerInfo& info, Working& work) {
@@ -216,9 +267,9 @@ void ReadServerInfoLine(const LineFields& fields, KXGOCGServerInfo& info, Workin
     ApplyConnectionDefaults(info);
     return;
   }
-  if (fields.Has(0)) work.Note(Store(info.hostName, fields.Text(0)));
+  if (fields.Has(0)) work.Note(Store(info.hostName, fields.TextView(0)));
   if (fields.Has(1)) info.port = fields.Number(1);
-  if (fields.Has(2)) work.Note(Store(info.loginId, fields.Text(2)));
+  if (fields.Has(2)) work.Note(Store(info.loginId, fields.TextView(2)));
   if (fields.Has(3)) info.saveLogin = fields.Is(3, L"0") ? 0 : 1;
   std::wstring password;
   if (fields.Has(4)) {
@@ -278,7 +329,7 @@ void ReadAdvancedLine(const LineFields& fields, KXGOCGServerInfo& info, Working&
   if (!fields.Has(4)) return;
   info.supportRuntimeErrors = fields.Flag(4);
   if (!fields.Has(5)) return;
-  work.Note(Store(info.packageProperties, fields.Text(5)));
+  work.Note(Store(info.packageProperties, fields.TextView(5)));
 }
 
 void ReadWebServiceLine(const LineFields& fields, KXGOCGServerInfo& info, Working& work) {
@@ -287,24 +338,17 @@ void ReadWebServiceLine(const LineFields& fields, KXGOCGServerInfo& info, Workin
   if (!fields.Has(1)) return;
   info.webServicePort = fields.Number(1);
   if (!fields.Has(2)) return;
-  work.Note(Store(info.webApplication, fields.Text(2)));
+  work.Note(Store(info.webApplication, fields.TextView(2)));
   if (!fields.Has(3)) return;
-  work.Note(Store(info.serviceName, fields.Text(3)));
+  work.Note(Store(info.serviceName, fields.TextView(3)));
 }
 
-// After the last line: the named entries go back into the project's components.
+// After the last line: the implementing component and the older project-level web service.
 void FinishComponents(KXGOCGServerInfo& info, Working& work) {
   const std::wstring interfaceName = Plain(info.interfaceName);
   for (int32_t i = 0; i < info.componentCount && info.components; ++i) {
     KXGOCGComponentInfo& component = info.components[i];
-    const std::wstring objectName = Plain(component.objectName);
-    for (size_t w = 0; w < work.components.size(); ++w) {
-      if (work.named[w] && SameText(Plain(work.components[w].objectName), objectName)) {
-        component = work.components[w];
-        break;
-      }
-    }
-    if (info.implementsInterface && !interfaceName.empty() && SameText(objectName, interfaceName))
+    if (info.implementsInterface && !interfaceName.empty() && SameText(Plain(component.objectName), interfaceName))
       component.implementsInterface = component.implementsInterfaceStored = 1;
     if (work.version < 3) {
       component.serverWebService = info.webServiceExposed;
@@ -546,15 +590,19 @@ bool WriteRunInfo(const ProjectData& project, const wchar_t* projectName) {
 
 HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view source) {
   if (!project.info) return KX_GEN_FAIL;
-  std::wstring text(source);
-  for (wchar_t& c : text)
-    if (c == L'\f') c = L'\t';
+  // Form feeds separate like TABs; a text without them is read where it is.
+  std::wstring copy;
+  std::wstring_view text = source;
+  if (source.find(L'\f') != std::wstring_view::npos) {
+    copy.assign(source);
+    for (wchar_t& c : copy)
+      if (c == L'\f') c = L'\t';
+    text = copy;
+  }
   KXGOCGServerInfo& info = *project.info;
   Working work;
-  for (int32_t i = 0; i < info.componentCount && info.components; ++i) {
-    work.components.push_back(info.components[i]);
-    work.named.push_back(false);
-  }
+  work.info = &info;
+  work.Index();
   for (std::wstring_view line : SplitLines(text)) {
     const int tag = FindTag(line, kProjectTags);
     if (tag < 0) continue;
@@ -567,7 +615,7 @@ HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view so
         }
         break;
       case kPackage:
-        if (fields.Has(0)) work.Note(Store(info.packageName, fields.Text(0)));
+        if (fields.Has(0)) work.Note(Store(info.packageName, fields.TextView(0)));
         if (fields.Has(1)) work.Note(Store(info.packageComment, CommentFromField(fields.Rest(1))));
         break;
       case kComponent:
@@ -597,8 +645,8 @@ HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view so
         break;
       case kInterface:
         if (fields.Is(0, L"O")) {
-          if (fields.Has(1)) work.Note(Store(info.moduleName, fields.Text(1)));
-          if (fields.Has(2)) work.Note(Store(info.interfaceName, fields.Text(2)));
+          if (fields.Has(1)) work.Note(Store(info.moduleName, fields.TextView(1)));
+          if (fields.Has(2)) work.Note(Store(info.interfaceName, fields.TextView(2)));
           if (fields.Has(1) && fields.Has(2)) info.implementsInterface = 1;
         }
         break;
@@ -609,7 +657,7 @@ HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view so
         ReadWebServiceLine(fields, info, work);
         break;
       case kJavaPackage:
-        if (work.version >= 3 && fields.Has(0)) work.Note(Store(info.javaPackageName, fields.Text(0)));
+        if (work.version >= 3 && fields.Has(0)) work.Note(Store(info.javaPackageName, fields.TextView(0)));
         break;
       case kServerProfile: {
         const std::wstring name = fields.Text(0);
