@@ -1,4 +1,4 @@
-"""The component and proxy generators as the IDE reaches them, through their exports under
+"""The three application-server generators as the IDE reaches them, through their exports under
 kxdevhost --gen: registration in the run-time's generator registry (read back by `wine reg
 query`) and its removal, the identity and icon, every interface table on one count (and the
 ones a generator does not answer), the edition, the build overrides, and the connection
@@ -43,17 +43,19 @@ def gen(dll, *ops):
 
 
 GENERATORS = [
-    # dll, class id, short name, description, the run-project table answered
+    # dll, class id, short name, description, the tables it does not answer
     ("kxcompgen.dll", "{DF93F2A2-E504-11D1-B30A-006008925BD4}", "Ocl Component",
-     "Korvexstudio Ocelin Component Generator", True),
+     "Korvexstudio Ocelin Component Generator", set()),
     ("kxproxygen.dll", "{1B1DCEE1-E514-11D1-B30A-006008925BD4}", "Ocelin Proxy",
-     "Korvexstudio Ocelin Proxy Generator", False),
+     "Korvexstudio Ocelin Proxy Generator", {"KXIGeneratorRunProject"}),
+    ("gvwebgen.dll", "{93E9FD66-138B-11D3-BF8D-00C04F7947C2}", "Gridvale",
+     "Korvexstudio Gridvale Component Generator", {"KXIGenerator3"}),
 ]
 TABLES = ["KXIUnknown", "KXIGenerator", "KXIGenerator2", "KXIGeneratorDef", "KXIGenerator3",
           "KXIGeneratorUI", "KXIGenerator4", "KXIGeneratorRunProject", "KXIGeneratorFactory",
           "{9D7D8397-69CE-11D2-BF98-00C04F795006}"]
 
-for dll, clsid, short, description, runs in GENERATORS:
+for dll, clsid, short, description, missing in GENERATORS:
     # Registration, and its removal.
     lines = gen(dll, ("register",))
     checks.equal(f"{dll} registers", lines, [OK])
@@ -64,18 +66,19 @@ for dll, clsid, short, description, runs in GENERATORS:
 
     # Identity; each table seen with one count; the application-server edition keeps the id.
     ops = [("create",), ("def",), ("icon",), ("icon",)] + [("count", table) for table in TABLES]
-    ops += [("edition", "{2AB2376B-D545-43D5-8373-0F9B4D90C771}"), ("def",)]
+    if "KXIGenerator3" not in missing:
+        ops += [("edition", "{2AB2376B-D545-43D5-8373-0F9B4D90C771}"), ("def",)]
     lines = gen(dll, *ops)
     checks.equal(f"{dll} is made and hosted", lines[:2], [OK, OK])
     checks.equal(f"{dll}'s identity", lines[2], f"{OK} {clsid}|{short}|{description}")
     checks.equal(f"{dll}'s icon is loaded once", lines[3:5], [f"{OK} new", f"{OK} same"])
     expected = []
     for table in TABLES:
-        answered = table not in ("KXIGeneratorFactory", "{9D7D8397-69CE-11D2-BF98-00C04F795006}") and (
-            runs or table != "KXIGeneratorRunProject")
+        answered = table not in missing | {"KXIGeneratorFactory", "{9D7D8397-69CE-11D2-BF98-00C04F795006}"}
         expected.append(f"{OK} 2 1" if answered else f"{FAIL} -")
     checks.equal(f"{dll}'s tables share one count", lines[5:5 + len(TABLES)], expected)
-    checks.equal(f"{dll} in the edition", lines[5 + len(TABLES):], [OK, f"{OK} {clsid}|{short}|{description}"])
+    if "KXIGenerator3" not in missing:
+        checks.equal(f"{dll} in the edition", lines[5 + len(TABLES):], [OK, f"{OK} {clsid}|{short}|{description}"])
 
 # The component generator's overrides, names in any case.
 lines = gen("kxcompgen.dll", ("create",), ("reset",), ("override", "port", "7000"), ("override", "PORT"),
