@@ -256,6 +256,45 @@ TEST_F(ComponentsTest, TheTreeShowsEachLibrarysNonVisualObjectsWithTheStoredOnes
   EXPECT_EQ(host_.changes, 0);
 }
 
+// The pixels other than white the tree draws in the box left of an item's text.
+int BoxInk(HWND tree, HTREEITEM item) {
+  RECT client = {};
+  GetClientRect(tree, &client);
+  HDC screen = GetDC(tree);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+  RECT text = {};
+  *reinterpret_cast<HTREEITEM*>(&text) = item;
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+  int ink = 0;
+  for (int y = text.top; y < text.bottom; ++y) {
+    for (int x = text.left - 18; x < text.left; ++x) {
+      if (x < 0) continue;
+      const COLORREF color = GetPixel(memory, x, y);
+      if (GetRValue(color) + GetGValue(color) + GetBValue(color) < 600) ++ink;
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(tree, screen);
+  return ink;
+}
+
+TEST_F(ComponentsTest, TickedBoxesAreDrawnTicked) {
+  Make(false, {L"n_beta"});
+  Open();
+  const int unticked = BoxInk(tree_, Find(first_, L"n_alpha")), ticked = BoxInk(tree_, Find(first_, L"n_beta"));
+  EXPECT_GT(unticked, 0);  // the box's frame
+  EXPECT_GT(ticked, unticked);
+  // Ticking the other draws it as the first.
+  Tick(Find(first_, L"n_alpha"));
+  EXPECT_EQ(BoxInk(tree_, Find(first_, L"n_alpha")), ticked);
+}
+
 TEST_F(ComponentsTest, TicksSpreadFromALibraryAndAnUntickedObjectUnticksIt) {
   Make(false);
   Open();
@@ -307,6 +346,9 @@ TEST_F(ComponentsTest, TransactionsOfEachEditionStandForTheirCodes) {
     Open();
     EXPECT_EQ(ComboItems(page_, KXOCG_IDC_TRANSACTION), row.listed);
     EXPECT_EQ(ComboItems(page_, KXOCG_IDC_COMPONENT_TYPE), row.types);
+    // The application-server edition has neither component types nor service instances to show.
+    for (int id : {KXOCG_IDC_COMPONENT_TYPE, KXOCG_IDC_INSTANCES, KXOCG_IDC_INSTANCES_SPIN})
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(page_, id)) != FALSE, !row.generic) << id;
     HTREEITEM alpha = Find(first_, L"n_alpha");
     Choose(KXOCG_IDC_TRANSACTION, L"Never");
     Select(Find(first_, L"n_beta"));
