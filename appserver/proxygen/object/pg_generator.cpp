@@ -12,6 +12,7 @@
 #include "base/ocg_module.h"
 #include "definition/pg_project.h"
 #include "kxruntime/rt_class.h"
+#include "sheet/pg_sheet.h"
 #include "kxsystem.h"
 
 using kxocg::NewString;
@@ -95,7 +96,14 @@ KXIOPGGeneratorImpl::KXIOPGGeneratorImpl(HRESULT* status) {
   if (status) *status = made;
 }
 
-KXIOPGGeneratorImpl::~KXIOPGGeneratorImpl() = default;
+KXIOPGGeneratorImpl::~KXIOPGGeneratorImpl() {
+  // The sheet object is made as a KXGOPGProperties and deleted as one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
+  delete sheet;
+#pragma GCC diagnostic pop
+  sheet = nullptr;
+}
 
 // ---- Primary table.
 
@@ -245,9 +253,14 @@ HRESULT KXIOPGGeneratorImpl::GetAppContext(RtSession** context) { return build.G
 HRESULT KXIOPGGeneratorImpl::OpenSession(RtSession** session) { return build.OpenSession(session); }
 HRESULT KXIOPGGeneratorImpl::CloseSession(RtSession** session) { return build.CloseSession(session); }
 
-HRESULT KXIOPGGeneratorImpl::RefillPages() { return 0; }
+HRESULT KXIOPGGeneratorImpl::RefillPages() {
+  if (sheet) KXGOPGFillPages(*this);
+  return 0;
+}
 
-void KXIOPGGeneratorImpl::RefillServerPage() {}
+void KXIOPGGeneratorImpl::RefillServerPage() {
+  if (sheet) KXGOPGFillServerPage(*this);
+}
 
 void KXIOPGGeneratorImpl::GetBuildSettings(KXGOPGBuildSettings* values) {
   if (!values || !settings) return;
@@ -313,10 +326,10 @@ HRESULT __stdcall KXIOPGGeneratorImpl::Gen3Part::SetClassID(GUID clsid) {
 
 // ---- KXIGeneratorUI
 
-HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::CreatePages(int, HWND parent) {
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::CreatePages(int flag, HWND parent) {
   owner->parentWindow = parent;
   owner->UpdateVariant();
-  return KX_GEN_FAIL;
+  return flag == 0 ? KXGOPGCreatePropertySheet(*owner, parent) : 0;
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::ResizePages() {
@@ -369,7 +382,7 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   return 0;
 }
 
-HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Apply() { return KX_GEN_FAIL; }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Apply() { return KXGOPGApplyPropertySheet(*owner); }
 
 // ---- KXIGenerator4
 
