@@ -39,6 +39,7 @@ enum : UINT {
   kCompileErrorsSaved = 1177,
   kSourceNameRefused = 1186,
   kWriteShort = 1187,
+  kNotCompiled = 1188,
 };
 
 // `format` with the texts put in place of its "%s" and "%d" placeholders in order ("%%"
@@ -522,6 +523,9 @@ HRESULT KXGOCGInterfaceImplementor::CompileEntry(const wchar_t* libraryPath, int
     }
     WriteTextFile(folder + LogStem(source) + L".log", log);
     SetLastError(Fill(Text(kCompileErrorsSaved), {folder, LogStem(source)}).c_str());
+  } else {
+    // The caller is told which skeleton failed, not left with a success text.
+    SetLastError(Fill(Text(kNotCompiled), {source.substr(0, source.rfind(L'.'))}).c_str());
   }
   anyFailed_ = true;
   if (compiler) cm_free_error_list(compiler);

@@ -74,7 +74,8 @@ with temp_dir() as folder:
     script = "\n".join([exists, exists, exists, missing] +
                        files(skeleton("u_bad", ancestor="u_nowhere"), skeleton("u_fine")) + [""])
     out, lines = implement(folder, "bad", script, library)
-    checks.equal("a skeleton that does not compile answers 1", out[:1], ["1 1 1"])
+    checks.equal("a skeleton that does not compile answers 1 and names it", out,
+                 ["1 1 1", "ref 10: Compile Error: The skeleton u_bad did not compile."])
     entries = listing(library)
     checks.true("the later skeleton is compiled", "u_fine.udo" in entries)
     checks.true("the source of the broken one is imported", "u_bad.sru" in entries)
