@@ -16,9 +16,13 @@
 
 #include "base/ocg_module.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_lib.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxprofiles.h"
 #include "kxruntime/rt_generator.h"
+#include "kxruntime/rt_session.h"
 #include "kxsrvsupport/kxsrvsupport.h"
+#include "kxsupport/temp.h"
 #include "kxsystem.h"
 #include "sheet/wg_sheet.h"
 
@@ -98,6 +102,14 @@ class WebSheetTest : public ::testing::Test {
     CoInitialize(nullptr);
     KxsHostCreate(0);
     KxsHostSetListener(Listen, nullptr);
+    // The session compiles the libraries' classes as the IDE's does (the Service Classes
+    // tree lists those that descend from NonVisualObject).
+    SyIdeContext* context = SyGetIdeContext();
+    RtSetSessionMode(context->session, RT_MODE_DEVELOP);
+    cm_db_sign_on_fn signOn = nullptr;
+    cm_db_sign_off_fn signOff = nullptr;
+    context->compiler = cm_init_script_compiler(context->session, RtSessionPool(context->session), nullptr, &signOn,
+                                                &signOff, CM_OPTION_DASHES_IN_IDENTIFIERS);
   }
   static void TearDownTestSuite() {
     KxsHostDestroy();
@@ -340,6 +352,110 @@ TEST_F(WebSheetTest, TheSharedPagesUseThisModulesIdsAndTexts) {
   EXPECT_EQ(Of(run.arguments), L"/report sales");
   EXPECT_EQ(Of(run.startIn), L"d:\\work");
   for (KXIString* s : {run.application, run.arguments, run.startIn}) s->Release();
+}
+
+// The UTF-16 source of an object of the ancestor.
+std::wstring Source(const std::wstring& name, const std::wstring& parent) {
+  return L"forward\r\nglobal type " + name + L" from " + parent + L"\r\nend type\r\nend forward\r\n\r\nglobal type " +
+         name + L" from " + parent + L"\r\nend type\r\nglobal " + name + L" " + name + L"\r\n";
+}
+
+void PutEntry(KCLIB lib, const std::wstring& name, const std::wstring& body) {
+  KcLibEntryRecord description{};
+  ASSERT_EQ(KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, &description), 0);
+  if (!body.empty()) {
+    const uint32_t bytes = static_cast<uint32_t>(body.size() * sizeof(wchar_t));
+    ASSERT_EQ(KcLibEntryWrite(lib, body.data(), bytes), static_cast<int>(bytes));
+  }
+  ASSERT_EQ(KcLibEntryClose(lib), 0);
+}
+
+// A new library of objects (name, ancestor, source kind letter, entry extension).
+struct Object {
+  const wchar_t *name, *parent, *kind, *extension;
+};
+std::wstring MakeLibrary(const wchar_t* name, std::initializer_list<Object> objects) {
+  const std::wstring path = kxsupport::FreshTempPath(L"wgsheet", name);
+  EXPECT_EQ(KcLibCreateEx(nullptr, path.c_str(), L"", KC_LIB_FORM_UNICODE), 0);
+  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+  EXPECT_NE(lib, nullptr);
+  for (const Object& object : objects) {
+    PutEntry(lib, std::wstring(object.name) + L".sr" + object.kind, Source(object.name, object.parent));
+    PutEntry(lib, std::wstring(object.name) + L"." + object.extension, L"");
+  }
+  KcLibClose(lib);
+  return path;
+}
+
+// "TEXT" for a library, "  TEXT" for an object, " *" after a ticked one, " <" after the selection.
+std::vector<std::wstring> Tree(HWND tree) {
+  std::vector<std::wstring> lines;
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  auto line = [&](HTREEITEM item, const std::wstring& indent) {
+    lines.push_back(indent + KXGOCGDialog::TreeItemText(tree, item) +
+                    (KXGOCGDialog::TreeChecked(tree, item) ? L" *" : L"") + (item == selected ? L" <" : L""));
+  };
+  for (HTREEITEM library = TreeView_GetRoot(tree); library; library = TreeView_GetNextSibling(tree, library)) {
+    line(library, L"");
+    for (HTREEITEM item = TreeView_GetChild(tree, library); item; item = TreeView_GetNextSibling(tree, item))
+      line(item, L"  ");
+  }
+  return lines;
+}
+
+HTREEITEM FindItem(HWND tree, const std::wstring& text) {
+  for (HTREEITEM library = TreeView_GetRoot(tree); library; library = TreeView_GetNextSibling(tree, library)) {
+    if (KXGOCGDialog::TreeItemText(tree, library) == text) return library;
+    for (HTREEITEM item = TreeView_GetChild(tree, library); item; item = TreeView_GetNextSibling(tree, item))
+      if (KXGOCGDialog::TreeItemText(tree, item) == text) return item;
+  }
+  return nullptr;
+}
+
+// As the user ticks: the item selected, then the space bar.
+void Tick(HWND tree, HTREEITEM item) {
+  ASSERT_NE(item, nullptr);
+  TreeView_SelectItem(tree, item);
+  SendMessageW(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  SendMessageW(tree, WM_CHAR, L' ', 0x00390001);
+  SendMessageW(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+  Pump();
+}
+
+TEST_F(WebSheetTest, ServiceClassTicksSpreadFromALibraryAndAnApplyCollectsThem) {
+  const std::wstring first = MakeLibrary(L"first.kxl", {{L"n_beta", L"nonvisualobject", L"u", L"udo"},
+                                                        {L"n_alpha", L"nonvisualobject", L"u", L"udo"},
+                                                        {L"w_main", L"window", L"w", L"win"}});
+  const std::wstring last = MakeLibrary(L"last.kxl", {{L"n_gamma", L"nonvisualobject", L"u", L"udo"}});
+  RtSession* session = SyGetIdeContext()->session;
+  RtSetCurrentSession(session);
+  const wchar_t* paths[] = {first.c_str(), last.c_str()};
+  ASSERT_NE(RtSetLibraryList(session, paths, 2), 0);
+  Make();
+  sheet_->session = session;
+  sheet_->selectedServiceClasses = {L"N_BETA"};
+  sheet_->selectedLibraries = {last};
+  Open();
+  HWND page = Show(kGvgServiceClassesPage);
+  HWND tree = GetDlgItem(page, KXGVG_IDC_CLASSES);
+  EXPECT_EQ(Tree(tree), (std::vector<std::wstring>{first, L"  n_alpha <", L"  n_beta *", last + L" *", L"  n_gamma"}));
+  Tick(tree, FindItem(tree, first));
+  EXPECT_EQ(Tree(tree),
+            (std::vector<std::wstring>{first + L" * <", L"  n_alpha *", L"  n_beta *", last + L" *", L"  n_gamma"}));
+  Tick(tree, FindItem(tree, L"n_beta"));
+  EXPECT_EQ(Tree(tree), (std::vector<std::wstring>{first, L"  n_alpha *", L"  n_beta <", last + L" *", L"  n_gamma"}));
+  EXPECT_EQ(host_.changes, 2);
+  ASSERT_EQ(sheet_->ApplyPages(), 1);
+  EXPECT_EQ(sheet_->selectedLibraries, std::vector<std::wstring>{last});
+  EXPECT_EQ(sheet_->selectedServiceClasses, std::vector<std::wstring>{L"n_alpha"});
+  uint32_t count = 0;
+  ASSERT_NE(sheet_->objectPage->checkedNames, nullptr);
+  sheet_->objectPage->checkedNames->GetCount(&count);
+  EXPECT_EQ(count, 1u);
+  Close();
+  RtSetLibraryList(session, nullptr, 0);
+  DeleteFileW(first.c_str());
+  DeleteFileW(last.c_str());
 }
 
 }  // namespace
