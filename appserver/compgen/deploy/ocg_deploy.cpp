@@ -18,6 +18,7 @@
 #include "deploy/ocg_run.h"
 #include "idl/idl_emitter.h"
 #include "idl/idl_run.h"
+#include "kxcommon/kc_lib.h"
 #include "kxcompiler/kxcompiler.h"
 #include "kxoclclient/ocelin_clients.h"
 #include "kxruntime/rt_generator.h"
@@ -164,6 +165,12 @@ std::wstring Trimmed(const std::wstring& text) {
   const size_t first = text.find_first_not_of(L" \t");
   if (first == std::wstring::npos) return std::wstring();
   return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+// The names of a library's entries matching the pattern.
+int CollectEntry(KcLibEntryRecord* record, void* data) {
+  if (record && record->name) static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
+  return 0;
 }
 
 // The emitters' boxes go through the generator whose IDL they write, so that hosts hear them.
@@ -752,6 +759,12 @@ HRESULT BuildRun::GenerateLibraries() {
 void BuildRun::UploadLibraries() {
   Progress(kProgressUpload);
   const std::wstring package = Package();
+  // The server runs the compiled objects: the sources stay home.
+  for (const std::wstring& path : g_.builtLibraries) {
+    bool own = false;
+    for (int i = 0; i < g_.libraries.GetCount(); ++i) own = own || EqualNoCase(path, g_.libraries.GetAt(i));
+    if (!own) StripSourceEntries(session_, path);
+  }
   OcelinRepositoryClient* repository = NewRepository();
   if (repository) {
     for (int i = 0; i < ComponentCount(); ++i) {
@@ -1261,6 +1274,21 @@ bool WaitWhileServerBusy(OcelinManagementClient& management, int maxSteps) {
   }
   SetCursor(previous);
   return ready;
+}
+
+int StripSourceEntries(RtSession* session, const std::wstring& path) {
+  KCLIB library = KcLibOpen(session ? RtSessionPool(session) : nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+  if (!library) return -1;
+  std::vector<std::wstring> sources;
+  KcLibEnumEntriesMatching(library, L"\\.sr[a-z]$", CollectEntry, &sources);
+  int removed = 0;
+  for (const std::wstring& name : sources) {
+    // ".srj" is a project entry, no object's source.
+    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".srj") == 0) continue;
+    if (KcLibEntryDelete(library, name.c_str()) == 0) ++removed;
+  }
+  KcLibClose(library);
+  return removed;
 }
 
 }  // namespace kxocg

@@ -74,6 +74,9 @@ int BuildRuntimeLibraries(RtSession* session, const std::wstring& consolidatedPa
                           const std::vector<std::wstring>& libraries, const std::vector<int>& modes,
                           const std::vector<std::wstring>& classes, const std::wstring& resourceFile,
                           std::vector<std::wstring>* written, std::wstring* message);
+// Deletes the source entries (".sr?" but ".srj") of a built library, so that only its
+// compiled objects are deployed: the number deleted, -1 when the library does not open.
+int StripSourceEntries(RtSession* session, const std::wstring& path);
 // "Component/PACKAGE/COMPONENT/C<cookie>/FILE".
 std::wstring RepositoryLocation(const std::wstring& package, const std::wstring& component, int32_t cookie,
                                 const std::wstring& fileName);
