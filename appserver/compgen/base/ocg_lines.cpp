@@ -24,7 +24,9 @@ std::wstring RawSectionText(const void* bytes, size_t byteCount) {
 HRESULT ReadRaw(KXIGeneratorPersist* stream, std::wstring* text) {
   if (!stream || !text) return KX_GEN_FAIL;
   uint32_t size = 0;
-  if (stream->GetSize(&size) != 0) return KX_GEN_FAIL;
+  // A size the process cannot hold (or whose terminator would wrap the count) is refused
+  // before any buffer is made.
+  if (stream->GetSize(&size) != 0 || size > 0x7FFFFFF0u) return KX_GEN_FAIL;
   std::vector<char> buffer;
   try {
     buffer.resize(size + sizeof(wchar_t));

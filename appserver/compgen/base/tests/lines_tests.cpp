@@ -126,6 +126,15 @@ TEST(ProjectLines, SectionSplitsAtLineFeedsAndFormFeedsReadAsTabs) {
   broken.text = L"x";
   EXPECT_EQ(kxocg::ReadSectionText(&broken, &read), KX_GEN_FAIL);
   EXPECT_EQ(kxocg::ReadSectionText(nullptr, &read), KX_GEN_FAIL);
+  // A stream telling a size no buffer can hold fails at once, whatever it would read.
+  for (uint32_t claimed : {0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u}) {
+    ocgtest::MemoryStream huge;
+    huge.text = L"A:1";
+    huge.claimedSize = claimed;
+    EXPECT_EQ(kxocg::ReadSectionText(&huge, &read), KX_GEN_FAIL) << claimed;
+    kxocg::BuildSelection selection;
+    EXPECT_EQ(kxocg::ReadBuildSelection(&huge, &selection), KX_GEN_FAIL) << claimed;
+  }
 }
 
 TEST(ProjectLines, WriteTextReportsAFailedOrShortWrite) {

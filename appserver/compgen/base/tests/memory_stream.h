@@ -18,6 +18,7 @@ struct MemoryStream : KXIGeneratorPersist {
   int failWrite = -1;            // the index of the Write that fails
   int shortWrite = -1;           // the index of the Write that writes one character less
   bool failSize = false;
+  uint32_t claimedSize = 0;  // nonzero: the size GetSize tells instead of the text's
   bool failRead = false;
   std::wstring projectName = L"ocgtest";
   long references = 1;
@@ -50,7 +51,7 @@ struct MemoryStream : KXIGeneratorPersist {
   HRESULT __stdcall Seek(int32_t, uint32_t, uint32_t*) override { return KX_GEN_FAIL; }
   HRESULT __stdcall GetSize(uint32_t* size) override {
     if (failSize) return KX_GEN_FAIL;
-    *size = static_cast<uint32_t>((text.size() - readAt) * sizeof(wchar_t));
+    *size = claimedSize ? claimedSize : static_cast<uint32_t>((text.size() - readAt) * sizeof(wchar_t));
     return S_OK;
   }
   HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(projectName.c_str(), name); }
