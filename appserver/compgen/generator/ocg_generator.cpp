@@ -347,9 +347,11 @@ HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved14() { return 0; }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   KXIOCGGeneratorImpl* self = owner;
+  if (sink) sink->AddRef();
   if (self->uiHost) self->uiHost->Release();
   self->uiHost = sink;
-  if (sink) sink->AddRef();
+  // A sheet made before the host handed its sink reports its changes to this one.
+  if (self->sheet) self->sheet->changeHost = reinterpret_cast<KXGOCGChangeHost*>(sink);
   return 0;
 }
 

@@ -379,6 +379,8 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   if (sink) sink->AddRef();
   if (self->notifier) self->notifier->Release();
   self->notifier = sink;
+  // A sheet made before the host handed its notifier reports its changes to this one.
+  if (self->sheet) self->sheet->changeHost = reinterpret_cast<KXGOCGChangeHost*>(sink);
   return 0;
 }
 

@@ -465,4 +465,25 @@ TEST_F(Generator, BuildListHeaderAndReconcile) {
   generator->Release();
 }
 
+TEST_F(Generator, RefreshWithAVanishedProfile) {
+  Boxes boxes;
+  KXIOCGGeneratorImpl* generator = Make();
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  // No profile named: nothing to look up, nothing changes.
+  EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(generator->modified, 0);
+  // A profile that no longer exists is cleared, warned about once, and marks the project.
+  ASSERT_EQ(Set(generator, L"ServerProfile", L"gone away"), S_OK);
+  EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
+  EXPECT_EQ(
+      boxes.shown,
+      (std::vector<std::wstring>{L"Warning|The application server profile used by this project does not exist."}));
+  EXPECT_EQ(Get(generator, L"ServerProfile"), L"");
+  int modified = 0;
+  generator->IsModified(&modified);
+  EXPECT_EQ(modified, 1);
+  generator->Release();
+}
+
 }  // namespace
