@@ -182,6 +182,15 @@ with temp_dir() as tmp:
          " "]])
     checks.equal("two TABs make no empty field", dict(rows)["MISC"][:3], ["1", "0", "1"])
 
+    # ---- A SERVERINFO: of only "0" takes the connection defaults below the registry root.
+    defaults = "HKCU\\%s\\Connection\\Ocelin" % ROOT
+    for name, value in (("Server", "defaults.example"), ("Port", "9100"), ("LogID", "deflogin")):
+        wine("reg", "add", defaults, "/v", name, "/t", "REG_SZ", "/d", value, "/f")
+    write(older, line("PROJVERS", "3") + line("SERVERINFO", "0", "host.ignored", "1"))
+    gen(*start, ["project", "load", older], ["project", "save", again], target=wtarget)
+    checks.equal("the connection defaults", dict(entry(text_of(again)))["SERVERINFO"],
+                 ["defaults.example", "9100", "deflogin", "0"])
+
     # ---- A profile that does not exist: the warning, the name cleared, the project modified.
     write(older, line("PROJVERS", "3") + line("SERVERPROFILE", "no such profile"))
     lines = gen(*start, ["project", "load", older], ["modified"], ["project", "save", again], target=wtarget)
