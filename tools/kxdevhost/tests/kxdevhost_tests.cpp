@@ -291,9 +291,10 @@ TEST_F(KxdevhostTest, ScriptFunctions) {
       {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"n:s", L"s:6", L"s:7", L"s:8", L"i:0",
         L"r:s:"},
        {"1 1 -1", "ref 10: failed"}},
+      // kxcompgen's implementor answers: the server (the ORB without a script) has no module "1".
       {{L"kxdv_harbex_interface_impl", L"10", L"s:1", L"s:2", L"s:3", L"s:4", L"s:5", L"s:6", L"s:7", L"s:8", L"i:0",
         L"r:s:"},
-       {"1 1 -1", "ref 10: failed"}},
+       {"1 1 -5", "ref 10: Module 1 does not exist on host 6."}},
       {{L"kxdv_encode_password", L"2", L"s:abc", L"r:s:"}, {"1 1 0", "ref 2: hen"}},
       {{L"kxdv_encode_password", L"2", L"s:", L"r:s:"}, {"1 1 0", "ref 2: "}},
       {{L"kxdv_encode_password", L"2", L"s:\u00fe", L"r:n:s"}, {"1 1 0 null", "ref 2: \x05"}},
