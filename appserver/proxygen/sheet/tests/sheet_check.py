@@ -1,0 +1,56 @@
+# kx_add_test: DESKTOP
+"""The proxy generator's property sheet as the project painter drives it through kxdevhost
+--gen: the General page's library refused when empty or not named ".kxl" (exactly), the
+confirmation option enabled only with the clear option, the values an accepted apply keeps
+(shown again by a new sheet), and the Components button stopped while the Server Host page
+has no host or port."""
+import os
+import uuid
+
+from kxcheck import BIN, Checks, run
+
+OK, FAIL = "0x00000000", "0x80043c00"
+checks = Checks()
+ROOT = "Software\\KxTests\\opg_sheet_check_%s" % uuid.uuid4().hex[:12]
+CAPTION = "Harbex Proxy Generator"
+
+
+def gen(*ops):
+    args = ["--reg-root", ROOT]
+    for op in ops:
+        args += ["--gen", *op]
+    code, out = run("kxdevhost", *args, check=False, timeout=120)
+    checks.equal("exit code of %r" % (ops[-1],), code, 0)
+    return out.splitlines()
+
+
+start = [["load", os.path.join(BIN, "kxproxygen.dll")], ["create"], ["sheet"]]
+
+# The library's name: refused empty, refused with another extension (the case counts),
+# accepted as .kxl; each refusal a box, and the apply fails.
+lines = gen(*start, ["page", "0"], ["set", "941", ""], ["apply"], ["set", "941", "C:\\out\\proxies.KXL"], ["apply"],
+            ["set", "941", "C:\\out\\proxies.kxl"], ["set", "946", "the proxies"], ["apply"])
+boxes = [line for line in lines if line.startswith("box ")]
+checks.equal("an empty name, then another extension", boxes, [
+    "box %s|No deployment KXL was specified.\\n\\nPlease specify Deployment KXL property." % CAPTION,
+    "box %s|The deployment KXL must have a '.kxl' extension.\\n\\nPlease specify an existing deployment KXL."
+    % CAPTION])
+checks.equal("apply answers", [line for line in lines if line.startswith("0x")][-3:], [FAIL, FAIL, OK])
+
+# The confirmation option and its note follow the clear option.
+lines = gen(*start, ["page", "0"], ["state", "940"], ["click", "939"], ["state", "940"], ["state", "947"],
+            ["click", "939"], ["state", "940"])
+states = [line.split(" ")[0] for line in lines if line.startswith("enabled=")]
+checks.equal("confirmation enabled with clearing only", states, ["enabled=0", "enabled=1", "enabled=1", "enabled=0"])
+
+# An accepted apply keeps the values: a new sheet of the same generator shows them.
+lines = gen(*start, ["page", "0"], ["set", "941", "C:\\out\\kept.kxl"], ["click", "948"], ["apply"],
+            ["sheet"], ["page", "0"], ["text", "941"], ["state", "948"])
+checks.equal("kept after the apply", lines[-2:], ["C:\\\\out\\\\kept.kxl", "enabled=1 visible=1 check=1"])
+
+# Without a host and port the Components button only tells what is missing.
+lines = gen(*start, ["page", "2"], ["click", "950"])
+checks.equal("the host incomplete", [line for line in lines if line.startswith("box ")], [
+    "box %s|The Harbex host information is incompletely specified.\\n\\nPlease review the information on the "
+    "Server Host page." % CAPTION])
+checks.done()
