@@ -31,7 +31,7 @@ TEST(ProjectLines, TagCountsOnlyAtTheStartOfALine) {
   } cases[] = {
       {L"PACKAGE:p", 0},       {L"PROPERTY:o", 1},
       {L"MISC:1", 2},          {L"x PACKAGE:p", -1},  // a tag inside a line is not one
-      {L"PROPERTY:MISC:1", 1},                        // the first tag of the line, not a later one
+      {L"PROPERTY:MISC:1", 1},                        // the tag the line starts with
       {L"package:p", -1},                             // tags are capitals
       {L"PACKAGE", -1},                               // without its colon
       {L" PROJVERS:3", -1},    {L"", -1},
