@@ -283,8 +283,16 @@ void BuildRun::RestoreDebugSymbol(bool succeeded) {
   if (own) cm_set_uses_debug_symbol(own, 0);
   cm_set_uses_debug_symbol(ideCompiler, 0);
   if (!ide->services) return;
+  // The current target, as a service of its own or as the workspace's.
   ISyTarget* target = nullptr;
   if (FAILED(ide->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target)))) target = nullptr;
+  if (!target) {
+    ISyWorkspace* workspace = nullptr;
+    if (SUCCEEDED(ide->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) && workspace) {
+      if (FAILED(workspace->GetCurrentTarget(&target))) target = nullptr;
+      workspace->Release();
+    }
+  }
   if (!target) return;
   target->FullRebuild();
   target->Release();

@@ -19,6 +19,7 @@
 #include "deploy/tests/deploy_support.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxoclclient/ocelin_clients.h"
 #include "kxruntime/rt_session.h"
 
@@ -419,6 +420,70 @@ TEST_F(Deploy, TheStatusTextLinesUpTheComponentsAndKeepsEveryMessage) {
   EXPECT_EQ(text.substr(text.size() - 13), L"  message 399");
   g_->classId = kxocg::kComponentGeneratorEdition;
   EXPECT_EQ(kxocg::ProjectStatusText(*g_).rfind(L"Application Server Component Generator Project Status", 0), 0u);
+}
+
+std::vector<std::wstring> g_events;
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_events.push_back(std::wstring(L"box ") + (text1 ? text1 : L"") + L"|" + text2);
+  if (event == KXS_EVENT_BUILD) g_events.push_back(std::wstring(L"build ") + (text2 ? text2 : L""));
+}
+
+// Without the DEBUG symbol, sources that test it make a successful build ask for the IDE's
+// full rebuild (10040): Yes starts it and clears both marks, No keeps them; a failed build
+// or live editing asks nothing.
+TEST_F(Deploy, SourcesTestingDebugAskForAFullRebuild) {
+  SyIdeContext* ide = KxsHostCreate(0);
+  ASSERT_NE(ide, nullptr);
+  RtSession* ideSession = RtSessionCreate(nullptr, nullptr, nullptr);
+  auto* ideCompiler = cm_init_script_compiler(ideSession, RtSessionPool(ideSession), nullptr, nullptr, nullptr, 0);
+  void* savedCompiler = ide->compiler;
+  ide->compiler = ideCompiler;
+  RtSession* session = RtSessionCreate(nullptr, nullptr, nullptr);
+  auto* own = cm_init_script_compiler(session, RtSessionPool(session), nullptr, nullptr, nullptr, 0);
+  RtSetSessionCompiler(session, own);
+  host_.application.session = session;
+  const std::wstring target = kxsupport::FreshTempPath(L"ocgdeploy", L"app.tgt");
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  fputs("type \"win\";\r\ntitle \"Bank\";\r\n", file);
+  fclose(file);
+  ASSERT_EQ(KxsHostSetTarget(target.c_str()), 1);
+  KxsHostSetListener(Listen, nullptr);
+  const std::wstring question =
+      L"box Warning|A full rebuild is required to be compatible with the source code. Do the build now?";
+  g_->info->debugSymbol = 0;
+  struct Case {
+    const char* label;
+    int answer;  // 0: nothing is asked
+    bool live;
+    const char* script;
+  } cases[] = {
+      {"No", IDNO, false, ""},
+      {"Yes", IDYES, false, ""},
+      {"a failed build", 0, false, "isKxServerPlugin=boolean:1\n"},
+      {"live editing", 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    g_events.clear();
+    orb_.Script(c.script);
+    g_->info->liveEditing = c.live ? 1 : 0;
+    cm_set_uses_debug_symbol(own, 1);
+    cm_set_uses_debug_symbol(ideCompiler, 0);
+    if (c.answer) KxsHostQueueAnswer(c.answer);
+    kxocg::Build(*g_);
+    const bool asked = std::find(g_events.begin(), g_events.end(), question) != g_events.end();
+    EXPECT_EQ(asked, c.answer != 0) << ::testing::PrintToString(g_events);
+    EXPECT_EQ(std::find(g_events.begin(), g_events.end(), L"build rebuild full") != g_events.end(), c.answer == IDYES);
+    EXPECT_EQ(cm_uses_debug_symbol(ideCompiler), c.answer == IDYES ? 0 : 1);
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  host_.application.session = nullptr;
+  ide->compiler = savedCompiler;
+  cm_terminate(own);
+  cm_terminate(ideCompiler);
+  RtSessionDestroy(session);
+  RtSessionDestroy(ideSession);
+  DeleteFileW(target.c_str());
 }
 
 // Damaged or unexpected repository replies end each build with an answer, never a crash.
