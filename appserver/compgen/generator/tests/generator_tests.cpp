@@ -486,4 +486,44 @@ TEST_F(Generator, RefreshWithAVanishedProfile) {
   generator->Release();
 }
 
+TEST_F(Generator, OptionsForTheParserAndEmitters) {
+  KXIOCGGeneratorImpl* generator = Make();
+  KXGOCGServerInfo& info = *generator->info;
+  info.errorOnUnsupportedTypes = 1;
+  info.allowNullValues = 0;
+  info.exposeInstanceVariables = 1;
+  info.exposeUserEvents = 0;
+  info.supportRuntimeErrors = 1;
+  info.collapseClassHierarchy = 7;
+  const struct {
+    int32_t implements;
+    const wchar_t* interfaceName;
+    const wchar_t* implemented;
+  } cases[] = {{0, L"ignored", L""}, {1, nullptr, L""}, {1, L"Teller", L"Teller"}};
+  for (const auto& c : cases) {
+    info.implementsInterface = c.implements;
+    if (info.interfaceName) info.interfaceName->Release();
+    info.interfaceName = nullptr;
+    if (c.interfaceName) kxocg::ReplaceString(&info.interfaceName, c.interfaceName);
+    KXGOptions options;
+    ASSERT_EQ(generator->BuildOptions(SyGetIdeContext()->session, &options), S_OK);
+    EXPECT_EQ(options.GetLong(L"IssueErrorForUnsupportedTypes", -1), 1);
+    EXPECT_EQ(options.GetLong(L"SupportNullValues", -1), 0);
+    EXPECT_EQ(options.GetLong(L"DeployVariables", -1), 1);
+    EXPECT_EQ(options.GetLong(L"DeployEvents", -1), 0);
+    EXPECT_EQ(options.GetLong(L"RaiseKXUserException", -1), 1);
+    EXPECT_EQ(options.GetLong(L"CollapseClassHierarchy", -1), 1);
+    for (const wchar_t* zero : {L"FunctionIsOverloaded", L"IsWithinStructure", L"IsWithinException"})
+      EXPECT_EQ(options.GetLong(zero, -1), 0);
+    KXIValue* value = nullptr;
+    ASSERT_EQ(options.FindByName(L"ImplementedInterfaceName", &value), S_OK);
+    KXIString* text = nullptr;
+    value->GetValueAsString(&text);
+    EXPECT_EQ(doubles::TextOf(text), c.implemented);
+    if (text) text->Release();
+    value->Release();
+  }
+  generator->Release();
+}
+
 }  // namespace
