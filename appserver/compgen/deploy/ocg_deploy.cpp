@@ -811,7 +811,6 @@ void BuildRun::WaitForServer() {
 }
 
 void BuildRun::WriteGenerationMessages() {
-  if (g_.generationMessages.GetCount() == 0) return;
   g_.PostHostMessage(T(kGenerationMessages), nullptr);
   const std::wstring format = T(kMessageLine);
   for (int i = 0; i < g_.generationMessages.GetCount(); ++i)
@@ -931,17 +930,55 @@ HRESULT BuildRun::Run() {
   return SUCCEEDED(result) ? 0 : KX_GEN_FAIL;
 }
 
+HRESULT SetObjectsOf(KXOCGGeneratorState& generator, KXIClassDef** definitions, uint32_t count);
+HRESULT CollectComponentsOf(KXOCGGeneratorState& generator);
+
 }  // namespace
 
 // ---- The generator's operations.
 
 HRESULT Build(KXOCGGeneratorState& generator) {
   if (!generator.info) return KX_GEN_FAIL;
-  BuildRun run(generator);
-  return run.Run();
+  // No exception leaves the generator: memory running out ends the build with 1118.
+  try {
+    BuildRun run(generator);
+    return run.Run();
+  } catch (...) {
+    generator.generationMessages.Add(LoadText(kNoMemory).c_str());
+    if (generator.host) generator.host->EndBuild();
+    return KX_GEN_FAIL;
+  }
 }
 
 HRESULT SetObjects(KXOCGGeneratorState& generator, KXIClassDef** definitions, uint32_t count) {
+  try {
+    return SetObjectsOf(generator, definitions, count);
+  } catch (...) {
+    return KX_GEN_FAIL;
+  }
+}
+
+HRESULT CollectComponents(KXOCGGeneratorState& generator) {
+  try {
+    return CollectComponentsOf(generator);
+  } catch (...) {
+    return KX_GEN_FAIL;
+  }
+}
+
+HRESULT GetProjectStatus(KXOCGGeneratorState& generator, KXIString** text) {
+  if (!text) return KX_GEN_FAIL;
+  *text = nullptr;
+  try {
+    return SUCCEEDED(CreateKXIString(ProjectStatusText(generator).c_str(), text)) && *text ? 0 : KX_GEN_FAIL;
+  } catch (...) {
+    return KX_GEN_FAIL;
+  }
+}
+
+namespace {
+
+HRESULT SetObjectsOf(KXOCGGeneratorState& generator, KXIClassDef** definitions, uint32_t count) {
   if (!generator.info || (count && !definitions)) return KX_GEN_FAIL;
   KXGOCGServerInfo& info = *generator.info;
   std::vector<std::wstring> names;
@@ -1000,7 +1037,7 @@ HRESULT SetObjects(KXOCGGeneratorState& generator, KXIClassDef** definitions, ui
   return 0;
 }
 
-HRESULT CollectComponents(KXOCGGeneratorState& generator) {
+HRESULT CollectComponentsOf(KXOCGGeneratorState& generator) {
   if (!generator.info) return KX_GEN_FAIL;
   KXGOCGServerInfo& info = *generator.info;
   if (generator.workNames) generator.workNames->Release();
@@ -1052,6 +1089,8 @@ HRESULT CollectComponents(KXOCGGeneratorState& generator) {
   return result;
 }
 
+}  // namespace
+
 std::wstring ProjectStatusText(const KXOCGGeneratorState& generator) {
   std::wstring text;
   if (!generator.info) return text;
@@ -1099,12 +1138,6 @@ std::wstring ProjectStatusText(const KXOCGGeneratorState& generator) {
       text += std::wstring(L"\r\r\n  ") + generator.generationMessages.GetAt(i);
   }
   return text;
-}
-
-HRESULT GetProjectStatus(KXOCGGeneratorState& generator, KXIString** text) {
-  if (!text) return KX_GEN_FAIL;
-  *text = nullptr;
-  return SUCCEEDED(CreateKXIString(ProjectStatusText(generator).c_str(), text)) && *text ? 0 : KX_GEN_FAIL;
 }
 
 // ---- Shared steps.
