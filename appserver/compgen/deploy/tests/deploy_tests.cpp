@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -304,6 +306,18 @@ TEST_F(Deploy, TheIdlGoesWithoutNameLinesAndTypedefsAheadOfTheirUsers) {
   EXPECT_NE(idl[1].find("typedef"), std::string::npos) << idl[1];
   EXPECT_EQ(idl.back().rfind("defineIDL string:bank::n_account string:\\tinterface\\sn_account", 0), 0u) << idl.back();
   EXPECT_EQ(g_->idlNames.GetCount(), 0);
+  // CaptureIDLFile names a file that receives the includes and every entity's text.
+  const std::wstring capture = orb_.Folder() + L"\\capture.idl";
+  SetEnvironmentVariableW(L"CaptureIDLFile", capture.c_str());
+  orb_.Script("");
+  ASSERT_EQ(kxocg::Build(*g_), 0);
+  SetEnvironmentVariableW(L"CaptureIDLFile", nullptr);
+  std::ifstream in(Narrow(capture), std::ios::binary);
+  const std::string captured((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileW(capture.c_str());
+  EXPECT_EQ(captured.rfind("\nIncludes:\n#include <TabularResults.idl>\n", 0), 0u) << captured;
+  EXPECT_NE(captured.find("\nEntity: bank::n_account\n\tinterface n_account"), std::string::npos) << captured;
   // A module the server has already is not defined again.
   orb_.Script("lookupIDL=string:module\\sbank\\s{};\n");
   ASSERT_EQ(kxocg::Build(*g_), 0);
