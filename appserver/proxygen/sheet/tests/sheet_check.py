@@ -3,7 +3,8 @@
 --gen: the General page's library refused when empty or not named ".kxl" (exactly), the
 confirmation option enabled only with the clear option, the values an accepted apply keeps
 (shown again by a new sheet), and the Components button stopped while the Server Host page
-has no host or port."""
+has no host or port; the Server Host page's profiles (for this variant those of type "Harbex",
+in any case, and those of no type) and the values a chosen profile fills in and an apply keeps."""
 import os
 import uuid
 
@@ -53,4 +54,25 @@ lines = gen(*start, ["page", "2"], ["click", "950"])
 checks.equal("the host incomplete", [line for line in lines if line.startswith("box ")], [
     "box %s|The Harbex host information is incompletely specified.\\n\\nPlease review the information on the "
     "Server Host page." % CAPTION])
+
+# Stored profiles of three kinds, then the Server Host page's list and a chosen profile.
+def srv(*ops):
+    args = ["--reg-root", ROOT]
+    for op in ops:
+        args += ["--srv", *op]
+    code, out = run("kxdevhost", *args, check=False, timeout=120)
+    checks.equal("exit code of %r" % (ops[0],), code, 0)
+
+
+for name, kind, host in (("harbex one", "HARBEX", "h1.example"), ("other", "Jaguar", "h2.example"),
+                         ("plain", None, "h3.example")):
+    srv(["oc", "create", name], *([["oc", "set", "ServerType", kind]] if kind else []),
+        ["oc", "set", "HostName", host], ["oc", "set", "Port", "2001"], ["oc", "set", "UserName", "u-" + name],
+        ["oc", "set", "Password", "pw"], ["oc", "save", "0"])
+lines = gen(*start, ["set", "941", "C:\\out\\p.kxl"], ["page", "1"], ["items", "1074"], ["select", "1074", "harbex one"], ["text", "934"],
+            ["text", "935"], ["text", "936"], ["apply"], ["sheet"], ["page", "1"], ["text", "1074"], ["text", "934"])
+checks.equal("the Harbex and untyped profiles only", [line for line in lines if line.startswith("row ")],
+             ["row harbex one data=0", "row plain data=0"])
+checks.equal("the chosen profile's values, kept by the apply", lines[-7:],
+             ["h1.example", "2001", "u-harbex one", OK, OK, "harbex one", "h1.example"])
 checks.done()
