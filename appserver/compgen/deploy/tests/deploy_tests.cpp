@@ -161,6 +161,12 @@ TEST_F(Deploy, ChecksAndRefusalsStopTheBuildWhereTheyBelong) {
       {"a plug-in server in the older edition", nullptr, "isKxServerPlugin=boolean:1\n", 10042, true, "lookup"},
       {"a proxy server in the edition", [](deploytest::Generator& g) { g.classId = kxocg::kComponentGeneratorEdition; },
        "isKxServerPlugin=boolean:0\nisEjbProxyServer=boolean:1\n", 10043, true, "lookup"},
+      {"a consolidated library in a relative folder",
+       [](deploytest::Generator& g) {
+         g.libraryFlags[0] = 0;
+         kxocg::ReplaceString(&g.consolidatedLibrary, L"sub\\all.kxl");
+       },
+       "", 57, true, "put"},
       {"EJB web services without a Java package",
        [](deploytest::Generator& g) { g.info->components[0].ejbWebService = 1; }, "", 1183, true, "define"},
   };
@@ -324,6 +330,58 @@ TEST_F(Deploy, TheIdlGoesWithoutNameLinesAndTypedefsAheadOfTheirUsers) {
   for (const std::string& request : orb_.Requests("defineIDL")) {
     EXPECT_NE(request.find("string:bank::"), std::string::npos);
   }
+}
+
+// A project implementing an interface of the server: the server's interface compared with
+// the generated one (what is missing goes to the generation messages), no IDL defined, the
+// component deployed under the existing interface.
+TEST_F(Deploy, AnImplementedInterfaceIsComparedAndDefinesNoIdl) {
+  g_->info->liveEditing = 1;
+  g_->info->implementsInterface = 1;
+  kxocg::ReplaceString(&g_->info->moduleName, L"Bank");
+  kxocg::ReplaceString(&g_->info->interfaceName, L"n_account");
+  orb_.Script(
+      "lookupIDL=string:interface\\sn_account\\s{\\sattribute\\slong\\sil_count;\\sattribute\\slong"
+      "\\sil_missing;\\s};\nlookupIDL=string:\n");
+  ASSERT_EQ(kxocg::Build(*g_), 0);
+  EXPECT_EQ(orb_.Requests("lookupIDL"),
+            (std::vector<std::string>{"lookupIDL string:Bank::n_account", "lookupIDL string:Bank"}));
+  EXPECT_TRUE(orb_.Requests("defineIDL").empty());
+  bool warned = false;
+  for (const std::wstring& message : Generation())
+    warned = warned || (message.find(L"interface 'Bank::n_account'") != std::wstring::npos &&
+                        message.find(L"\r\n\tAttributes:\r\n\t\til_missing") != std::wstring::npos &&
+                        message.find(L"il_count") == std::wstring::npos);
+  EXPECT_TRUE(warned) << Narrow(Generation().empty() ? L"" : Generation()[0]);
+  const std::vector<std::string> defines = orb_.Requests("define string:Component");
+  ASSERT_EQ(defines.size(), 1u);
+  EXPECT_EQ(Sent(defines[0], "com.talvern.ocelin.component.interfaces"), "Bank::n_account");
+  // Without an interface name the build fails.
+  kxocg::ReplaceString(&g_->info->interfaceName, L"");
+  EXPECT_EQ(kxocg::Build(*g_), KX_GEN_FAIL);
+}
+
+// One file's upload: sent whole, refused by the server, missing, or empty.
+TEST_F(Deploy, ALibraryFileIsUploadedWhole) {
+  const std::wstring full = orb_.Folder() + L"\\full.kxd", empty = orb_.Folder() + L"\\empty.kxd";
+  {
+    std::ofstream(Narrow(full), std::ios::binary) << std::string("\x01\x02lib", 5);
+    std::ofstream(Narrow(empty), std::ios::binary);
+  }
+  OcelinRepositoryClient client(L"appserver", 9000, L"admin", L"pw");
+  EXPECT_EQ(kxocg::UploadLibraryFile(client, L"Component/bank/acct/C2/full.kxd", full), kxocg::UploadOutcome::Uploaded);
+  const std::vector<std::string> puts = orb_.Requests("put");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_NE(puts[0].find("string:Component/bank/acct/C2/full.kxd"), std::string::npos);
+  EXPECT_NE(puts[0].find("octets:5:0102"), std::string::npos) << puts[0];
+  orb_.Script("put=status=1\n");
+  EXPECT_EQ(kxocg::UploadLibraryFile(client, L"x", full), kxocg::UploadOutcome::PutFailed);
+  EXPECT_EQ(kxocg::UploadLibraryFile(client, L"x", orb_.Folder() + L"\\missing.kxd"), kxocg::UploadOutcome::OpenFailed);
+  orb_.Script("");
+  EXPECT_EQ(kxocg::UploadLibraryFile(client, L"x", empty), kxocg::UploadOutcome::Empty);
+  EXPECT_TRUE(orb_.Requests("put").empty());
+  DeleteFileW(full.c_str());
+  DeleteFileW(empty.c_str());
 }
 
 // Without deployed IDL nothing of it is sent; the components still get their cookies.
