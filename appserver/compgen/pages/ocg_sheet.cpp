@@ -49,6 +49,8 @@ KXGOCGProperties::KXGOCGProperties(KXGOCGChangeHost* host, RtSession* session, H
 }
 
 KXGOCGProperties::~KXGOCGProperties() {
+  // The pages' windows answer through the page objects: they go first.
+  if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
   for (int i = 0; i < kOcgPageCount; ++i) delete PageAt(i);
   ClearSelection();
 }

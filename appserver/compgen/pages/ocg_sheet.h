@@ -59,7 +59,8 @@ class KXGOCGProperties : public KXGOCGDialog, public KXGOCGPageOwner {
   // pages, each with this sheet, its template and its help id; the build list is empty and
   // not loaded.
   KXGOCGProperties(KXGOCGChangeHost* host, RtSession* session, HWND parent, bool genericServer);
-  // Deletes every page, then the build list.
+  // Destroys the sheet's window when it is still open, then deletes every page and the
+  // build list.
   ~KXGOCGProperties() override;
 
   // Opens the sheet: ProjPropertySheet over a 40-byte header (PSH_PROPSHEETPAGE with

@@ -244,6 +244,17 @@ TEST_F(SheetTest, AnApplyStoresTheShownPagesAndLeavesTheOthers) {
   EXPECT_EQ(sheet_->serverPage->info.port, 9000);
 }
 
+TEST_F(SheetTest, DeletingTheSheetObjectClosesItsWindow) {
+  Make(false);
+  Open();
+  HWND general = Show(kOcgGeneralPage);
+  delete sheet_;
+  sheet_ = nullptr;
+  EXPECT_FALSE(IsWindow(sheetWindow_));
+  EXPECT_FALSE(IsWindow(general));
+  Pump();
+}
+
 TEST_F(SheetTest, AnApplyWithoutASheetWindowFails) {
   Make(false);
   EXPECT_EQ(sheet_->ApplyPages(), 0);
