@@ -6,9 +6,10 @@ confirmation option enabled only with the clear option, the values an accepted a
 has no host or port; the Server Host page's profiles (for this variant those of type "Harbex",
 in any case, and those of no type) and the values a chosen profile fills in and an apply keeps."""
 import os
+import subprocess
 import uuid
 
-from kxcheck import BIN, Checks, run
+from kxcheck import BIN, WINE_RUN, Checks, run
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
@@ -75,4 +76,5 @@ checks.equal("the Harbex and untyped profiles only", [line for line in lines if 
              ["row harbex one data=0", "row plain data=0"])
 checks.equal("the chosen profile's values, kept by the apply", lines[-7:],
              ["h1.example", "2001", "u-harbex one", OK, OK, "harbex one", "h1.example"])
+subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 checks.done()
