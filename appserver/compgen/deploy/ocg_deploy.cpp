@@ -305,6 +305,8 @@ HRESULT BuildRun::Validate() {
   }
   if (!info_.liveEditing && Text(g_.consolidatedLibrary).size() <= 1) {
     for (int i = 0; i < g_.libraries.GetCount(); ++i) {
+      // The empty piece after a list's last ";" is no library.
+      if (!g_.libraries.GetAt(i) || !*g_.libraries.GetAt(i)) continue;
       if (!g_.libraryFlags || i >= g_.libraryFlagCount || g_.libraryFlags[i] != 1) {
         Box(T(kNoConsolidated));
         return KX_GEN_FAIL;
@@ -427,6 +429,17 @@ std::wstring TypedefName(const std::wstring& line) {
   return blank == std::wstring::npos ? text : text.substr(blank + 1);
 }
 
+// The text holds the name between blanks (spaces, TABs or line ends on both sides), as an
+// attribute's, a parameter's or a return type is written.
+bool NamesBetweenBlanks(const std::wstring& text, const std::wstring& name) {
+  auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
+  for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if (at > 0 && blank(text[at - 1]) && end < text.size() && blank(text[end])) return true;
+  }
+  return false;
+}
+
 // The forward declarations ("\tinterface NAME;\n") that lead an interface text.
 std::wstring LeadingDeclarations(const std::wstring& text) {
   size_t at = 0;
@@ -502,7 +515,7 @@ HRESULT BuildRun::DefineIdl(OcelinRepositoryClient& repository) {
     // declarations go with it, so that its element types are declared ahead of it.
     size_t at = entities.size();
     for (size_t i = 0; i < entities.size() && at == entities.size(); ++i)
-      if (!typedefEntity[i] && texts[i].find(L" " + name + L" ") != std::wstring::npos) at = i;
+      if (!typedefEntity[i] && NamesBetweenBlanks(texts[i], name)) at = i;
     std::wstring text = line + L"\n";
     if (at < entities.size()) text = LeadingDeclarations(texts[at]) + text;
     entities.insert(entities.begin() + static_cast<std::ptrdiff_t>(at), entity);
@@ -591,6 +604,7 @@ void BuildRun::SetComponentProperties(KXGStringList& list, KXGOCGComponentInfo& 
   } else {
     bool consolidated = false;
     for (int i = 0; i < g_.libraries.GetCount(); ++i) {
+      if (!g_.libraries.GetAt(i) || !*g_.libraries.GetAt(i)) continue;
       const bool own = g_.libraryFlags && i < g_.libraryFlagCount && g_.libraryFlags[i] == 1;
       if (own) {
         libraryList += L"$" + DeployedFileName(g_.libraries.GetAt(i)) + L";";
@@ -732,7 +746,8 @@ HRESULT BuildRun::GenerateLibraries() {
   const std::wstring name = Text(g_.consolidatedLibrary);
   bool anyConsolidated = false;
   for (int i = 0; i < g_.libraries.GetCount(); ++i)
-    anyConsolidated = anyConsolidated || !(g_.libraryFlags && i < g_.libraryFlagCount && g_.libraryFlags[i] == 1);
+    anyConsolidated = anyConsolidated || (g_.libraries.GetAt(i) && *g_.libraries.GetAt(i) &&
+                                          !(g_.libraryFlags && i < g_.libraryFlagCount && g_.libraryFlags[i] == 1));
   if (anyConsolidated || !name.empty()) {
     if (!ConsolidatedOutputPath(name, &consolidated)) {
       Box(T(kBadConsolidatedPath));

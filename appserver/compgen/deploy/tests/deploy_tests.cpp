@@ -384,6 +384,19 @@ TEST_F(Deploy, ALibraryFileIsUploadedWhole) {
   DeleteFileW(empty.c_str());
 }
 
+// The empty piece after a library list's last ";" is no library: it needs no consolidated
+// library and gives no entry of the deployed list.
+TEST_F(Deploy, TheEmptyPieceAfterTheLastSemicolonIsNoLibrary) {
+  g_->TakeLibraryList(L"C:\\apps\\bank.kxl;");
+  ASSERT_EQ(g_->libraries.GetCount(), 2);
+  g_->libraryFlags[0] = 1;
+  kxocg::Build(*g_);
+  EXPECT_FALSE(Reported(61));
+  const std::vector<std::string> defines = orb_.Requests("define string:Component");
+  ASSERT_EQ(defines.size(), 1u);
+  EXPECT_EQ(Sent(defines[0], "com.talvern.ocelin.component.kx.librarylist"), "$bank.kxd;");
+}
+
 // Without deployed IDL nothing of it is sent; the components still get their cookies.
 TEST_F(Deploy, CookiesComeFromTheServerEvenWithoutIdl) {
   g_->info->liveEditing = 1;
