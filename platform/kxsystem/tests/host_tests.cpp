@@ -211,6 +211,35 @@ TEST_F(HostTest, PainterRequestsReachTheFrameAndAreHeard) {
   EXPECT_EQ(sizeof(SyPainterRequest), 1052u);
 }
 
+TEST_F(HostTest, DebugRequestsAndTheFramesQuestion) {
+  // A remote-debug request is heard as one, its texts ended inside their fields.
+  SyDebugRequest request{};
+  for (wchar_t& c : request.host) c = L'h';
+  for (wchar_t& c : request.application) c = L'a';
+  const SyDebugRequest* heard = nullptr;
+  struct Catch {
+    static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t l, const wchar_t*,
+                                const wchar_t*) {
+      if (event == KXS_EVENT_DEBUG_REQUEST)
+        *static_cast<const SyDebugRequest**>(data) = reinterpret_cast<SyDebugRequest*>(l);
+    }
+  };
+  KxsHostSetListener(&Catch::Listen, &heard);
+  EXPECT_EQ(SyNotifyFrame(context_, SY_FRAME_DEBUG_REQUEST, SY_FRAME_DEBUG_SECOND, &request), 1);
+  ASSERT_EQ(heard, &request);
+  EXPECT_EQ(wcslen(request.host), 127u);
+  EXPECT_EQ(wcslen(request.application), 255u);
+  EXPECT_EQ(sizeof(SyDebugRequest), 2584u);
+  // The frame's question: heard, answered by a queued answer, else go on.
+  KxsHostSetListener(Record, nullptr);
+  EXPECT_EQ(SyFrameQuery(context_, SY_FRAME_QUERY_DEBUG, 0, 0), 1);
+  KxsHostQueueAnswer(0);
+  EXPECT_EQ(SyFrameQuery(context_, SY_FRAME_QUERY_DEBUG, 0, 0), 0);
+  EXPECT_EQ(g_events, (std::vector<std::wstring>(2, std::to_wstring(KXS_EVENT_FRAME_QUERY) + L":1083:0:|")));
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(SyFrameQuery(context_, SY_FRAME_QUERY_DEBUG, 0, 0), 1);
+}
+
 TEST_F(HostTest, DocumentsOfferedToTheIde) {
   wchar_t self[MAX_PATH] = L"";
   GetModuleFileNameW(nullptr, self, MAX_PATH);
