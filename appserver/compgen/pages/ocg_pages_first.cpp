@@ -151,7 +151,7 @@ void KXGOCGFillProfileList(HWND combo, int filter) {
         if (!text.empty() && SUCCEEDED(manager->OpenProfile(text.c_str(), &profile)) && profile) {
           std::wstring type;
           bool listed = true;
-          if (ProfileProperty(profile, L"ServerType", &type)) {
+          if (filter != kOcgAllProfiles && ProfileProperty(profile, L"ServerType", &type)) {
             listed = filter == kOcgHarbexProfiles ? EqualNoCase(type, L"Harbex") : !EqualNoCase(type, L"ProxyServer");
           }
           if (listed) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -67,8 +67,9 @@ enum : int {
 #define KXOCG_TREE_CHECKED 1124
 
 // The server-profile filters of a Server Host page's list: profiles without "ServerType"
-// always; with it, "Harbex" only, or any type but "ProxyServer" (ignoring case).
-enum KXGOCGProfileFilter : int { kOcgHarbexProfiles = 0, kOcgServerProfiles = 1 };
+// always; with it, "Harbex" only, or any type but "ProxyServer" (ignoring case), or every
+// profile.
+enum KXGOCGProfileFilter : int { kOcgHarbexProfiles = 0, kOcgServerProfiles = 1, kOcgAllProfiles = 2 };
 // Fills the combo box with the names of the stored profiles the filter lets through
 // (CreateOcelinProfileManager; nothing when no manager can be made). Every object obtained
 // is released.

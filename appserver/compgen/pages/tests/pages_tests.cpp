@@ -368,6 +368,11 @@ TEST_F(SheetTest, TheProfileListFollowsTheEdition) {
     sheet_ = nullptr;
     sheetWindow_ = nullptr;
   }
+  // The proxy generator's filter lists every profile.
+  HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWN | CBS_SORT, 0, 0, 100, 100, window_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(KXOCG_IDC_PROFILE)), nullptr, nullptr);
+  KXGOCGFillProfileList(combo, kOcgAllProfiles);
+  EXPECT_EQ(ComboItems(window_, KXOCG_IDC_PROFILE), (std::vector<std::wstring>{L"alpha", L"beta", L"delta", L"gamma"}));
 }
 
 TEST_F(SheetTest, AChosenProfileFillsTheServerFieldsAndTheApplyKeepsThem) {
