@@ -213,7 +213,6 @@ int KXGGVGOclServerPage::RefreshProfiles() {
   SetWindowTextW(combo, L"");
   const int at = FindComboEntry(combo, kept);
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  if (at < 0) SetWindowTextW(combo, kept);
   const int tracking = TrackChanges();
   SetTrackChanges(0);
   LoadSelectedProfile();

@@ -250,6 +250,12 @@ TEST_F(WebSheetTest, TheServerListLeavesOutProxyServersOnly) {
   ASSERT_EQ(sheet_->ApplyPages(), 1);
   EXPECT_EQ(Of(sheet_->serverPage->info.profileName), L"harbex");
   EXPECT_EQ(Of(sheet_->serverPage->info.hostName), L"apps.example");
+  // The generator refreshes the page when the profiles changed: the new list keeps the
+  // chosen profile selected.
+  SaveProfile(L"fresh", L"Harbex");
+  EXPECT_EQ(sheet_->serverPage->RefreshProfiles(), 0);
+  EXPECT_EQ(ComboItems(page, KXGVG_IDC_PROFILE), (std::vector<std::wstring>{L"fresh", L"harbex", L"other", L"plain"}));
+  EXPECT_EQ(Text(page, KXGVG_IDC_PROFILE), L"harbex");
 }
 
 TEST_F(WebSheetTest, TheDatabaseListKeepsTheProjectsProfile) {
