@@ -230,57 +230,61 @@ void Deploy(benchmark::State& state) {
 
 // The same requests through the same clients: each connection check, lookup, definition,
 // refresh and wait as the deploy's log has them.
+void ReplayOnce(const Fixture& f) {
+  OcelinManagementClient management(L"appserver", 9000, L"admin", L"pw");
+  OcelinRepositoryClient repository(L"appserver", 9000, L"admin", L"pw");
+  const std::vector<Request>& log = f.requests;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Request& r = log[i];
+    const std::string& op = r.operation;
+    if (op == "createSession") {
+      // A session with nothing asked in it is a connection check.
+      const bool bare = i + 2 >= log.size() || log[i + 2].operation == "createSession";
+      if (bare && i + 1 < log.size() && log[i + 1].strings.size() == 1) {
+        if (log[i + 1].strings[0] == L"Ocelin/Management") management.Connect();
+        else repository.Connect();
+      }
+      continue;
+    }
+    if (op == "create" || op == "isKxServerPlugin") continue;
+    KXIString* text = nullptr;
+    if (op == "getServerVersion") management.GetServerVersion(&text);
+    if (op == "isEjbProxyServer") management.GetServerKind();
+    if (op == "getServer") management.GetServer(&text);
+    if (op == "hasPendingDeploy") management.HasPendingDeploy();
+    if (op == "refresh" && r.strings.size() == 2) management.Refresh(r.strings[0].c_str(), r.strings[1].c_str());
+    if (op == "lookupIDL" && r.strings.size() == 1) repository.HasIDL(r.strings[0].c_str());
+    if (op == "lookup" && r.strings.size() == 2) {
+      KXGStringList list;
+      repository.GetProperties(r.strings[0].c_str(), r.strings[1].c_str(), &list);
+    }
+    if (op == "define" && r.strings.size() >= 2) {
+      KXGStringList list;
+      for (size_t s = 2; s < r.strings.size(); ++s) list.Add(r.strings[s].c_str());
+      repository.Define(r.strings[0].c_str(), r.strings[1].c_str(), &list);
+    }
+    if (op == "defineIDL") {
+      // The texts of one session go in one call.
+      std::vector<const wchar_t*> names, texts;
+      size_t j = i;
+      for (; j < log.size() && log[j].operation == "defineIDL" && log[j].strings.size() == 2; ++j) {
+        names.push_back(log[j].strings[0].c_str());
+        texts.push_back(log[j].strings[1].c_str());
+      }
+      repository.DefineIDLs(names.data(), texts.data(), static_cast<int>(names.size()));
+      i = j - 1;
+    }
+    if (text) text->Release();
+  }
+}
+
 void Replay(benchmark::State& state) {
   Fixture& f = Setup();
   for (auto _ : state) {
     state.PauseTiming();
     ClearLog(f);
     state.ResumeTiming();
-    OcelinManagementClient management(L"appserver", 9000, L"admin", L"pw");
-    OcelinRepositoryClient repository(L"appserver", 9000, L"admin", L"pw");
-    const std::vector<Request>& log = f.requests;
-    for (size_t i = 0; i < log.size(); ++i) {
-      const Request& r = log[i];
-      const std::string& op = r.operation;
-      if (op == "createSession") {
-        // A session with nothing asked in it is a connection check.
-        const bool bare = i + 2 >= log.size() || log[i + 2].operation == "createSession";
-        if (bare && i + 1 < log.size() && log[i + 1].strings.size() == 1) {
-          if (log[i + 1].strings[0] == L"Ocelin/Management") management.Connect();
-          else repository.Connect();
-        }
-        continue;
-      }
-      if (op == "create" || op == "isKxServerPlugin") continue;
-      KXIString* text = nullptr;
-      if (op == "getServerVersion") management.GetServerVersion(&text);
-      if (op == "isEjbProxyServer") management.GetServerKind();
-      if (op == "getServer") management.GetServer(&text);
-      if (op == "hasPendingDeploy") management.HasPendingDeploy();
-      if (op == "refresh" && r.strings.size() == 2) management.Refresh(r.strings[0].c_str(), r.strings[1].c_str());
-      if (op == "lookupIDL" && r.strings.size() == 1) repository.HasIDL(r.strings[0].c_str());
-      if (op == "lookup" && r.strings.size() == 2) {
-        KXGStringList list;
-        repository.GetProperties(r.strings[0].c_str(), r.strings[1].c_str(), &list);
-      }
-      if (op == "define" && r.strings.size() >= 2) {
-        KXGStringList list;
-        for (size_t s = 2; s < r.strings.size(); ++s) list.Add(r.strings[s].c_str());
-        repository.Define(r.strings[0].c_str(), r.strings[1].c_str(), &list);
-      }
-      if (op == "defineIDL") {
-        // The texts of one session go in one call.
-        std::vector<const wchar_t*> names, texts;
-        size_t j = i;
-        for (; j < log.size() && log[j].operation == "defineIDL" && log[j].strings.size() == 2; ++j) {
-          names.push_back(log[j].strings[0].c_str());
-          texts.push_back(log[j].strings[1].c_str());
-        }
-        repository.DefineIDLs(names.data(), texts.data(), static_cast<int>(names.size()));
-        i = j - 1;
-      }
-      if (text) text->Release();
-    }
+    ReplayOnce(f);
   }
 }
 
@@ -296,6 +300,14 @@ int main(int argc, char** argv) {
   for (const Request& r : f.requests) defined += r.operation == "define" || r.operation == "defineIDL";
   // The module, each interface, the package, each component and the server.
   if (defined < 1 + kComponents + 1 + kComponents) Fail("the deploy defined too little");
+  // The replay makes the very requests the deploy made.
+  ClearLog(f);
+  ReplayOnce(f);
+  const std::vector<Request> replayed = ReadLog(f);
+  if (replayed.size() != f.requests.size()) Fail("the replay's requests differ from the deploy's");
+  for (size_t i = 0; i < replayed.size(); ++i)
+    if (replayed[i].operation != f.requests[i].operation || replayed[i].strings != f.requests[i].strings)
+      Fail("the replay's requests differ from the deploy's");
   kxbench::RatioTable table;
   for (int run = 0; run < 5; ++run) {
     table.Add("ocg_deploy/deploy", Deploy, 1)->Unit(benchmark::kMillisecond);
