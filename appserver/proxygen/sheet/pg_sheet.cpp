@@ -9,6 +9,7 @@
 #include "base/ocg_generator_base.h"
 #include "base/ocg_module.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_theme.h"
 #include "kxgenshare/kxgenshare.h"
 #include "pages/ocg_pages_first.h"
 
@@ -238,6 +239,11 @@ INT_PTR KXGOPGCompsPage::OnInitDialog() {
     column.pszText = const_cast<wchar_t*>(titles[i].c_str());
     ListView_InsertColumn(list, i, &column);
   }
+  // Under visual styles the list draws its own frame: no sunken client edge.
+  if (KXXPThemeHelp().IsXpThemeSupported()) {
+    SetWindowLongPtrW(list, GWL_EXSTYLE, GetWindowLongPtrW(list, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+    SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
   Fill();
   return 1;
 }
@@ -323,7 +329,7 @@ HWND KXGOPGProperties::Open() {
   const std::wstring caption = kxocg::LoadText(serverVariant ? kCaptionServer : kCaption);
   PROPSHEETHEADERW header = {};
   header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE | PSH_HASHELP;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
   header.hwndParent = parent ? parent : GetActiveWindow();
   header.hInstance = kxocg::Module();
   header.pszCaption = caption.c_str();

@@ -3,13 +3,14 @@
 --gen: the General page's library refused when empty or not named ".kxl" (exactly), the
 confirmation option enabled only with the clear option, the values an accepted apply keeps
 (shown again by a new sheet), and the Components button stopped while the Server Host page
-has no host or port; the Server Host page's profiles (for this variant those of type "Harbex",
+has no host or port; the Components list of a loaded selection (a package's name once for a run
+of its entries, a package entry as the entire package); the Server Host page's profiles (for this variant those of type "Harbex",
 in any case, and those of no type) and the values a chosen profile fills in and an apply keeps."""
 import os
 import subprocess
 import uuid
 
-from kxcheck import BIN, WINE_RUN, Checks, run
+from kxcheck import BIN, WINE_RUN, Checks, run, temp_dir, windows_path
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
@@ -55,6 +56,16 @@ lines = gen(*start, ["page", "2"], ["click", "950"])
 checks.equal("the host incomplete", [line for line in lines if line.startswith("box ")], [
     "box %s|The Harbex host information is incompletely specified.\\n\\nPlease review the information on the "
     "Server Host page." % CAPTION])
+
+# The Components list of a loaded selection.
+with temp_dir() as tmp:
+    project = os.path.join(tmp, "selection.prj")
+    with open(project, "wb") as f:
+        f.write("COMPONENT:3\tp1::c1\tp1::c2\tp2::c3\r\nPACKAGE:1\tp3\r\n".encode("utf-16-le"))
+    lines = gen(["load", os.path.join(BIN, "kxproxygen.dll")], ["create"], ["project", "load", windows_path(project)],
+                ["sheet"], ["page", "2"], ["items", "949"])
+    checks.equal("the rows", [line.split(" check=")[0] for line in lines if line.startswith("row ")],
+                 ["row p1\tc1", "row \tc2", "row p2\tc3", "row p3\tEntire Package"])
 
 # Stored profiles of three kinds, then the Server Host page's list and a chosen profile.
 def srv(*ops):
