@@ -577,6 +577,22 @@ TEST_F(Generator, TheServerProfileWinsOrIsDropped) {
   four->Release();
   EXPECT_EQ(g_->modified, 1);
   EXPECT_EQ(boxes.shown.size(), 2u);
+
+  // Refreshing with the pages made: a profile whose values changed reaches the Server Host
+  // page's record.
+  KXIGeneratorUI* ui = nullptr;
+  ASSERT_EQ(g_->QueryInterface(IID_KXIGeneratorUI, reinterpret_cast<void**>(&ui)), 0);
+  ASSERT_EQ(ui->CreatePages(1, nullptr), 0);
+  ui->Release();
+  ASSERT_TRUE(g_->sheet);
+  kxwg::SetText(&S().profileName, L"Reports");
+  kxwg::SetText(&S().hostName, L"old.example");
+  ASSERT_EQ(g_->QueryInterface(IID_KXIGenerator4, reinterpret_cast<void**>(&four)), 0);
+  EXPECT_EQ(four->RefreshServerSettings(), 0);
+  four->Release();
+  EXPECT_EQ(Text(g_->sheet->serverPage->info.hostName), L"profile.example");
+  EXPECT_EQ(g_->sheet->serverPage->info.port, 9444);
+  EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
 // The object selection: the first one after creation marks nothing; the ones after it do, the
