@@ -4,7 +4,7 @@
 // also a package listed once), clicks on tick boxes (a component ticked through its package
 // ignores them; a package's tick spreads to its components and back), and the selection
 // list an apply gives (one entry for a ticked package, the same list kept when nothing
-// changed).
+// changed); a server that cannot be reached tells why and ends the dialog.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +19,7 @@
 #include "kxcommon/kc_controls.h"
 #include "kxsupport/temp.h"
 #include "oclorb/oclorb.h"
+#include "kxsystem.h"
 #include "sheet/pg_sheet.h"
 
 namespace {
@@ -64,6 +65,11 @@ class Selection : public ::testing::Test {
     DeleteFileW(script_.c_str());
     DeleteFileW(log_.c_str());
     RemoveDirectoryW(folder_.c_str());
+  }
+  void Script(const std::string& text) {
+    static int scripts = 100;
+    std::ofstream(Narrow(script_), std::ios::binary) << "# " << ++scripts << "\n" << text;
+    OclORB_init(nullptr);
   }
   void Open(OPGSelCompSheet& sheet) {
     window_ = CreateDialogParamW(kxocg::Module(), MAKEINTRESOURCEW(106), nullptr, &KXGJCGDialog::ModalProc,
@@ -175,6 +181,28 @@ TEST_F(Selection, ClicksTickAndApplyGivesTheList) {
   EXPECT_EQ(KXGOCGDialog::TreeItemData(tree, Find(tree, L"Packages/p1/c2")), 4);
   sheet.ApplySelection();
   EXPECT_EQ(Entries(), std::vector<std::wstring>());
+}
+
+TEST_F(Selection, AServerThatCannotBeReachedEndsTheDialog) {
+  Script("createSession=status=7\n");
+  struct Boxes {
+    std::vector<std::wstring> shown;
+    static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
+                                const wchar_t* text) {
+      if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
+    }
+  } boxes;
+  KxsHostSetListener(&Boxes::Listen, &boxes);
+  OPGSelCompSheet sheet(L"downhost", L"admin", L"pw", 9000, &selection_, false);
+  Open(sheet);
+  KxsHostSetListener(nullptr, nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::wstring head = L"Harbex Component Selection|A connection could not be made to the indicated Harbex host";
+  EXPECT_EQ(boxes.shown[0].rfind(head, 0), 0u) << Narrow(boxes.shown[0]);
+  EXPECT_NE(boxes.shown[0].find(L"CORBA::"), std::wstring::npos) << Narrow(boxes.shown[0]);
+  // Only the server's item; the selection stays as it was.
+  EXPECT_EQ(TreeView_GetCount(sheet.Tree()), 1u);
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"p2|*", L"p1|c2"}));
 }
 
 }  // namespace
