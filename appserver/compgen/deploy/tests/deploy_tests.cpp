@@ -266,6 +266,22 @@ TEST_F(Deploy, TheComponentsPropertiesGoInTheirOrder) {
   RtDestroySession(session);
 }
 
+// Each component's ids name its own class's user ancestors, up to the first system class.
+TEST_F(Deploy, EachComponentsIdsNameItsOwnAncestors) {
+  doubles::Type middle{L"n_middle", KXI_CATEGORY_CLASS};
+  middle.ancestor = &base_;
+  service_.ancestor = &middle;
+  host_.application.classes[L"n_middle"] = &middle;
+  Select({&account_, &service_});
+  g_->info->liveEditing = 1;
+  ASSERT_EQ(kxocg::Build(*g_), 0);
+  const std::vector<std::string> defines = orb_.Requests("define string:Component");
+  ASSERT_EQ(defines.size(), 2u);
+  EXPECT_EQ(Sent(defines[0], "com.talvern.ocelin.component.ids"), "IDL:bank/n_account:1.0");
+  EXPECT_EQ(Sent(defines[1], "com.talvern.ocelin.component.ids"), "IDL:bank/n_service:1.0,IDL:bank/n_middle:1.0");
+  service_.ancestor = &base_;
+}
+
 // A service component of two instances joins the server's services as "[2]", replacing its
 // earlier entry; the package joins the server's packages; its sharing is "false".
 TEST_F(Deploy, AServiceOfTwoInstancesIsListedWithItsCount) {
