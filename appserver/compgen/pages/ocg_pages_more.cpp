@@ -137,19 +137,10 @@ std::wstring KXGOCGRemoveLineBreaks(const std::wstring& text) {
 }
 
 std::wstring KXGOCGListToLines(const std::wstring& list) {
-  std::vector<std::wstring> items;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(L';', start);
-    if (end == std::wstring::npos) end = list.size();
-    if (end > start) items.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  std::wstring text;
-  for (size_t i = 0; i < items.size(); ++i) {
-    text += items[i];
-    if (i + 1 < items.size()) text += L";\r\n";
-  }
+  KXIString* lines = nullptr;
+  if (ConvertListSemitoCRLF(list.c_str(), &lines) != 0) return std::wstring();
+  const std::wstring text = KXGOCGText(lines);
+  lines->Release();
   return text;
 }
 

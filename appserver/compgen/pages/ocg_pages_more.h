@@ -88,8 +88,8 @@ std::vector<KXGOCGProperty> KXGOCGSplitProperties(const std::wstring& text);
 std::wstring KXGOCGJoinProperties(const std::vector<KXGOCGProperty>& rows);
 // A live-editing list without the line breaks the page shows: every CR and LF removed.
 std::wstring KXGOCGRemoveLineBreaks(const std::wstring& text);
-// The ";" list shown one library a line (kxgenshare's ConvertListSemitoCRLF: empty items
-// dropped, every item but the last followed by ";" and CR LF).
+// The ";" list shown one library a line through kxgenshare's ConvertListSemitoCRLF (empty
+// items dropped, every item but the last followed by ";" and CR LF); "" when it fails.
 std::wstring KXGOCGListToLines(const std::wstring& list);
 // The IDE's indexes of the library and object images (bitmaps 4011 and 4501) and its shared
 // image list given to the tree (when there is one); the indexes stay as they were when the
