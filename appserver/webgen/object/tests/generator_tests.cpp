@@ -197,6 +197,21 @@ TEST_F(Generator, EveryInterfaceAnswersWithOneCount) {
   EXPECT_EQ(factory->Release(), 0u);
 }
 
+// Registration puts the class id and the module's name in the run-time's generator
+// registry below the registry root; unregistration takes them away.
+TEST_F(Generator, RegistrationNamesTheModule) {
+  const std::wstring key = std::wstring(kRoot) + L"\\Generators\\{93E9FD66-138B-11D3-BF8D-00C04F7947C2}";
+  ASSERT_EQ(KxWgRegister(), 0);
+  wchar_t module[MAX_PATH] = {};
+  DWORD size = sizeof module;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Module", RRF_RT_REG_SZ, nullptr, module, &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(module, L"gvwebgen.dll");
+  EXPECT_EQ(KxWgUnregister(), 0);
+  HKEY gone = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &gone), ERROR_SUCCESS);
+}
+
 // The identity the IDE shows, and the slots with fixed answers.
 TEST_F(Generator, ItsIdentityAndFixedAnswers) {
   KXIGeneratorDef* def = nullptr;
