@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -183,6 +184,16 @@ void EmitterBox(const wchar_t* caption, const wchar_t* text) {
 class BuildRun {
  public:
   explicit BuildRun(KXOCGGeneratorState& generator) : g_(generator), info_(*generator.info) {}
+  // A build that ends early (memory running out) still gives the DEBUG symbol back.
+  ~BuildRun() {
+    if (!debugTaken_) return;
+    SyIdeContext* ide = SyGetIdeContext();
+    if (ide && ide->compiler) cm_enable_debug_symbol(static_cast<cm_context*>(ide->compiler));
+    if (session_ && RtGetSessionCompiler(session_))
+      cm_enable_debug_symbol(static_cast<cm_context*>(RtGetSessionCompiler(session_)));
+  }
+  BuildRun(const BuildRun&) = delete;
+  BuildRun& operator=(const BuildRun&) = delete;
 
   HRESULT Run();
 
@@ -690,14 +701,10 @@ void BuildRun::UpdateServerLists(OcelinRepositoryClient& repository, const std::
 
 HRESULT BuildRun::DefinePackage() {
   const std::wstring package = Package();
-  OcelinRepositoryClient* repository = NewRepository();
-  OcelinManagementClient* management = NewManagement();
+  std::unique_ptr<OcelinRepositoryClient> repository(NewRepository());
+  std::unique_ptr<OcelinManagementClient> management(NewManagement());
   HRESULT result = 0;
-  if (!repository || !management || !Connect(*repository)) {
-    delete repository;
-    delete management;
-    return KX_GEN_FAIL;
-  }
+  if (!repository || !management || !Connect(*repository)) return KX_GEN_FAIL;
   const bool managed = management->Connect() != 0;
   KXGStringList list;
   const bool existed = repository->GetProperties(L"Package", package.c_str(), &list) != 0;
@@ -708,8 +715,6 @@ HRESULT BuildRun::DefinePackage() {
   if (!repository->DefinePackage(package.c_str(), &list)) {
     const wchar_t* error = repository->GetErrorText();
     Message(Format(T(kAddingPackage), {package, error ? error : L""}));
-    delete repository;
-    delete management;
     return KX_GEN_FAIL;
   }
   std::wstring serverName = L"Ocelin";
@@ -735,8 +740,6 @@ HRESULT BuildRun::DefinePackage() {
     if (managed) management->Refresh(L"Component", entity.c_str());
   }
   UpdateServerLists(*repository, serverName);
-  delete repository;
-  delete management;
   return result;
 }
 
@@ -788,7 +791,7 @@ void BuildRun::UploadLibraries() {
     for (int i = 0; i < g_.libraries.GetCount(); ++i) own = own || EqualNoCase(path, g_.libraries.GetAt(i));
     if (!own) StripSourceEntries(session_, path);
   }
-  OcelinRepositoryClient* repository = NewRepository();
+  std::unique_ptr<OcelinRepositoryClient> repository(NewRepository());
   if (repository) {
     for (int i = 0; i < ComponentCount(); ++i) {
       KXGOCGComponentInfo& component = Component(i);
@@ -806,7 +809,6 @@ void BuildRun::UploadLibraries() {
           Message(Format(T(kAddingComponent), {componentName, error ? error : L""}));
       }
     }
-    delete repository;
   }
   // The built files that are none of the project's libraries go.
   for (const std::wstring& path : g_.builtLibraries) {
@@ -818,11 +820,10 @@ void BuildRun::UploadLibraries() {
 }
 
 void BuildRun::WaitForServer() {
-  OcelinManagementClient* management = NewManagement();
+  std::unique_ptr<OcelinManagementClient> management(NewManagement());
   if (!management) return;
   if (management->Connect() && !WaitWhileServerBusy(*management, kBusySteps))
     Message(Format(T(kStillBusy), {Number(kBusySteps / 10)}));
-  delete management;
 }
 
 void BuildRun::WriteGenerationMessages() {
@@ -844,10 +845,10 @@ HRESULT BuildRun::Run() {
   // 3: nothing reaches the server before the project is checked.
   HRESULT result = Validate();
   // 4
-  OcelinManagementClient* management = nullptr;
+  std::unique_ptr<OcelinManagementClient> management;
   if (SUCCEEDED(result)) {
     ApplyServerProfile(info_);
-    management = NewManagement();
+    management.reset(NewManagement());
     if (!management || !management->Connect()) {
       const wchar_t* error = management ? management->GetErrorText() : nullptr;
       ServerDown(error ? error : L"");
@@ -862,7 +863,7 @@ HRESULT BuildRun::Run() {
   if (SUCCEEDED(result)) result = GenerateIdl();
   // 8
   if (SUCCEEDED(result)) result = CheckServerKind(*management);
-  delete management;
+  management.reset();
   // 9: the existing interface's check only adds messages.
   if (SUCCEEDED(result) && info_.implementsInterface) {
     const std::wstring implemented = Text(info_.interfaceName);
@@ -883,26 +884,24 @@ HRESULT BuildRun::Run() {
         while (!text.empty() && text.back() == L';') text.pop_back();
         typedefs.Add(text.c_str());
       }
-      OcelinRepositoryClient* repository = NewRepository();
+      std::unique_ptr<OcelinRepositoryClient> repository(NewRepository());
       std::wstring message;
       if (repository &&
           FAILED(CheckExistingInterface(*repository, Text(info_.moduleName), implemented, generated, typedefs,
                                         &message)) &&
           !message.empty())
         Message(message);
-      delete repository;
     }
   }
   // 10
   if (SUCCEEDED(result) && !ImplementsInProject()) {
-    OcelinRepositoryClient* repository = NewRepository();
+    std::unique_ptr<OcelinRepositoryClient> repository(NewRepository());
     if (!repository || !Connect(*repository)) {
       result = KX_GEN_FAIL;
     } else {
-      result = g_.UpdateComponentCookies(repository);
+      result = g_.UpdateComponentCookies(repository.get());
       if (SUCCEEDED(result) && info_.deployIdl) result = DefineIdl(*repository);
     }
-    delete repository;
   }
   // 11: made whatever the outcome so far.
   for (int i = 0; i < ComponentCount(); ++i) {
