@@ -146,7 +146,7 @@ int KXGOPGGeneralPage::IsAllowChanges() {
 // ---- Server Host page.
 
 void KXGOPGOclServerPage::FillProfiles() {
-  KXGOCGFillProfileList(GetDlgItem(Window(), kProfileCombo), serverVariant ? kOcgServerProfiles : kOcgHarbexProfiles);
+  KXGOCGFillProfileList(GetDlgItem(Window(), kProfileCombo), serverVariant ? kOcgAllProfiles : kOcgHarbexProfiles);
 }
 
 void KXGOPGOclServerPage::TakeProfile() {

@@ -146,7 +146,7 @@ class OPGSelCompDialog : public KXGOPGDialog {
   OPGSelCompSheet sheet;
 };
 
-class KXGOPGProperties : public KXGOCGPageOwner {
+class KXGOPGProperties final : public KXGOCGPageOwner {
  public:
   // Stores its arguments and makes the three pages with the variant's templates and help ids.
   KXGOPGProperties(KXGOCGChangeHost* changeHost, HWND parent, bool serverVariant);

@@ -4,8 +4,8 @@
 confirmation option enabled only with the clear option, the values an accepted apply keeps
 (shown again by a new sheet), and the Components button stopped while the Server Host page
 has no host or port; the Components list of a loaded selection (a package's name once for a run
-of its entries, a package entry as the entire package); the Server Host page's profiles (for this variant those of type "Harbex",
-in any case, and those of no type) and the values a chosen profile fills in and an apply keeps."""
+of its entries, a package entry as the entire package); the Server Host page's profiles (those of type "Harbex", in any case,
+and those of no type; every one for the application-server variant) and the values a chosen profile fills in and an apply keeps."""
 import os
 import subprocess
 import uuid
@@ -16,6 +16,7 @@ OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
 ROOT = "Software\\KxTests\\opg_sheet_check_%s" % uuid.uuid4().hex[:12]
 CAPTION = "Harbex Proxy Generator"
+EDITION = "{8FCA1AD3-2139-4BB0-AA92-95317C4DC058}"
 
 
 def gen(*ops):
@@ -87,5 +88,10 @@ checks.equal("the Harbex and untyped profiles only", [line for line in lines if 
              ["row harbex one data=0", "row plain data=0"])
 checks.equal("the chosen profile's values, kept by the apply", lines[-7:],
              ["h1.example", "2001", "u-harbex one", OK, OK, "harbex one", "h1.example"])
+# The application-server variant lists every profile.
+lines = gen(["load", os.path.join(BIN, "kxproxygen.dll")], ["create"], ["edition", EDITION], ["sheet"], ["page", "1"],
+            ["items", "1074"])
+checks.equal("every profile for the application-server variant", [line for line in lines if line.startswith("row ")],
+             ["row harbex one data=0", "row other data=0", "row plain data=0"])
 subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 checks.done()
