@@ -3,13 +3,15 @@
 drives it, over database profiles of the check's own store, the saved entry read on the Linux
 side: "(none)" heads the IDE's profiles; a chosen profile is saved in the MISC line; a
 project's profile that the IDE no longer has is listed, selected and kept by an apply; and
-choosing "(none)" clears it."""
+choosing "(none)" clears it. A saved login becomes the default connection below the registry
+root, read back by `wine reg query`, its password never in the clear."""
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.environ.get("KX_SOURCE_DIR", ""), "tools", "kxdevhost", "tests"))
 import db_profiles_reg  # noqa: E402
-from kxcheck import Checks, run, temp_dir  # noqa: E402
+from kxcheck import WINE_RUN, Checks, run, temp_dir  # noqa: E402
 
 checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
@@ -66,5 +68,20 @@ with temp_dir() as tmp:
                 ["project", "save", cleared])
     # An empty text field is written as one blank.
     checks.equal("(none) clears the project's profile", (misc(cleared) or [None])[-1], " ")
+
+# ---- A saved login is the default connection of new projects.
+gen(["sheet"], ["page", "1"], ["set", "1021", "apps.example"], ["set", "1022", "9123"], ["set", "1025", "webuser"],
+    ["set", "1027", "pa55word"], ["click", "1024"], ["apply"])
+proc = subprocess.run([WINE_RUN, "reg", "query", "HKCU\\" + ROOT + "\\Connection\\Ocelin"], stdout=subprocess.PIPE,
+                      stderr=subprocess.PIPE, timeout=120)
+values = {}
+for line in proc.stdout.decode("utf-8", "replace").splitlines():
+    parts = line.strip().split(None, 2)
+    if len(parts) >= 2 and parts[1].startswith("REG_"):
+        values[parts[0]] = parts[2] if len(parts) > 2 else ""
+checks.equal("the connection's server, port and login",
+             [values.get("Server"), values.get("Port"), values.get("LogID")], ["apps.example", "9123", "webuser"])
+checks.true("the password is stored, protected (%r)" % values.get("LogPass"),
+            values.get("LogPass") not in (None, "", "pa55word") and "pa55word" not in values.get("LogPass", ""))
 
 checks.done()
