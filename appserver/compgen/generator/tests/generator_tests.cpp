@@ -16,6 +16,7 @@
 #include "base/tests/memory_stream.h"
 #include "generator/ocg_generator.h"
 #include "kxsystem.h"
+#include "pages/ocg_sheet.h"
 
 namespace {
 
@@ -524,6 +525,32 @@ TEST_F(Generator, OptionsForTheParserAndEmitters) {
     value->Release();
   }
   generator->Release();
+}
+
+TEST_F(Generator, AHiddenSheetReportsToTheSinkHandedLater) {
+  struct Sink : kxocg::KXOCGChangeSink {
+    HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
+    HRESULT __stdcall Changed(int) override { return S_OK; }
+    long references = 1;
+  } sink;
+  KXIOCGGeneratorImpl* generator = Make();
+  ASSERT_EQ(generator->NewProject(), S_OK);
+  // Any flag but 0 makes the sheet object without a window.
+  ASSERT_EQ(generator->uiPart.CreatePages(1, nullptr), S_OK);
+  ASSERT_NE(generator->sheet, nullptr);
+  EXPECT_EQ(generator->sheetWindow, nullptr);
+  EXPECT_EQ(generator->uiPart.SetChangeSink(&sink), S_OK);
+  EXPECT_EQ(static_cast<void*>(generator->sheet->changeHost), static_cast<void*>(&sink));
+  EXPECT_EQ(sink.references, 2);
+  // Applying needs an open sheet.
+  EXPECT_EQ(generator->uiPart.Apply(), KX_GEN_FAIL);
+  generator->Release();
+  EXPECT_EQ(sink.references, 1);
 }
 
 }  // namespace

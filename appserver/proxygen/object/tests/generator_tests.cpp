@@ -311,4 +311,30 @@ TEST_F(ProxyGenerator, BuildListSectionStaysEmpty) {
   }
 }
 
+TEST_F(ProxyGenerator, RecheckOfAVanishedProfile) {
+  struct Boxes {
+    std::vector<std::wstring> shown;
+    Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
+    ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
+    static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
+                                const wchar_t* text) {
+      if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
+    }
+  } boxes;
+  // Without a profile name nothing counts as changed.
+  EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(generator->profileMissing, 0);
+  // A named profile that is gone: cleared, warned about (whatever the IDE's mode), marked.
+  kxocg::ReplaceString(&generator->settings->profile, L"gone");
+  kxocg::ReplaceString(&generator->settings->host, L"kept");
+  EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
+  EXPECT_EQ(
+      boxes.shown,
+      (std::vector<std::wstring>{L"Warning|The application server profile used by this project does not exist."}));
+  EXPECT_EQ(Text(generator->settings->profile), L"");
+  EXPECT_EQ(Text(generator->settings->host), L"kept");
+  EXPECT_EQ(generator->profileMissing, 1);
+}
+
 }  // namespace
