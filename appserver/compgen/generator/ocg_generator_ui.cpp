@@ -211,6 +211,13 @@ HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::CreatePages(int flag, HWND parent
   const HWND window = self->sheet->Open();
   if (!window || window == reinterpret_cast<HWND>(-1)) return KX_GEN_FAIL;
   self->sheetWindow = window;
+  // The sheet lives inside the painter's view: a child of it, filling it.
+  if (parent) {
+    SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(window, parent);
+    ResizePages();
+  }
+  ShowWindow(window, SW_SHOW);
   return 0;
 }
 
