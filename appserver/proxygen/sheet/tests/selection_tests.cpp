@@ -4,7 +4,7 @@
 // also a package listed once), clicks on tick boxes (a component ticked through its package
 // ignores them; a package's tick spreads to its components and back), and the selection
 // list an apply gives (one entry for a ticked package, the same list kept when nothing
-// changed); a server that cannot be reached tells why and ends the dialog.
+// changed); the pop-up menu's commands on a package; a server that cannot be reached tells why and ends the dialog.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 
 #include "base/ocg_module.h"
 #include "kxcommon/kc_controls.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "oclorb/oclorb.h"
 #include "kxsystem.h"
@@ -203,6 +204,57 @@ TEST_F(Selection, AServerThatCannotBeReachedEndsTheDialog) {
   // Only the server's item; the selection stays as it was.
   EXPECT_EQ(TreeView_GetCount(sheet.Tree()), 1u);
   EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"p2|*", L"p1|c2"}));
+}
+
+// The pop-up menu's answer: the command's number, heard with the menu's entries.
+struct MenuAnswer {
+  UINT command = 0;
+  std::wstring heard;
+  static int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+    auto* self = static_cast<MenuAnswer*>(data);
+    if (std::wstring(kind) != L"menu") return -1;
+    self->heard = request;
+    swprintf(answer, size, L"%u", self->command);
+    return 1;
+  }
+};
+
+TEST_F(Selection, PopupCommandsActBelowThePackage) {
+  OPGSelCompSheet sheet(L"appserver", L"admin", L"pw", 9000, &selection_, false);
+  Open(sheet);
+  HWND tree = sheet.Tree();
+  MenuAnswer menu;
+  KcSetDialogAnswerer(&MenuAnswer::Answer, &menu);
+  auto command = [&](const std::wstring& path, UINT id) {
+    HTREEITEM item = Find(tree, path);
+    RECT text = {};
+    TreeView_GetItemRect(tree, item, &text, TRUE);
+    POINT at = {(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+    ClientToScreen(tree, &at);
+    SetCursorPos(at.x, at.y);
+    menu.command = id;
+    NMHDR header = {tree, 943, static_cast<UINT>(NM_RCLICK)};
+    SendMessageW(window_, WM_NOTIFY, 943, reinterpret_cast<LPARAM>(&header));
+  };
+  // "Check All" on a package not ticked: its components show ticked through it while the
+  // package keeps its own tick, so an apply adds none of them.
+  command(L"Packages/p1", 3001);
+  EXPECT_NE(menu.heard.find(L"Check All In Package"), std::wstring::npos) << Narrow(menu.heard);
+  EXPECT_EQ(KXGOCGDialog::TreeItemData(tree, Find(tree, L"Packages/p1/c1")), 24);
+  EXPECT_EQ(KXGOPGTickOf(KXGOCGDialog::TreeItemData(tree, Find(tree, L"Packages/p1"))), 0);
+  sheet.ApplySelection();
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"p2|*"}));
+  // "Uncheck All" unticks them, the package's own tick aside.
+  command(L"Packages/p2", 3002);
+  EXPECT_EQ(KXGOCGDialog::TreeItemData(tree, Find(tree, L"Packages/p2/c3")), 4);
+  // "Collapse Children" leaves the package itself open; "Expand Children" opens it.
+  command(L"Packages/p2", 3004);
+  EXPECT_TRUE(TreeView_GetItemState(tree, Find(tree, L"Packages/p2"), TVIS_EXPANDED) & TVIS_EXPANDED);
+  // A component has no menu.
+  menu.heard.clear();
+  command(L"Packages/p1/c2", 3001);
+  EXPECT_EQ(menu.heard, L"");
+  KcSetDialogAnswerer(nullptr, nullptr);
 }
 
 }  // namespace
