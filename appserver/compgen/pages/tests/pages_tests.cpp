@@ -244,6 +244,40 @@ TEST_F(SheetTest, AnApplyStoresTheShownPagesAndLeavesTheOthers) {
   EXPECT_EQ(sheet_->serverPage->info.port, 9000);
 }
 
+// A page that counts the operations its window procedure reaches.
+class CountingPage : public KXGOCGDialog {
+ public:
+  CountingPage(KXGOCGPageOwner* owner, KXGOCGDialogTraits traits) : KXGOCGDialog(owner, 10013, 1, traits) {}
+  INT_PTR OnDestroy() override {
+    ++destroyed;
+    return 0;
+  }
+  INT_PTR OnRefreshProfiles() override {
+    ++refreshed;
+    return 1;
+  }
+  int destroyed = 0, refreshed = 0;
+};
+
+TEST_F(SheetTest, EachGeneratorsPageBaseDispatchesItsOwnMessages) {
+  const struct {
+    const char* base;
+    KXGOCGDialogTraits traits;
+    int destroyed, refreshed;
+  } kRows[] = {{"component", kComponentPageTraits, 1, 1},
+               {"web report container", kWebContainerPageTraits, 1, 0},
+               {"proxy", kProxyPageTraits, 0, 1}};
+  Make(false);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.base);
+    CountingPage page(sheet_, row.traits);
+    EXPECT_EQ(page.DialogProc(WM_DESTROY, 0, 0), 0);
+    EXPECT_EQ(page.DialogProc(KXOCG_REFRESH_PROFILES, 0, 0), row.refreshed);
+    EXPECT_EQ(page.destroyed, row.destroyed);
+    EXPECT_EQ(page.refreshed, row.refreshed);
+  }
+}
+
 TEST_F(SheetTest, DeletingTheSheetObjectClosesItsWindow) {
   Make(false);
   Open();
