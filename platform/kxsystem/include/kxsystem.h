@@ -690,19 +690,19 @@ KXSAPI int SyNotifyFrame(SyIdeContext* context, uint32_t code, uint32_t second, 
 #define SY_FRAME_DEBUG_REQUEST 1026u
 #define SY_FRAME_DEBUG_SECOND 1017u
 typedef struct SyDebugRequest {
-  uint32_t zero;                 // 0
-  uint32_t two;                  // 2
-  wchar_t application[256];      // the client application to start
+  uint32_t zero;             // 0
+  uint32_t two;              // 2
+  wchar_t application[256];  // the client application to start
   wchar_t arguments[256];
-  wchar_t startIn[256];          // its working folder
+  wchar_t startIn[256];  // its working folder
   wchar_t host[128];
   wchar_t loginId[128];
   wchar_t password[128];
   uint32_t port;
-  const wchar_t** packages;      // one package name per entry
-  const wchar_t** components;    // the entry's component name
-  uint32_t count;                // entries of both arrays
-  wchar_t profile[128];          // the server profile's name, or empty
+  const wchar_t** packages;    // one package name per entry
+  const wchar_t** components;  // the entry's component name
+  uint32_t count;              // entries of both arrays
+  wchar_t profile[128];        // the server profile's name, or empty
 } SyDebugRequest;
 // Asks the IDE frame whether an operation may go on (message 1083 before a remote debug
 // run): nonzero to go on, 0 to stop. The host hears it (KXS_EVENT_FRAME_QUERY); its queued
