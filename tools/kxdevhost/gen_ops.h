@@ -70,6 +70,7 @@
 //   select ID TEXT     the item of that text in a combo box, list box, list view or tree
 //                      ("ROOT|CHILD" for a tree path), as the user selects it
 //   toggle LIB[|CLASS] the tree item selected and its check box toggled with the space bar
+//                      (on a page without a tree: the list view's row of that text)
 //   text ID            the control's text
 //   state ID           "enabled=E visible=V check=C"
 //   items ID           a tree: "node DEPTH TEXT image=I check=S[ selected]" depth first (S the

@@ -242,6 +242,20 @@ void GenPagesOperation(const std::wstring& op, const std::vector<std::wstring>& 
     const std::wstring path = TakeArgument(args, next, L"LIB[|CLASS]");
     HWND page = Page();
     HWND tree = page ? FirstOfClass(page, WC_TREEVIEWW) : nullptr;
+    if (!tree && page) {
+      // A list view's row of that text: focused, then the space bar toggles its tick.
+      HWND list = FirstOfClass(page, WC_LISTVIEWW);
+      LVFINDINFOW find = {};
+      find.flags = LVFI_STRING;
+      find.psz = path.c_str();
+      const int row = list ? ListView_FindItem(list, -1, &find) : -1;
+      if (row < 0) return HostLine(L"none");
+      SetFocus(list);
+      ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
+      SendMessageW(list, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+      return PumpGenMessages();
+    }
     HTREEITEM item = tree ? FindTreeItem(tree, path) : nullptr;
     if (!item) return HostLine(L"none");
     // As the user does: the item selected, then the space bar.
