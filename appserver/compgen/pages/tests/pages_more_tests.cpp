@@ -237,10 +237,12 @@ TEST_F(MorePagesTest, AdvancedRowsBelongToTheirNodeAndBlankNamesAreDropped) {
   KXGOCGSetString(&sheet_->advancedPage->liveEditLibraries, L"c:\\a.kxl;c:\\b.kxl");
   sheet_->advancedPage->info.bindThread = 1;
   Open();
+  // The root is titled with the package name the General page shows as the page becomes active.
+  SetDlgItemTextW(Show(kOcgGeneralPage), KXOCG_IDC_PACKAGE, L"orders");
   HWND window = Show(kOcgAdvancedPage);
   HWND tree = GetDlgItem(window, KXOCG_IDC_ADV_TREE);
   HWND list = GetDlgItem(window, KXOCG_IDC_ADV_LIST);
-  EXPECT_EQ(KXGOCGDialog::TreeItemText(tree, TreeView_GetRoot(tree)), L"Package:");
+  EXPECT_EQ(KXGOCGDialog::TreeItemText(tree, TreeView_GetRoot(tree)), L"Package:orders");
   EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"pool=4"}));
   EXPECT_EQ(Text(window, KXOCG_IDC_ADV_LIVE_LIBRARIES), L"c:\\a.kxl;\r\nc:\\b.kxl");
   EXPECT_TRUE(Checked(window, KXOCG_IDC_ADV_BIND_THREAD));
