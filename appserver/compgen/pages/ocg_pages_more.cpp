@@ -178,6 +178,12 @@ KXGOCGLibraryPage::~KXGOCGLibraryPage() {
 
 INT_PTR KXGOCGLibraryPage::OnInitDialog() {
   filled_ = 0;
+  // The options and names first: a page whose icon list cannot be made shows no libraries,
+  // but its apply still stores what the page shows.
+  SetChecked(KXOCG_IDC_LIB_INCLUDE_UNREFERENCED, includeUnreferenced != 0);
+  SetChecked(KXOCG_IDC_LIB_CONSOLIDATE_NEW, consolidateNew != 0);
+  SetItemString(KXOCG_IDC_LIB_CONSOLIDATED_NAME, KXGOCGText(consolidatedName));
+  SetItemString(KXOCG_IDC_LIB_RESOURCE_FILE, KXGOCGText(resourceFile));
   HWND list = GetDlgItem(Window(), KXOCG_IDC_LIB_LIST);
   if (images) KcImageListDestroy(images);
   images = KcImageListCreate(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1);
@@ -220,11 +226,6 @@ INT_PTR KXGOCGLibraryPage::OnInitDialog() {
   ReleaseDC(list, dc);
   ListView_SetColumnWidth(list, 0, width);
   filled_ = 1;
-
-  SetChecked(KXOCG_IDC_LIB_INCLUDE_UNREFERENCED, includeUnreferenced != 0);
-  SetChecked(KXOCG_IDC_LIB_CONSOLIDATE_NEW, consolidateNew != 0);
-  SetItemString(KXOCG_IDC_LIB_CONSOLIDATED_NAME, KXGOCGText(consolidatedName));
-  SetItemString(KXOCG_IDC_LIB_RESOURCE_FILE, KXGOCGText(resourceFile));
   return KXGOCGDialog::OnInitDialog();
 }
 
