@@ -5,14 +5,13 @@
 
 #include <windows.h>
 
-#include <cwctype>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "../../../framework/tests/reflection_doubles.h"
 #include "base/ocg_class_ids.h"
 #include "base/ocg_generator_base.h"
+#include "base/tests/generator_host.h"
 #include "base/tests/memory_stream.h"
 #include "generator/ocg_generator.h"
 #include "kxsystem.h"
@@ -20,103 +19,12 @@
 
 namespace {
 
-#define OCGTEST_UNKNOWN                                                           \
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {         \
-    *object = nullptr;                                                            \
-    return E_NOINTERFACE;                                                         \
-  }                                                                               \
-  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }  \
-  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); } \
-  long references = 1;
+using ocgtest::Boxes;
 
-// The message boxes shown while the object lives, as "CAPTION|TEXT".
-struct Boxes {
-  std::vector<std::wstring> shown;
-  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                              const wchar_t* text) {
-    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
-  }
+// The host, whose application hands out the IDE context's session.
+struct Host : ocgtest::Host {
+  Host() { application.session = SyGetIdeContext() ? SyGetIdeContext()->session : nullptr; }
 };
-
-// The application object: classes by name, the library list, the names looked up.
-struct Application : KXIClassLookup {
-  OCGTEST_UNKNOWN
-  std::map<std::wstring, doubles::Type*> classes;  // by lower-case name
-  std::wstring libraryList;
-  std::vector<std::wstring> lookedUp;
-
-  HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) override {
-    std::wstring key = doubles::TextOf(name);
-    lookedUp.push_back(key);
-    for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
-    auto found = classes.find(key);
-    *definition = found == classes.end() ? nullptr : found->second;
-    if (*definition) (*definition)->AddRef();
-    return S_OK;
-  }
-  HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) override {
-    FindClass(name, definition);
-    return *definition ? S_OK : KX_GEN_FAIL;
-  }
-  HRESULT __stdcall Reserved5() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved6() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved7() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetLibraryList(KXIString** list) override { return CreateKXIString(libraryList.c_str(), list); }
-  HRESULT __stdcall GetApplicationRecord(RtSession** record) override {
-    *record = SyGetIdeContext() ? SyGetIdeContext()->session : nullptr;
-    return S_OK;
-  }
-};
-
-// The host: every call as a line; second generation when `second` is set.
-struct Host : KXIGeneratorHost {
-  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
-  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    *object = nullptr;
-    if (!IsEqualGUID(iid, IID_KXIGeneratorHost2) || !second) return E_NOINTERFACE;
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  long references = 1;
-  bool second = false;
-  Application application;
-  std::vector<std::wstring> lines;
-
-  HRESULT __stdcall EndBuild() override { return S_OK; }
-  HRESULT __stdcall BeginBuild(KXIUnknown*) override { return S_OK; }
-  HRESULT __stdcall ShowGeneratorStatus(KXIUnknown*) override {
-    lines.push_back(L"title");
-    return S_OK;
-  }
-  HRESULT __stdcall ShowStatus(KXIString* text) override {
-    lines.push_back(L"status " + doubles::TextOf(text));
-    return S_OK;
-  }
-  HRESULT __stdcall IsCancelled(int* cancelled) override {
-    *cancelled = 0;
-    return S_OK;
-  }
-  HRESULT __stdcall GetClassLookup(KXIClassLookup** lookup) override {
-    *lookup = &application;
-    application.AddRef();
-    return S_OK;
-  }
-  HRESULT __stdcall GetHostName(KXIString** name) override { return CreateKXIString(L"ocgtest", name); }
-  HRESULT __stdcall WriteOutput(KXIString* text) override {
-    lines.push_back(L"output " + doubles::TextOf(text));
-    return S_OK;
-  }
-  HRESULT __stdcall WriteNavigableOutput(KXIString* text, KXIString* navigation) override {
-    lines.push_back(L"error " + doubles::TextOf(text) + L"|" + doubles::TextOf(navigation));
-    return S_OK;
-  }
-};
-
-#undef OCGTEST_UNKNOWN
 
 // The IDE context and a registry root of the test program's own.
 class Generator : public ::testing::Test {

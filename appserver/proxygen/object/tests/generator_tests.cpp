@@ -11,6 +11,7 @@
 
 #include "../../../framework/tests/reflection_doubles.h"
 #include "base/ocg_class_ids.h"
+#include "base/tests/generator_host.h"
 #include "base/tests/memory_stream.h"
 #include "definition/pg_project.h"
 #include "definition/pg_settings.h"
@@ -312,15 +313,7 @@ TEST_F(ProxyGenerator, BuildListSectionStaysEmpty) {
 }
 
 TEST_F(ProxyGenerator, RecheckOfAVanishedProfile) {
-  struct Boxes {
-    std::vector<std::wstring> shown;
-    Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-    ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-    static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                                const wchar_t* text) {
-      if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
-    }
-  } boxes;
+  ocgtest::Boxes boxes;
   // Without a profile name nothing counts as changed.
   EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
   EXPECT_TRUE(boxes.shown.empty());

@@ -15,6 +15,7 @@
 #include "base/ocg_generator_base.h"
 #include "base/ocg_module.h"
 #include "../../../framework/tests/reflection_doubles.h"
+#include "base/tests/generator_host.h"
 #include "base/tests/memory_stream.h"
 #include "definition/wg_project.h"
 #include "kxruntime/rt_class.h"
@@ -36,67 +37,12 @@ KXIString* Str(const wchar_t* text) {
   return made;
 }
 
-// The message boxes shown, as "CAPTION|TEXT".
-struct Boxes {
-  std::vector<std::wstring> shown;
-  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                              const wchar_t* text) {
-    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
-  }
-};
+using ocgtest::Boxes;
 
-// A host whose application gives a library list (and no session).
-struct Application : KXIClassLookup {
-  long references = 1;
-  std::wstring libraryList;
-  std::vector<std::wstring> classes;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KXG_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
-  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
-  HRESULT __stdcall FindClass(KXIString*, KXIClassDef** definition) override {
-    *definition = nullptr;
-    return KXG_FAIL;
-  }
-  HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) override {
-    return FindClass(name, definition);
-  }
-  HRESULT __stdcall Reserved5() override { return KXG_FAIL; }
-  HRESULT __stdcall Reserved6() override { return KXG_FAIL; }
-  HRESULT __stdcall Reserved7() override { return KXG_FAIL; }
-  HRESULT __stdcall GetLibraryList(KXIString** list) override { return CreateKXIString(libraryList.c_str(), list); }
-  HRESULT __stdcall GetApplicationRecord(RtSession** record) override {
-    *record = nullptr;
-    return S_OK;
-  }
-};
-
-struct Host : KXIGeneratorHost {
-  long references = 1;
-  Application application;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KXG_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
-  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
-  HRESULT __stdcall EndBuild() override { return S_OK; }
-  HRESULT __stdcall BeginBuild(KXIUnknown*) override { return S_OK; }
-  HRESULT __stdcall ShowGeneratorStatus(KXIUnknown*) override { return S_OK; }
-  HRESULT __stdcall ShowStatus(KXIString*) override { return S_OK; }
-  HRESULT __stdcall IsCancelled(int* cancelled) override { return *cancelled = 0, S_OK; }
-  HRESULT __stdcall GetClassLookup(KXIClassLookup** lookup) override {
-    *lookup = &application;
-    application.AddRef();
-    return S_OK;
-  }
-  HRESULT __stdcall GetHostName(KXIString** name) override { return CreateKXIString(L"app.kxt", name); }
-  HRESULT __stdcall WriteOutput(KXIString*) override { return S_OK; }
-  HRESULT __stdcall WriteNavigableOutput(KXIString*, KXIString*) override { return S_OK; }
+// A host named as the report container's target, whose application gives a library list
+// (and no session).
+struct Host : ocgtest::Host {
+  Host() { hostName = L"app.kxt"; }
 };
 
 // A class definition of the name.
