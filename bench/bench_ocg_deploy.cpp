@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../appserver/framework/tests/reflection_doubles.h"
-#include "base/ocg_generator_state.h"
 #include "base/ocg_module.h"
+#include "base/tests/generator_host.h"
 #include "bench_ratio.h"
 #include "deploy/ocg_deploy.h"
 #include "kxoclclient/ocelin_clients.h"
@@ -28,92 +28,16 @@ constexpr int kComponents = 20;
   std::exit(1);
 }
 
-// The generator's state; the slots a deploy never calls answer plainly.
-class Generator final : public KXOCGGeneratorState {
- public:
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KX_GEN_FAIL;
+using Generator = ocgtest::StateGenerator;
+
+// The host of the generators' tests, named for the benchmark, whose application lists the
+// bank's library.
+struct Host : ocgtest::Host {
+  Host() {
+    hostName = L"bench";
+    application.libraryList = L"C:\\apps\\bank.kxl";
   }
-  ULONG __stdcall AddRef() override { return IncrementCount(); }
-  ULONG __stdcall Release() override { return DecrementCount(); }
-  HRESULT __stdcall NewProject() override { return 0; }
-  HRESULT __stdcall LoadProject(KXIGeneratorPersist*) override { return 0; }
-  HRESULT __stdcall SaveProject(KXIGeneratorPersist*) override { return 0; }
-  HRESULT __stdcall IsModified(int* value) override { return *value = modified, 0; }
-  HRESULT __stdcall SetObjects(KXIClassDef**, uint32_t) override { return 0; }
-  HRESULT __stdcall Build() override { return 0; }
-  HRESULT __stdcall GetStatusText(KXIString** text) override { return GetStatus(text); }
-  HRESULT __stdcall GetProjectStatus(int*) override { return 0; }
-  HRESULT __stdcall Reserved11() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved12(void*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved13(int*) override { return 0; }
-  HRESULT __stdcall Reserved14(void*, int*) override { return 0; }
-  HRESULT __stdcall Reserved15(int*) override { return 0; }
-  HRESULT __stdcall Reserved16(int*) override { return 0; }
-  HRESULT __stdcall SetHost(KXIGeneratorHost* newHost) override { return AttachHost(newHost), 0; }
-  HRESULT __stdcall Reserved18(int*) override { return 0; }
-  HRESULT __stdcall Reserved19(int*) override { return 0; }
-  HRESULT __stdcall Reserved20(void*) override { return 0; }
-  HRESULT __stdcall Reserved21(int*) override { return 0; }
-  HRESULT __stdcall IsImplementingInterface(int*) override { return 0; }
-  HRESULT __stdcall GetBuildOverride(KXIString*, KXIString**) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall SetBuildOverride(KXIString*, KXIString*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetMessages(KXIStringList** list) override { return GetCollectedMessages(list, E_FAIL); }
-  HRESULT ApplyBuildListObjects() override { return 0; }
-  HRESULT CollectComponents() override { return 0; }
-  HRESULT RefillPages() override { return 0; }
 };
-
-#define BENCH_UNKNOWN                                                             \
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {         \
-    *object = nullptr;                                                            \
-    return KX_GEN_FAIL;                                                           \
-  }                                                                               \
-  ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }  \
-  ULONG __stdcall Release() override { return static_cast<ULONG>(--references); } \
-  long references = 1;
-
-struct Application : KXIClassLookup {
-  BENCH_UNKNOWN
-  std::vector<doubles::Type*> classes;
-  HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) override {
-    *definition = nullptr;
-    const std::wstring wanted = doubles::TextOf(name);
-    for (doubles::Type* type : classes)
-      if (_wcsicmp(type->name.c_str(), wanted.c_str()) == 0) *definition = type;
-    if (*definition) (*definition)->AddRef();
-    return *definition ? S_OK : KX_GEN_FAIL;
-  }
-  HRESULT __stdcall GetClassDefinition(KXIString* name, KXIClassDef** definition) override {
-    return FindClass(name, definition);
-  }
-  HRESULT __stdcall Reserved5() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved6() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved7() override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetLibraryList(KXIString** list) override { return CreateKXIString(L"C:\\apps\\bank.kxl", list); }
-  HRESULT __stdcall GetApplicationRecord(RtSession** record) override { return *record = nullptr, S_OK; }
-};
-
-struct Host : KXIGeneratorHost {
-  BENCH_UNKNOWN
-  Application application;
-  HRESULT __stdcall EndBuild() override { return S_OK; }
-  HRESULT __stdcall BeginBuild(KXIUnknown*) override { return S_OK; }
-  HRESULT __stdcall ShowGeneratorStatus(KXIUnknown*) override { return S_OK; }
-  HRESULT __stdcall ShowStatus(KXIString*) override { return S_OK; }
-  HRESULT __stdcall IsCancelled(int* cancelled) override { return *cancelled = 0, S_OK; }
-  HRESULT __stdcall GetClassLookup(KXIClassLookup** lookup) override {
-    *lookup = &application;
-    application.AddRef();
-    return S_OK;
-  }
-  HRESULT __stdcall GetHostName(KXIString** name) override { return CreateKXIString(L"bench", name); }
-  HRESULT __stdcall WriteOutput(KXIString*) override { return S_OK; }
-  HRESULT __stdcall WriteNavigableOutput(KXIString*, KXIString*) override { return S_OK; }
-};
-
-#undef BENCH_UNKNOWN
 
 // One logged request: its operation and arguments ("TYPE:VALUE", values unescaped).
 struct Request {
@@ -200,7 +124,11 @@ void MakeProject(Fixture& f) {
       f.classes.back().variables.push_back(&variable);
     }
   }
-  for (doubles::Type& type : f.classes) f.host.application.classes.push_back(&type);
+  // The classes of this project replace the last one's, which are gone.
+  f.host.application.classes.clear();
+  f.host.application.lookedUp.clear();
+  f.host.lines.clear();
+  for (doubles::Type& type : f.classes) f.host.application.classes[type.name] = &type;
   f.generator = new Generator();
   f.generator->AddRef();
   f.generator->SetHost(&f.host);
