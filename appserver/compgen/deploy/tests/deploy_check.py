@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.environ.get("KX_SOURCE_DIR", ""), "tools", "kxdevhost", "tests"))
+from generator_checks import scramble  # noqa: E402
 from idl_classes import ACCOUNT, CALC, CALC_BASE, write_stub_modules  # noqa: E402
 from kxcheck import Checks, put_entry, run, temp_dir, windows_path  # noqa: E402
 from scripted_orb import properties, requests  # noqa: E402
@@ -19,14 +20,6 @@ BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\compgen_deploy_%d" % os.getpid()
 PASSWORD = "pw-Deploy-Check-9"
 checks = Checks()
-
-# The framework's password scrambler (a saved login's password).
-KEYS = [37, 91, 14, 203, 66, 129, 8, 177, 52, 140, 23, 199, 81, 110, 160]
-
-
-def scramble(text):
-    return "".join(chr(32 + (ord(c) - 32 + KEYS[i % 15]) % 224) for i, c in enumerate(text))
-
 
 def line(tag, *fields):
     return tag + ":" + "\t".join(fields) + "\r\n"

@@ -10,6 +10,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.environ.get("KX_SOURCE_DIR", ""), "tools", "kxdevhost", "tests"))
 from gen_libraries import library  # noqa: E402
+from generator_checks import scramble, wine  # noqa: E402
 from kxcheck import WINE_RUN, Checks, temp_dir, windows_path  # noqa: E402
 
 OK = "0x00000000"
@@ -17,15 +18,6 @@ checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\compgen_run_%d" % os.getpid()
 PASSWORD = "run-pw-31"
-KEYS = [37, 91, 14, 203, 66, 129, 8, 177, 52, 140, 23, 199, 81, 110, 160]
-
-
-def scramble(text):
-    return "".join(chr(32 + (ord(c) - 32 + KEYS[i % 15]) % 224) for i, c in enumerate(text))
-
-
-def wine(*args):
-    subprocess.run([WINE_RUN, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
 
 
 def line(tag, *fields):

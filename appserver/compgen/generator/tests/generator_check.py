@@ -4,10 +4,10 @@ query`) and its removal, the identity and icon, every interface table on one cou
 ones a generator does not answer), the edition, the build overrides, and the connection
 defaults a new project reads from "Connection\\Ocelin" below the registry root."""
 import os
-import subprocess
 import uuid
 
-from kxcheck import BIN, Checks, WINE_RUN, run
+from generator_checks import reg_values, wine
+from kxcheck import BIN, Checks, run
 
 OK = "0x00000000"
 FAIL = "0x80043c00"
@@ -15,22 +15,9 @@ checks = Checks()
 ROOT = "Software\\KxTests\\ocg_generator_check_%s" % uuid.uuid4().hex[:12]
 
 
-def wine(*args):
-    proc = subprocess.run([WINE_RUN, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
-
-
 def query(key):
-    """{name: data} of the key's values, None when the key is missing."""
-    code, out = wine("reg", "query", "HKCU\\" + ROOT + "\\" + key)
-    if code != 0:
-        return None
-    values = {}
-    for line in out.splitlines():
-        parts = line.strip().split(None, 2) if line.startswith("    ") else []
-        if len(parts) >= 2:
-            values[parts[0]] = parts[2] if len(parts) > 2 else ""
-    return values
+    """{name: data} of the key's values below the root, None when the key is missing."""
+    return reg_values("HKCU\\" + ROOT + "\\" + key)
 
 
 def gen(dll, *ops):

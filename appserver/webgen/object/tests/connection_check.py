@@ -4,32 +4,15 @@ on the Linux side: an apply with the login saved writes Server, Port, LogID and 
 "Connection\\Ocelin" (wine reg query), LogPass protected, never the password in the clear; a new
 project of another generator takes those values back, the password decrypted."""
 import os
-import subprocess
 
-from kxcheck import WINE_RUN, Checks, run
+from generator_checks import reg_values as query, wine
+from kxcheck import Checks, run
 
 OK = "0x00000000"
 checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\webgen_connection_%d" % os.getpid()
 PASSWORD = "Conn-pass-of-16c"
-
-
-def wine(*args):
-    proc = subprocess.run([WINE_RUN, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
-
-
-def query(key):
-    code, out = wine("reg", "query", key)
-    if code != 0:
-        return None
-    values = {}
-    for line in out.splitlines():
-        parts = line.strip().split(None, 2) if line.startswith("    ") else []
-        if len(parts) >= 2:
-            values[parts[0]] = parts[2] if len(parts) > 2 else ""
-    return values
 
 
 def gen(*ops):

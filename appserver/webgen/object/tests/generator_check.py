@@ -5,45 +5,18 @@ clear), the run information in the settings store (wine reg query); then a deplo
 scripted ORB: its requests in order, and the bytes it uploaded listed by kxlibtool as libraries
 of the application's compiled objects."""
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.environ.get("KX_SOURCE_DIR", ""), "tools", "kxdevhost", "tests"))
 from gen_libraries import library  # noqa: E402
-from kxcheck import WINE_RUN, Checks, put_entry, run, temp_dir, windows_path  # noqa: E402
+from generator_checks import reg_values as query, scramble, wine  # noqa: E402
+from kxcheck import Checks, put_entry, run, temp_dir, windows_path  # noqa: E402
 
 OK = "0x00000000"
 checks = Checks()
 BIN = os.environ.get("KX_BIN_DIR", "")
 ROOT = "Software\\KxTests\\webgen_check_%d" % os.getpid()
 PASSWORD = "Reports-pass-16c"
-
-# The framework's password scrambler: each character shifted within 32..255 by the key of its
-# position.
-KEYS = [37, 91, 14, 203, 66, 129, 8, 177, 52, 140, 23, 199, 81, 110, 160]
-
-
-def scramble(text, direction=1):
-    return "".join(chr(32 + (ord(c) - 32 + direction * KEYS[i % 15]) % 224) for i, c in enumerate(text))
-
-
-def wine(*args):
-    proc = subprocess.run([WINE_RUN, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
-
-
-def query(key):
-    """The values of the key as `reg query` lists them: {name: data}, None when it is missing."""
-    code, out = wine("reg", "query", key)
-    if code != 0:
-        return None
-    values = {}
-    for line in out.splitlines():
-        parts = line.strip().split(None, 2) if line.startswith("    ") else []
-        if len(parts) >= 2:
-            values[parts[0]] = parts[2] if len(parts) > 2 else ""
-    return values
-
 
 def gen(*ops, target=None):
     args = ["--reg-root", ROOT] + (["--target", target] if target else [])
