@@ -12,6 +12,7 @@
 #include "base/ocg_class_ids.h"
 #include "base/ocg_generator_base.h"
 #include "base/tests/generator_host.h"
+#include "base/tests/generator_parts.h"
 #include "base/tests/memory_stream.h"
 #include "generator/ocg_generator.h"
 #include "kxsystem.h"
@@ -20,6 +21,9 @@
 namespace {
 
 using ocgtest::Boxes;
+using ocgtest::CountOf;
+using ocgtest::GetOverride;
+using ocgtest::SetOverride;
 
 // The host, whose application hands out the IDE context's session.
 struct Host : ocgtest::Host {
@@ -48,32 +52,6 @@ class Generator : public ::testing::Test {
     generator->AddRef();
     return generator;
   }
-  static ULONG CountOf(KXIUnknown* object) {
-    const ULONG count = object->AddRef();
-    object->Release();
-    return count - 1;
-  }
-  static std::wstring Get(KXIGenerator2* generator, const wchar_t* name, HRESULT* result = nullptr) {
-    KXIString* key = nullptr;
-    CreateKXIString(name, &key);
-    KXIString* value = reinterpret_cast<KXIString*>(1);
-    const HRESULT hr = generator->GetBuildOverride(key, &value);
-    if (result) *result = hr;
-    key->Release();
-    std::wstring text = value ? doubles::TextOf(value) : L"null";
-    if (value) value->Release();
-    return text;
-  }
-  static HRESULT Set(KXIGenerator2* generator, const wchar_t* name, const wchar_t* value) {
-    KXIString* key = nullptr;
-    KXIString* text = nullptr;
-    CreateKXIString(name, &key);
-    CreateKXIString(value, &text);
-    const HRESULT hr = generator->SetBuildOverride(key, text);
-    key->Release();
-    text->Release();
-    return hr;
-  }
   static void WriteValue(const wchar_t* name, const wchar_t* value) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (root_ + L"\\Connection\\Ocelin").c_str(), 0, nullptr, 0,
@@ -91,29 +69,15 @@ std::wstring Generator::root_;
 
 TEST_F(Generator, EveryTableAnswersOnOneCount) {
   KXIOCGGeneratorImpl* generator = Make();
-  const struct {
-    const GUID* iid;
-    KXIUnknown* part;
-  } cases[] = {{&IID_KXIUnknown, generator},
-               {&IID_KXIGenerator, generator},
-               {&IID_KXIGenerator2, generator},
-               {&IID_KXIGeneratorDef, &generator->defPart},
-               {&IID_KXIGenerator3, &generator->gen3Part},
-               {&IID_KXIGeneratorUI, &generator->uiPart},
-               {&IID_KXIGeneratorRunProject, &generator->runPart},
-               {&IID_KXIGenerator4, &generator->gen4Part}};
-  for (const auto& c : cases) {
-    for (const auto& from : cases) {
-      SCOPED_TRACE(testing::Message() << "part " << (&c - cases) << " asked of part " << (&from - cases));
-      void* answer = nullptr;
-      ASSERT_EQ(from.part->QueryInterface(*c.iid, &answer), S_OK);
-      EXPECT_EQ(answer, c.part);
-      EXPECT_EQ(CountOf(static_cast<KXIUnknown*>(answer)), 2u);
-      EXPECT_EQ(CountOf(generator), 2u);
-      static_cast<KXIUnknown*>(answer)->Release();
-      EXPECT_EQ(CountOf(from.part), 1u);
-    }
-  }
+  const ocgtest::Part cases[] = {{&IID_KXIUnknown, generator},
+                                 {&IID_KXIGenerator, generator},
+                                 {&IID_KXIGenerator2, generator},
+                                 {&IID_KXIGeneratorDef, &generator->defPart},
+                                 {&IID_KXIGenerator3, &generator->gen3Part},
+                                 {&IID_KXIGeneratorUI, &generator->uiPart},
+                                 {&IID_KXIGeneratorRunProject, &generator->runPart},
+                                 {&IID_KXIGenerator4, &generator->gen4Part}};
+  ocgtest::ExpectPartsOnOneCount(generator, {std::begin(cases), std::end(cases)});
   // Ids it does not answer leave the out value alone and take no reference.
   for (const GUID* iid : {&IID_KXIGeneratorHost2, &IID_KXIGeneratorFactory, &IID_KXIGeneratorMessage}) {
     void* untouched = reinterpret_cast<void*>(7);
@@ -187,9 +151,9 @@ TEST_F(Generator, BuildOverrides) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<const void*>(c.name));
-    EXPECT_EQ(Set(generator, c.name, c.value), c.set);
+    EXPECT_EQ(SetOverride(generator, c.name, c.value), c.set);
     HRESULT got = S_OK;
-    const std::wstring read = Get(generator, c.name, &got);
+    const std::wstring read = GetOverride(generator, c.name, &got);
     if (c.read) {
       EXPECT_EQ(got, S_OK);
       EXPECT_EQ(read, c.read);
@@ -207,26 +171,26 @@ TEST_F(Generator, ConnectionDefaults) {
   KXIOCGGeneratorImpl* generator = Make();
   const int32_t ownPort = generator->info->port;
   ASSERT_EQ(generator->NewProject(), S_OK);
-  EXPECT_EQ(Get(generator, L"Port"), std::to_wstring(ownPort));
-  EXPECT_EQ(Get(generator, L"LoginUser"), L"");
+  EXPECT_EQ(GetOverride(generator, L"Port"), std::to_wstring(ownPort));
+  EXPECT_EQ(GetOverride(generator, L"LoginUser"), L"");
 
   // A key without values: every value at its default.
   WriteValue(nullptr, nullptr);
   ASSERT_EQ(generator->NewProject(), S_OK);
-  EXPECT_EQ(Get(generator, L"Port"), L"9000");
-  EXPECT_EQ(Get(generator, L"ServerName"), L"localhost");
-  EXPECT_EQ(Get(generator, L"LoginUser"), L"vdghmbvy");
-  EXPECT_EQ(Get(generator, L"LoginPassword"), L"");
+  EXPECT_EQ(GetOverride(generator, L"Port"), L"9000");
+  EXPECT_EQ(GetOverride(generator, L"ServerName"), L"localhost");
+  EXPECT_EQ(GetOverride(generator, L"LoginUser"), L"vdghmbvy");
+  EXPECT_EQ(GetOverride(generator, L"LoginPassword"), L"");
 
   // The values as written; a LogPass that is not a protected text is taken as it is.
   WriteValue(L"Server", L"ocelin.example");
   WriteValue(L"LogID", L"jim");
   WriteValue(L"LogPass", L"plain");
   ASSERT_EQ(generator->NewProject(), S_OK);
-  EXPECT_EQ(Get(generator, L"Port"), L"9000");
-  EXPECT_EQ(Get(generator, L"ServerName"), L"ocelin.example");
-  EXPECT_EQ(Get(generator, L"LoginUser"), L"jim");
-  EXPECT_EQ(Get(generator, L"LoginPassword"), L"plain");
+  EXPECT_EQ(GetOverride(generator, L"Port"), L"9000");
+  EXPECT_EQ(GetOverride(generator, L"ServerName"), L"ocelin.example");
+  EXPECT_EQ(GetOverride(generator, L"LoginUser"), L"jim");
+  EXPECT_EQ(GetOverride(generator, L"LoginPassword"), L"plain");
 
   // Written by the generators, LogPass is never stored in the clear and reads back.
   kxocg::ConnectionDefaults values;
@@ -242,13 +206,13 @@ TEST_F(Generator, ConnectionDefaults) {
             ERROR_SUCCESS);
   EXPECT_EQ(std::wstring(stored).find(L"s3cr"), std::wstring::npos);
   ASSERT_EQ(generator->NewProject(), S_OK);
-  EXPECT_EQ(Get(generator, L"LoginPassword"), values.password);
-  EXPECT_EQ(Get(generator, L"Port"), L"9100");
+  EXPECT_EQ(GetOverride(generator, L"LoginPassword"), values.password);
+  EXPECT_EQ(GetOverride(generator, L"Port"), L"9100");
 
   // A value longer than 255 characters counts as missing.
   WriteValue(L"LogID", std::wstring(300, L'x').c_str());
   ASSERT_EQ(generator->NewProject(), S_OK);
-  EXPECT_EQ(Get(generator, L"LoginUser"), L"vdghmbvy");
+  EXPECT_EQ(GetOverride(generator, L"LoginUser"), L"vdghmbvy");
   generator->Release();
 }
 
@@ -383,12 +347,12 @@ TEST_F(Generator, RefreshWithAVanishedProfile) {
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_EQ(generator->modified, 0);
   // A profile that no longer exists is cleared, warned about once, and marks the project.
-  ASSERT_EQ(Set(generator, L"ServerProfile", L"gone away"), S_OK);
+  ASSERT_EQ(SetOverride(generator, L"ServerProfile", L"gone away"), S_OK);
   EXPECT_EQ(generator->gen4Part.RefreshServerSettings(), S_OK);
   EXPECT_EQ(
       boxes.shown,
       (std::vector<std::wstring>{L"Warning|The application server profile used by this project does not exist."}));
-  EXPECT_EQ(Get(generator, L"ServerProfile"), L"");
+  EXPECT_EQ(GetOverride(generator, L"ServerProfile"), L"");
   int modified = 0;
   generator->IsModified(&modified);
   EXPECT_EQ(modified, 1);

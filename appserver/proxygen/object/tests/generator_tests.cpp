@@ -12,6 +12,7 @@
 #include "../../../framework/tests/reflection_doubles.h"
 #include "base/ocg_class_ids.h"
 #include "base/tests/generator_host.h"
+#include "base/tests/generator_parts.h"
 #include "base/tests/memory_stream.h"
 #include "definition/pg_project.h"
 #include "definition/pg_settings.h"
@@ -19,6 +20,10 @@
 #include "kxsystem.h"
 
 namespace {
+
+using ocgtest::CountOf;
+using ocgtest::GetOverride;
+using ocgtest::SetOverride;
 
 class ProxyGenerator : public ::testing::Test {
  protected:
@@ -41,11 +46,6 @@ class ProxyGenerator : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(generator->Release(), 0u); }
 
-  static ULONG CountOf(KXIUnknown* object) {
-    const ULONG count = object->AddRef();
-    object->Release();
-    return count - 1;
-  }
   std::wstring Saved() {
     ocgtest::MemoryStream stream;
     EXPECT_EQ(generator->SaveProject(&stream), S_OK);
@@ -56,27 +56,6 @@ class ProxyGenerator : public ::testing::Test {
     stream.text = text;
     return generator->LoadProject(&stream);
   }
-  std::wstring Get(const wchar_t* name, HRESULT* result = nullptr) {
-    KXIString* key = nullptr;
-    CreateKXIString(name, &key);
-    KXIString* value = reinterpret_cast<KXIString*>(1);
-    const HRESULT hr = generator->GetBuildOverride(key, &value);
-    if (result) *result = hr;
-    key->Release();
-    std::wstring text = value ? doubles::TextOf(value) : L"null";
-    if (value) value->Release();
-    return text;
-  }
-  HRESULT Set(const wchar_t* name, const wchar_t* value) {
-    KXIString* key = nullptr;
-    KXIString* text = nullptr;
-    CreateKXIString(name, &key);
-    CreateKXIString(value, &text);
-    const HRESULT hr = generator->SetBuildOverride(key, text);
-    key->Release();
-    text->Release();
-    return hr;
-  }
   std::wstring Text(KXIString* text) { return kxocg::TextOf(text); }
 
   KXIOPGGeneratorImpl* generator = nullptr;
@@ -86,25 +65,14 @@ class ProxyGenerator : public ::testing::Test {
 std::wstring ProxyGenerator::root_;
 
 TEST_F(ProxyGenerator, TablesOnOneCountAndIdentity) {
-  const struct {
-    const GUID* iid;
-    KXIUnknown* part;
-  } cases[] = {{&IID_KXIUnknown, generator},
-               {&IID_KXIGenerator, generator},
-               {&IID_KXIGenerator2, generator},
-               {&IID_KXIGeneratorDef, &generator->defPart},
-               {&IID_KXIGenerator3, &generator->gen3Part},
-               {&IID_KXIGeneratorUI, &generator->uiPart},
-               {&IID_KXIGenerator4, &generator->gen4Part}};
-  for (const auto& c : cases) {
-    for (const auto& from : cases) {
-      void* answer = nullptr;
-      ASSERT_EQ(from.part->QueryInterface(*c.iid, &answer), S_OK);
-      EXPECT_EQ(answer, c.part);
-      EXPECT_EQ(CountOf(generator), 2u);
-      static_cast<KXIUnknown*>(answer)->Release();
-    }
-  }
+  const ocgtest::Part cases[] = {{&IID_KXIUnknown, generator},
+                                 {&IID_KXIGenerator, generator},
+                                 {&IID_KXIGenerator2, generator},
+                                 {&IID_KXIGeneratorDef, &generator->defPart},
+                                 {&IID_KXIGenerator3, &generator->gen3Part},
+                                 {&IID_KXIGeneratorUI, &generator->uiPart},
+                                 {&IID_KXIGenerator4, &generator->gen4Part}};
+  ocgtest::ExpectPartsOnOneCount(generator, {std::begin(cases), std::end(cases)});
   void* untouched = reinterpret_cast<void*>(7);
   EXPECT_EQ(generator->defPart.QueryInterface(IID_KXIGeneratorRunProject, &untouched), KX_GEN_FAIL);
   EXPECT_EQ(untouched, reinterpret_cast<void*>(7));
@@ -137,9 +105,9 @@ TEST_F(ProxyGenerator, Overrides) {
                {L"Host", L"h", KX_GEN_FAIL, nullptr},       {L"Password", L"p", KX_GEN_FAIL, nullptr},
                {L"LiveEdit", L"TRUE", KX_GEN_FAIL, nullptr}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Set(c.name, c.value), c.set);
+    EXPECT_EQ(SetOverride(generator, c.name, c.value), c.set);
     HRESULT got = S_OK;
-    const std::wstring read = Get(c.name, &got);
+    const std::wstring read = GetOverride(generator, c.name, &got);
     EXPECT_EQ(got, c.read ? S_OK : KX_GEN_FAIL);
     EXPECT_EQ(read, c.read ? c.read : L"null");
   }
