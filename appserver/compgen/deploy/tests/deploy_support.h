@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,16 @@ inline std::string Properties(const std::vector<std::pair<std::string, std::stri
   std::string text = "ulong:" + std::to_string(pairs.size());
   for (const auto& [name, value] : pairs) text += " string:" + name + " string:" + value;
   return text;
+}
+
+// A script of one to six replies "OPERATION=VALUE", each drawn at random from the lists.
+inline std::string RandomScript(std::mt19937& random, const std::vector<std::string>& operations,
+                                const std::vector<std::string>& values) {
+  std::string script;
+  const int lines = 1 + static_cast<int>(random() % 6);
+  for (int l = 0; l < lines; ++l)
+    script += operations[random() % operations.size()] + "=" + values[random() % values.size()] + "\n";
+  return script;
 }
 
 }  // namespace deploytest

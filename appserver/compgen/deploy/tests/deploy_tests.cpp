@@ -28,6 +28,7 @@
 namespace {
 
 using deploytest::Properties;
+using deploytest::RandomScript;
 
 const char kPassword[] = "pw-Deploy-77";
 
@@ -609,10 +610,7 @@ TEST_F(Deploy, DamagedRepositoryRepliesEndTheBuildCleanly) {
                                            Properties({{"com.talvern.ocelin.server.packages", ",,,"}})};
   std::mt19937 random(96);
   for (int round = 0; round < 60; ++round) {
-    std::string script;
-    const int lines = 1 + static_cast<int>(random() % 6);
-    for (int l = 0; l < lines; ++l)
-      script += operations[random() % operations.size()] + "=" + values[random() % values.size()] + "\n";
+    const std::string script = RandomScript(random, operations, values);
     SCOPED_TRACE(script);
     orb_.Script(script);
     const HRESULT hr = kxocg::Build(*g_);

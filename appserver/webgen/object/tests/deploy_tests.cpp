@@ -23,6 +23,7 @@
 namespace {
 
 using deploytest::Properties;
+using deploytest::RandomScript;
 
 const wchar_t* const kRoot = L"Software\\KxTests\\gvwebgen_deploy_tests";
 const char kPassword[] = "pw-Reports-42";
@@ -428,10 +429,7 @@ TEST_F(Deploy, DamagedServerRepliesEndTheBuildCleanly) {
                                            Properties({{"com.talvern.ocelin.server.packages", ",,,"}})};
   std::mt19937 random(102);
   for (int round = 0; round < 60; ++round) {
-    std::string script;
-    const int lines = 1 + static_cast<int>(random() % 6);
-    for (int l = 0; l < lines; ++l)
-      script += operations[random() % operations.size()] + "=" + values[random() % values.size()] + "\n";
+    const std::string script = RandomScript(random, operations, values);
     SCOPED_TRACE(script);
     orb_.Script(script);
     S().liveEditing = static_cast<int32_t>(random() % 2);
