@@ -9,7 +9,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.environ.get("KX_SOURCE_DIR", ""), "tools", "kxdevhost", "tests"))
 from gen_libraries import library  # noqa: E402
-from generator_checks import reg_values as query, scramble, wine  # noqa: E402
+from generator_checks import gen_lines, read_utf16 as text_of, reg_values as query  # noqa: E402
+from generator_checks import scramble, wine, write_utf16 as write  # noqa: E402
 from kxcheck import Checks, put_entry, run, temp_dir, windows_path  # noqa: E402
 
 OK = "0x00000000"
@@ -19,22 +20,7 @@ ROOT = "Software\\KxTests\\webgen_check_%d" % os.getpid()
 PASSWORD = "Reports-pass-16c"
 
 def gen(*ops, target=None):
-    args = ["--reg-root", ROOT] + (["--target", target] if target else [])
-    for op in ops:
-        args += ["--gen", *op]
-    code, out = run("kxdevhost", *args, check=False, timeout=120)
-    checks.equal("exit code of %r" % (ops[-1],), code, 0)
-    return out.splitlines()
-
-
-def text_of(path):
-    with open(path, "rb") as f:
-        return f.read().decode("utf-16-le")
-
-
-def write(path, text):
-    with open(path, "wb") as f:
-        f.write(text.encode("utf-16-le"))
+    return gen_lines(checks, ROOT, ops, target)
 
 
 def entry(text):
