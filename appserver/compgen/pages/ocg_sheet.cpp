@@ -81,6 +81,41 @@ void KXGOCGProperties::ClearSelection() {
   selectedObjects.clear();
 }
 
+HWND KXGOCGOpenSheet(KXGJCGDialog* const* pages, int count, const std::wstring& caption, HWND parent) {
+  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
+  std::vector<PROPSHEETPAGEW_V1> records(static_cast<size_t>(count > 0 ? count : 0));
+  for (size_t i = 0; i < records.size(); ++i) {
+    PROPSHEETPAGEW_V1& record = records[i];
+    record.dwSize = 40;
+    record.dwFlags = PSP_HASHELP;
+    record.hInstance = kxocg::Module();
+    record.pszTemplate = MAKEINTRESOURCEW(pages[i]->TemplateId());
+    record.pfnDlgProc = &KXGJCGDialog::PageProc;
+    record.lParam = reinterpret_cast<LPARAM>(pages[i]);
+  }
+  PROPSHEETHEADERW header = {};
+  header.dwSize = 40;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+  header.hwndParent = parent ? parent : GetActiveWindow();
+  header.hInstance = kxocg::Module();
+  header.pszCaption = caption.c_str();
+  header.nPages = static_cast<UINT>(records.size());
+  header.nStartPage = 0;
+  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records.data());
+  return ProjPropertySheet(&header);
+}
+
+void KXGOCGShowSheetIn(HWND window, HWND parent) {
+  if (parent) {
+    SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(window, parent);
+    RECT area = {};
+    GetClientRect(parent, &area);
+    MoveWindow(window, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
+  }
+  ShowWindow(window, SW_SHOW);
+}
+
 HWND KXGOCGProperties::Open() {
   const HWND failed = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
   // The Advanced and Web Service pages edit the Components page's records.
@@ -89,32 +124,14 @@ HWND KXGOCGProperties::Open() {
     if (advancedPage) advancedPage->SetEntries(objectPage->info.components, count);
     if (webServicePage) webServicePage->SetEntries(objectPage->info.components, count);
   }
-  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
-  PROPSHEETPAGEW_V1 records[kOcgPageCount] = {};
+  KXGJCGDialog* pages[kOcgPageCount] = {};
   int count = 0;
   for (int i = 0; i < kOcgPageCount; ++i) {
-    KXGOCGDialog* page = PageAt(i);
-    if (!page) continue;
-    PROPSHEETPAGEW_V1& record = records[count++];
-    record.dwSize = 40;
-    record.dwFlags = PSP_HASHELP;
-    record.hInstance = kxocg::Module();
-    record.pszTemplate = MAKEINTRESOURCEW(page->TemplateId());
-    record.pfnDlgProc = &KXGJCGDialog::PageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(page));
+    if (KXGOCGDialog* page = PageAt(i)) pages[count++] = page;
   }
   // The caption's text: the sheet shows it whichever way it builds its frame.
   const std::wstring caption = LoadText(genericServer ? KXOCG_IDS_CAPTION_GENERIC : KXOCG_IDS_CAPTION);
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxocg::Module();
-  header.pszCaption = caption.c_str();
-  header.nPages = static_cast<UINT>(count);
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
-  HWND window = ProjPropertySheet(&header);
+  HWND window = KXGOCGOpenSheet(pages, count, caption, parent);
   sheetWindow_ = window == failed ? nullptr : window;
   return window;
 }

@@ -47,6 +47,17 @@ struct KXGOCGPageLayout {
 };
 KXGOCGPageLayout KXGOCGLayoutOf(int page, bool generic);
 
+// Opens a property sheet of the generators' form over the pages (none null), in tab order:
+// ProjPropertySheet over a 40-byte header (PSH_PROPSHEETPAGE with PSH_PROPTITLE, owner the
+// parent or the active window, this module, the caption, start page 0) and a 40-byte page
+// record a page (PSP_HASHELP, this module, the page's template, PageProc, the page object).
+// The sheet's window, or (HWND)-1 when it could not be made.
+HWND KXGOCGOpenSheet(KXGJCGDialog* const* pages, int count, const std::wstring& caption, HWND parent);
+
+// Shows an opened sheet's window; with a parent, first makes it a child of the parent that
+// fills the parent's client area.
+void KXGOCGShowSheetIn(HWND window, HWND parent);
+
 // String ids of the sheet's captions.
 enum : UINT {
   KXOCG_IDS_CAPTION = 3,             // "Harbex Component Generator"

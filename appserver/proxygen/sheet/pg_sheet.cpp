@@ -12,6 +12,7 @@
 #include "kxcommon/kc_theme.h"
 #include "kxgenshare/kxgenshare.h"
 #include "pages/ocg_pages_first.h"
+#include "pages/ocg_sheet.h"
 
 namespace {
 
@@ -314,29 +315,12 @@ KXGOPGProperties::~KXGOPGProperties() {
 HWND KXGOPGProperties::Open() {
   const HWND failed = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
   KXGOPGDialog* pages[3] = {generalPage, serverPage, compsPage};
-  PROPSHEETPAGEW_V1 records[3] = {};
-  int count = 0;
-  for (KXGOPGDialog* page : pages) {
-    if (!page) return failed;
-    PROPSHEETPAGEW_V1& record = records[count++];
-    record.dwSize = 40;
-    record.dwFlags = PSP_HASHELP;
-    record.hInstance = kxocg::Module();
-    record.pszTemplate = MAKEINTRESOURCEW(page->TemplateId());
-    record.pfnDlgProc = &KXGJCGDialog::PageProc;
-    record.lParam = reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(page));
+  KXGJCGDialog* opened[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (!pages[i]) return failed;
+    opened[i] = pages[i];
   }
-  const std::wstring caption = kxocg::LoadText(serverVariant ? kCaptionServer : kCaption);
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxocg::Module();
-  header.pszCaption = caption.c_str();
-  header.nPages = 3;
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
-  HWND window = ProjPropertySheet(&header);
+  HWND window = KXGOCGOpenSheet(opened, 3, kxocg::LoadText(serverVariant ? kCaptionServer : kCaption), parent);
   sheetWindow_ = window == failed ? nullptr : window;
   return window;
 }
@@ -397,14 +381,7 @@ HRESULT KXGOPGCreatePropertySheet(KXOPGGeneratorState& state, HWND parent) {
   HWND window = state.sheet->Open();
   if (!window || window == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1))) return KX_GEN_FAIL;
   state.sheetWindow = window;
-  if (parent) {
-    SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-    SetParent(window, parent);
-    RECT area = {};
-    GetClientRect(parent, &area);
-    MoveWindow(window, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
-  }
-  ShowWindow(window, SW_SHOW);
+  KXGOCGShowSheetIn(window, parent);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxsystem.h"
 #include "pages/ocg_pages_first.h"
+#include "pages/ocg_sheet.h"
 
 namespace {
 
@@ -508,28 +509,9 @@ KXGOCGDialog* KXGGVGProperties::PageAt(int index) const {
 }
 
 HWND KXGGVGProperties::Open() {
-  PROPSHEETPAGEW_V1 records[kGvgPageCount] = {};
-  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
-  for (int i = 0; i < kGvgPageCount; ++i) {
-    KXGOCGDialog* page = PageAt(i);
-    records[i].dwSize = 40;
-    records[i].dwFlags = PSP_HASHELP;
-    records[i].hInstance = kxocg::Module();
-    records[i].pszTemplate = MAKEINTRESOURCEW(page->TemplateId());
-    records[i].pfnDlgProc = &KXGJCGDialog::PageProc;
-    records[i].lParam = reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(page));
-  }
-  const std::wstring caption = LoadText(KXGVG_IDS_CAPTION);
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxocg::Module();
-  header.pszCaption = caption.c_str();
-  header.nPages = kGvgPageCount;
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
-  HWND window = ProjPropertySheet(&header);
+  KXGJCGDialog* pages[kGvgPageCount] = {};
+  for (int i = 0; i < kGvgPageCount; ++i) pages[i] = PageAt(i);
+  HWND window = KXGOCGOpenSheet(pages, kGvgPageCount, LoadText(KXGVG_IDS_CAPTION), parent);
   sheetWindow_ = window == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)) ? nullptr : window;
   return window;
 }

@@ -4,6 +4,7 @@
 
 #include "base/ocg_generator_base.h"
 #include "definition/wg_state.h"
+#include "pages/ocg_sheet.h"
 #include "sheet/wg_sheet.h"
 
 namespace {
@@ -86,14 +87,7 @@ HRESULT KXGGVGCreatePropertySheet(KXGVGGeneratorState& g, int hidden, HWND paren
   HWND window = g.sheet->Open();
   if (!window || window == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1))) return KXG_FAIL;
   g.sheetWindow = window;
-  if (parent) {
-    SetWindowLongPtrW(window, GWL_STYLE, (GetWindowLongPtrW(window, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-    SetParent(window, parent);
-    RECT client = {};
-    GetClientRect(parent, &client);
-    MoveWindow(window, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
-  }
-  ShowWindow(window, SW_SHOW);
+  KXGOCGShowSheetIn(window, parent);
   return 0;
 }
 
