@@ -8,6 +8,7 @@
 
 #include "base/ocg_module.h"
 #include "kxcrypto/kxcrypto.h"
+#include "kxframework/kxg_helpers.h"
 #include "kxprofiles.h"
 #include "kxsrvsupport/kxsrvsupport.h"
 #include "kxruntime/rt_class.h"
@@ -55,6 +56,77 @@ HRESULT AnswerInterface(const GUID& iid, void** object, const InterfaceEntry* ta
   return KX_GEN_FAIL;
 }
 
+// ---- The factory
+
+HRESULT __stdcall FactoryBase::QueryInterface(const GUID& iid, void** object) {
+  const InterfaceEntry table[] = {{&IID_KXIUnknown, this}, {&IID_KXIGeneratorFactory, this}};
+  return AnswerInterface(iid, object, table);
+}
+
+ULONG __stdcall FactoryBase::AddRef() {
+  references = static_cast<uint16_t>(references + 1);
+  return references;
+}
+
+ULONG __stdcall FactoryBase::Release() {
+  references = static_cast<uint16_t>(references - 1);
+  const ULONG left = references;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT __stdcall FactoryBase::LockServer(int lock) { return kxocg::LockServer(lock); }
+
+HRESULT RegisterModule(const GUID& classId, const wchar_t* moduleName) {
+  KXIString* name = nullptr;
+  const HRESULT made = CreateKXIString(moduleName, &name);
+  if (made < 0 || !name) {
+    if (name) name->Release();
+    return made < 0 ? made : KX_GEN_FAIL;
+  }
+  const HRESULT result = RegisterGenerator(classId, 0, name);
+  name->Release();
+  return result;
+}
+
+HRESULT UnregisterModule(const GUID& classId) { return UnregisterGenerator(classId); }
+
+// ---- What the objects' slots share
+
+HRESULT FitToParent(HWND sheet, HWND parent) {
+  if (sheet && parent) {
+    RECT area = {};
+    GetClientRect(parent, &area);
+    MoveWindow(sheet, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
+  }
+  return 0;
+}
+
+void HoldSink(KXIUnknown** slot, KXIUnknown* sink) {
+  if (sink) sink->AddRef();
+  if (*slot) (*slot)->Release();
+  *slot = sink;
+}
+
+HRESULT ApplyObjectsByName(KXIGeneratorHost* host, const std::vector<std::wstring>& objects, KXIGenerator* generator) {
+  if (!host) return KX_GEN_FAIL;
+  KXIClassLookup* application = nullptr;
+  const HRESULT asked = host->GetClassLookup(&application);
+  if (asked != 0 || !application) return asked != 0 ? asked : KX_GEN_FAIL;
+  std::vector<KXIClassDef*> found;
+  for (const std::wstring& object : objects) {
+    KXIString* name = nullptr;
+    if (NewString(object.c_str(), &name) != 0) continue;
+    KXIClassDef* definition = nullptr;
+    if (application->GetClassDefinition(name, &definition) == 0 && definition) found.push_back(definition);
+    name->Release();
+  }
+  if (!found.empty()) generator->SetObjects(found.data(), static_cast<uint32_t>(found.size()));
+  for (KXIClassDef* definition : found) definition->Release();
+  application->Release();
+  return asked;
+}
+
 // ---- GeneratorBase
 
 GeneratorBase::GeneratorBase() = default;
@@ -73,6 +145,12 @@ ULONG GeneratorBase::IncrementCount() {
 ULONG GeneratorBase::DecrementCount() {
   references = static_cast<uint16_t>(references - 1);
   return references;
+}
+
+ULONG GeneratorBase::ReleaseObject() {
+  const ULONG left = DecrementCount();
+  if (left == 0) delete this;
+  return left;
 }
 
 void GeneratorBase::AttachHost(KXIGeneratorHost* newHost) {
@@ -243,10 +321,15 @@ bool WriteConnectionDefaults(const ConnectionDefaults& values) {
   return ok != 0;
 }
 
-bool ProtectSecret(const std::wstring& plain, std::wstring* stored) {
-  if (!stored) return false;
-  if (plain.empty()) {
-    stored->clear();
+namespace {
+
+// The text `input` through a new cryptor: protected (Encrypt, then Encode into hex text) or
+// back (Decode, then Decrypt) into *output; an empty text stays empty. False, *output
+// untouched, when the cryptor cannot be made or a step fails.
+bool RunCryptor(const std::wstring& input, std::wstring* output, bool protect) {
+  if (!output) return false;
+  if (input.empty()) {
+    output->clear();
     return true;
   }
   IKxCryptor* cryptor = nullptr;
@@ -254,40 +337,23 @@ bool ProtectSecret(const std::wstring& plain, std::wstring* stored) {
   BYTE* bytes = nullptr;
   DWORD length = 0;
   wchar_t* text = nullptr;
-  bool done = false;
-  if (SUCCEEDED(cryptor->Encrypt(plain.c_str(), &bytes, &length)) && SUCCEEDED(cryptor->Encode(bytes, length, &text)) &&
-      text) {
-    stored->assign(text);
-    done = true;
-  }
+  const bool steps = protect ? SUCCEEDED(cryptor->Encrypt(input.c_str(), &bytes, &length)) &&
+                                   SUCCEEDED(cryptor->Encode(bytes, length, &text))
+                             : SUCCEEDED(cryptor->Decode(input.c_str(), &bytes, &length)) &&
+                                   SUCCEEDED(cryptor->Decrypt(bytes, length, &text));
+  const bool done = steps && text;
+  if (done) output->assign(text);
   cryptor->Free(text);
   cryptor->Free(bytes);
   cryptor->Destroy();
   return done;
 }
 
-bool UnprotectSecret(const std::wstring& stored, std::wstring* plain) {
-  if (!plain) return false;
-  if (stored.empty()) {
-    plain->clear();
-    return true;
-  }
-  IKxCryptor* cryptor = nullptr;
-  if (FAILED(CyCreateCryptor(&cryptor, 0, nullptr)) || !cryptor) return false;
-  BYTE* bytes = nullptr;
-  DWORD length = 0;
-  wchar_t* text = nullptr;
-  bool done = false;
-  if (SUCCEEDED(cryptor->Decode(stored.c_str(), &bytes, &length)) &&
-      SUCCEEDED(cryptor->Decrypt(bytes, length, &text)) && text) {
-    plain->assign(text);
-    done = true;
-  }
-  cryptor->Free(text);
-  cryptor->Free(bytes);
-  cryptor->Destroy();
-  return done;
-}
+}  // namespace
+
+bool ProtectSecret(const std::wstring& plain, std::wstring* stored) { return RunCryptor(plain, stored, true); }
+
+bool UnprotectSecret(const std::wstring& stored, std::wstring* plain) { return RunCryptor(stored, plain, false); }
 
 // ---- Server profiles
 
@@ -336,6 +402,66 @@ Override FindOverride(KXIString* name) {
   for (const auto& entry : kNames)
     if (_wcsicmp(text.c_str(), entry.name) == 0) return entry.which;
   return Override::None;
+}
+
+HRESULT GetOverride(const OverrideFields* fields, KXIString* name, KXIString** value) {
+  if (!value) return KX_GEN_FAIL;
+  *value = nullptr;
+  if (!fields) return KX_GEN_FAIL;
+  switch (FindOverride(name)) {
+    case Override::LiveEdit:
+      if (!fields->liveEditing) break;
+      return NewString(*fields->liveEditing ? L"TRUE" : L"FALSE", value);
+    case Override::ServerName:
+      if (!fields->serverName) break;
+      return NewString(TextOf(*fields->serverName).c_str(), value);
+    case Override::Port:
+      if (!fields->port) break;
+      return NewString(std::to_wstring(*fields->port).c_str(), value);
+    case Override::ServerProfile:
+      if (!fields->serverProfile) break;
+      return NewString(TextOf(*fields->serverProfile).c_str(), value);
+    case Override::LoginUser:
+      if (!fields->loginUser) break;
+      return NewString(TextOf(*fields->loginUser).c_str(), value);
+    case Override::LoginPassword:
+      if (!fields->loginPassword) break;
+      return NewString(TextOf(*fields->loginPassword).c_str(), value);
+    case Override::None:
+      break;
+  }
+  return KX_GEN_FAIL;
+}
+
+HRESULT SetOverride(const OverrideFields* fields, KXIString* name, KXIString* value) {
+  if (!fields || !value) return KX_GEN_FAIL;
+  const std::wstring text = TextOf(value);
+  // The text slot the name reaches (null for the two number-like overrides).
+  KXIString** slot = nullptr;
+  switch (FindOverride(name)) {
+    case Override::LiveEdit:
+      if (!fields->liveEditing) return KX_GEN_FAIL;
+      return ParseLiveEdit(value, fields->liveEditing);
+    case Override::Port:
+      if (!fields->port) return KX_GEN_FAIL;
+      *fields->port = DecimalPrefix(text.c_str());
+      return 0;
+    case Override::ServerName:
+      slot = fields->serverName;
+      break;
+    case Override::ServerProfile:
+      slot = fields->serverProfile;
+      break;
+    case Override::LoginUser:
+      slot = fields->loginUser;
+      break;
+    case Override::LoginPassword:
+      slot = fields->loginPassword;
+      break;
+    case Override::None:
+      break;
+  }
+  return slot ? ReplaceString(slot, text.c_str()) : KX_GEN_FAIL;
 }
 
 std::wstring TextOf(KXIString* text) {

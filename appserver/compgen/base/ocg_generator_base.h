@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "kxdevcore/kxgenerator.h"
 #include "kxframework/kxg_string_list.h"
@@ -21,6 +23,66 @@ namespace kxocg {
 int32_t LockCount();
 // Nonzero: one more lock; zero: one less unless already 0. Returns 0.
 HRESULT LockServer(int lock);
+
+// ---- The factory.
+
+// A generator module's factory: its two-row interface table (KXIUnknown,
+// KXIGeneratorFactory), its own 16-bit count (deleted at 0) and the module's lock; a
+// generator's factory adds CreateGenerator.
+class FactoryBase : public KXIGeneratorFactory {
+ public:
+  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
+  ULONG __stdcall AddRef() override;
+  ULONG __stdcall Release() override;
+  HRESULT __stdcall LockServer(int lock) override;
+  virtual ~FactoryBase() = default;
+
+  uint16_t references = 0;
+};
+
+// A new object of class `T`, null when memory runs out: a class with an allocation of its
+// own (which gives null) is made with it, any other without throwing.
+template <class T, class... Args>
+T* NewObject(Args&&... args) {
+  if constexpr (requires { T::operator new(sizeof(T)); }) return new T(static_cast<Args&&>(args)...);
+  else return new (std::nothrow) T(static_cast<Args&&>(args)...);
+}
+
+// A new factory of class `Factory` with one reference: 0, or KX_GEN_FAIL with a null out
+// when memory runs out (KX_GEN_FAIL for a null out pointer).
+template <class Factory>
+HRESULT CreateFactory(KXIGeneratorFactory** factory) {
+  if (!factory) return KX_GEN_FAIL;
+  Factory* made = NewObject<Factory>();
+  *factory = made;
+  if (!made) return KX_GEN_FAIL;
+  made->AddRef();
+  return 0;
+}
+
+// A new generator object of class `Object` (constructed with a pointer to its status) with
+// one reference: the construction's status. A negative status deletes the object and
+// gives a null out; KX_GEN_FAIL when memory runs out or for a null out pointer.
+template <class Object>
+HRESULT CreateObject(KXIUnknown** generator) {
+  if (!generator) return KX_GEN_FAIL;
+  HRESULT status = 0;
+  Object* made = NewObject<Object>(&status);
+  if (!made) return KX_GEN_FAIL;
+  if (status < 0) {
+    delete made;
+    *generator = nullptr;
+    return status;
+  }
+  made->AddRef();
+  *generator = made;
+  return status;
+}
+
+// The module's registration in the run-time's generator registry under `classId` with its
+// file name (`moduleName`), and its removal: the registry's answer.
+HRESULT RegisterModule(const GUID& classId, const wchar_t* moduleName);
+HRESULT UnregisterModule(const GUID& classId);
 
 // ---- Interface tables.
 
@@ -50,6 +112,24 @@ struct Secondary : Interface {
   ULONG __stdcall Release() override { return owner->Release(); }
 };
 
+// A reserved slot's answer: `value` into *out when there is one; 0.
+inline HRESULT AnswerValue(int* out, int value) {
+  if (out) *out = value;
+  return 0;
+}
+
+// The sheet window sized to the parent's client area, when both are there (the UI
+// interface's ResizePropertySheet): 0.
+HRESULT FitToParent(HWND sheet, HWND parent);
+
+// Holds `sink` in *slot (a reference taken, the one held before released).
+void HoldSink(KXIUnknown** slot, KXIUnknown* sink);
+
+// The objects the host's class lookup knows by the names, handed to the generator's
+// SetObjects (when any is found): the lookup's answer, KX_GEN_FAIL without a host or a
+// lookup.
+HRESULT ApplyObjectsByName(KXIGeneratorHost* host, const std::vector<std::wstring>& objects, KXIGenerator* generator);
+
 // The IDE's modification notifier a generator holds (KXIGeneratorUI slot 15): slot 3 tells
 // that the project changed.
 struct KXOCGChangeSink : KXIUnknown {
@@ -71,6 +151,8 @@ class GeneratorBase {
   // The 16-bit count: the new count (wrapping as a 16-bit value does).
   ULONG IncrementCount();
   ULONG DecrementCount();
+  // DecrementCount, the object deleted when it reaches 0: the new count.
+  ULONG ReleaseObject();
 
   // Replaces the held host (a reference taken, the old one released) and sets the
   // second-generation flag when it answers KXIGeneratorHost2 (0 otherwise).
@@ -149,6 +231,25 @@ struct ProfileValues {
 bool ReadProfile(const wchar_t* name, ProfileValues* out);
 
 // ---- Build overrides.
+
+// Where an object keeps the values the build overrides reach; a null field is an override
+// the object does not have (its name is refused).
+struct OverrideFields {
+  int32_t* liveEditing = nullptr;
+  KXIString** serverName = nullptr;
+  int32_t* port = nullptr;
+  KXIString** serverProfile = nullptr;
+  KXIString** loginUser = nullptr;
+  KXIString** loginPassword = nullptr;
+};
+// The value of the override `name` as a new string (LiveEdit "TRUE"/"FALSE", the port in
+// decimal): 0. KX_GEN_FAIL for a null out; with *value null for a null `fields` (no
+// settings record), an unknown name or one the fields do not have.
+HRESULT GetOverride(const OverrideFields* fields, KXIString* name, KXIString** value);
+// The override `name` set from the text of `value` (LiveEdit parsed, the port as a decimal
+// prefix): 0, or the failure of the parse or of the string's creation. KX_GEN_FAIL for a
+// null `fields` or `value`, an unknown name or one the fields do not have.
+HRESULT SetOverride(const OverrideFields* fields, KXIString* name, KXIString* value);
 
 // The override names the generators know, compared ignoring case.
 enum class Override { None, LiveEdit, ServerName, Port, ServerProfile, LoginUser, LoginPassword };

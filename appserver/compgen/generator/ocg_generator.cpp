@@ -17,53 +17,19 @@
 #include "kxruntime/rt_class.h"
 #include "kxsystem.h"
 
+using kxocg::AnswerValue;
 using kxocg::NewString;
 using kxocg::TextOf;
 
 // ---- The factory.
 
 HRESULT KxOcgCreateFactory(KXIGeneratorFactory** factory) {
-  if (!factory) return KX_GEN_FAIL;
-  auto* made = new (std::nothrow) KXIOCGGeneratorFactoryImpl();
-  *factory = made;
-  if (!made) return KX_GEN_FAIL;
-  made->AddRef();
-  return 0;
-}
-
-HRESULT __stdcall KXIOCGGeneratorFactoryImpl::QueryInterface(const GUID& iid, void** object) {
-  const kxocg::InterfaceEntry table[] = {{&IID_KXIUnknown, this}, {&IID_KXIGeneratorFactory, this}};
-  return kxocg::AnswerInterface(iid, object, table);
-}
-
-ULONG __stdcall KXIOCGGeneratorFactoryImpl::AddRef() {
-  references = static_cast<uint16_t>(references + 1);
-  return references;
-}
-
-ULONG __stdcall KXIOCGGeneratorFactoryImpl::Release() {
-  references = static_cast<uint16_t>(references - 1);
-  const ULONG left = references;
-  if (left == 0) delete this;
-  return left;
+  return kxocg::CreateFactory<KXIOCGGeneratorFactoryImpl>(factory);
 }
 
 HRESULT __stdcall KXIOCGGeneratorFactoryImpl::CreateGenerator(KXIUnknown** generator) {
-  if (!generator) return KX_GEN_FAIL;
-  HRESULT status = 0;
-  auto* made = new (std::nothrow) KXIOCGGeneratorImpl(&status);
-  if (!made) return KX_GEN_FAIL;
-  if (status < 0) {
-    delete made;
-    *generator = nullptr;
-    return status;
-  }
-  made->AddRef();
-  *generator = made;
-  return status;
+  return kxocg::CreateObject<KXIOCGGeneratorImpl>(generator);
 }
-
-HRESULT __stdcall KXIOCGGeneratorFactoryImpl::LockServer(int lock) { return kxocg::LockServer(lock); }
 
 // ---- Construction.
 
@@ -101,11 +67,7 @@ HRESULT __stdcall KXIOCGGeneratorImpl::QueryInterface(const GUID& iid, void** ob
 
 ULONG __stdcall KXIOCGGeneratorImpl::AddRef() { return IncrementCount(); }
 
-ULONG __stdcall KXIOCGGeneratorImpl::Release() {
-  const ULONG left = DecrementCount();
-  if (left == 0) delete this;
-  return left;
-}
+ULONG __stdcall KXIOCGGeneratorImpl::Release() { return ReleaseObject(); }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::NewProject() {
   auto* fresh = new KXGOCGServerInfo();
@@ -138,19 +100,10 @@ HRESULT __stdcall KXIOCGGeneratorImpl::GetProjectStatus(int* status) {
 HRESULT __stdcall KXIOCGGeneratorImpl::Reserved11() { return KX_GEN_FAIL; }
 HRESULT __stdcall KXIOCGGeneratorImpl::Reserved12(void*) { return KX_GEN_FAIL; }
 
-namespace {
-
-HRESULT Answer(int* out, int value) {
-  if (out) *out = value;
-  return 0;
-}
-
-}  // namespace
-
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved13(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved14(void*, int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved15(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved16(int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved13(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved14(void*, int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved15(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved16(int* value) { return AnswerValue(value, 1); }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
   AttachHost(newHost);
@@ -170,10 +123,10 @@ HRESULT __stdcall KXIOCGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
   return 0;
 }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved18(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved19(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved18(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved19(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOCGGeneratorImpl::Reserved20(void*) { return 0; }
-HRESULT __stdcall KXIOCGGeneratorImpl::Reserved21(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::Reserved21(int* value) { return AnswerValue(value, 0); }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::IsImplementingInterface(int* implementing) {
   if (!implementing) return 0;
@@ -182,50 +135,23 @@ HRESULT __stdcall KXIOCGGeneratorImpl::IsImplementingInterface(int* implementing
   return 0;
 }
 
+namespace {
+
+// The project info's fields the build overrides reach: all six.
+kxocg::OverrideFields OverridesOf(KXGOCGServerInfo& info) {
+  return {&info.liveEditing, &info.hostName, &info.port, &info.profileName, &info.loginId, &info.password};
+}
+
+}  // namespace
+
 HRESULT __stdcall KXIOCGGeneratorImpl::GetBuildOverride(KXIString* name, KXIString** value) {
-  if (!value) return KX_GEN_FAIL;
-  *value = nullptr;
-  if (!info) return KX_GEN_FAIL;
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::LiveEdit:
-      return NewString(info->liveEditing ? L"TRUE" : L"FALSE", value);
-    case kxocg::Override::ServerName:
-      return NewString(TextOf(info->hostName).c_str(), value);
-    case kxocg::Override::Port:
-      return NewString(std::to_wstring(info->port).c_str(), value);
-    case kxocg::Override::ServerProfile:
-      return NewString(TextOf(info->profileName).c_str(), value);
-    case kxocg::Override::LoginUser:
-      return NewString(TextOf(info->loginId).c_str(), value);
-    case kxocg::Override::LoginPassword:
-      return NewString(TextOf(info->password).c_str(), value);
-    case kxocg::Override::None:
-      break;
-  }
-  return KX_GEN_FAIL;
+  const kxocg::OverrideFields fields = info ? OverridesOf(*info) : kxocg::OverrideFields();
+  return kxocg::GetOverride(info ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::SetBuildOverride(KXIString* name, KXIString* value) {
-  if (!info || !value) return KX_GEN_FAIL;
-  const std::wstring text = TextOf(value);
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::LiveEdit:
-      return kxocg::ParseLiveEdit(value, &info->liveEditing);
-    case kxocg::Override::ServerName:
-      return kxocg::ReplaceString(&info->hostName, text.c_str());
-    case kxocg::Override::Port:
-      info->port = kxocg::DecimalPrefix(text.c_str());
-      return 0;
-    case kxocg::Override::ServerProfile:
-      return kxocg::ReplaceString(&info->profileName, text.c_str());
-    case kxocg::Override::LoginUser:
-      return kxocg::ReplaceString(&info->loginId, text.c_str());
-    case kxocg::Override::LoginPassword:
-      return kxocg::ReplaceString(&info->password, text.c_str());
-    case kxocg::Override::None:
-      break;
-  }
-  return KX_GEN_FAIL;
+  const kxocg::OverrideFields fields = info ? OverridesOf(*info) : kxocg::OverrideFields();
+  return kxocg::SetOverride(info ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::GetMessages(KXIStringList** messages) {
@@ -233,22 +159,7 @@ HRESULT __stdcall KXIOCGGeneratorImpl::GetMessages(KXIStringList** messages) {
 }
 
 HRESULT KXIOCGGeneratorImpl::ApplyBuildListObjects() {
-  if (!host) return KX_GEN_FAIL;
-  KXIClassLookup* application = nullptr;
-  const HRESULT asked = host->GetClassLookup(&application);
-  if (asked != 0 || !application) return asked != 0 ? asked : KX_GEN_FAIL;
-  std::vector<KXIClassDef*> found;
-  for (const std::wstring& object : buildList.objects) {
-    KXIString* name = nullptr;
-    if (NewString(object.c_str(), &name) != 0) continue;
-    KXIClassDef* definition = nullptr;
-    if (application->GetClassDefinition(name, &definition) == 0 && definition) found.push_back(definition);
-    name->Release();
-  }
-  if (!found.empty()) SetObjects(found.data(), static_cast<uint32_t>(found.size()));
-  for (KXIClassDef* definition : found) definition->Release();
-  application->Release();
-  return asked;
+  return kxocg::ApplyObjectsByName(host, buildList.objects, this);
 }
 
 HRESULT KXIOCGGeneratorImpl::CollectComponents() { return kxocg::CollectComponents(*this); }
@@ -324,32 +235,24 @@ HRESULT __stdcall KXIOCGGeneratorImpl::Gen3Part::SetClassID(GUID clsid) {
 // ---- KXIGeneratorUI
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::ResizePages() {
-  KXIOCGGeneratorImpl* self = owner;
-  if (self->sheetWindow && self->parentWindow) {
-    RECT area = {};
-    GetClientRect(self->parentWindow, &area);
-    MoveWindow(self->sheetWindow, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
-  }
-  return 0;
+  return kxocg::FitToParent(owner->sheetWindow, owner->parentWindow);
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved5(void*, void*) { return KX_GEN_FAIL; }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved6() { return 0; }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Notify(void*) { return 0; }
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved8(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved8(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {
-  return Answer(value, 0);
+  return AnswerValue(value, 0);
 }
-HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::IsPagesModified(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::IsPagesModified(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::Reserved14() { return 0; }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   KXIOCGGeneratorImpl* self = owner;
-  if (sink) sink->AddRef();
-  if (self->uiHost) self->uiHost->Release();
-  self->uiHost = sink;
+  kxocg::HoldSink(&self->uiHost, sink);
   // A sheet made before the host handed its sink reports its changes to this one.
   if (self->sheet) self->sheet->changeHost = reinterpret_cast<KXGOCGChangeHost*>(sink);
   return 0;

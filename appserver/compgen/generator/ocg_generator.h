@@ -14,16 +14,9 @@
 #include "kxdevcore/kxgenerator.h"
 #include "project/ocg_project.h"
 
-class KXIOCGGeneratorFactoryImpl : public KXIGeneratorFactory {
+class KXIOCGGeneratorFactoryImpl : public kxocg::FactoryBase {
  public:
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-  ULONG __stdcall AddRef() override;
-  ULONG __stdcall Release() override;
   HRESULT __stdcall CreateGenerator(KXIUnknown** generator) override;
-  HRESULT __stdcall LockServer(int lock) override;
-  virtual ~KXIOCGGeneratorFactoryImpl() = default;
-
-  uint16_t references = 0;
 };
 
 // A new factory with one reference: 0, or KX_GEN_FAIL with a null out when memory runs out

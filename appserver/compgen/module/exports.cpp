@@ -4,19 +4,13 @@
 
 #include "base/ocg_class_ids.h"
 #include "generator/ocg_generator.h"
-#include "kxframework/kxg_helpers.h"
 
 extern "C" __declspec(dllexport) HRESULT WINAPI DllRegisterServer() {
-  KXIString* name = nullptr;
-  const HRESULT made = CreateKXIString(L"kxcompgen.dll", &name);
-  if (!name) return made < 0 ? made : KX_GEN_FAIL;
-  const HRESULT result = RegisterGenerator(kxocg::kComponentGenerator, 0, name);
-  name->Release();
-  return result;
+  return kxocg::RegisterModule(kxocg::kComponentGenerator, L"kxcompgen.dll");
 }
 
 extern "C" __declspec(dllexport) HRESULT WINAPI DllUnregisterServer() {
-  return UnregisterGenerator(kxocg::kComponentGenerator);
+  return kxocg::UnregisterModule(kxocg::kComponentGenerator);
 }
 
 extern "C" __declspec(dllexport) HRESULT WINAPI CreateKXIGeneratorFactory(KXIGeneratorFactory** factory) {

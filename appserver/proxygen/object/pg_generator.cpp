@@ -15,53 +15,19 @@
 #include "sheet/pg_sheet.h"
 #include "kxsystem.h"
 
+using kxocg::AnswerValue;
 using kxocg::NewString;
 using kxocg::TextOf;
 
 // ---- The factory.
 
 HRESULT KxOpgCreateFactory(KXIGeneratorFactory** factory) {
-  if (!factory) return KX_GEN_FAIL;
-  auto* made = new (std::nothrow) KXIOPGGeneratorFactoryImpl();
-  *factory = made;
-  if (!made) return KX_GEN_FAIL;
-  made->AddRef();
-  return 0;
-}
-
-HRESULT __stdcall KXIOPGGeneratorFactoryImpl::QueryInterface(const GUID& iid, void** object) {
-  const kxocg::InterfaceEntry table[] = {{&IID_KXIUnknown, this}, {&IID_KXIGeneratorFactory, this}};
-  return kxocg::AnswerInterface(iid, object, table);
-}
-
-ULONG __stdcall KXIOPGGeneratorFactoryImpl::AddRef() {
-  references = static_cast<uint16_t>(references + 1);
-  return references;
-}
-
-ULONG __stdcall KXIOPGGeneratorFactoryImpl::Release() {
-  references = static_cast<uint16_t>(references - 1);
-  const ULONG left = references;
-  if (left == 0) delete this;
-  return left;
+  return kxocg::CreateFactory<KXIOPGGeneratorFactoryImpl>(factory);
 }
 
 HRESULT __stdcall KXIOPGGeneratorFactoryImpl::CreateGenerator(KXIUnknown** generator) {
-  if (!generator) return KX_GEN_FAIL;
-  HRESULT status = 0;
-  auto* made = new (std::nothrow) KXIOPGGeneratorImpl(&status);
-  if (!made) return KX_GEN_FAIL;
-  if (status < 0) {
-    delete made;
-    *generator = nullptr;
-    return status;
-  }
-  made->AddRef();
-  *generator = made;
-  return status;
+  return kxocg::CreateObject<KXIOPGGeneratorImpl>(generator);
 }
-
-HRESULT __stdcall KXIOPGGeneratorFactoryImpl::LockServer(int lock) { return kxocg::LockServer(lock); }
 
 // ---- Construction.
 
@@ -77,11 +43,6 @@ HRESULT MakeWorkLists(KXIStringList** names, KXIClassDefList** classes) {
   const HRESULT second = CreateKXIClassDefList(classes);
   if (made >= 0) made = second;
   return made < 0 ? made : 0;
-}
-
-HRESULT Answer(int* out, int value) {
-  if (out) *out = value;
-  return 0;
 }
 
 }  // namespace
@@ -117,11 +78,7 @@ HRESULT __stdcall KXIOPGGeneratorImpl::QueryInterface(const GUID& iid, void** ob
 
 ULONG __stdcall KXIOPGGeneratorImpl::AddRef() { return IncrementCount(); }
 
-ULONG __stdcall KXIOPGGeneratorImpl::Release() {
-  const ULONG left = DecrementCount();
-  if (left == 0) delete this;
-  return left;
-}
+ULONG __stdcall KXIOPGGeneratorImpl::Release() { return ReleaseObject(); }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::NewProject() {
   if (statusText) statusText->Release();
@@ -167,64 +124,39 @@ HRESULT __stdcall KXIOPGGeneratorImpl::GetProjectStatus(int* status) {
 
 HRESULT __stdcall KXIOPGGeneratorImpl::Reserved11() { return KX_GEN_FAIL; }
 HRESULT __stdcall KXIOPGGeneratorImpl::Reserved12(void*) { return KX_GEN_FAIL; }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved13(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved14(void*, int* value) { return Answer(value, 1); }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved15(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved16(int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved13(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved14(void*, int* value) { return AnswerValue(value, 1); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved15(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved16(int* value) { return AnswerValue(value, 1); }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
   AttachHost(newHost);
   return 0;
 }
 
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved18(int* value) { return Answer(value, 1); }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved19(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved18(int* value) { return AnswerValue(value, 1); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved19(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOPGGeneratorImpl::Reserved20(void*) { return KX_GEN_FAIL; }
-HRESULT __stdcall KXIOPGGeneratorImpl::Reserved21(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIOPGGeneratorImpl::IsImplementingInterface(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::Reserved21(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::IsImplementingInterface(int* value) { return AnswerValue(value, 0); }
+
+namespace {
+
+// The settings' fields the build overrides reach: all but LiveEdit.
+kxocg::OverrideFields OverridesOf(KXGOPGServerInfo& settings) {
+  return {nullptr, &settings.host, &settings.port, &settings.profile, &settings.user, &settings.password};
+}
+
+}  // namespace
 
 HRESULT __stdcall KXIOPGGeneratorImpl::GetBuildOverride(KXIString* name, KXIString** value) {
-  if (!value) return KX_GEN_FAIL;
-  *value = nullptr;
-  if (!settings) return KX_GEN_FAIL;
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::ServerName:
-      return NewString(TextOf(settings->host).c_str(), value);
-    case kxocg::Override::Port:
-      return NewString(std::to_wstring(settings->port).c_str(), value);
-    case kxocg::Override::ServerProfile:
-      return NewString(TextOf(settings->profile).c_str(), value);
-    case kxocg::Override::LoginUser:
-      return NewString(TextOf(settings->user).c_str(), value);
-    case kxocg::Override::LoginPassword:
-      return NewString(TextOf(settings->password).c_str(), value);
-    case kxocg::Override::LiveEdit:
-    case kxocg::Override::None:
-      break;
-  }
-  return KX_GEN_FAIL;
+  const kxocg::OverrideFields fields = settings ? OverridesOf(*settings) : kxocg::OverrideFields();
+  return kxocg::GetOverride(settings ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::SetBuildOverride(KXIString* name, KXIString* value) {
-  if (!settings || !value) return KX_GEN_FAIL;
-  const std::wstring text = TextOf(value);
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::ServerName:
-      return kxocg::ReplaceString(&settings->host, text.c_str());
-    case kxocg::Override::Port:
-      settings->port = kxocg::DecimalPrefix(text.c_str());
-      return 0;
-    case kxocg::Override::ServerProfile:
-      return kxocg::ReplaceString(&settings->profile, text.c_str());
-    case kxocg::Override::LoginUser:
-      return kxocg::ReplaceString(&settings->user, text.c_str());
-    case kxocg::Override::LoginPassword:
-      return kxocg::ReplaceString(&settings->password, text.c_str());
-    case kxocg::Override::LiveEdit:
-    case kxocg::Override::None:
-      break;
-  }
-  return KX_GEN_FAIL;
+  const kxocg::OverrideFields fields = settings ? OverridesOf(*settings) : kxocg::OverrideFields();
+  return kxocg::SetOverride(settings ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::GetMessages(KXIStringList** messages) {
@@ -333,13 +265,7 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::CreatePages(int flag, HWND parent
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::ResizePages() {
-  KXIOPGGeneratorImpl* self = owner;
-  if (self->sheetWindow && self->parentWindow) {
-    RECT area = {};
-    GetClientRect(self->parentWindow, &area);
-    MoveWindow(self->sheetWindow, 0, 0, area.right - area.left, area.bottom - area.top, TRUE);
-  }
-  return 0;
+  return kxocg::FitToParent(owner->sheetWindow, owner->parentWindow);
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved5(void*, void*) { return KX_GEN_FAIL; }
@@ -357,7 +283,7 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Notify(void*) {
   return 0;
 }
 
-HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved8(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved8(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
@@ -369,16 +295,14 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::LoadUI(KXIGeneratorPersist* strea
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {
-  return Answer(value, 0);
+  return AnswerValue(value, 0);
 }
-HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::IsPagesModified(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::IsPagesModified(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved14() { return 0; }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
   KXIOPGGeneratorImpl* self = owner;
-  if (sink) sink->AddRef();
-  if (self->notifier) self->notifier->Release();
-  self->notifier = sink;
+  kxocg::HoldSink(&self->notifier, sink);
   // A sheet made before the host handed its notifier reports its changes to this one.
   if (self->sheet) self->sheet->changeHost = reinterpret_cast<KXGOCGChangeHost*>(sink);
   return 0;

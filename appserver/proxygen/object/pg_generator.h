@@ -16,16 +16,9 @@
 
 class OcelinRepositoryClient;
 
-class KXIOPGGeneratorFactoryImpl : public KXIGeneratorFactory {
+class KXIOPGGeneratorFactoryImpl : public kxocg::FactoryBase {
  public:
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-  ULONG __stdcall AddRef() override;
-  ULONG __stdcall Release() override;
   HRESULT __stdcall CreateGenerator(KXIUnknown** generator) override;
-  HRESULT __stdcall LockServer(int lock) override;
-  virtual ~KXIOPGGeneratorFactoryImpl() = default;
-
-  uint16_t references = 0;
 };
 
 // A new factory with one reference: 0, or KX_GEN_FAIL with a null out.

@@ -20,15 +20,11 @@
 #include "kxsystem.h"
 #include "sheet/wg_sheet.h"
 
+using kxocg::AnswerValue;
 using kxocg::NewString;
 using kxwg::Text;
 
 namespace {
-
-HRESULT Answer(int* out, int value) {
-  if (out) *out = value;
-  return 0;
-}
 
 // The operation's answer; memory running out inside it (a text or list that cannot grow)
 // fails the operation instead of leaving the module.
@@ -59,60 +55,18 @@ std::wstring FillOne(UINT id, const std::wstring& text) {
 // ---- The module's exports.
 
 HRESULT KxWgCreateFactory(KXIGeneratorFactory** factory) {
-  if (!factory) return KXG_FAIL;
-  auto* made = new KXIGVGGeneratorFactoryImpl();
-  *factory = made;
-  if (!made) return KXG_FAIL;
-  made->AddRef();
-  return 0;
+  return kxocg::CreateFactory<KXIGVGGeneratorFactoryImpl>(factory);
 }
 
-HRESULT KxWgRegister() {
-  KXIString* name = nullptr;
-  const HRESULT made = CreateKXIString(L"gvwebgen.dll", &name);
-  if (made != 0 || !name) return made != 0 ? made : KXG_FAIL;
-  const HRESULT result = RegisterGeneratorClass(kxocg::kWebContainerGenerator, 0, name);
-  name->Release();
-  return result;
-}
+HRESULT KxWgRegister() { return kxocg::RegisterModule(kxocg::kWebContainerGenerator, L"gvwebgen.dll"); }
 
-HRESULT KxWgUnregister() { return UnregisterGeneratorClass(kxocg::kWebContainerGenerator); }
+HRESULT KxWgUnregister() { return kxocg::UnregisterModule(kxocg::kWebContainerGenerator); }
 
 // ---- The factory.
 
-HRESULT __stdcall KXIGVGGeneratorFactoryImpl::QueryInterface(const GUID& iid, void** object) {
-  const kxocg::InterfaceEntry table[] = {{&IID_KXIUnknown, this}, {&IID_KXIGeneratorFactory, this}};
-  return kxocg::AnswerInterface(iid, object, table);
-}
-
-ULONG __stdcall KXIGVGGeneratorFactoryImpl::AddRef() {
-  references = static_cast<uint16_t>(references + 1);
-  return references;
-}
-
-ULONG __stdcall KXIGVGGeneratorFactoryImpl::Release() {
-  references = static_cast<uint16_t>(references - 1);
-  const ULONG left = references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT __stdcall KXIGVGGeneratorFactoryImpl::CreateGenerator(KXIUnknown** generator) {
-  if (!generator) return KXG_FAIL;
-  HRESULT status = 0;
-  auto* made = new KXIGVGGeneratorImpl(&status);
-  if (!made) return KXG_FAIL;
-  if (status != 0) {
-    delete made;
-    *generator = nullptr;
-    return KXG_FAIL;
-  }
-  made->AddRef();
-  *generator = made;
-  return 0;
+  return kxocg::CreateObject<KXIGVGGeneratorImpl>(generator);
 }
-
-HRESULT __stdcall KXIGVGGeneratorFactoryImpl::LockServer(int lock) { return kxocg::LockServer(lock); }
 
 // ---- Construction.
 
@@ -144,11 +98,7 @@ HRESULT __stdcall KXIGVGGeneratorImpl::QueryInterface(const GUID& iid, void** ob
 
 ULONG __stdcall KXIGVGGeneratorImpl::AddRef() { return IncrementCount(); }
 
-ULONG __stdcall KXIGVGGeneratorImpl::Release() {
-  const ULONG left = DecrementCount();
-  if (left == 0) delete this;
-  return left;
-}
+ULONG __stdcall KXIGVGGeneratorImpl::Release() { return ReleaseObject(); }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::NewProject() {
   if (statusText) statusText->Release();
@@ -192,10 +142,10 @@ HRESULT __stdcall KXIGVGGeneratorImpl::GetProjectStatus(int* status) {
 
 HRESULT __stdcall KXIGVGGeneratorImpl::Reserved11() { return KXG_FAIL; }
 HRESULT __stdcall KXIGVGGeneratorImpl::Reserved12(void*) { return KXG_FAIL; }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved13(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved14(void*, int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved15(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved16(int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved13(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved14(void*, int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved15(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved16(int* value) { return AnswerValue(value, 1); }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::SetHost(KXIGeneratorHost* newHost) {
   return Guarded([&] { return AttachAndTakeLibraries(newHost); });
@@ -218,42 +168,36 @@ HRESULT KXIGVGGeneratorImpl::AttachAndTakeLibraries(KXIGeneratorHost* newHost) {
   return 0;
 }
 
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved18(int* value) { return Answer(value, 0); }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved19(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved18(int* value) { return AnswerValue(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved19(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIGVGGeneratorImpl::Reserved20(void*) { return 0; }
-HRESULT __stdcall KXIGVGGeneratorImpl::Reserved21(int* value) { return Answer(value, 1); }
+HRESULT __stdcall KXIGVGGeneratorImpl::Reserved21(int* value) { return AnswerValue(value, 1); }
 
-HRESULT __stdcall KXIGVGGeneratorImpl::IsImplementingInterface(int* implementing) { return Answer(implementing, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::IsImplementingInterface(int* implementing) {
+  return AnswerValue(implementing, 0);
+}
+
+namespace {
+
+// The settings' fields the build overrides reach: LiveEdit, ServerName and Port.
+kxocg::OverrideFields OverridesOf(KXGGVGServerInfo& settings) {
+  kxocg::OverrideFields fields;
+  fields.liveEditing = &settings.liveEditing;
+  fields.serverName = &settings.hostName;
+  fields.port = &settings.port;
+  return fields;
+}
+
+}  // namespace
 
 HRESULT __stdcall KXIGVGGeneratorImpl::GetBuildOverride(KXIString* name, KXIString** value) {
-  if (!value) return KXG_FAIL;
-  *value = nullptr;
-  if (!settings) return KXG_FAIL;
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::LiveEdit:
-      return NewString(settings->liveEditing ? L"TRUE" : L"FALSE", value);
-    case kxocg::Override::ServerName:
-      return NewString(Text(settings->hostName).c_str(), value);
-    case kxocg::Override::Port:
-      return NewString(std::to_wstring(settings->port).c_str(), value);
-    default:
-      return KXG_FAIL;
-  }
+  const kxocg::OverrideFields fields = settings ? OverridesOf(*settings) : kxocg::OverrideFields();
+  return kxocg::GetOverride(settings ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::SetBuildOverride(KXIString* name, KXIString* value) {
-  if (!settings || !value) return KXG_FAIL;
-  switch (kxocg::FindOverride(name)) {
-    case kxocg::Override::LiveEdit:
-      return kxocg::ParseLiveEdit(value, &settings->liveEditing);
-    case kxocg::Override::ServerName:
-      return kxocg::ReplaceString(&settings->hostName, Text(value).c_str());
-    case kxocg::Override::Port:
-      settings->port = kxocg::DecimalPrefix(Text(value).c_str());
-      return 0;
-    default:
-      return KXG_FAIL;
-  }
+  const kxocg::OverrideFields fields = settings ? OverridesOf(*settings) : kxocg::OverrideFields();
+  return kxocg::SetOverride(settings ? &fields : nullptr, name, value);
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::GetMessages(KXIStringList** messages) {
@@ -261,23 +205,8 @@ HRESULT __stdcall KXIGVGGeneratorImpl::GetMessages(KXIStringList** messages) {
 }
 
 HRESULT KXIGVGGeneratorImpl::ApplyBuildListObjects() {
-  if (!host) return KXG_FAIL;
-  KXIClassLookup* application = nullptr;
-  const HRESULT asked = host->GetClassLookup(&application);
-  if (asked != 0 || !application) return asked != 0 ? asked : KXG_FAIL;
-  std::vector<KXIClassDef*> found;
   const std::vector<std::wstring> objects = sheet ? sheet->selectedServiceClasses : std::vector<std::wstring>();
-  for (const std::wstring& object : objects) {
-    KXIString* name = nullptr;
-    if (NewString(object.c_str(), &name) != 0) continue;
-    KXIClassDef* definition = nullptr;
-    if (application->GetClassDefinition(name, &definition) == 0 && definition) found.push_back(definition);
-    name->Release();
-  }
-  if (!found.empty()) SetObjects(found.data(), static_cast<uint32_t>(found.size()));
-  for (KXIClassDef* definition : found) definition->Release();
-  application->Release();
-  return asked;
+  return kxocg::ApplyObjectsByName(host, objects, this);
 }
 
 HRESULT KXIGVGGeneratorImpl::RefillPages() { return KXGGVGFillPages(*this); }
@@ -361,17 +290,13 @@ HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::CreatePages(int hidden, HWND pare
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::ResizePages() {
-  if (!owner->sheetWindow || !owner->parentWindow) return 0;
-  RECT client = {};
-  GetClientRect(owner->parentWindow, &client);
-  MoveWindow(owner->sheetWindow, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
-  return 0;
+  return kxocg::FitToParent(owner->sheetWindow, owner->parentWindow);
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved5(void*, void*) { return KXG_FAIL; }
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved6() { return 0; }
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Notify(void*) { return 0; }
-HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved8(int* value) { return Answer(value, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved8(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
@@ -410,15 +335,13 @@ HRESULT KXIGVGGeneratorImpl::UIPart::LoadSelection(KXIGeneratorPersist* stream) 
 }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {
-  return Answer(value, 0);
+  return AnswerValue(value, 0);
 }
-HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::IsPagesModified(int* modified) { return Answer(modified, 0); }
+HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::IsPagesModified(int* modified) { return AnswerValue(modified, 0); }
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::Reserved14() { return 0; }
 
 HRESULT __stdcall KXIGVGGeneratorImpl::UIPart::SetChangeSink(KXIUnknown* sink) {
-  if (sink) sink->AddRef();
-  if (owner->uiHost) owner->uiHost->Release();
-  owner->uiHost = sink;
+  kxocg::HoldSink(&owner->uiHost, sink);
   if (owner->sheet) owner->sheet->changeHost = reinterpret_cast<KXGOCGChangeHost*>(sink);
   return 0;
 }

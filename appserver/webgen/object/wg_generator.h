@@ -15,17 +15,10 @@
 #include "definition/wg_state.h"
 #include "kxdevcore/kxgenerator.h"
 
-class KXIGVGGeneratorFactoryImpl : public KXIGeneratorFactory {
+class KXIGVGGeneratorFactoryImpl : public kxocg::FactoryBase {
  public:
   KXG_HEAP_OPERATORS
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-  ULONG __stdcall AddRef() override;
-  ULONG __stdcall Release() override;
   HRESULT __stdcall CreateGenerator(KXIUnknown** generator) override;
-  HRESULT __stdcall LockServer(int lock) override;
-  virtual ~KXIGVGGeneratorFactoryImpl() = default;
-
-  uint16_t references = 0;
 };
 
 // A new factory with one reference: 0, or KXG_FAIL with a null out when memory runs out
