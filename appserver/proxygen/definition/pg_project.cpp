@@ -7,8 +7,7 @@
 
 #include "base/ocg_lines.h"
 #include "base/ocg_module.h"
-#include "kxframework/kxg_helpers.h"
-#include "kxgenshare/kxgenshare.h"
+#include "base/ocg_stored_forms.h"
 #include "kxsystem.h"
 
 namespace kxpg {
@@ -20,50 +19,11 @@ namespace {
 
 enum Tag { kServerInfo, kComponent, kPackage, kComment, kDeployment, kServerProfile };
 
+using kxocg::AbsoluteTo;
+using kxocg::RelativeTo;
+using kxocg::ScrambledPassword;
 using kxocg::TextOf;
-
-// The framework's stored form of a password, empty when it cannot be made.
-std::wstring Scrambled(KXIString* password) {
-  KXIString* copy = nullptr;
-  KXIString* scrambled = nullptr;
-  std::wstring text;
-  if (kxocg::NewString(TextOf(password).c_str(), &copy) == 0 && ScrambleText(copy, &scrambled) == 0 && scrambled)
-    text = TextOf(scrambled);
-  if (scrambled) scrambled->Release();
-  if (copy) copy->Release();
-  return text;
-}
-
-// The plain password of a stored form; false when it is not one.
-bool Unscrambled(std::wstring_view stored, std::wstring* plain) {
-  KXIString* copy = nullptr;
-  KXIString* result = nullptr;
-  bool done = false;
-  if (kxocg::NewString(std::wstring(stored).c_str(), &copy) == 0 && UnscrambleText(copy, &result) == 0 && result) {
-    *plain = TextOf(result);
-    done = true;
-  }
-  if (result) result->Release();
-  if (copy) copy->Release();
-  return done;
-}
-
-// The path relative to / absolute against the folder (an empty path stays empty).
-std::wstring Relative(const std::wstring& path, const std::wstring& folder) {
-  if (path.empty() || folder.empty()) return path;
-  std::vector<wchar_t> buffer(path.begin(), path.end());
-  buffer.push_back(0);
-  const wchar_t* made = GENTOR_GetRelativeName(buffer.data(), folder.c_str());
-  return made ? std::wstring(made) : path;
-}
-
-std::wstring Absolute(const std::wstring& path, const std::wstring& folder) {
-  if (path.empty() || folder.empty()) return path;
-  std::vector<wchar_t> buffer(path.begin(), path.end());
-  buffer.push_back(0);
-  const wchar_t* made = GENTOR_GetAbsoluteName(buffer.data(), folder.c_str());
-  return made ? std::wstring(made) : path;
-}
+using kxocg::UnscrambledPassword;
 
 bool BeginsWithOne(std::wstring_view field) { return !field.empty() && field[0] == L'1'; }
 
@@ -80,7 +40,7 @@ HRESULT ReadServerInfo(KXGOPGServerInfo& s, const kxocg::LineFields& fields) {
   if (!fields.Has(3)) return Keep(last, kxocg::ReplaceString(&s.password, L""));
   s.saveLogin = BeginsWithOne(fields.Raw(3)) ? 1 : 0;
   std::wstring password;
-  if (!fields.Has(4) || !Unscrambled(fields.Text(4), &password)) password.clear();
+  if (!fields.Has(4) || !UnscrambledPassword(fields.Text(4), &password)) password.clear();
   return Keep(last, kxocg::ReplaceString(&s.password, password.c_str()));
 }
 
@@ -105,7 +65,7 @@ void ReadPackages(KXGOPGCompSelection& selection, const kxocg::LineFields& field
 
 HRESULT ReadDeployment(KXGOPGServerInfo& s, const kxocg::LineFields& fields, const std::wstring& folder) {
   if (!fields.Has(0)) return 0;
-  const HRESULT last = kxocg::ReplaceString(&s.library, Absolute(fields.Text(0), folder).c_str());
+  const HRESULT last = kxocg::ReplaceString(&s.library, AbsoluteTo(fields.Text(0), folder).c_str());
   int32_t* options[4] = {&s.clearLibrary, &s.confirmClear, &s.prependPackage, &s.excludeExceptions};
   for (size_t i = 0; i < 4 && fields.Has(i + 1); ++i) *options[i] = BeginsWithOne(fields.Raw(i + 1)) ? 1 : 0;
   return last;
@@ -118,7 +78,7 @@ std::wstring ProjectText(const KXOPGGeneratorState& generator, const std::wstrin
   std::wstring text = L"\r\n";
   kxocg::LineWriter server(kProjectTags[kServerInfo]);
   server.Text(TextOf(s.host)).Number(s.port).Text(TextOf(s.user)).Flag(s.saveLogin);
-  if (s.saveLogin) server.Text(Scrambled(s.password));
+  if (s.saveLogin) server.Text(ScrambledPassword(s.password));
   text += server.Line();
 
   auto& selection = const_cast<KXGOPGCompSelection&>(generator.selection);
@@ -138,7 +98,7 @@ std::wstring ProjectText(const KXOPGGeneratorState& generator, const std::wstrin
 
   text += kxocg::LineWriter(kProjectTags[kComment]).Text(TextOf(s.comments)).Line();
   kxocg::LineWriter deployment(kProjectTags[kDeployment]);
-  deployment.Text(Relative(TextOf(s.library), targetFolder))
+  deployment.Text(RelativeTo(TextOf(s.library), targetFolder))
       .Flag(s.clearLibrary)
       .Flag(s.confirmClear)
       .Flag(s.prependPackage)

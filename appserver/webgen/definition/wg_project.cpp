@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "base/ocg_module.h"
-#include "kxframework/kxg_helpers.h"
+#include "base/ocg_stored_forms.h"
 #include "kxsystem.h"
 
 namespace kxwg {
@@ -82,32 +82,8 @@ int MatchLibrary(const KXGVGGeneratorState& g, const std::wstring& stored) {
   return -1;
 }
 
-// The stored form of the password (the framework's scrambler works on a copy). Empty when
-// the scrambler refuses the text: the password is then not stored rather than stored plain.
-std::wstring ScrambledPassword(KXIString* password) {
-  KXIString* copy = nullptr;
-  KXIString* scrambled = nullptr;
-  std::wstring text;
-  if (CreateKXIString(Text(password).c_str(), &copy) == 0 && copy && ScrambleText(copy, &scrambled) == 0 && scrambled)
-    text = Text(scrambled);
-  if (scrambled) scrambled->Release();
-  if (copy) copy->Release();
-  return text;
-}
-
-bool UnscrambledPassword(std::wstring_view stored, std::wstring* plain) {
-  KXIString* copy = nullptr;
-  KXIString* result = nullptr;
-  bool done = false;
-  if (CreateKXIString(std::wstring(stored).c_str(), &copy) == 0 && copy && UnscrambleText(copy, &result) == 0 &&
-      result) {
-    *plain = Text(result);
-    done = true;
-  }
-  if (result) result->Release();
-  if (copy) copy->Release();
-  return done;
-}
+using kxocg::ScrambledPassword;
+using kxocg::UnscrambledPassword;
 
 std::wstring StreamName(KXIGeneratorPersist* stream) {
   KXIString* name = nullptr;

@@ -3,7 +3,7 @@
 // target's folder.
 #include "definition/wg_state.h"
 
-#include "kxgenshare/kxgenshare.h"
+#include "base/ocg_stored_forms.h"
 #include "kxsystem.h"
 
 KXGVGGeneratorState::KXGVGGeneratorState() {
@@ -30,19 +30,11 @@ std::wstring KXGVGGeneratorState::TargetFolder() const {
 }
 
 std::wstring KXGVGGeneratorState::Absolute(const std::wstring& path) const {
-  const std::wstring folder = TargetFolder();
-  if (folder.empty() || path.empty()) return path;
-  std::wstring copy = path;
-  const wchar_t* absolute = GENTOR_GetAbsoluteName(copy.data(), folder.c_str());
-  return absolute ? absolute : path;
+  return kxocg::AbsoluteTo(path, TargetFolder());
 }
 
 std::wstring KXGVGGeneratorState::Relative(const std::wstring& path) const {
-  const std::wstring folder = TargetFolder();
-  if (folder.empty() || path.empty()) return path;
-  std::wstring copy = path;
-  const wchar_t* relative = GENTOR_GetRelativeName(copy.data(), folder.c_str());
-  return relative ? relative : path;
+  return kxocg::RelativeTo(path, TargetFolder());
 }
 
 HRESULT KXGVGGeneratorState::TakeLibraryList(const wchar_t* list) {
