@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../kxcommon/tests/library_files.h"
 #include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_generator.h"
@@ -23,45 +24,16 @@ std::wstring TempPath(const std::wstring& name) {
   return std::wstring(base) + L"rt_cons_" + std::to_wstring(GetCurrentProcessId()) + L"_" + name;
 }
 
-void Put(KCLIB lib, const std::wstring& entry, const std::wstring& text) {
-  ASSERT_EQ(KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, nullptr), 0);
-  KcLibEntryWrite(lib, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
-  ASSERT_EQ(KcLibEntryClose(lib), 0);
-}
-
 // A library of objects, each a source entry and a compiled entry, and other entries.
 std::wstring MakeLibrary(const std::wstring& name, const std::vector<std::pair<std::wstring, std::wstring>>& entries) {
-  const std::wstring path = TempPath(name);
-  KcLibDelete(nullptr, path.c_str());
-  EXPECT_EQ(KcLibCreate(nullptr, path.c_str(), L"test"), 0);
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
-  EXPECT_NE(lib, nullptr);
-  for (const auto& [entry, text] : entries) Put(lib, entry, text);
-  KcLibClose(lib);
-  return path;
+  return kctest::MakeLibrary(TempPath(name), entries);
 }
 
 std::wstring Source(const std::wstring& name, const std::wstring& uses) {
   return L"global type " + name + L" from nonvisualobject\r\n" + uses + L"\r\nend type\r\n";
 }
 
-int Collect(KcLibEntryRecord* record, void* data) {
-  static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
-  return 0;
-}
-
-// The entries of a library, sorted; "<none>" when it does not open.
-std::wstring Entries(const std::wstring& path) {
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
-  if (!lib) return L"<none>";
-  std::vector<std::wstring> names;
-  KcLibEnumEntries(lib, L".*", Collect, &names);
-  KcLibClose(lib);
-  std::sort(names.begin(), names.end());
-  std::wstring joined;
-  for (const std::wstring& n : names) joined += (joined.empty() ? L"" : L" ") + n;
-  return joined;
-}
+using kctest::Entries;
 
 class RuntimeLibrary : public ::testing::Test {
  protected:

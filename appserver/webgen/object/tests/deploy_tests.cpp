@@ -15,6 +15,7 @@
 #include "base/ocg_module.h"
 #include "deploy/tests/deploy_support.h"
 #include "deployment/wg_deploy.h"
+#include "../../../../platform/kxcommon/tests/library_files.h"
 #include "kxcommon/kc_lib.h"
 #include "kxdbprofiles.h"
 #include "kxruntime/rt_session.h"
@@ -52,40 +53,16 @@ std::vector<std::string> SentNames(const std::string& request) {
   return names;
 }
 
-void Put(KCLIB lib, const std::wstring& entry, const std::wstring& text) {
-  ASSERT_EQ(KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, nullptr), 0);
-  KcLibEntryWrite(lib, text.c_str(), static_cast<uint32_t>(text.size() * sizeof(wchar_t)));
-  ASSERT_EQ(KcLibEntryClose(lib), 0);
-}
-
+// A library of the objects, each entry a class's source.
 std::wstring MakeLibrary(const std::wstring& path, const std::vector<std::wstring>& objects) {
-  KcLibDelete(nullptr, path.c_str());
-  EXPECT_EQ(KcLibCreate(nullptr, path.c_str(), L"test"), 0);
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
-  EXPECT_NE(lib, nullptr);
+  std::vector<std::pair<std::wstring, std::wstring>> entries;
   for (const std::wstring& entry : objects)
-    Put(lib, entry, L"global type " + entry.substr(0, entry.find(L'.')) + L" from nonvisualobject\r\nend type\r\n");
-  KcLibClose(lib);
-  return path;
+    entries.emplace_back(
+        entry, L"global type " + entry.substr(0, entry.find(L'.')) + L" from nonvisualobject\r\nend type\r\n");
+  return kctest::MakeLibrary(path, entries);
 }
 
-int Collect(KcLibEntryRecord* record, void* data) {
-  static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
-  return 0;
-}
-
-// The entries of a library file, sorted and joined; "<none>" when it does not open.
-std::wstring Entries(const std::wstring& path) {
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READ, 0);
-  if (!lib) return L"<none>";
-  std::vector<std::wstring> names;
-  KcLibEnumEntries(lib, L".*", Collect, &names);
-  KcLibClose(lib);
-  std::sort(names.begin(), names.end());
-  std::wstring joined;
-  for (const std::wstring& n : names) joined += (joined.empty() ? L"" : L" ") + n;
-  return joined;
-}
+using kctest::Entries;
 
 class Deploy : public ::testing::Test {
  protected:
