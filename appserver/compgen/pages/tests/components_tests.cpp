@@ -20,104 +20,14 @@
 #include "kxruntime/rt_session.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
+#include "pages/tests/sheet_driver.h"
 #include "pages/ocg_pages_first.h"
 #include "pages/ocg_pages_more.h"
 #include "pages/ocg_sheet.h"
 
 namespace {
 
-struct Host : KXGOCGChangeHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-// The UTF-16 source of an object of the ancestor.
-std::wstring Source(const std::wstring& name, const std::wstring& parent) {
-  return L"forward\r\nglobal type " + name + L" from " + parent + L"\r\nend type\r\nend forward\r\n\r\nglobal type " +
-         name + L" from " + parent + L"\r\nend type\r\nglobal " + name + L" " + name + L"\r\n";
-}
-
-void PutEntry(KCLIB lib, const std::wstring& name, const std::wstring& body) {
-  KcLibEntryRecord description{};
-  ASSERT_EQ(KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, &description), 0);
-  if (!body.empty()) {
-    const uint32_t bytes = static_cast<uint32_t>(body.size() * sizeof(wchar_t));
-    ASSERT_EQ(KcLibEntryWrite(lib, body.data(), bytes), static_cast<int>(bytes));
-  }
-  ASSERT_EQ(KcLibEntryClose(lib), 0);
-}
-
-// A new library of the objects (name, ancestor, source kind letter, entry extension).
-struct Object {
-  const wchar_t *name, *parent, *kind, *extension;
-};
-std::wstring MakeLibrary(const wchar_t* name, std::initializer_list<Object> objects) {
-  const std::wstring path = kxsupport::FreshTempPath(L"ocgcomp", name);
-  EXPECT_EQ(KcLibCreateEx(nullptr, path.c_str(), L"", KC_LIB_FORM_UNICODE), 0);
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
-  EXPECT_NE(lib, nullptr);
-  for (const Object& object : objects) {
-    PutEntry(lib, std::wstring(object.name) + L".sr" + object.kind, Source(object.name, object.parent));
-    PutEntry(lib, std::wstring(object.name) + L"." + object.extension, L"");
-  }
-  KcLibClose(lib);
-  return path;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1024] = {};
-  GetDlgItemTextW(page, id, text, 1024);
-  return text;
-}
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-
-std::wstring ItemText(HWND tree, HTREEITEM item) { return KXGOCGDialog::TreeItemText(tree, item); }
-
-// "TEXT" for a library, "  TEXT" for an object, "*" after a ticked one, "<" after the selection.
-std::vector<std::wstring> Tree(HWND tree) {
-  std::vector<std::wstring> lines;
-  HTREEITEM selected = TreeView_GetSelection(tree);
-  auto line = [&](HTREEITEM item, const std::wstring& indent) {
-    lines.push_back(indent + ItemText(tree, item) + (KXGOCGDialog::TreeChecked(tree, item) ? L" *" : L"") +
-                    (item == selected ? L" <" : L""));
-  };
-  for (HTREEITEM library = TreeView_GetRoot(tree); library; library = TreeView_GetNextSibling(tree, library)) {
-    line(library, L"");
-    for (HTREEITEM item = TreeView_GetChild(tree, library); item; item = TreeView_GetNextSibling(tree, item))
-      line(item, L"  ");
-  }
-  return lines;
-}
-
-std::vector<std::wstring> ComboItems(HWND page, int id) {
-  std::vector<std::wstring> items;
-  HWND combo = GetDlgItem(page, id);
-  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[256] = {};
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
-}
+using namespace ocgsheettest;
 
 class ComponentsTest : public ::testing::Test {
  protected:
@@ -131,10 +41,11 @@ class ComponentsTest : public ::testing::Test {
     cm_db_sign_off_fn signOff = nullptr;
     context->compiler = cm_init_script_compiler(context->session, RtSessionPool(context->session), nullptr, &signOn,
                                                 &signOff, CM_OPTION_DASHES_IN_IDENTIFIERS);
-    first_ = MakeLibrary(L"first.kxl", {{L"n_alpha", L"nonvisualobject", L"u", L"udo"},
-                                        {L"n_beta", L"nonvisualobject", L"u", L"udo"},
-                                        {L"w_main", L"window", L"w", L"win"}});
-    last_ = MakeLibrary(L"last.kxl", {{L"n_gamma", L"nonvisualobject", L"u", L"udo"}});
+    first_ = MakeLibrary(L"ocgcomp", L"first.kxl",
+                         {{L"n_alpha", L"nonvisualobject", L"u", L"udo"},
+                          {L"n_beta", L"nonvisualobject", L"u", L"udo"},
+                          {L"w_main", L"window", L"w", L"win"}});
+    last_ = MakeLibrary(L"ocgcomp", L"last.kxl", {{L"n_gamma", L"nonvisualobject", L"u", L"udo"}});
   }
   static void TearDownTestSuite() {
     DeleteFileW(first_.c_str());
@@ -188,10 +99,10 @@ class ComponentsTest : public ::testing::Test {
   }
   HTREEITEM Find(const std::wstring& library, const wchar_t* object = nullptr) {
     for (HTREEITEM item = TreeView_GetRoot(tree_); item; item = TreeView_GetNextSibling(tree_, item)) {
-      if (ItemText(tree_, item) != library) continue;
+      if (KXGOCGDialog::TreeItemText(tree_, item) != library) continue;
       if (!object) return item;
       for (HTREEITEM child = TreeView_GetChild(tree_, item); child; child = TreeView_GetNextSibling(tree_, child))
-        if (ItemText(tree_, child) == object) return child;
+        if (KXGOCGDialog::TreeItemText(tree_, child) == object) return child;
     }
     return nullptr;
   }

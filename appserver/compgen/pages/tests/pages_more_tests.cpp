@@ -19,69 +19,14 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxruntime/rt_generator.h"
 #include "kxsystem.h"
+#include "pages/tests/sheet_driver.h"
 #include "pages/ocg_pages_first.h"
 #include "pages/ocg_pages_more.h"
 #include "pages/ocg_sheet.h"
 
 namespace {
 
-std::vector<std::wstring> g_boxes;
-std::vector<std::wstring> g_asked;  // "KIND|REQUEST" of the dialogs the pages asked for
-
-void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
-  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
-}
-
-int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_asked.push_back(std::wstring(kind) + L"|" + request);
-  wcsncpy(answer, static_cast<const wchar_t*>(data), static_cast<size_t>(size));
-  return 1;
-}
-
-struct Host : KXGOCGChangeHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1024] = {};
-  GetDlgItemTextW(page, id, text, 1024);
-  return text;
-}
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-std::wstring Of(KXIString* string) { return KXGOCGText(string); }
-std::wstring Of(IKcString* string) { return KXGOCGText(string); }
-
-std::wstring Cell(HWND list, int row, int column) {
-  wchar_t text[512] = {};
-  ListView_GetItemText(list, row, column, text, 512);
-  return text;
-}
-// The list view's rows as "NAME=VALUE".
-std::vector<std::wstring> Rows(HWND list) {
-  std::vector<std::wstring> rows;
-  for (int i = 0; i < ListView_GetItemCount(list); ++i) rows.push_back(Cell(list, i, 0) + L"=" + Cell(list, i, 1));
-  return rows;
-}
+using namespace ocgsheettest;
 
 HTREEITEM FindChild(HWND tree, const std::wstring& text) {
   for (HTREEITEM item = TreeView_GetChild(tree, TreeView_GetRoot(tree)); item;

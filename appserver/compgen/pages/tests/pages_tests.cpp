@@ -20,10 +20,20 @@
 #include "kxruntime/rt_generator.h"
 #include "kxsrvsupport/kxsrvsupport.h"
 #include "kxsystem.h"
+#include "pages/tests/sheet_driver.h"
 #include "pages/ocg_pages_first.h"
 #include "pages/ocg_sheet.h"
 
 namespace {
+
+using ocgsheettest::Checked;
+using ocgsheettest::Click;
+using ocgsheettest::ComboItems;
+using ocgsheettest::Enabled;
+using ocgsheettest::Host;
+using ocgsheettest::Of;
+using ocgsheettest::Pump;
+using ocgsheettest::Text;
 
 struct Event {
   int kind;
@@ -50,51 +60,6 @@ int CALLBACK AnswerMenus(void*, const wchar_t* kind, const wchar_t*, wchar_t* an
   wcsncpy(answer, L"40002", static_cast<size_t>(size));
   return 1;
 }
-
-struct Host : KXGOCGChangeHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1024] = {};
-  GetDlgItemTextW(page, id, text, 1024);
-  return text;
-}
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-
-std::vector<std::wstring> ComboItems(HWND page, int id) {
-  std::vector<std::wstring> items;
-  HWND combo = GetDlgItem(page, id);
-  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[256] = {};
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Of(KXIString* string) { return KXGOCGText(string); }
 
 // The Server Host page's record as the generator fills it.
 void FillServer(KXGOCGOclServerPage& page, const wchar_t* profile, const wchar_t* host, int port, const wchar_t* login,

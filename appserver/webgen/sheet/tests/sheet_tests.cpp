@@ -24,23 +24,14 @@
 #include "kxsrvsupport/kxsrvsupport.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
+#include "pages/tests/sheet_driver.h"
 #include "sheet/wg_sheet.h"
 
 namespace {
 
-std::vector<std::wstring> g_boxes;
-std::vector<std::wstring> g_asked;
+using namespace ocgsheettest;
+
 std::vector<std::wstring> g_profiles;  // the IDE's database profiles the Database page lists
-
-void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
-  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
-}
-
-int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_asked.push_back(std::wstring(kind) + L"|" + request);
-  wcsncpy(answer, static_cast<const wchar_t*>(data), static_cast<size_t>(size));
-  return 1;
-}
 
 HRESULT TestProfiles(KXIStringList** names) {
   if (CreateKXIStringList(names) != 0) return KXG_FAIL;
@@ -51,49 +42,6 @@ HRESULT TestProfiles(KXIStringList** names) {
     text->Release();
   }
   return 0;
-}
-
-struct Host : KXGOCGChangeHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1024] = {};
-  GetDlgItemTextW(page, id, text, 1024);
-  return text;
-}
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-std::wstring Of(KXIString* string) { return KXGOCGText(string); }
-
-std::vector<std::wstring> ComboItems(HWND page, int id) {
-  std::vector<std::wstring> items;
-  HWND combo = GetDlgItem(page, id);
-  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[256] = {};
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
 }
 
 class WebSheetTest : public ::testing::Test {
@@ -360,55 +308,6 @@ TEST_F(WebSheetTest, TheSharedPagesUseThisModulesIdsAndTexts) {
   for (KXIString* s : {run.application, run.arguments, run.startIn}) s->Release();
 }
 
-// The UTF-16 source of an object of the ancestor.
-std::wstring Source(const std::wstring& name, const std::wstring& parent) {
-  return L"forward\r\nglobal type " + name + L" from " + parent + L"\r\nend type\r\nend forward\r\n\r\nglobal type " +
-         name + L" from " + parent + L"\r\nend type\r\nglobal " + name + L" " + name + L"\r\n";
-}
-
-void PutEntry(KCLIB lib, const std::wstring& name, const std::wstring& body) {
-  KcLibEntryRecord description{};
-  ASSERT_EQ(KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, &description), 0);
-  if (!body.empty()) {
-    const uint32_t bytes = static_cast<uint32_t>(body.size() * sizeof(wchar_t));
-    ASSERT_EQ(KcLibEntryWrite(lib, body.data(), bytes), static_cast<int>(bytes));
-  }
-  ASSERT_EQ(KcLibEntryClose(lib), 0);
-}
-
-// A new library of objects (name, ancestor, source kind letter, entry extension).
-struct Object {
-  const wchar_t *name, *parent, *kind, *extension;
-};
-std::wstring MakeLibrary(const wchar_t* name, std::initializer_list<Object> objects) {
-  const std::wstring path = kxsupport::FreshTempPath(L"wgsheet", name);
-  EXPECT_EQ(KcLibCreateEx(nullptr, path.c_str(), L"", KC_LIB_FORM_UNICODE), 0);
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
-  EXPECT_NE(lib, nullptr);
-  for (const Object& object : objects) {
-    PutEntry(lib, std::wstring(object.name) + L".sr" + object.kind, Source(object.name, object.parent));
-    PutEntry(lib, std::wstring(object.name) + L"." + object.extension, L"");
-  }
-  KcLibClose(lib);
-  return path;
-}
-
-// "TEXT" for a library, "  TEXT" for an object, " *" after a ticked one, " <" after the selection.
-std::vector<std::wstring> Tree(HWND tree) {
-  std::vector<std::wstring> lines;
-  HTREEITEM selected = TreeView_GetSelection(tree);
-  auto line = [&](HTREEITEM item, const std::wstring& indent) {
-    lines.push_back(indent + KXGOCGDialog::TreeItemText(tree, item) +
-                    (KXGOCGDialog::TreeChecked(tree, item) ? L" *" : L"") + (item == selected ? L" <" : L""));
-  };
-  for (HTREEITEM library = TreeView_GetRoot(tree); library; library = TreeView_GetNextSibling(tree, library)) {
-    line(library, L"");
-    for (HTREEITEM item = TreeView_GetChild(tree, library); item; item = TreeView_GetNextSibling(tree, item))
-      line(item, L"  ");
-  }
-  return lines;
-}
-
 HTREEITEM FindItem(HWND tree, const std::wstring& text) {
   for (HTREEITEM library = TreeView_GetRoot(tree); library; library = TreeView_GetNextSibling(tree, library)) {
     if (KXGOCGDialog::TreeItemText(tree, library) == text) return library;
@@ -429,10 +328,11 @@ void Tick(HWND tree, HTREEITEM item) {
 }
 
 TEST_F(WebSheetTest, ServiceClassTicksSpreadFromALibraryAndAnApplyCollectsThem) {
-  const std::wstring first = MakeLibrary(L"first.kxl", {{L"n_beta", L"nonvisualobject", L"u", L"udo"},
-                                                        {L"n_alpha", L"nonvisualobject", L"u", L"udo"},
-                                                        {L"w_main", L"window", L"w", L"win"}});
-  const std::wstring last = MakeLibrary(L"last.kxl", {{L"n_gamma", L"nonvisualobject", L"u", L"udo"}});
+  const std::wstring first = MakeLibrary(L"wgsheet", L"first.kxl",
+                                         {{L"n_beta", L"nonvisualobject", L"u", L"udo"},
+                                          {L"n_alpha", L"nonvisualobject", L"u", L"udo"},
+                                          {L"w_main", L"window", L"w", L"win"}});
+  const std::wstring last = MakeLibrary(L"wgsheet", L"last.kxl", {{L"n_gamma", L"nonvisualobject", L"u", L"udo"}});
   RtSession* session = SyGetIdeContext()->session;
   RtSetCurrentSession(session);
   const wchar_t* paths[] = {first.c_str(), last.c_str()};
