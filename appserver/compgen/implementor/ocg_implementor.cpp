@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "deploy/ocg_source_import.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler/kxcompiler.h"
 #include "kxframework/kxg_collections.h"
 #include "kxframework/kxg_helpers.h"
-#include "kxlibrary/kxlibnames.h"
 #include "kxoclclient/ocelin_clients.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
+
+using kxocg::Fill;
+using kxocg::NewTextCopy;
 
 namespace {
 
@@ -42,85 +45,15 @@ enum : UINT {
   kNotCompiled = 1188,
 };
 
-// `format` with the texts put in place of its "%s" and "%d" placeholders in order ("%%"
-// gives "%"); a placeholder without a text stays empty.
-std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts) {
-  std::wstring out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size()) {
-      const wchar_t c = format[i + 1];
-      if (c == L's' || c == L'd') {
-        if (next != texts.end()) out += *next++;
-        ++i;
-        continue;
-      }
-      if (c == L'%') {
-        out += L'%';
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
-}
-
-wchar_t* Copy(const wchar_t* text) {
-  if (!text) return nullptr;
-  const size_t length = wcslen(text);
-  auto* copy = static_cast<wchar_t*>(KcNew((length + 1) * sizeof(wchar_t)));
-  if (copy) wmemcpy(copy, text, length + 1);
-  return copy;
-}
-
 const wchar_t* OrEmpty(const wchar_t* text) { return text ? text : L""; }
-
-// The entry name of a source name ("u_x.sru" gives "u_x.udo"): PL_SetName mode 1 over the
-// extension from its kind letter; an unknown letter leaves the extension empty.
-std::wstring EntryName(const std::wstring& source) {
-  const size_t dot = source.rfind(L'.');
-  if (dot == std::wstring::npos || source.size() < dot + 2) return source;
-  wchar_t extension[16] = {};
-  if (!PL_SetName(extension, 16, source.back(), 1)) extension[0] = 0;
-  return source.substr(0, dot + 1) + extension;
-}
-
-// The source name with its "." made "_" (the log file's stem).
-std::wstring LogStem(const std::wstring& source) {
-  std::wstring stem = source;
-  const size_t dot = stem.rfind(L'.');
-  if (dot != std::wstring::npos) stem[dot] = L'_';
-  return stem;
-}
-
-// True when the name may stand as a file name in the temporary folder: no folder or drive
-// separator, no "..", no control character.
-bool PlainObjectName(const std::wstring& name) {
-  if (name.find(L"..") != std::wstring::npos) return false;
-  for (wchar_t c : name)
-    if (c == L'\\' || c == L'/' || c == L':' || c < 0x20) return false;
-  return true;
-}
-
-std::wstring TempFolder() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  return length && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
-}
-
-// Writes the text as a file in the ANSI code page, replacing an earlier one.
-void WriteTextFile(const std::wstring& path, const std::wstring& text) {
-  KCFILE file = KcFileCreate(path.c_str());
-  if (!file) return;
-  KcFileWriteText(nullptr, file, text.c_str(), static_cast<int>(text.size()), nullptr, nullptr, KC_TEXT_ANSI);
-  KcFileClose(file);
-}
 
 KCPOOL PoolOf(RtCallContext* context) { return context ? RtCallPool(context) : nullptr; }
 
-cm_context* CompilerOf(RtSession* session) {
-  return session ? static_cast<cm_context*>(RtGetSessionCompiler(session)) : nullptr;
+// Gives the client the implementor's server and login and connects it.
+template <class Client>
+bool ConnectClient(Client* client, const wchar_t* host, int32_t port, const wchar_t* loginId, const wchar_t* password) {
+  return client && client->SetServer(OrEmpty(host), static_cast<uint32_t>(port), OrEmpty(loginId), OrEmpty(password)) &&
+         client->Connect();
 }
 
 }  // namespace
@@ -142,14 +75,14 @@ void KXGOCGInterfaceImplementor::Init(RtCallContext* callContext, HMODULE textMo
   context = callContext;
   module = textModule;
   port = portNumber;
-  moduleName = Copy(moduleText);
-  interfaceName = Copy(interfaceText);
-  packageName = Copy(packageText);
-  fourth = Copy(fourthText);
-  library = Copy(libraryText);
-  host = Copy(hostText);
-  loginId = Copy(loginText);
-  password = Copy(passwordText);
+  moduleName = NewTextCopy(moduleText);
+  interfaceName = NewTextCopy(interfaceText);
+  packageName = NewTextCopy(packageText);
+  fourth = NewTextCopy(fourthText);
+  library = NewTextCopy(libraryText);
+  host = NewTextCopy(hostText);
+  loginId = NewTextCopy(loginText);
+  password = NewTextCopy(passwordText);
 }
 
 void KXGOCGInterfaceImplementor::Clear() {
@@ -188,31 +121,43 @@ KXIString* KXGOCGInterfaceImplementor::GetLastError() {
 }
 
 void KXGOCGInterfaceImplementor::OpenCaptureFile() {
-  const DWORD needed = GetEnvironmentVariableW(L"CaptureSkeletonInfo", nullptr, 0);
-  if (needed <= 1) return;
-  std::vector<wchar_t> path(needed);
-  if (GetEnvironmentVariableW(L"CaptureSkeletonInfo", path.data(), needed) == 0 || !path[0]) return;
+  const std::wstring path = kxocg::CapturePath(L"CaptureSkeletonInfo");
+  if (path.empty()) return;
   if (capturing && capture) fclose(capture);
-  capture = _wfopen(path.data(), L"w");
+  capture = _wfopen(path.c_str(), L"w");
   capturing = capture ? 1 : 0;
+}
+
+void KXGOCGInterfaceImplementor::SetClientError(const wchar_t* error) {
+  if (error && *error) SetLastError(error);
+}
+
+bool KXGOCGInterfaceImplementor::SourceNameAt(int index, std::wstring* source, HRESULT* result) {
+  wchar_t* name = nullptr;
+  *result = GetFileName(index, &name);
+  if (!name) return false;
+  *source = name;
+  KcDelete(name);
+  return true;
 }
 
 // ---- The server side.
 
 HRESULT KXGOCGInterfaceImplementor::ConnectRepository(OcelinRepositoryClient* client) {
-  if (client && client->SetServer(OrEmpty(host), static_cast<uint32_t>(port), OrEmpty(loginId), OrEmpty(password)) &&
-      client->Connect())
-    return 0;
+  if (ConnectClient(client, host, port, loginId, password)) return 0;
   SetLastError(Text(kLoginFailed).c_str());
   return KX_GEN_FAIL;
 }
 
 HRESULT KXGOCGInterfaceImplementor::ConnectManagement(OcelinManagementClient* client) {
-  if (client && client->SetServer(OrEmpty(host), static_cast<uint32_t>(port), OrEmpty(loginId), OrEmpty(password)) &&
-      client->Connect())
-    return 0;
+  if (ConnectClient(client, host, port, loginId, password)) return 0;
   SetLastError(Text(kLoginFailed).c_str());
   return KX_GEN_FAIL;
+}
+
+void KXGOCGInterfaceImplementor::RefreshServer() {
+  OcelinManagementClient management;
+  if (ConnectManagement(&management) >= 0) management.Refresh(L"Server", OrEmpty(host));
 }
 
 HRESULT KXGOCGInterfaceImplementor::CheckInterface() {
@@ -237,20 +182,24 @@ HRESULT KXGOCGInterfaceImplementor::CheckInterface() {
   return 0;
 }
 
-void KXGOCGInterfaceImplementor::SetProperty(KXGStringList* list, const wchar_t* value, UINT keyId) {
+std::wstring KXGOCGInterfaceImplementor::PropertyKey(UINT keyId) const {
   std::wstring key = Text(keyId);
   if (key.size() > 127) key.resize(127);
+  return key;
+}
+
+void KXGOCGInterfaceImplementor::SetProperty(KXGStringList* list, const wchar_t* value, UINT keyId) {
+  const std::wstring key = PropertyKey(keyId);
   if (!key.empty()) SetPropertyValueByKey(list, value, key.c_str());
 }
 
 void KXGOCGInterfaceImplementor::GetProperty(KXGStringList* list, wchar_t** value, UINT keyId) {
   if (!value) return;
   *value = nullptr;
-  std::wstring key = Text(keyId);
-  if (key.size() > 127) key.resize(127);
+  const std::wstring key = PropertyKey(keyId);
   if (!list || key.empty()) return;
   const int at = list->Find(key.c_str());
-  if (at >= 0 && at + 1 < list->GetCount()) *value = Copy(list->GetAt(at + 1));
+  if (at >= 0 && at + 1 < list->GetCount()) *value = NewTextCopy(list->GetAt(at + 1));
 }
 
 HRESULT KXGOCGInterfaceImplementor::SetComponentProperties(const wchar_t* entityName, KXGStringList* list) {
@@ -295,7 +244,7 @@ HRESULT KXGOCGInterfaceImplementor::CreateTemporaryComponent(wchar_t** entityNam
       packageDefined = true;
     } else {
       r = KX_GEN_FAIL;
-      if (const wchar_t* error = client.GetErrorText(); error && *error) SetLastError(error);
+      SetClientError(client.GetErrorText());
     }
     list.Clear();
   }
@@ -303,18 +252,17 @@ HRESULT KXGOCGInterfaceImplementor::CreateTemporaryComponent(wchar_t** entityNam
   const size_t separator = candidate.find(L"::");
   const std::wstring path = candidate.substr(0, separator) + L"/" + candidate.substr(separator + 2);
   if (client.DefineComponent(path.c_str(), &list)) {
-    if (entityName) *entityName = Copy(candidate.c_str());
+    if (entityName) *entityName = NewTextCopy(candidate.c_str());
   } else {
     r = KX_GEN_FAIL;
-    if (const wchar_t* error = client.GetErrorText(); error && *error) SetLastError(error);
+    SetClientError(client.GetErrorText());
     // Nothing of ours stands on the server when neither definition went through; the
     // package alone, when it was defined, is still removed by the caller.
     if (made == kOcgTemporaryPackage && !packageDefined) made = kOcgTemporaryNone;
     if (made == kOcgTemporaryComponent) made = kOcgTemporaryNone;
   }
   if (kind) *kind = made;
-  OcelinManagementClient management;
-  if (ConnectManagement(&management) >= 0) management.Refresh(L"Server", OrEmpty(host));
+  RefreshServer();
   return r;
 }
 
@@ -340,7 +288,7 @@ HRESULT KXGOCGInterfaceImplementor::GenerateSkeletons() {
     const int n = client.FetchComponentFiles(entity, switches, &*files);
     if (n < 1) {
       r = KX_GEN_FAIL;
-      if (const wchar_t* error = client.GetErrorText(); error && *error) SetLastError(error);
+      SetClientError(client.GetErrorText());
     } else {
       userObjects.Clear();
       for (int i = 0; i < n && i < files->GetCount(); ++i) {
@@ -360,10 +308,7 @@ HRESULT KXGOCGInterfaceImplementor::GenerateSkeletons() {
   } else if (kind == kOcgTemporaryComponent && entity) {
     client.Remove(L"Component", entity);
   }
-  if (kind == kOcgTemporaryPackage || kind == kOcgTemporaryComponent) {
-    OcelinManagementClient management;
-    if (ConnectManagement(&management) >= 0) management.Refresh(L"Server", OrEmpty(host));
-  }
+  if (kind == kOcgTemporaryPackage || kind == kOcgTemporaryComponent) RefreshServer();
   if (entity) KcDelete(entity);
   return r;
 }
@@ -379,12 +324,12 @@ HRESULT KXGOCGInterfaceImplementor::GetReturnedFileName(const wchar_t* text, wch
   const wchar_t* extension = FindSourceExtension(start);
   if (!extension) return KX_GEN_FAIL;
   const std::wstring source(start, static_cast<size_t>(extension + 4 - start));
-  if (!PlainObjectName(source)) {
+  if (!kxocg::PlainObjectName(source)) {
     SetLastError(Fill(Text(kSourceNameRefused), {source}).c_str());
     anyFailed_ = true;
     return KX_GEN_FAIL;
   }
-  *name = Copy(source.c_str());
+  *name = NewTextCopy(source.c_str());
   return *name ? 0 : KX_GEN_FAIL;
 }
 
@@ -399,30 +344,15 @@ HRESULT KXGOCGInterfaceImplementor::GetFileName(int index, wchar_t** name) {
 HRESULT KXGOCGInterfaceImplementor::OpenSession(RtSession** session) {
   if (!session) return KX_GEN_FAIL;
   *session = nullptr;
-  const wchar_t* list[1] = {library};
-  const int count = library ? 1 : 0;
   if (!context) return KX_GEN_FAIL;
-  KCPOOL pool = PoolOf(context);
-  int ok = 0;
-  previousSession_ = RtGetCurrentSession();
-  *session = RtCreateSession(nullptr, nullptr, list, count, pool, nullptr, nullptr, &ok);
-  if (!*session || !ok) return KX_GEN_FAIL;
-  RtSetSessionMode(*session, RT_MODE_DEVELOP);
-  RtPrepareSession(*session);
-  cm_db_sign_on_fn signOn = nullptr;
-  cm_db_sign_off_fn signOff = nullptr;
-  cm_init_script_compiler(*session, pool, nullptr, &signOn, &signOff, 1);
-  return 0;
+  *session = kxocg::OpenCompileSession(library, PoolOf(context), &previousSession_);
+  return *session ? 0 : KX_GEN_FAIL;
 }
 
 HRESULT KXGOCGInterfaceImplementor::CloseSession(RtSession** session) {
   if (!session) return 0;
-  if (*session) {
-    if (cm_context* compiler = CompilerOf(*session)) cm_terminate(compiler);
-    RtDestroySession(*session);
-    // The caller's session (the script's) is current again.
-    RtSetCurrentSession(previousSession_);
-  }
+  // The caller's session (the script's) is current again.
+  kxocg::CloseCompileSession(*session, previousSession_);
   *session = nullptr;
   return 0;
 }
@@ -430,11 +360,9 @@ HRESULT KXGOCGInterfaceImplementor::CloseSession(RtSession** session) {
 HRESULT KXGOCGInterfaceImplementor::ImportFile(const wchar_t* libraryPath, int index, RtSession* session,
                                                int32_t* needsCompile) {
   if (!files) return KX_GEN_FAIL;
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
   if (r >= 0) {
     std::wstring userForm = source;
     const bool objectKind = towlower(userForm.back()) == L'x';
@@ -443,86 +371,51 @@ HRESULT KXGOCGInterfaceImplementor::ImportFile(const wchar_t* libraryPath, int i
     processed.Add(source.c_str());
   }
   if (needsCompile) *needsCompile = 1;
-  const std::wstring entry = EntryName(source);
-  const uint32_t id = RtFindClassInLibrary(session, libraryPath, entry.c_str());
-  r = id != RT_NO_CLASS_ID && RtCheckClassRemovable(session, id) ? KX_GEN_FAIL : 0;
-  if (r < 0) return r;
-  KCLIB lib = KcLibOpen(RtSessionPool(session), libraryPath, KC_LIB_WRITE, 0);
-  if (!lib) return KX_GEN_FAIL;
-  KcLibEntryRecord description = {};
-  if (KcLibEntryOpen(lib, source.c_str(), KC_LIB_READWRITE, &description) != 0) {
-    KcLibClose(lib);
-    return KX_GEN_FAIL;
+  const kxocg::SourceImport import = kxocg::ImportSourceEntry(
+      session, libraryPath, source, kxocg::CompiledEntryName(source), files->GetAt(index), nullptr);
+  if (import.step != kxocg::SourceImportStep::kWritten) return KX_GEN_FAIL;
+  if (import.written != static_cast<int>(import.bytes)) {
+    // A skeleton written short is no skeleton: the run fails and says which.
+    SetLastError(Fill(Text(kWriteShort), {source, std::to_wstring(import.written)}).c_str());
+    anyFailed_ = true;
   }
-  const wchar_t* text = files->GetAt(index);
-  if (const wchar_t* lineFeed = wcschr(text, L'\n')) {
-    const wchar_t* body = lineFeed + 1;
-    const uint32_t bytes = static_cast<uint32_t>((wcslen(body) + 1) * sizeof(wchar_t));
-    const int written = KcLibEntryWrite(lib, body, bytes);
-    if (written != static_cast<int>(bytes)) {
-      // A skeleton written short is no skeleton: the run fails and says which.
-      SetLastError(Fill(Text(kWriteShort), {source, std::to_wstring(written)}).c_str());
-      anyFailed_ = true;
-    }
-  }
-  if (KcLibEntryClose(lib) != 0 && !anyFailed_) {
+  if (!import.closed && !anyFailed_) {
     SetLastError(Fill(Text(kWriteShort), {source, L"0"}).c_str());
     anyFailed_ = true;
   }
-  KcLibClose(lib);
-  return r;
+  return 0;
 }
 
 HRESULT KXGOCGInterfaceImplementor::RegenerateEntry(const wchar_t* libraryPath, int index, RtSession* session) {
   if (!files) return KX_GEN_FAIL;
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
   if (processed.Find(source.c_str()) >= 0) return r;
   processed.Add(source.c_str());
-  const std::wstring entry = EntryName(source);
+  const std::wstring entry = kxocg::CompiledEntryName(source);
   processed.Add(entry.c_str());
   if (!RtCompileEntry(session, libraryPath, entry.c_str(), 0)) r = KX_GEN_FAIL;
-  if (cm_context* compiler = CompilerOf(session)) cm_free_error_list(compiler);
+  if (cm_context* compiler = kxocg::SessionCompiler(session)) cm_free_error_list(compiler);
   return r;
 }
 
 HRESULT KXGOCGInterfaceImplementor::CompileEntry(const wchar_t* libraryPath, int index, RtSession* session, int) {
   if (!files) return KX_GEN_FAIL;
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
-  const std::wstring entry = EntryName(source);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
+  const std::wstring entry = kxocg::CompiledEntryName(source);
   if (processed.Find(entry.c_str()) >= 0) return r;
   processed.Add(entry.c_str());
-  cm_context* compiler = CompilerOf(session);
+  cm_context* compiler = kxocg::SessionCompiler(session);
   if (RtCheckEntry(session, libraryPath, entry.c_str())) {
     if (compiler) cm_free_error_list(compiler);
     return r;
   }
-  KCLIST errors = compiler ? cm_get_error_list(compiler) : nullptr;
-  bool compiledExists = false;
-  if (KCLIB lib = KcLibOpen(RtSessionPool(session), libraryPath, KC_LIB_READ, 0)) {
-    compiledExists = KcLibEntryFind(lib, entry.c_str()) == 0;
-    KcLibClose(lib);
-  }
-  if (compiledExists) {
-    const std::wstring folder = TempFolder();
-    WriteTextFile(folder + source, files->GetAt(index));
-    std::wstring log;
-    if (errors) {
-      for (void* item = KcListFirst(errors); item; item = KcListNext(errors)) {
-        const auto* record = static_cast<const cm_error_entry*>(item);
-        log += OrEmpty(record->text);
-        log += L"\r\n";
-      }
-    }
-    WriteTextFile(folder + LogStem(source) + L".log", log);
-    SetLastError(Fill(Text(kCompileErrorsSaved), {folder, LogStem(source)}).c_str());
+  if (kxocg::FindLibraryEntry(session, libraryPath, entry) == 0) {
+    const std::wstring folder = kxocg::SaveCompileErrors(source, files->GetAt(index), compiler);
+    SetLastError(Fill(Text(kCompileErrorsSaved), {folder, kxocg::LogStem(source)}).c_str());
   } else {
     // The caller is told which skeleton failed, not left with a success text.
     SetLastError(Fill(Text(kNotCompiled), {source.substr(0, source.rfind(L'.'))}).c_str());
@@ -584,7 +477,7 @@ extern "C" int CreateHarbexInterfaceImplementation(RtCallContext* call, HMODULE 
       if (KXIString* error = implementor->GetLastError()) {
         const wchar_t* text = nullptr;
         if (error->GetText(&text) >= 0) {
-          if (wchar_t* copy = Copy(OrEmpty(text))) *message = copy;
+          if (wchar_t* copy = NewTextCopy(OrEmpty(text))) *message = copy;
         }
         error->Release();
       }

@@ -95,6 +95,15 @@ class KXGOCGInterfaceImplementor {
   void SetLastError(const wchar_t* text);
   // The module's string `id` (empty when missing).
   std::wstring Text(UINT id) const;
+  // The string `keyId` as a property key (at most 127 characters).
+  std::wstring PropertyKey(UINT keyId) const;
+  // Replaces the last error by the client's error text when it has one.
+  void SetClientError(const wchar_t* error);
+  // Refreshes the server's view of its repository over a management connection.
+  void RefreshServer();
+  // The source name of returned file `index` into *source (true), GetFileName's result in
+  // *result; false when the file gives no name.
+  bool SourceNameAt(int index, std::wstring* source, HRESULT* result);
   // A skeleton of this run was refused, written short or did not compile.
   bool anyFailed_ = false;
   // The session current before OpenSession, made current again by CloseSession.

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "base/ocg_module.h"
+#include "deploy/ocg_source_import.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler/kxcompiler.h"
-#include "kxlibrary/kxlibnames.h"
 #include "kxoclclient/ocelin_clients.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
 #include "kxsystem.h"
+
+using kxocg::CompiledEntryName;
+using kxocg::Fill;
+using kxocg::LogStem;
 
 namespace {
 
@@ -85,84 +89,15 @@ constexpr size_t kStatusRoom = 2048;
 
 std::wstring Text(UINT id) { return kxocg::LoadText(id); }
 
-// `format` with the texts put in place of its "%s" and "%d" placeholders in order ("%%"
-// gives "%"); a placeholder without a text stays empty.
-std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts) {
-  std::wstring out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size()) {
-      const wchar_t c = format[i + 1];
-      if (c == L's' || c == L'd') {
-        if (next != texts.end()) out += *next++;
-        ++i;
-        continue;
-      }
-      if (c == L'%') {
-        out += L'%';
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
-}
-
 std::wstring Blanked(std::wstring text, bool lineFeedsOnly) {
   for (wchar_t& c : text)
     if (c == L'\n' || (!lineFeedsOnly && (c == L'\r' || c == L'\t'))) c = L' ';
   return text;
 }
 
-wchar_t* Copy(const std::wstring& text) {
-  auto* copy = static_cast<wchar_t*>(KcNew((text.size() + 1) * sizeof(wchar_t)));
-  if (copy) wmemcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
-// The entry name of a source name ("p_x.sru" gives "p_x.udo"): PL_SetName mode 1 over the
-// extension from its kind letter (an unknown letter leaves the extension empty).
-std::wstring EntryName(const std::wstring& source) {
-  const size_t dot = source.rfind(L'.');
-  if (dot == std::wstring::npos || source.size() < dot + 2) return source;
-  wchar_t extension[16] = {};
-  if (!PL_SetName(extension, 16, source.back(), 1)) extension[0] = 0;
-  return source.substr(0, dot + 1) + extension;
-}
-
 std::wstring ObjectName(const std::wstring& source) {
   const size_t dot = source.rfind(L'.');
   return dot == std::wstring::npos ? source : source.substr(0, dot);
-}
-
-std::wstring LogStem(const std::wstring& source) {
-  std::wstring stem = source;
-  const size_t dot = stem.rfind(L'.');
-  if (dot != std::wstring::npos) stem[dot] = L'_';
-  return stem;
-}
-
-// True when the name may stand as a file name in the temporary folder: no folder or drive
-// separator, no "..", no control character.
-bool PlainObjectName(const std::wstring& name) {
-  if (name.find(L"..") != std::wstring::npos) return false;
-  for (wchar_t c : name)
-    if (c == L'\\' || c == L'/' || c == L':' || c < 0x20) return false;
-  return true;
-}
-
-std::wstring TempFolder() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  return length && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
-}
-
-void WriteTextFile(const std::wstring& path, const std::wstring& text) {
-  KCFILE file = KcFileCreate(path.c_str());
-  if (!file) return;
-  KcFileWriteText(nullptr, file, text.c_str(), static_cast<int>(text.size()), nullptr, nullptr, KC_TEXT_ANSI);
-  KcFileClose(file);
 }
 
 bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
@@ -173,18 +108,12 @@ bool ContainsIgnoringCase(const std::vector<std::wstring>& names, const std::wst
   return false;
 }
 
-cm_context* CompilerOf(RtSession* session) {
-  return session ? static_cast<cm_context*>(RtGetSessionCompiler(session)) : nullptr;
-}
-
 }  // namespace
 
 KXGOPGProxyBuild::KXGOPGProxyBuild(KXGOPGBuildOwner* owner) : owner_(owner) {
-  const DWORD needed = GetEnvironmentVariableW(L"CaptureIDLFile", nullptr, 0);
-  if (needed <= 1) return;
-  std::vector<wchar_t> path(needed);
-  if (GetEnvironmentVariableW(L"CaptureIDLFile", path.data(), needed) == 0 || !path[0]) return;
-  capture = _wfopen(path.data(), L"w");
+  const std::wstring path = kxocg::CapturePath(L"CaptureIDLFile");
+  if (path.empty()) return;
+  capture = _wfopen(path.c_str(), L"w");
   capturing = capture ? 1 : 0;
 }
 
@@ -384,12 +313,12 @@ HRESULT KXGOPGProxyBuild::GetReturnedFileName(const wchar_t* text, wchar_t** nam
     size_t length = static_cast<size_t>(dot - start) + 1;
     for (int k = 0; k < 3 && start[length]; ++k) ++length;
     const std::wstring source(start, length);
-    if (!PlainObjectName(source)) {
+    if (!kxocg::PlainObjectName(source)) {
       messages.Add(Fill(Text(kSourceNameRefused), {Blanked(source, false)}).c_str());
       anyFailed_ = true;
       return KX_GEN_FAIL;
     }
-    *name = Copy(source);
+    *name = kxocg::NewTextCopy(source.c_str());
     return *name ? 0 : KX_GEN_FAIL;
   }
   const std::wstring index = Text(kIndexFile);
@@ -406,6 +335,15 @@ HRESULT KXGOPGProxyBuild::GetFileName(int index, wchar_t** name) {
   if (name) *name = nullptr;
   if (!currentFiles) return KX_GEN_FAIL;
   return GetReturnedFileName(currentFiles->GetAt(index), name);
+}
+
+bool KXGOPGProxyBuild::SourceNameAt(int index, std::wstring* source, HRESULT* result) {
+  wchar_t* name = nullptr;
+  *result = GetFileName(index, &name);
+  if (!name) return false;
+  *source = name;
+  KcDelete(name);
+  return true;
 }
 
 // ---- The library and the session.
@@ -453,36 +391,17 @@ HRESULT KXGOPGProxyBuild::OpenSession(RtSession** session) {
   *session = nullptr;
   KXGOPGBuildSettings settings;
   owner_->GetBuildSettings(&settings);
-  const wchar_t* list[1] = {settings.library.c_str()};
-  const int count = settings.library.empty() ? 0 : 1;
   RtSession* application = nullptr;
   if (GetAppContext(&application) < 0) return KX_GEN_FAIL;
-  KCPOOL pool = RtSessionPool(application);
-  int ok = 0;
-  previousSession_ = RtGetCurrentSession();
-  *session = RtCreateSession(nullptr, nullptr, list, count, pool, nullptr, nullptr, &ok);
-  if (!*session || !ok) {
-    if (*session) RtDestroySession(*session);
-    *session = nullptr;
-    RtSetCurrentSession(previousSession_);
-    return KX_GEN_FAIL;
-  }
-  RtSetSessionMode(*session, RT_MODE_DEVELOP);
-  RtPrepareSession(*session);
-  cm_db_sign_on_fn signOn = nullptr;
-  cm_db_sign_off_fn signOff = nullptr;
-  cm_init_script_compiler(*session, pool, nullptr, &signOn, &signOff, 1);
-  return 0;
+  *session = kxocg::OpenCompileSession(settings.library.empty() ? nullptr : settings.library.c_str(),
+                                       RtSessionPool(application), &previousSession_);
+  return *session ? 0 : KX_GEN_FAIL;
 }
 
 HRESULT KXGOPGProxyBuild::CloseSession(RtSession** session) {
   if (!session) return 0;
-  if (*session) {
-    if (cm_context* compiler = CompilerOf(*session)) cm_terminate(compiler);
-    RtDestroySession(*session);
-    // The host's own session is current again.
-    RtSetCurrentSession(previousSession_);
-  }
+  // The host's own session is current again.
+  kxocg::CloseCompileSession(*session, previousSession_);
   *session = nullptr;
   return 0;
 }
@@ -544,12 +463,10 @@ HRESULT KXGOPGProxyBuild::ImportAndCompile() {
       int warning = -1;
       for (int i = 0; i < n; ++i) {
         if (!failed[static_cast<size_t>(i)]) continue;
-        wchar_t* name = nullptr;
-        GetFileName(i, &name);
-        if (!name) continue;
-        const std::wstring source = name;
-        KcDelete(name);
-        if (KcLibEntryFind(lib, EntryName(source).c_str()) != 0) continue;
+        std::wstring source;
+        HRESULT named = 0;
+        if (!SourceNameAt(i, &source, &named)) continue;
+        if (KcLibEntryFind(lib, CompiledEntryName(source).c_str()) != 0) continue;
         if (warning < 0) warning = messages.Add(Text(kRebuildWarning).c_str());
         const std::wstring object = ObjectName(source);
         if (possiblyUnusable.Find(object.c_str()) < 0) {
@@ -566,100 +483,66 @@ HRESULT KXGOPGProxyBuild::ImportAndCompile() {
 
 HRESULT KXGOPGProxyBuild::ImportFile(const wchar_t* library, int index, RtSession* session) {
   if (!currentFiles) return KX_GEN_FAIL;
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
   if (processed.Find(source.c_str()) >= 0) return r;
   processed.Add(source.c_str());
-  const std::wstring entry = EntryName(source);
-  const uint32_t id = RtFindClassInLibrary(session, library, entry.c_str());
-  if (id != RT_NO_CLASS_ID && RtCheckClassRemovable(session, id)) {
-    ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kLibraryLocked), {library}).c_str(), MB_OK);
-    return KX_GEN_FAIL;
-  }
-  KCLIB lib = KcLibOpen(RtSessionPool(session), library, KC_LIB_WRITE, 0);
-  if (!lib) {
-    ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kLibraryNotOpened), {library}).c_str(), MB_OK);
-    return KX_GEN_FAIL;
-  }
-  KcLibEntryRecord description = {};
   const std::wstring comment = Text(serverVariant_ ? kEntryCommentServer : kEntryComment);
-  wcsncpy(description.comment, comment.c_str(), 255);
-  if (KcLibEntryOpen(lib, source.c_str(), KC_LIB_READWRITE, &description) != 0) {
-    KcLibClose(lib);
-    ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kEntryNotOpened), {source}).c_str(), MB_OK);
-    return KX_GEN_FAIL;
+  const kxocg::SourceImport import = kxocg::ImportSourceEntry(session, library, source, CompiledEntryName(source),
+                                                              currentFiles->GetAt(index), comment.c_str());
+  switch (import.step) {
+    case kxocg::SourceImportStep::kClassLocked:
+      ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kLibraryLocked), {library}).c_str(), MB_OK);
+      return KX_GEN_FAIL;
+    case kxocg::SourceImportStep::kLibraryNotOpened:
+      ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kLibraryNotOpened), {library}).c_str(), MB_OK);
+      return KX_GEN_FAIL;
+    case kxocg::SourceImportStep::kEntryNotOpened:
+      ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kEntryNotOpened), {source}).c_str(), MB_OK);
+      return KX_GEN_FAIL;
+    case kxocg::SourceImportStep::kWritten:
+      break;
   }
-  const wchar_t* text = currentFiles->GetAt(index);
-  int written = 0;
-  uint32_t bytes = 0;
-  if (const wchar_t* lineFeed = wcschr(text, L'\n')) {
-    const wchar_t* body = lineFeed + 1;
-    bytes = static_cast<uint32_t>((wcslen(body) + 1) * sizeof(wchar_t));
-    written = KcLibEntryWrite(lib, body, bytes);
-  }
-  const bool closed = KcLibEntryClose(lib) == 0;
-  KcLibClose(lib);
-  if (written != static_cast<int>(bytes) || !closed) {
+  if (import.written != static_cast<int>(import.bytes) || !import.closed) {
     // The entry is kept as written; the build fails for it.
-    ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kWriteShort), {source, std::to_wstring(written)}).c_str(), MB_OK);
+    ShowGeneratorMessage(GetActiveWindow(), Fill(Text(kWriteShort), {source, std::to_wstring(import.written)}).c_str(),
+                         MB_OK);
     anyFailed_ = true;
   }
   return 0;
 }
 
 HRESULT KXGOPGProxyBuild::RegenerateEntry(const wchar_t* library, int index, RtSession* session) {
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
   if (processed.Find(source.c_str()) < 0) processed.Add(source.c_str());
-  const std::wstring entry = EntryName(source);
+  const std::wstring entry = CompiledEntryName(source);
   if (possiblyUnusable.Find(entry.c_str()) < 0) {
     processed.Add(entry.c_str());
     if (!RtCompileEntry(session, library, entry.c_str(), 0)) r = KX_GEN_FAIL;
   }
-  if (cm_context* compiler = CompilerOf(session)) cm_free_error_list(compiler);
+  if (cm_context* compiler = kxocg::SessionCompiler(session)) cm_free_error_list(compiler);
   return r;
 }
 
 HRESULT KXGOPGProxyBuild::CompileEntry(const wchar_t* library, int index, RtSession* session, int) {
-  wchar_t* name = nullptr;
-  HRESULT r = GetFileName(index, &name);
-  if (!name) return r;
-  const std::wstring source = name;
-  KcDelete(name);
-  const std::wstring entry = EntryName(source);
+  std::wstring source;
+  HRESULT r = 0;
+  if (!SourceNameAt(index, &source, &r)) return r;
+  const std::wstring entry = CompiledEntryName(source);
   if (processed.Find(entry.c_str()) >= 0) return r;
   processed.Add(entry.c_str());
-  cm_context* compiler = CompilerOf(session);
+  cm_context* compiler = kxocg::SessionCompiler(session);
   if (RtCheckEntry(session, library, entry.c_str())) {
     if (compiler) cm_free_error_list(compiler);
     return 0;
   }
   r = KX_GEN_FAIL;
   anyFailed_ = true;
-  KCLIST errors = compiler ? cm_get_error_list(compiler) : nullptr;
-  int found = 0;
-  if (KCLIB lib = KcLibOpen(RtSessionPool(session), library, KC_LIB_READ, 0)) {
-    found = KcLibEntryFind(lib, entry.c_str());
-    KcLibClose(lib);
-  }
-  if (found == KC_LIB_E_NOT_FOUND) {
-    const std::wstring folder = TempFolder();
-    WriteTextFile(folder + source, currentFiles->GetAt(index));
-    std::wstring log;
-    if (errors) {
-      for (void* item = KcListFirst(errors); item; item = KcListNext(errors)) {
-        const auto* record = static_cast<const cm_error_entry*>(item);
-        if (record->text) log += record->text;
-        log += L"\r\n";
-      }
-    }
-    WriteTextFile(folder + LogStem(source) + L".log", log);
+  if (kxocg::FindLibraryEntry(session, library, entry) == KC_LIB_E_NOT_FOUND) {
+    const std::wstring folder = kxocg::SaveCompileErrors(source, currentFiles->GetAt(index), compiler);
     const std::wstring object = ObjectName(source);
     messages.Add(Fill(Text(kFatalCompile), {object, object, folder, source, object, folder, LogStem(source)}).c_str());
   }

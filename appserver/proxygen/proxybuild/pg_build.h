@@ -102,7 +102,7 @@ class KXGOPGProxyBuild {
   // True when the file is a sequence structure no other file of the list names.
   static bool IsSkippedSequenceFile(const KXGStringList& files, int index);
 
-  // ---- State (41.120's fields of the generator object that the build works on).
+  // ---- State (the generator object's fields that the build works on).
   KXGStringList* currentFiles = nullptr;        // the list ImportAndCompile works on (not owned)
   std::optional<KXGStringList> componentFiles;  // made on the first request
   std::optional<KXGStringList> packageFiles;    // made on the first request
@@ -118,6 +118,9 @@ class KXGOPGProxyBuild {
   void Status(const std::wstring& text);
   // Writes the text to the capture file when capturing.
   void Capture(const std::wstring& text);
+  // The source name of file `index` of the current list into *source (true), GetFileName's
+  // result in *result; false when the file gives no name.
+  bool SourceNameAt(int index, std::wstring* source, HRESULT* result);
 
   KXGOPGBuildOwner* owner_;
   bool serverVariant_ = false;
