@@ -3,13 +3,12 @@
 // the skeletons' import (user objects before their "x" twins, case duplicates, empty
 // bodies), their compile and the files a failed compile leaves, and the names refused.
 #include <gtest/gtest.h>
-#include <oclorb/oclorb.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "deploy/tests/source_import_support.h"
 #include "implementor/ocg_implementor.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
@@ -20,32 +19,16 @@
 
 namespace {
 
-const char kHeader[] = "$KXExportHeader$";
+using importtest::Files;
+using importtest::kHeader;
 
 // A skeleton object's whole returned text.
 std::string Skeleton(const std::string& name, const std::string& extension = "sru") {
-  return kHeader + name + "." + extension + "\r\nglobal type " + name + " from nonvisualobject\r\nend type\r\nglobal " +
-         name + " " + name + "\r\n";
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : bytes) (text += digits[c >> 4]) += digits[c & 15];
-  return text;
+  return importtest::ReturnedSource(name, extension);
 }
 
 // A scripted Ocelin_Properties of one pair (an entity that exists) or none (one that does not).
 std::string Found(bool exists) { return exists ? "lookup=ulong:1 string:k string:v\n" : "lookup=ulong:0\n"; }
-
-// The replies of a files request returning these texts.
-std::string Files(const std::vector<std::string>& texts) {
-  std::string script = "files=ulong:" + std::to_string(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) script += " string:f" + std::to_string(i);
-  script += " ulong:0\n";
-  for (const std::string& text : texts) script += "get=octets:" + std::to_string(text.size()) + ":" + Hex(text) + "\n";
-  return script;
-}
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -53,16 +36,10 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-class Implementor : public ::testing::Test {
+class Implementor : public importtest::LibraryOverOrb {
  protected:
+  Implementor() : LibraryOverOrb(L"skeletons.kxl") {}
   void SetUp() override {
-    folder_ = kxsupport::FreshTempPath(L"kxocgimpl", L"run");
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    script_ = folder_ + L"\\orb.script";
-    log_ = folder_ + L"\\orb.log";
-    library_ = folder_ + L"\\skeletons.kxl";
-    SetEnvironmentVariableW(L"KX_OCLORB_SCRIPT", script_.c_str());
-    SetEnvironmentVariableW(L"KX_OCLORB_LOG", log_.c_str());
     ASSERT_EQ(KcLibCreate(nullptr, library_.c_str(), L""), 0);
     call_ = RtCallCreate(nullptr);
     session_ = RtSessionCreate(nullptr, nullptr, nullptr);
@@ -71,24 +48,8 @@ class Implementor : public ::testing::Test {
   void TearDown() override {
     RtCallDestroy(call_);
     RtSessionDestroy(session_);
-    SetEnvironmentVariableW(L"KX_OCLORB_SCRIPT", nullptr);
-    SetEnvironmentVariableW(L"KX_OCLORB_LOG", nullptr);
     SetEnvironmentVariableW(L"CaptureSkeletonInfo", nullptr);
-    for (const std::wstring& file : {script_, log_, library_, folder_ + L"\\capture.txt"}) DeleteFileW(file.c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
-  void Script(const std::string& text) {
-    std::ofstream(script_.c_str(), std::ios::binary) << "# " << ++scripts_ << "\n" << text;
-    OclORB_init(nullptr);
-    std::ofstream(log_.c_str(), std::ios::binary | std::ios::trunc);
-  }
-  // The request lines of one operation.
-  std::vector<std::string> Requests(const std::string& operation) const {
-    std::ifstream in(log_.c_str(), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(operation + " ", 0) == 0) lines.push_back(line);
-    return lines;
+    DeleteFileW((folder_ + L"\\capture.txt").c_str());
   }
   // The export with module m, interface I, package p on host h; the message in *message.
   int Run(std::wstring* message, const wchar_t* moduleName = L"m", const wchar_t* interfaceName = L"I",
@@ -116,12 +77,9 @@ class Implementor : public ::testing::Test {
     KcLibClose(lib);
     return text;
   }
-  bool Present(const wchar_t* name) const { return KcLibEntryPresent(nullptr, library_.c_str(), name) == 0; }
 
-  std::wstring folder_, script_, log_, library_;
   RtCallContext* call_ = nullptr;
   RtSession* session_ = nullptr;
-  int scripts_ = 0;
 };
 
 // Checks that end the export before anything is defined on the server.
@@ -300,42 +258,33 @@ TEST_F(Implementor, SourceNamesThatAreNoPlainObjectNamesAreRefused) {
 // kind letter, and whatever the import makes of them stays inside the library and the
 // temporary folder.
 TEST_F(Implementor, ReturnedFilesFuzzed) {
-  const wchar_t* pieces[] = {L"$KXExportHeader$",
-                             L"u_a",
-                             L".sr",
-                             L"u",
-                             L"x",
-                             L"w",
-                             L".",
-                             L"..",
-                             L"\\",
-                             L"/",
-                             L":",
-                             L"\r\n",
-                             L"\n",
-                             L" ",
-                             L"\t",
-                             L"global type u_a from nonvisualobject\r\nend type\r\n",
-                             L"SEQ",
-                             L"$",
-                             L"\x00e9",
-                             L"end"};
-  uint32_t seed = 20270103;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
-  wchar_t saved[MAX_PATH + 1] = {};
-  const bool hadTemp = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1) > 0;
-  SetEnvironmentVariableW(L"TMP", folder_.c_str());
+  importtest::RandomTexts texts(20270103, {L"$KXExportHeader$",
+                                           L"u_a",
+                                           L".sr",
+                                           L"u",
+                                           L"x",
+                                           L"w",
+                                           L".",
+                                           L"..",
+                                           L"\\",
+                                           L"/",
+                                           L":",
+                                           L"\r\n",
+                                           L"\n",
+                                           L" ",
+                                           L"\t",
+                                           L"global type u_a from nonvisualobject\r\nend type\r\n",
+                                           L"SEQ",
+                                           L"$",
+                                           L"\x00e9",
+                                           L"end"});
+  const importtest::TempFolderAs temp(folder_);
   KXGOCGInterfaceImplementor implementor;
   implementor.Init(call_, GetModuleHandleW(nullptr), L"m", L"I", L"p", nullptr, library_.c_str(), L"h", L"u", L"pw",
                    9000);
   implementor.files.emplace();
   for (int round = 0; round < 400; ++round) {
-    std::wstring text = next() % 3 ? L"$KXExportHeader$" : L"";
-    const int count = static_cast<int>(next() % 12);
-    for (int i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    const std::wstring text = texts.Next();
     wchar_t* name = nullptr;
     const HRESULT r = implementor.GetReturnedFileName(text.c_str(), &name);
     if (name) {
@@ -354,31 +303,12 @@ TEST_F(Implementor, ReturnedFilesFuzzed) {
   }
   const HRESULT r = implementor.ImportAndCompile();
   EXPECT_TRUE(r == 0 || r == kOcgObjectNotCompiled || r == KX_GEN_FAIL) << r;
-  KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READ, 0);
-  ASSERT_NE(lib, nullptr);
-  std::vector<std::wstring> names;
-  KcLibEnumEntries(
-      lib, L".*",
-      [](KcLibEntryRecord* record, void* data) {
-        static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
-        return 0;
-      },
-      &names);
-  KcLibClose(lib);
-  EXPECT_FALSE(names.empty());
-  for (const std::wstring& entry : names) EXPECT_EQ(entry.find_first_of(L"\\/:"), std::wstring::npos);
+  const std::wstring entries = kctest::Entries(library_);
+  EXPECT_NE(entries, L"<none>");
+  EXPECT_NE(entries, L"");
+  EXPECT_EQ(entries.find_first_of(L"\\/:"), std::wstring::npos);
   // Only plain files were left in the temporary folder; they go with it.
-  WIN32_FIND_DATAW found;
-  HANDLE walk = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
-  for (BOOL more = walk != INVALID_HANDLE_VALUE; more; more = FindNextFileW(walk, &found)) {
-    const std::wstring file = found.cFileName;
-    if (file == L"." || file == L"..") continue;
-    EXPECT_FALSE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) << std::string(file.begin(), file.end());
-    if (file != L"orb.script" && file != L"orb.log" && file != L"skeletons.kxl")
-      DeleteFileW((folder_ + L"\\" + file).c_str());
-  }
-  if (walk != INVALID_HANDLE_VALUE) FindClose(walk);
-  SetEnvironmentVariableW(L"TMP", hadTemp ? saved : nullptr);
+  importtest::ExpectOnlyPlainFiles(folder_, {L"orb.script", L"orb.log", L"skeletons.kxl"});
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 // makes of the returned files, the compile's failures and messages, the overwrite question,
 // the capture file and the project status text.
 #include <gtest/gtest.h>
-#include <oclorb/oclorb.h>
 #include <windows.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "deploy/tests/source_import_support.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcompiler/kxcompiler.h"
@@ -21,27 +20,11 @@
 
 namespace {
 
-const char kHeader[] = "$KXExportHeader$";
+using importtest::Files;
+using importtest::kHeader;
 
 std::string Proxy(const std::string& name, const std::string& ancestor = "nonvisualobject") {
-  return kHeader + name + ".sru\r\nglobal type " + name + " from " + ancestor + "\r\nend type\r\nglobal " + name + " " +
-         name + "\r\n";
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char c : bytes) (text += digits[c >> 4]) += digits[c & 15];
-  return text;
-}
-
-// The replies of one files request returning these texts.
-std::string Files(const std::vector<std::string>& texts) {
-  std::string script = "files=ulong:" + std::to_string(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) script += " string:f" + std::to_string(i);
-  script += " ulong:0\n";
-  for (const std::string& text : texts) script += "get=octets:" + std::to_string(text.size()) + ":" + Hex(text) + "\n";
-  return script;
+  return importtest::ReturnedSource(name, "sru", ancestor);
 }
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -109,28 +92,13 @@ struct Owner : KXGOPGBuildOwner {
   bool RecomputeVariant() override { return server; }
 };
 
-// The message boxes shown, as "CAPTION|TEXT".
-struct Boxes {
-  std::vector<std::wstring> shown;
-  Boxes() { KxsHostSetListener(&Boxes::Listen, this); }
-  ~Boxes() { KxsHostSetListener(nullptr, nullptr); }
-  static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* caption,
-                              const wchar_t* text) {
-    if (event == KXS_EVENT_BOX) static_cast<Boxes*>(data)->shown.push_back(std::wstring(caption) + L"|" + text);
-  }
-};
+using deploytest::Boxes;
 
-class ProxyBuild : public ::testing::Test {
+class ProxyBuild : public importtest::LibraryOverOrb {
  protected:
+  ProxyBuild() : LibraryOverOrb(L"proxies.kxl") {}
   void SetUp() override {
     KxsHostCreate(0);
-    folder_ = kxsupport::FreshTempPath(L"kxpgbuild", L"run");
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    script_ = folder_ + L"\\orb.script";
-    log_ = folder_ + L"\\orb.log";
-    library_ = folder_ + L"\\proxies.kxl";
-    SetEnvironmentVariableW(L"KX_OCLORB_SCRIPT", script_.c_str());
-    SetEnvironmentVariableW(L"KX_OCLORB_LOG", log_.c_str());
     session_ = RtSessionCreate(nullptr, nullptr, nullptr);
     RtSetCurrentSession(session_);
     KXIUnknown* model = nullptr;
@@ -150,25 +118,9 @@ class ProxyBuild : public ::testing::Test {
     owner_.plumbing.AttachHost(nullptr);
     if (host_.application) host_.application->Release();
     RtSessionDestroy(session_);
-    SetEnvironmentVariableW(L"KX_OCLORB_SCRIPT", nullptr);
-    SetEnvironmentVariableW(L"KX_OCLORB_LOG", nullptr);
     SetEnvironmentVariableW(L"CaptureIDLFile", nullptr);
-    for (const std::wstring& file : {script_, log_, library_, folder_ + L"\\capture.txt"}) DeleteFileW(file.c_str());
-    RemoveDirectoryW(folder_.c_str());
+    DeleteFileW((folder_ + L"\\capture.txt").c_str());
   }
-  void Script(const std::string& text) {
-    std::ofstream(script_.c_str(), std::ios::binary) << "# " << ++scripts_ << "\n" << text;
-    OclORB_init(nullptr);
-    std::ofstream(log_.c_str(), std::ios::binary | std::ios::trunc);
-  }
-  std::vector<std::string> Requests(const std::string& operation) const {
-    std::ifstream in(log_.c_str(), std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind(operation + " ", 0) == 0) lines.push_back(line);
-    return lines;
-  }
-  bool Present(const wchar_t* name) const { return KcLibEntryPresent(nullptr, library_.c_str(), name) == 0; }
   std::vector<std::wstring> Messages(const KXGOPGProxyBuild& build) const {
     std::vector<std::wstring> all;
     for (int i = 0; i < build.messages.GetCount(); ++i) all.push_back(build.messages.GetAt(i));
@@ -186,11 +138,9 @@ class ProxyBuild : public ::testing::Test {
     KcLibClose(lib);
   }
 
-  std::wstring folder_, script_, log_, library_;
   RtSession* session_ = nullptr;
   Host host_;
   Owner owner_;
-  int scripts_ = 0;
 };
 
 TEST_F(ProxyBuild, TheLibraryMustBeAKxlBeforeAnyRequest) {
@@ -471,38 +421,15 @@ TEST_F(ProxyBuild, TheStatusTextNamesTheProjectAndEndsWithinItsRoom) {
 // first "."; no file is skipped as a sequence that another file names; the import of all
 // of them keeps its entries and files inside the library and the temporary folder.
 TEST_F(ProxyBuild, ReturnedFilesFuzzed) {
-  const wchar_t* pieces[] = {L"$KXExportHeader$",
-                             L"p_a",
-                             L".sru",
-                             L".srs",
-                             L".",
-                             L"..",
-                             L"\\",
-                             L"/",
-                             L":",
-                             L"\r\n",
-                             L"\n",
-                             L" ",
-                             L"SEQ",
-                             L"$",
-                             L"s_xSEQ",
-                             L"/* Ordered list of files generated for module:",
-                             L"global type p_a from nonvisualobject\r\nend type\r\n",
-                             L"\x00e9"};
-  uint32_t seed = 41121;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7FFF;
-  };
-  wchar_t saved[MAX_PATH + 1] = {};
-  const bool hadTemp = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1) > 0;
-  SetEnvironmentVariableW(L"TMP", folder_.c_str());
+  importtest::RandomTexts texts(
+      41121, {L"$KXExportHeader$", L"p_a", L".sru", L".srs", L".", L"..", L"\\", L"/", L":", L"\r\n", L"\n", L" ",
+              L"SEQ", L"$", L"s_xSEQ", L"/* Ordered list of files generated for module:",
+              L"global type p_a from nonvisualobject\r\nend type\r\n", L"\x00e9"});
+  const importtest::TempFolderAs temp(folder_);
   KXGOPGProxyBuild build(&owner_);
   KXGStringList files;
   for (int round = 0; round < 400; ++round) {
-    std::wstring text = next() % 3 ? L"$KXExportHeader$" : L"";
-    const int count = static_cast<int>(next() % 12);
-    for (int i = 0; i < count; ++i) text += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    const std::wstring text = texts.Next();
     wchar_t* name = nullptr;
     const HRESULT r = build.GetReturnedFileName(text.c_str(), &name);
     if (name) {
@@ -531,30 +458,11 @@ TEST_F(ProxyBuild, ReturnedFilesFuzzed) {
   build.currentFiles = &files;
   const HRESULT r = build.ImportAndCompile();
   EXPECT_TRUE(r == 0 || r == KX_GEN_FAIL) << r;
-  KCLIB lib = KcLibOpen(nullptr, library_.c_str(), KC_LIB_READ, 0);
-  ASSERT_NE(lib, nullptr);
-  std::vector<std::wstring> names;
-  KcLibEnumEntries(
-      lib, L".*",
-      [](KcLibEntryRecord* record, void* data) {
-        static_cast<std::vector<std::wstring>*>(data)->push_back(record->name);
-        return 0;
-      },
-      &names);
-  KcLibClose(lib);
-  EXPECT_FALSE(names.empty());
-  for (const std::wstring& entry : names) EXPECT_EQ(entry.find_first_of(L"\\/:"), std::wstring::npos);
-  WIN32_FIND_DATAW found;
-  HANDLE walk = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
-  for (BOOL more = walk != INVALID_HANDLE_VALUE; more; more = FindNextFileW(walk, &found)) {
-    const std::wstring file = found.cFileName;
-    if (file == L"." || file == L"..") continue;
-    EXPECT_FALSE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) << std::string(file.begin(), file.end());
-    if (file != L"orb.script" && file != L"orb.log" && file != L"proxies.kxl")
-      DeleteFileW((folder_ + L"\\" + file).c_str());
-  }
-  if (walk != INVALID_HANDLE_VALUE) FindClose(walk);
-  SetEnvironmentVariableW(L"TMP", hadTemp ? saved : nullptr);
+  const std::wstring entries = kctest::Entries(library_);
+  EXPECT_NE(entries, L"<none>");
+  EXPECT_NE(entries, L"");
+  EXPECT_EQ(entries.find_first_of(L"\\/:"), std::wstring::npos);
+  importtest::ExpectOnlyPlainFiles(folder_, {L"orb.script", L"orb.log", L"proxies.kxl"});
 }
 
 }  // namespace
