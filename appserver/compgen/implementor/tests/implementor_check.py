@@ -7,39 +7,13 @@ import os
 import sys
 
 from kxcheck import SOURCE, Checks, run as run_tool, temp_dir, windows_path
+from returned_sources import files, listing, returned_source as skeleton
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "kxdevhost", "tests"))
 from scripted_orb import properties, requests, run
 
 checks = Checks()
 PASSWORD = "pw-Skeleton-41"
-HEADER = "$KXExportHeader$"
-
-
-def skeleton(name, extension="sru", ancestor="nonvisualobject"):
-    return (f"{HEADER}{name}.{extension}\r\nglobal type {name} from {ancestor}\r\nend type\r\n"
-            f"global {name} {name}\r\n")
-
-
-def files(*texts):
-    """The replies of one files request returning the texts, each fetched by get."""
-    names = " ".join("string:f%d" % i for i in range(len(texts)))
-    lines = ["files=ulong:%d %s ulong:0" % (len(texts), names)]
-    for text in texts:
-        data = text.encode("ascii")
-        lines.append("get=octets:%d:%s" % (len(data), data.hex()))
-    return lines
-
-
-def listing(library):
-    """kxlibtool's listing: name -> size."""
-    _, out = run_tool("kxlibtool", "list", library)
-    entries = {}
-    for line in out.splitlines():
-        fields = line.split("\t")
-        if len(fields) >= 3:
-            entries[fields[0]] = fields[2]
-    return entries
 
 
 def implement(folder, name, script, library):
@@ -63,7 +37,8 @@ with temp_dir() as folder:
     for entry in ("u_acct.sru", "u_acct.udo", "n_helper.srx", "n_helper.xxy"):
         checks.true("kxlibtool lists %s: %r" % (entry, sorted(entries)), entry in entries)
     for entry in ("u_acct.udo", "n_helper.xxy"):
-        checks.true("%s is a compiled entry with a body" % entry, entries.get(entry, "0") not in ("0", "damaged"))
+        size = entries.get(entry, ("0", ""))[0]
+        checks.true("%s is a compiled entry with a body" % entry, size not in ("0", "damaged"))
     checks.true("the x twin of a user object is not imported", "u_acct.srx" not in entries)
     checks.equal("the temporary component is named after the interface, one x for a taken name",
                  [line.split(" ulong:")[0] for line in requests(lines, "define")],

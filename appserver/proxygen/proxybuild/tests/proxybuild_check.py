@@ -7,43 +7,21 @@ import os
 import subprocess
 import sys
 
-from kxcheck import BIN, SOURCE, WINE_RUN, Checks, run as run_tool, temp_dir, windows_path
+from kxcheck import BIN, SOURCE, WINE_RUN, Checks, temp_dir, windows_path
+from returned_sources import files, listing, returned_source
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "kxdevhost", "tests"))
 from scripted_orb import requests, run
 
 checks = Checks()
 PASSWORD = "pw-Proxy-41"
-HEADER = "$KXExportHeader$"
 GENERATOR = windows_path(os.path.join(BIN, "kxproxygen.dll"))
 ROOT = "Software\\KxTests\\ProxyBuild%d" % os.getpid()
 COMMENT = "Proxy imported from Harbex using Harbex Proxy generator."
 
 
 def proxy(name, ancestor="nonvisualobject"):
-    return (f"{HEADER}{name}.sru\r\nglobal type {name} from {ancestor}\r\nend type\r\n"
-            f"global {name} {name}\r\n")
-
-
-def files(*texts):
-    """The replies of one files request returning the texts, each fetched by get."""
-    names = " ".join("string:f%d" % i for i in range(len(texts)))
-    lines = ["files=ulong:%d %s ulong:0" % (len(texts), names)]
-    for text in texts:
-        data = text.encode("ascii")
-        lines.append("get=octets:%d:%s" % (len(data), data.hex()))
-    return lines
-
-
-def listing(library):
-    """kxlibtool's listing: name -> (size, comment)."""
-    _, out = run_tool("kxlibtool", "list", library)
-    entries = {}
-    for line in out.splitlines():
-        fields = line.split("\t")
-        if len(fields) >= 4:
-            entries[fields[0]] = (fields[2], fields[3])
-    return entries
+    return returned_source(name, ancestor=ancestor)
 
 
 def build(folder, name, script, library):
