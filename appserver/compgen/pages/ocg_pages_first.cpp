@@ -7,7 +7,6 @@
 
 #include "kxcommon/kc_objlist.h"
 #include "kxdevcore/kxdevcore_generators.h"
-#include "kxdevcore/kxdevcore_images.h"
 #include "kxgenshare/kxgenshare.h"
 #include "kxprofiles.h"
 #include "kxruntime/rt_session.h"
@@ -28,10 +27,6 @@ enum : UINT {
   kSharedComponent = 1111,
   kServiceComponent = 1115,
 };
-
-// The IDE's bitmaps of a library and of an object.
-constexpr int kLibraryBitmap = 4011;
-constexpr int kObjectBitmap = 4501;
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
@@ -398,23 +393,7 @@ INT_PTR KXGOCGObjectPage::OnInitDialog() {
   KXGOCGProperties* sheet = KXGOCGSheetOf(this);
   const bool generic = sheet && sheet->genericServer;
 
-  if (SyIdeContext* context = SyGetIdeContext(); context && context->services) {
-    IKX_SysImageService* system = nullptr;
-    if (SUCCEEDED(context->services->QueryService(IID_IKX_SysImageService, reinterpret_cast<void**>(&system))) &&
-        system) {
-      int index = -1;
-      if (SUCCEEDED(system->GetImageIndex(kLibraryBitmap, &index)) && index >= 0) libraryImage = index;
-      index = -1;
-      if (SUCCEEDED(system->GetImageIndex(kObjectBitmap, &index)) && index >= 0) objectImage = index;
-      system->Release();
-    }
-    IKX_ImageService* images = nullptr;
-    if (SUCCEEDED(context->services->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) && images) {
-      HIMAGELIST list = nullptr;
-      if (SUCCEEDED(images->GetSmallImageList(&list)) && list) TreeView_SetImageList(tree, list, TVSIL_NORMAL);
-      images->Release();
-    }
-  }
+  KXGOCGSharedImages(tree, &libraryImage, &objectImage);
 
   RtSession* session = sheet ? sheet->session : nullptr;
   int count = 0;
