@@ -44,7 +44,9 @@ bool Same(const wchar_t* a, const wchar_t* b) { return wcscmp(a ? a : L"", b ? b
 
 KXGOPGCompSelection::KXGOPGCompSelection() { Clear(); }
 
-KXGOPGCompSelection::~KXGOPGCompSelection() {
+KXGOPGCompSelection::~KXGOPGCompSelection() { FreeEntries(); }
+
+void KXGOPGCompSelection::FreeEntries() {
   for (int32_t i = 0; i < capacity; ++i) {
     delete[] packages_[i];
     delete[] components_[i];
@@ -55,13 +57,7 @@ KXGOPGCompSelection::~KXGOPGCompSelection() {
 }
 
 void KXGOPGCompSelection::Clear() {
-  for (int32_t i = 0; i < capacity; ++i) {
-    delete[] packages_[i];
-    delete[] components_[i];
-  }
-  delete[] packages_;
-  delete[] components_;
-  delete[] flags_;
+  FreeEntries();
   packages_ = new (std::nothrow) wchar_t*[kFirstCapacity]();
   components_ = new (std::nothrow) wchar_t*[kFirstCapacity]();
   flags_ = new (std::nothrow) int32_t[kFirstCapacity]();

@@ -73,6 +73,8 @@ class KXGOPGCompSelection {
 
  private:
   bool Grow();
+  // Frees the texts and the three arrays (the fields left dangling for the caller to set).
+  void FreeEntries();
 
   wchar_t** packages_ = nullptr;
   wchar_t** components_ = nullptr;
