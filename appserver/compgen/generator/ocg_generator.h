@@ -133,5 +133,11 @@ class KXIOCGGeneratorImpl : public KXOCGGeneratorState, public kxocg::ProjectSit
   Gen4Part gen4Part;
 
  private:
+  using ProjectOperation = HRESULT (*)(kxocg::ProjectData&, kxocg::ProjectSite&, KXIGeneratorPersist*);
+  // The project's load or save through the definition's record of the fields (the paths
+  // refreshed first, the record taken back after): the operation's result, KX_GEN_FAIL for
+  // a null stream.
+  HRESULT OnProjectData(KXIGeneratorPersist* stream, ProjectOperation operation);
+
   kxocg::ProjectData* activeData_ = nullptr;  // the record of a load or save under way
 };

@@ -77,26 +77,23 @@ void KXIOCGGeneratorImpl::FromProjectData(const kxocg::ProjectData& data) {
   HoldText(&runSettings.startIn, data.runStartIn);
 }
 
-HRESULT __stdcall KXIOCGGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
+HRESULT KXIOCGGeneratorImpl::OnProjectData(KXIGeneratorPersist* stream, ProjectOperation operation) {
   if (!stream) return KX_GEN_FAIL;
   RefreshPaths();
   kxocg::ProjectData data = ToProjectData();
   activeData_ = &data;
-  const HRESULT result = kxocg::LoadProject(data, *this, stream);
+  const HRESULT result = operation(data, *this, stream);
   activeData_ = nullptr;
   FromProjectData(data);
   return result;
 }
 
+HRESULT __stdcall KXIOCGGeneratorImpl::LoadProject(KXIGeneratorPersist* stream) {
+  return OnProjectData(stream, kxocg::LoadProject);
+}
+
 HRESULT __stdcall KXIOCGGeneratorImpl::SaveProject(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  RefreshPaths();
-  kxocg::ProjectData data = ToProjectData();
-  activeData_ = &data;
-  const HRESULT result = kxocg::SaveProject(data, *this, stream);
-  activeData_ = nullptr;
-  FromProjectData(data);
-  return result;
+  return OnProjectData(stream, kxocg::SaveProject);
 }
 
 HRESULT __stdcall KXIOCGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
