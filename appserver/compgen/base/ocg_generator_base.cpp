@@ -309,6 +309,15 @@ bool ReadConnectionDefaults(ConnectionDefaults* out) {
   return true;
 }
 
+HRESULT TakeConnectionDefaults(KXIString** server, int32_t* port, KXIString** loginId, KXIString** password) {
+  ConnectionDefaults values;
+  if (!ReadConnectionDefaults(&values)) return 0;
+  ReplaceString(server, values.server.c_str());
+  *port = values.port;
+  ReplaceString(loginId, values.loginId.c_str());
+  return ReplaceString(password, values.password.c_str());
+}
+
 bool WriteConnectionDefaults(const ConnectionDefaults& values) {
   SyIdeContext* context = SyGetIdeContext();
   std::wstring stored;

@@ -213,6 +213,10 @@ bool ReadConnectionDefaults(ConnectionDefaults* out);
 // Writes the four values, LogPass protected for the current user (kxcrypto, hex text):
 // true when all were written.
 bool WriteConnectionDefaults(const ConnectionDefaults& values);
+// The connection defaults read into the four fields (the server, port, login ID and
+// password): the last string replacement's status; 0, fields untouched, when the key does
+// not open.
+HRESULT TakeConnectionDefaults(KXIString** server, int32_t* port, KXIString** loginId, KXIString** password);
 // The protected text of a password and back (kxcrypto's Encrypt+Encode / Decode+Decrypt);
 // an empty password is stored empty. Unprotect gives false for a text that is not one.
 bool ProtectSecret(const std::wstring& plain, std::wstring* stored);

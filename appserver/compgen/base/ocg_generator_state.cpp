@@ -49,12 +49,8 @@ std::wstring KXOCGGeneratorState::BaseFolder(bool orReference) const {
 }
 
 HRESULT KXOCGGeneratorState::ApplyConnectionDefaults() {
-  kxocg::ConnectionDefaults values;
-  if (!info || !kxocg::ReadConnectionDefaults(&values)) return 0;
-  kxocg::ReplaceString(&info->hostName, values.server.c_str());
-  info->port = values.port;
-  kxocg::ReplaceString(&info->loginId, values.loginId.c_str());
-  return kxocg::ReplaceString(&info->password, values.password.c_str());
+  if (!info) return 0;
+  return kxocg::TakeConnectionDefaults(&info->hostName, &info->port, &info->loginId, &info->password);
 }
 
 HRESULT KXOCGGeneratorState::TakeLibraryList(const wchar_t* list) {

@@ -27,12 +27,8 @@ std::wstring KXOPGGeneratorState::VariantText(UINT harbexId, UINT serverId) cons
 }
 
 HRESULT KXOPGGeneratorState::LoadRegistryDefaults() {
-  kxocg::ConnectionDefaults values;
-  if (!settings || !kxocg::ReadConnectionDefaults(&values)) return 0;
-  kxocg::ReplaceString(&settings->host, values.server.c_str());
-  settings->port = values.port;
-  kxocg::ReplaceString(&settings->user, values.loginId.c_str());
-  return kxocg::ReplaceString(&settings->password, values.password.c_str());
+  if (!settings) return 0;
+  return kxocg::TakeConnectionDefaults(&settings->host, &settings->port, &settings->user, &settings->password);
 }
 
 HRESULT KXOPGGeneratorState::LoadProfileValues() {
