@@ -1,8 +1,7 @@
-// What the generators' tests and benchmarks hand a generator as the IDE's side: a reference
-// count for an interface double, a listener of the message boxes shown, an application object
-// over the reflection doubles with a library list and a session, a host that keeps every call
-// as a line, and the generator's state with the slots a deployment never calls answered
-// plainly.
+// What the generators' tests and benchmarks hand a generator as the IDE's side: the IDE
+// context over a registry root of the test's own, a reference count for an interface double, a listener of the message
+// boxes shown, an application object over the reflection doubles with a library list and a session, a host that keeps
+// every call as a line, and the generator's state with the slots a deployment never calls answered plainly.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +14,7 @@
 #include "../../../framework/tests/reflection_doubles.h"
 #include "base/ocg_generator_state.h"
 #include "kxdevcore/kxgenerator.h"
+#include "kxruntime/rt_generator.h"
 #include "kxsystem.h"
 
 namespace ocgtest {
@@ -30,6 +30,23 @@ struct Counted : Interface {
   ULONG __stdcall AddRef() override { return static_cast<ULONG>(++references); }
   ULONG __stdcall Release() override { return static_cast<ULONG>(--references); }
 };
+
+// Makes the IDE context in the mode over a registry root of the test program's own,
+// "Software\KxTests\NAME_PID", which the settings stores and the run time both use; the root
+// back.
+inline std::wstring OpenTestContext(const wchar_t* name, uint32_t mode) {
+  const std::wstring root = L"Software\\KxTests\\" + std::wstring(name) + L"_" + std::to_wstring(GetCurrentProcessId());
+  KxsHostSetRegistryRoot(root.c_str());
+  RtSetRegistryRoot(root.c_str());
+  KxsHostCreate(mode);
+  return root;
+}
+
+// Deletes the root and frees the IDE context.
+inline void CloseTestContext(const std::wstring& root) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  KxsHostDestroy();
+}
 
 // The message boxes shown while the object lives, as "CAPTION|TEXT".
 struct Boxes {

@@ -33,16 +33,8 @@ struct Host : ocgtest::Host {
 // The IDE context and a registry root of the test program's own.
 class Generator : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    root_ = L"Software\\KxTests\\ocg_generator_" + std::to_wstring(GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root_.c_str());
-    RtSetRegistryRoot(root_.c_str());
-    KxsHostCreate(0);
-  }
-  static void TearDownTestSuite() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    KxsHostDestroy();
-  }
+  static void SetUpTestSuite() { root_ = ocgtest::OpenTestContext(L"ocg_generator", 0); }
+  static void TearDownTestSuite() { ocgtest::CloseTestContext(root_); }
   void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, (root_ + L"\\Connection").c_str()); }
 
   static KXIOCGGeneratorImpl* Make() {

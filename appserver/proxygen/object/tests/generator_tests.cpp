@@ -28,15 +28,9 @@ using ocgtest::SetOverride;
 class ProxyGenerator : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = L"Software\\KxTests\\pg_generator_" + std::to_wstring(GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root_.c_str());
-    RtSetRegistryRoot(root_.c_str());
-    KxsHostCreate(0x2000);  // no profile-missing box
+    root_ = ocgtest::OpenTestContext(L"pg_generator", 0x2000);  // no profile-missing box
   }
-  static void TearDownTestSuite() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    KxsHostDestroy();
-  }
+  static void TearDownTestSuite() { ocgtest::CloseTestContext(root_); }
   void SetUp() override {
     HRESULT status = S_OK;
     generator = new KXIOPGGeneratorImpl(&status);
