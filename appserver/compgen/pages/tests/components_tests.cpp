@@ -59,8 +59,7 @@ class ComponentsTest : public ::testing::Test {
     RtSetCurrentSession(session_);
     const wchar_t* paths[] = {first_.c_str(), last_.c_str()};
     ASSERT_NE(RtSetLibraryList(session_, paths, 2), 0);
-    window_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = PainterWindow();
   }
   void TearDown() override { Close(); }
 

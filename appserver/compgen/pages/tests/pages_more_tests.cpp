@@ -70,8 +70,7 @@ class MorePagesTest : public ::testing::Test {
   void SetUp() override {
     g_boxes.clear();
     g_asked.clear();
-    window_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = PainterWindow();
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
@@ -84,23 +83,9 @@ class MorePagesTest : public ::testing::Test {
     sheet_ = new KXGOCGProperties(&host_, nullptr, window_, generic);
     return sheet_;
   }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  void Open() {
-    sheetWindow_ = sheet_->Open();
-    ASSERT_NE(sheetWindow_, reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
-    ASSERT_NE(sheetWindow_, nullptr);
-    Pump();
-  }
-  HWND Show(int index) {
-    SendMessageW(sheetWindow_, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    Pump();
-    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
+  void Close() { CloseSheet(&sheet_, &sheetWindow_); }
+  void Open() { OpenSheet(sheet_, &sheetWindow_); }
+  HWND Show(int index) { return ShowPage(sheetWindow_, index); }
 
   HWND window_ = nullptr;
   HWND sheetWindow_ = nullptr;

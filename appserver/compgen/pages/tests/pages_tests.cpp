@@ -32,7 +32,11 @@ using ocgsheettest::ComboItems;
 using ocgsheettest::Enabled;
 using ocgsheettest::Host;
 using ocgsheettest::Of;
+using ocgsheettest::OpenSheet;
+using ocgsheettest::PainterWindow;
 using ocgsheettest::Pump;
+using ocgsheettest::SaveProfile;
+using ocgsheettest::ShowPage;
 using ocgsheettest::Text;
 
 struct Event {
@@ -88,8 +92,7 @@ class SheetTest : public ::testing::Test {
     root_ = L"Software\\KxTests\\ocgpages" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
     RtSetRegistryRoot(root_.c_str());
     g_events.clear();
-    window_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = PainterWindow();
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
@@ -107,28 +110,11 @@ class SheetTest : public ::testing::Test {
     return sheet_;
   }
   HWND Open() {
-    sheetWindow_ = sheet_->Open();
-    EXPECT_NE(sheetWindow_, reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
-    EXPECT_NE(sheetWindow_, nullptr);
-    Pump();
+    OpenSheet(sheet_, &sheetWindow_);
     return sheetWindow_;
   }
   // Shows the page of that tab and gives its window.
-  HWND Show(int index) {
-    SendMessageW(sheetWindow_, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    Pump();
-    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
-  void SaveProfile(const wchar_t* name, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties) {
-    IOclProfileManager* store = nullptr;
-    ASSERT_EQ(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store)), S_OK);
-    IKX_Profile* profile = nullptr;
-    ASSERT_EQ(store->CreateProfile(name, &profile), S_OK);
-    for (const auto& p : properties) profile->SetProperty(p.first, p.second);
-    EXPECT_EQ(profile->Save(1), S_OK);
-    profile->Release();
-    store->Release();
-  }
+  HWND Show(int index) { return ShowPage(sheetWindow_, index); }
 
   std::wstring root_;
   HWND window_ = nullptr;

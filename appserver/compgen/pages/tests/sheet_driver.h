@@ -1,7 +1,8 @@
 // What the generators' sheet and page tests drive the pages with as a user would: a change
-// host that counts the edits it is told of, the message pump, the controls' texts, ticks and
-// clicks, the rows of list views, tree views and combo boxes, the message boxes shown and the
-// dialogs asked for through the host, and libraries of non-visual objects of the test's own.
+// host that counts the edits it is told of, the painter's window, opening, showing and
+// closing the sheet, the message pump, the controls' texts, ticks and clicks, the rows of
+// list views, tree views and combo boxes, the message boxes shown and the dialogs asked for
+// through the host, and profiles and libraries of non-visual objects of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,16 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "kxprofiles.h"
+#include "kxsrvsupport/kxsrvsupport.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
 #include "pages/ocg_dialog.h"
@@ -72,6 +77,52 @@ inline bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page,
 inline void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
 inline std::wstring Of(KXIString* string) { return KXGOCGText(string); }
 inline std::wstring Of(IKcString* string) { return KXGOCGText(string); }
+
+// A visible top-level window standing for the painter's view the sheet opens over.
+inline HWND PainterWindow() {
+  return CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+// Opens the sheet object's window into *window (never (HWND)-1 nor null) and lets its first
+// page come up.
+template <class Sheet>
+void OpenSheet(Sheet* sheet, HWND* window) {
+  *window = sheet->Open();
+  ASSERT_NE(*window, reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
+  ASSERT_NE(*window, nullptr);
+  Pump();
+}
+
+// Destroys the sheet's window when it is still open and deletes the sheet object.
+template <class Sheet>
+void CloseSheet(Sheet** sheet, HWND* window) {
+  if (*window && IsWindow(*window)) DestroyWindow(*window);
+  *window = nullptr;
+  delete *sheet;
+  *sheet = nullptr;
+}
+
+// Shows the sheet's page of that tab and gives its window.
+inline HWND ShowPage(HWND sheetWindow, int index) {
+  SendMessageW(sheetWindow, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Pump();
+  return reinterpret_cast<HWND>(SendMessageW(sheetWindow, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+// Stores an application-server profile of the name with these properties in the profile
+// store the test's registry root holds.
+inline void SaveProfile(const wchar_t* name,
+                        std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> properties) {
+  IOclProfileManager* store = nullptr;
+  ASSERT_EQ(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store)), S_OK);
+  IKX_Profile* profile = nullptr;
+  ASSERT_EQ(store->CreateProfile(name, &profile), S_OK);
+  for (const auto& p : properties) profile->SetProperty(p.first, p.second);
+  EXPECT_EQ(profile->Save(1), S_OK);
+  profile->Release();
+  store->Release();
+}
 
 inline std::vector<std::wstring> ComboItems(HWND page, int id) {
   std::vector<std::wstring> items;

@@ -69,8 +69,7 @@ class WebSheetTest : public ::testing::Test {
     RtSetRegistryRoot(root_.c_str());
     g_boxes.clear();
     g_asked.clear();
-    window_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = PainterWindow();
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
@@ -86,33 +85,12 @@ class WebSheetTest : public ::testing::Test {
     sheet_->databasePage->profileNames = TestProfiles;
     return sheet_;
   }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  void Open() {
-    sheetWindow_ = sheet_->Open();
-    ASSERT_NE(sheetWindow_, reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)));
-    ASSERT_NE(sheetWindow_, nullptr);
-    Pump();
-  }
-  HWND Show(int index) {
-    SendMessageW(sheetWindow_, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
-    Pump();
-    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
+  void Close() { CloseSheet(&sheet_, &sheetWindow_); }
+  void Open() { OpenSheet(sheet_, &sheetWindow_); }
+  HWND Show(int index) { return ShowPage(sheetWindow_, index); }
   void SaveProfile(const wchar_t* name, const wchar_t* serverType) {
-    IOclProfileManager* store = nullptr;
-    ASSERT_EQ(CreateOcelinProfileManager(IID_IOclProfileManager, reinterpret_cast<void**>(&store)), S_OK);
-    IKX_Profile* profile = nullptr;
-    ASSERT_EQ(store->CreateProfile(name, &profile), S_OK);
-    profile->SetProperty(L"HostName", L"apps.example");
-    if (serverType) profile->SetProperty(L"ServerType", serverType);
-    EXPECT_EQ(profile->Save(1), S_OK);
-    profile->Release();
-    store->Release();
+    if (serverType) ocgsheettest::SaveProfile(name, {{L"HostName", L"apps.example"}, {L"ServerType", serverType}});
+    else ocgsheettest::SaveProfile(name, {{L"HostName", L"apps.example"}});
   }
 
   std::wstring root_;
