@@ -1,11 +1,13 @@
 // What the generators' tests hand a generator as the IDE's side: a reference count for an
-// interface double, a listener of the message boxes shown, an application object over the
+// interface double, a project section in memory, a listener of the message boxes shown, an application object over the
 // reflection doubles with a library list and a session, and a host that keeps every call as a
 // line.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <string>
@@ -112,6 +114,48 @@ struct Host : Counted<KXIGeneratorHost> {
   HRESULT __stdcall WriteNavigableOutput(KXIString* text, KXIString* navigation) override {
     return lines.push_back(L"error " + doubles::TextOf(text) + L"|" + doubles::TextOf(navigation)), S_OK;
   }
+};
+
+// A project section in memory: Write appends (a chosen write can fail or write short), Read
+// reads on from the last read, GetSize tells what is left to read, GetName gives the project's
+// name.
+struct MemoryStream : Counted<KXIGeneratorPersist> {
+  std::wstring text;
+  size_t readAt = 0;             // in characters
+  std::vector<uint32_t> writes;  // the byte count of each Write
+  int failWrite = -1;            // the index of the Write that fails
+  int shortWrite = -1;           // the index of the Write that writes one character less
+  bool failSize = false;
+  uint32_t claimedSize = 0;  // nonzero: the size GetSize tells instead of the text's
+  bool failRead = false;
+  std::wstring projectName = L"gentest";
+
+  HRESULT __stdcall Read(void* buffer, uint32_t bytes, uint32_t* read) override {
+    if (failRead) return KX_GEN_FAIL;
+    const size_t available = (text.size() - readAt) * sizeof(wchar_t);
+    const size_t take = bytes < available ? bytes : available;
+    memcpy(buffer, reinterpret_cast<const char*>(text.data()) + readAt * sizeof(wchar_t), take);
+    readAt += take / sizeof(wchar_t);
+    if (read) *read = static_cast<uint32_t>(take);
+    return S_OK;
+  }
+  HRESULT __stdcall Write(const void* data, uint32_t bytes, uint32_t* written) override {
+    const int index = static_cast<int>(writes.size());
+    writes.push_back(bytes);
+    if (index == failWrite) return KX_GEN_FAIL;
+    uint32_t taken = bytes;
+    if (index == shortWrite && taken >= sizeof(wchar_t)) taken -= sizeof(wchar_t);
+    text.append(static_cast<const wchar_t*>(data), taken / sizeof(wchar_t));
+    if (written) *written = taken;
+    return S_OK;
+  }
+  HRESULT __stdcall Seek(int32_t, uint32_t, uint32_t*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetSize(uint32_t* size) override {
+    if (failSize) return KX_GEN_FAIL;
+    *size = claimedSize ? claimedSize : static_cast<uint32_t>((text.size() - readAt) * sizeof(wchar_t));
+    return S_OK;
+  }
+  HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(projectName.c_str(), name); }
 };
 
 }  // namespace gentest

@@ -1,5 +1,5 @@
-// What the COM generator's tests hand it as the IDE's side: a project stream over memory, and
-// the host, application object and box listener every generator's tests share.
+// What the COM generator's tests hand it as the IDE's side: the project stream, host,
+// application object and box listener every generator's tests share, and its own records.
 #pragma once
 
 #include <windows.h>
@@ -18,36 +18,10 @@ namespace comtest {
 using gentest::Application;
 using gentest::Boxes;
 
-// A project section in memory: Write appends, Read reads on from the last read.
-struct MemoryPersist : gentest::Counted<KXIGeneratorPersist> {
-  std::wstring text;
-  size_t readAt = 0;             // in characters
-  std::vector<uint32_t> writes;  // the byte count of each Write
-  int failWrite = -1;            // the index of the Write that fails
-  std::wstring projectName = L"comtest";
-
-  HRESULT __stdcall Read(void* buffer, uint32_t bytes, uint32_t* read) override {
-    const size_t available = (text.size() - readAt) * sizeof(wchar_t);
-    const size_t take = bytes < available ? bytes : available;
-    memcpy(buffer, reinterpret_cast<const char*>(text.data()) + readAt * sizeof(wchar_t), take);
-    readAt += take / sizeof(wchar_t);
-    if (read) *read = static_cast<uint32_t>(take);
-    return S_OK;
-  }
-  HRESULT __stdcall Write(const void* data, uint32_t bytes, uint32_t* written) override {
-    const int index = static_cast<int>(writes.size());
-    writes.push_back(bytes);
-    if (index == failWrite) return KX_GEN_FAIL;
-    text.append(static_cast<const wchar_t*>(data), bytes / sizeof(wchar_t));
-    if (written) *written = bytes;
-    return S_OK;
-  }
-  HRESULT __stdcall Seek(int32_t, uint32_t, uint32_t*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetSize(uint32_t* size) override {
-    *size = static_cast<uint32_t>(text.size() * sizeof(wchar_t));
-    return S_OK;
-  }
-  HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(projectName.c_str(), name); }
+// A project section in memory (the one every generator's tests share), naming its project
+// "comtest".
+struct MemoryPersist : gentest::MemoryStream {
+  MemoryPersist() { projectName = L"comtest"; }
 };
 
 // The host of every generator's tests (every call it gets as a line), named for these tests.
