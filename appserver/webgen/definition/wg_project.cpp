@@ -3,7 +3,6 @@
 #include "definition/wg_project.h"
 
 #include <cwchar>
-#include <cwctype>
 
 #include "base/ocg_module.h"
 #include "base/ocg_stored_forms.h"
@@ -38,48 +37,17 @@ constexpr int32_t kVersionWritten = 1;
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
-bool Blank(const std::wstring& text) {
-  for (wchar_t c : text)
-    if (!iswspace(c)) return false;
-  return true;
-}
-
 // Every non-blank item of a ";" list made absolute or relative, joined again.
 std::wstring ConvertList(const KXGVGGeneratorState& g, const std::wstring& list, bool absolute) {
-  std::wstring out;
-  size_t at = 0;
-  for (bool first = true; at <= list.size(); first = false) {
-    size_t end = list.find(L';', at);
-    if (end == std::wstring::npos) end = list.size();
-    const std::wstring item = list.substr(at, end - at);
-    if (!first) out += L';';
-    out += Blank(item) ? item : absolute ? g.Absolute(item) : g.Relative(item);
-    at = end + 1;
-  }
-  return out;
+  return kxocg::ConvertPathList(
+      list, [&](const std::wstring& item) { return absolute ? g.Absolute(item) : g.Relative(item); });
 }
 
-// The index of the library a stored path names: its absolute form equal to an entry
-// ignoring case; without a target folder the stored text must be whole trailing parts of
-// the entry's path. -1 when none.
+// The index of the library a stored path names (-1 when none).
 int MatchLibrary(const KXGVGGeneratorState& g, const std::wstring& stored) {
-  if (stored.empty()) return -1;
-  if (!g.TargetFolder().empty()) {
-    const std::wstring absolute = g.Absolute(stored);
-    for (size_t i = 0; i < g.libraries.size(); ++i)
-      if (SameText(g.libraries[i], absolute)) return static_cast<int>(i);
-    return -1;
-  }
-  for (size_t i = 0; i < g.libraries.size(); ++i) {
-    const std::wstring& library = g.libraries[i];
-    if (library.size() < stored.size()) continue;
-    const size_t start = library.size() - stored.size();
-    if (!SameText(library.substr(start), stored)) continue;
-    if (start == 0 || library[start - 1] == L'\\' || library[start - 1] == L'/' || stored[0] == L'\\' ||
-        stored[0] == L'/')
-      return static_cast<int>(i);
-  }
-  return -1;
+  if (g.TargetFolder().empty()) return kxocg::MatchStoredLibrary(g.libraries, stored, nullptr);
+  const std::wstring absolute = g.Absolute(stored);
+  return kxocg::MatchStoredLibrary(g.libraries, stored, &absolute);
 }
 
 using kxocg::ScrambledPassword;
