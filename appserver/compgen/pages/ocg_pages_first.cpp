@@ -412,18 +412,8 @@ INT_PTR KXGOCGObjectPage::OnInitDialog() {
     SetTreeChecked(tree, library, false);
     ++libraryCount;
     if (!firstLibrary) firstLibrary = library;
-    KXIString* path = nullptr;
-    KXIClassNameIterator* names = nullptr;
-    CreateKXIString(libraries[i], &path);
-    if (path && ancestor) CreateKXIClassNameIterator(ancestor, path, &names);
-    KXIString* name = nullptr;
-    for (HRESULT hr = names ? names->First(&name) : KX_GEN_FAIL; hr == S_OK && name; hr = names->Next(&name)) {
-      AddClass(library, KXGOCGText(name).c_str(), &firstObject);
-      name->Release();
-      name = nullptr;
-    }
-    if (names) names->Release();
-    if (path) path->Release();
+    for (const std::wstring& name : KXGOCGClassesOf(libraries[i], ancestor))
+      AddClass(library, name.c_str(), &firstObject);
     TreeView_Expand(tree, library, TVE_EXPAND);
     if (sheet) {
       for (const std::wstring& selected : sheet->selectedLibraries) {

@@ -9,6 +9,7 @@
 #include "base/ocg_module.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_images.h"
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxsystem.h"
 #include "pages/ocg_sheet.h"
@@ -162,6 +163,23 @@ void KXGOCGSharedImages(HWND tree, int* libraryImage, int* objectImage) {
     if (SUCCEEDED(images->GetSmallImageList(&list)) && list && tree) TreeView_SetImageList(tree, list, TVSIL_NORMAL);
     images->Release();
   }
+}
+
+std::vector<std::wstring> KXGOCGClassesOf(const wchar_t* library, KXIString* ancestor) {
+  std::vector<std::wstring> classes;
+  KXIString* path = nullptr;
+  KXIClassNameIterator* names = nullptr;
+  if (library) CreateKXIString(library, &path);
+  if (path && ancestor) CreateKXIClassNameIterator(ancestor, path, &names);
+  KXIString* name = nullptr;
+  for (HRESULT hr = names ? names->First(&name) : KX_GEN_FAIL; hr == S_OK && name; hr = names->Next(&name)) {
+    classes.push_back(KXGOCGText(name));
+    name->Release();
+    name = nullptr;
+  }
+  if (names) names->Release();
+  if (path) path->Release();
+  return classes;
 }
 
 // ---- Libraries.

@@ -95,6 +95,9 @@ std::wstring KXGOCGListToLines(const std::wstring& list);
 // image list given to the tree (when there is one); the indexes stay as they were when the
 // IDE has no image services.
 void KXGOCGSharedImages(HWND tree, int* libraryImage, int* objectImage);
+// The names of the library's classes that descend from the ancestor, in the library's order
+// (none without a library path or an ancestor).
+std::vector<std::wstring> KXGOCGClassesOf(const wchar_t* library, KXIString* ancestor);
 
 // ---- Libraries.
 // Which libraries are consolidated into the one deployed library (ticked) and which are

@@ -273,15 +273,7 @@ INT_PTR KXGGVGObjectPage::OnInitDialog() {
     ++libraryCount;
     if (!firstLibrary) firstLibrary = library;
     SetTreeChecked(tree, library, false);
-    KXIString* path = nullptr;
-    KXIClassNameIterator* names = nullptr;
-    CreateKXIString(libraries[i], &path);
-    if (path && ancestor) CreateKXIClassNameIterator(ancestor, path, &names);
-    KXIString* name = nullptr;
-    for (HRESULT hr = names ? names->First(&name) : KXG_FAIL; hr == S_OK && name; hr = names->Next(&name)) {
-      const std::wstring className = KXGOCGText(name);
-      name->Release();
-      name = nullptr;
+    for (const std::wstring& className : KXGOCGClassesOf(libraries[i], ancestor)) {
       HTREEITEM object = TreeInsert(tree, className.c_str(), objectImage, 0, library, 1);
       if (!object) continue;
       if (!firstObject) firstObject = object;
@@ -292,8 +284,6 @@ INT_PTR KXGGVGObjectPage::OnInitDialog() {
       }
       SetTreeChecked(tree, object, selected);
     }
-    if (names) names->Release();
-    if (path) path->Release();
     TreeView_Expand(tree, library, TVE_EXPAND);
     bool chosen = false;
     if (sheet) {
