@@ -39,6 +39,22 @@ inline void CloseTestContext(const std::wstring& root) {
   KxsHostDestroy();
 }
 
+// Points the IDE context (made when there is none) and the run time at a registry root of the
+// test's own, emptied first.
+inline void EnterTestRoot(const wchar_t* root) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, root);
+  KxsHostCreate(0);
+  KxsHostSetRegistryRoot(root);
+  RtSetRegistryRoot(root);
+}
+
+// Points them back at the product's own keys and deletes the root.
+inline void LeaveTestRoot(const wchar_t* root) {
+  RtSetRegistryRoot(nullptr);
+  KxsHostSetRegistryRoot(nullptr);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root);
+}
+
 // The generator's state as a deployment sees it; the interface slots a deployment never calls
 // answer plainly.
 class StateGenerator final : public KXOCGGeneratorState {

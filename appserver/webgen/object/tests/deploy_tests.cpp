@@ -67,10 +67,7 @@ using kctest::Entries;
 class Deploy : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot);
-    KxsHostCreate(0);
-    KxsHostSetRegistryRoot(kRoot);
-    RtSetRegistryRoot(kRoot);
+    ocgtest::EnterTestRoot(kRoot);
     kxocg::SetModule(GetModuleHandleW(nullptr));
     const std::wstring folder = orb_.Folder();
     app_ = MakeLibrary(folder + L"\\app.kxl", {L"n_main.sru", L"n_main.udo", L"d_sales.gvo", L"d_orders.gvo"});
@@ -106,9 +103,7 @@ class Deploy : public ::testing::Test {
     RtDestroySession(session_);
     KcLibDelete(nullptr, app_.c_str());
     KcLibDelete(nullptr, lib_.c_str());
-    RtSetRegistryRoot(nullptr);
-    KxsHostSetRegistryRoot(nullptr);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot);
+    ocgtest::LeaveTestRoot(kRoot);
   }
   std::vector<std::wstring> Collected() {
     std::vector<std::wstring> texts;

@@ -53,10 +53,7 @@ struct Named : doubles::Type {
 class Generator : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot);
-    KxsHostCreate(0);
-    KxsHostSetRegistryRoot(kRoot);
-    RtSetRegistryRoot(kRoot);
+    ocgtest::EnterTestRoot(kRoot);
     kxocg::SetModule(GetModuleHandleW(nullptr));
     g_ = Make();
     g_->targetPath = kTarget;
@@ -66,9 +63,7 @@ class Generator : public ::testing::Test {
   void TearDown() override {
     g_->SetHost(nullptr);
     g_->Release();
-    RtSetRegistryRoot(nullptr);
-    KxsHostSetRegistryRoot(nullptr);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot);
+    ocgtest::LeaveTestRoot(kRoot);
   }
   static KXIGVGGeneratorImpl* Make() {
     KXIGeneratorFactory* factory = nullptr;
