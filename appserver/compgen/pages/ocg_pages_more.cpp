@@ -11,6 +11,7 @@
 #include "kxcommon/kc_images.h"
 #include "kxdevcore/kxdevcore_generators.h"
 #include "kxdevcore/kxdevcore_images.h"
+#include "kxframework/kxg_file_request.h"
 #include "kxsystem.h"
 #include "pages/ocg_sheet.h"
 
@@ -23,31 +24,6 @@ constexpr int kObjectBitmap = 4501;
 constexpr int kCellLimit = 256;
 // Posted by the Advanced page to itself to start editing a row's name again (wparam the row).
 constexpr UINT kRestartEdit = WM_APP + 61;
-
-// A filter text with "," between its parts made into the dialog's separators.
-std::wstring Filter(const std::wstring& text) {
-  std::wstring filter = text;
-  for (wchar_t& c : filter) {
-    if (c == L',') c = L'\0';
-  }
-  filter += L'\0';
-  return filter;
-}
-
-OPENFILENAMEW FileRequest(HWND owner, const std::wstring& filter, const std::wstring& title,
-                          const std::wstring& extension, wchar_t* file) {
-  OPENFILENAMEW request = {};
-  request.lStructSize = sizeof request;
-  request.hwndOwner = owner;
-  request.lpstrFilter = filter.c_str();
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = MAX_PATH;
-  request.lpstrTitle = title.c_str();
-  request.lpstrDefExt = extension.c_str();
-  request.Flags = OFN_HIDEREADONLY;
-  return request;
-}
 
 std::wstring ListCell(HWND list, int row, int column, int limit = kCellLimit) {
   std::wstring text(static_cast<size_t>(limit) + 1, L'\0');
@@ -275,7 +251,7 @@ INT_PTR KXGOCGLibraryPage::OnCommand(UINT code, UINT id, HWND control) {
     filter += L'\0';
     wchar_t file[MAX_PATH] = {};
     wcsncpy(file, pattern.c_str(), MAX_PATH - 1);
-    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
+    OPENFILENAMEW request = KXGFileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(KXOCG_IDC_LIB_RESOURCE_FILE, file);
   }
   return KXGOCGDialog::OnCommand(code, id, control);
@@ -850,11 +826,11 @@ INT_PTR KXGOCGRunPage::OnInitDialog() {
 
 INT_PTR KXGOCGRunPage::OnCommand(UINT code, UINT id, HWND control) {
   if (code == BN_CLICKED && static_cast<int>(id) == ids.applicationBrowse) {
-    const std::wstring filter = Filter(LoadText(ids.filter)), extension = LoadText(ids.extension);
+    const std::wstring filter = KXGFileFilter(LoadText(ids.filter)), extension = LoadText(ids.extension);
     const std::wstring title = LoadText(ids.fileTitle);
     wchar_t file[MAX_PATH] = {};
     wcsncpy(file, ItemString(ids.application).c_str(), MAX_PATH - 1);
-    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
+    OPENFILENAMEW request = KXGFileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(ids.application, file);
   } else if (code == BN_CLICKED && static_cast<int>(id) == ids.startInBrowse) {
     wchar_t path[MAX_PATH] = {};

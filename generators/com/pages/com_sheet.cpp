@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "kxcommon/kc_dialogs.h"
+#include "kxframework/kxg_file_request.h"
 #include "kxsystem.h"
 #include "model/com_module.h"
 #include "pages/com_objects_page.h"
@@ -43,32 +44,6 @@ const wchar_t* TextOf(KXIString* string) {
   const wchar_t* text = nullptr;
   if (!string || string->GetText(&text) < 0 || !text) return L"";
   return text;
-}
-
-// A filter text with "," between its parts made into the dialog's separators.
-std::wstring Filter(const std::wstring& text) {
-  std::wstring filter = text;
-  for (wchar_t& c : filter) {
-    if (c == L',') c = L'\0';
-  }
-  filter += L'\0';
-  return filter;
-}
-
-// A file dialog's request for a MAX_PATH buffer: the filter's first entry, read-only box hidden.
-OPENFILENAMEW FileRequest(HWND owner, const std::wstring& filter, const std::wstring& title,
-                          const std::wstring& extension, wchar_t* file) {
-  OPENFILENAMEW request = {};
-  request.lStructSize = sizeof request;
-  request.hwndOwner = owner;
-  request.lpstrFilter = filter.c_str();
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = MAX_PATH;
-  request.lpstrTitle = title.c_str();
-  request.lpstrDefExt = extension.c_str();
-  request.Flags = OFN_HIDEREADONLY;
-  return request;
 }
 
 // True for a GUID in registry text form ("{8-4-4-4-12}", hexadecimal digits).
@@ -231,7 +206,7 @@ INT_PTR KXGCOMGeneralPage::OnInitDialog() {
 
 INT_PTR KXGCOMGeneralPage::OnCommand(UINT code, UINT id, HWND control) {
   if (id == kServerBrowse && code == BN_CLICKED) {
-    const std::wstring title = LoadText(19), filter = Filter(LoadText(20)), extension = LoadText(21);
+    const std::wstring title = LoadText(19), filter = KXGFileFilter(LoadText(20)), extension = LoadText(21);
     const std::wstring current = ItemString(kServerFile);
     wchar_t file[MAX_PATH] = {};
     std::wstring folder;
@@ -240,7 +215,7 @@ INT_PTR KXGCOMGeneralPage::OnCommand(UINT code, UINT id, HWND control) {
       folder = current.substr(0, slash);
       wcsncpy(file, current.c_str() + slash + 1, MAX_PATH - 1);
     }
-    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
+    OPENFILENAMEW request = KXGFileRequest(Window(), filter, title, extension, file);
     request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (KcFileSaveDialog(folder.empty() ? nullptr : folder.c_str(), &request)) SetItemString(kServerFile, file);
   } else if (id == kHelpString && code == EN_CHANGE) {
@@ -402,9 +377,9 @@ INT_PTR CKX_COMLibraryPage::DialogProc(UINT message, WPARAM wParam, LPARAM lPara
 
 INT_PTR CKX_COMLibraryPage::OnCommand(UINT code, UINT id, HWND control) {
   if (id == kResourceBrowse && code == BN_CLICKED) {
-    const std::wstring title = LoadText(1), filter = Filter(LoadText(2)), extension = LoadText(23);
+    const std::wstring title = LoadText(1), filter = KXGFileFilter(LoadText(2)), extension = LoadText(23);
     wchar_t file[MAX_PATH] = {};
-    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
+    OPENFILENAMEW request = KXGFileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(kResourceFile, file);
   }
   return KXGCOMDialog::OnCommand(code, id, control);
@@ -453,10 +428,10 @@ INT_PTR KXGCOMRunPage::OnInitDialog() {
 
 INT_PTR KXGCOMRunPage::OnCommand(UINT code, UINT id, HWND control) {
   if (id == kApplicationBrowse && code == BN_CLICKED) {
-    const std::wstring filter = Filter(LoadText(156)), extension = LoadText(163), title = LoadText(157);
+    const std::wstring filter = KXGFileFilter(LoadText(156)), extension = LoadText(163), title = LoadText(157);
     wchar_t file[MAX_PATH] = {};
     wcsncpy(file, ItemString(kApplication).c_str(), MAX_PATH - 1);
-    OPENFILENAMEW request = FileRequest(Window(), filter, title, extension, file);
+    OPENFILENAMEW request = KXGFileRequest(Window(), filter, title, extension, file);
     if (KcFileOpenDialog(nullptr, &request)) SetItemString(kApplication, file);
   } else if (id == kStartInBrowse && code == BN_CLICKED) {
     wchar_t path[MAX_PATH] = {};
