@@ -1,60 +1,116 @@
 // The string objects and string lists of the generator family.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 
 namespace {
 
+// The string objects' blocks come from one pool of the module's, under a lock: a block of
+// the heap costs several times as much, and a project load makes thousands of strings.
+SRWLOCK stringLock = SRWLOCK_INIT;
+KCPOOL stringPool = nullptr;
+
+void* StringBlock(size_t bytes) {
+  AcquireSRWLockExclusive(&stringLock);
+  if (!stringPool) stringPool = KcPoolCreate(0);
+  void* block = stringPool ? KcPoolAlloc(stringPool, bytes, nullptr) : nullptr;
+  ReleaseSRWLockExclusive(&stringLock);
+  return block;
+}
+
+void FreeStringBlock(void* block) {
+  AcquireSRWLockExclusive(&stringLock);
+  KcPoolFree(stringPool, block);
+  ReleaseSRWLockExclusive(&stringLock);
+}
+
+// A string object whose first text is kept in the same block, right after the object, so
+// that making one costs a single allocation; a text set or appended later moves into a
+// string of its own.
 class StringObject final : public KxGenObject<KXIString> {
  public:
-  explicit StringObject(const wchar_t* text) : KxGenObject(IID_KXIString), text_(text ? text : L"") {}
+  // A new object of the first `length` units of `text` (which holds no zero among them);
+  // null when memory runs out.
+  static StringObject* Make(const wchar_t* text, size_t length) {
+    if (length > (SIZE_MAX - sizeof(StringObject)) / sizeof(wchar_t) - 1) return nullptr;
+    void* block = StringBlock(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
+    return block ? new (block) StringObject(text, length) : nullptr;
+  }
+  // The block Make took, whatever its size.
+  static void operator delete(void* block) { FreeStringBlock(block); }
+
   HRESULT __stdcall GetText(const wchar_t** text) override {
     if (!text) return KX_GEN_FAIL;
-    *text = text_.c_str();
+    *text = Text();
     return S_OK;
   }
   HRESULT __stdcall GetLength(uint32_t* length) override {
     if (!length) return KX_GEN_FAIL;
-    *length = static_cast<uint32_t>(text_.size());
+    *length = static_cast<uint32_t>(Length());
     return S_OK;
   }
   HRESULT __stdcall SetText(const wchar_t* text) override {
-    return Guard([&] { text_ = text ? text : L""; });
+    return Guard([&] {
+      text_ = text ? text : L"";
+      moved_ = true;
+    });
   }
   HRESULT __stdcall Append(const wchar_t* text) override {
-    return Guard([&] { text_ += text ? text : L""; });
+    return Guard([&] {
+      if (moved_) {
+        text_ += text ? text : L"";
+        return;
+      }
+      std::wstring grown(Kept(), length_);
+      grown += text ? text : L"";
+      text_ = std::move(grown);
+      moved_ = true;
+    });
   }
-  HRESULT __stdcall Clone(KXIString** copy) override { return CreateKXIString(text_.c_str(), copy); }
+  HRESULT __stdcall Clone(KXIString** copy) override { return CreateKXIStringN(Text(), Length(), copy); }
   HRESULT __stdcall Find(const wchar_t* part, int* index) override {
     if (!part || !index) return KX_GEN_FAIL;
-    const size_t at = text_.find(part);
-    *index = at == std::wstring::npos ? -1 : static_cast<int>(at);
+    const size_t at = std::wstring_view(Text(), Length()).find(part);
+    *index = at == std::wstring_view::npos ? -1 : static_cast<int>(at);
     return S_OK;
   }
   HRESULT __stdcall IsEmpty(int* empty) override {
     if (!empty) return KX_GEN_FAIL;
-    *empty = text_.empty() ? 1 : 0;
+    *empty = Length() == 0 ? 1 : 0;
     return S_OK;
   }
   HRESULT __stdcall CompareNoCase(KXIString* other, int* result) override {
     const wchar_t* text = nullptr;
     if (!other || !result || other->GetText(&text) != S_OK) return KX_GEN_FAIL;
-    *result = _wcsicmp(text_.c_str(), text);
+    *result = _wcsicmp(Text(), text);
     return S_OK;
   }
   HRESULT __stdcall Compare(KXIString* other, int* result) override {
     const wchar_t* text = nullptr;
     if (!other || !result || other->GetText(&text) != S_OK) return KX_GEN_FAIL;
-    *result = wcscmp(text_.c_str(), text);
+    *result = wcscmp(Text(), text);
     return S_OK;
   }
 
  private:
+  StringObject(const wchar_t* text, size_t length) : KxGenObject(IID_KXIString), length_(length) {
+    wchar_t* kept = Kept();
+    if (length) memcpy(kept, text, length * sizeof(wchar_t));
+    kept[length] = L'\0';
+  }
+  wchar_t* Kept() { return reinterpret_cast<wchar_t*>(this + 1); }
+  const wchar_t* Text() { return moved_ ? text_.c_str() : Kept(); }
+  size_t Length() const { return moved_ ? text_.size() : length_; }
+
   template <typename F>
   static HRESULT Guard(F&& change) {
     try {
@@ -64,6 +120,8 @@ class StringObject final : public KxGenObject<KXIString> {
       return KX_GEN_FAIL;
     }
   }
+  size_t length_;       // the kept text's
+  bool moved_ = false;  // the text is in text_, no longer the kept one
   std::wstring text_;
 };
 
@@ -104,14 +162,16 @@ class StringList final : public KxGenObject<KXIStringList> {
 }  // namespace
 
 RTAPI HRESULT CreateKXIString(const wchar_t* text, KXIString** out) {
+  return CreateKXIStringN(text, text ? static_cast<uint32_t>(wcslen(text)) : 0, out);
+}
+
+RTAPI HRESULT CreateKXIStringN(const wchar_t* text, uint32_t length, KXIString** out) {
   if (!out) return KX_GEN_FAIL;
-  try {
-    *out = new StringObject(text);
-    return S_OK;
-  } catch (...) {
-    *out = nullptr;
-    return KX_GEN_FAIL;
-  }
+  size_t units = 0;
+  if (text)
+    while (units < length && text[units]) ++units;
+  *out = StringObject::Make(text, units);
+  return *out ? S_OK : KX_GEN_FAIL;
 }
 
 RTAPI HRESULT CreateKXIStringList(KXIStringList** out) {

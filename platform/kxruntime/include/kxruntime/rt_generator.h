@@ -125,6 +125,9 @@ typedef struct KXISessionSite KXISessionSite;
 // A new string object of the text (null: empty), handed out with one reference. 0, or
 // KX_GEN_FAIL with a null out value for a null out pointer or when memory runs out.
 RTAPI HRESULT CreateKXIString(const wchar_t* text, KXIString** out);
+// The same from the first `length` units of `text`, or fewer when a zero comes first (null:
+// empty): no terminated copy of a part of a text is needed.
+RTAPI HRESULT CreateKXIStringN(const wchar_t* text, uint32_t length, KXIString** out);
 // A new empty string list with one reference; as CreateKXIString.
 RTAPI HRESULT CreateKXIStringList(KXIStringList** out);
 
