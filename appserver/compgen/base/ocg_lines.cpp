@@ -1,6 +1,8 @@
 // The project definitions' tagged lines and the object-selection section.
 #include "base/ocg_lines.h"
 
+#include <emmintrin.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <new>
@@ -43,10 +45,32 @@ HRESULT ReadRaw(KXIGeneratorPersist* stream, std::wstring* text) {
 
 // ---- Reading.
 
+void TabsForFormFeeds(std::wstring& text) {
+  // Every character is stored back, so that the loop runs on whole vectors.
+  for (wchar_t& c : text) c = c == L'\f' ? L'\t' : c;
+}
+
+size_t FindUnit(const wchar_t* chars, size_t at, size_t size, wchar_t unit) {
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(unit));
+  for (; at + 8 <= size; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted)));
+    if (found) return at + (static_cast<unsigned>(__builtin_ctz(found)) >> 1);
+  }
+  while (at < size && chars[at] != unit) ++at;
+  return at;
+}
+
+bool HasFormFeed(std::wstring_view text) {
+  // No early exit, so that the loop runs on whole vectors.
+  unsigned found = 0;
+  for (wchar_t c : text) found |= c == L'\f';
+  return found != 0;
+}
+
 std::wstring SectionText(const void* bytes, size_t byteCount) {
   std::wstring text = RawSectionText(bytes, byteCount);
-  for (wchar_t& c : text)
-    if (c == L'\f') c = L'\t';
+  TabsForFormFeeds(text);
   return text;
 }
 
@@ -54,59 +78,87 @@ HRESULT ReadSectionText(KXIGeneratorPersist* stream, std::wstring* text) {
   std::wstring raw;
   const HRESULT status = ReadRaw(stream, &raw);
   if (status != 0) return status;
-  for (wchar_t& c : raw)
-    if (c == L'\f') c = L'\t';
+  TabsForFormFeeds(raw);
   *text = std::move(raw);
   return 0;
+}
+
+bool NextLine(std::wstring_view text, size_t& at, std::wstring_view& line) {
+  const size_t size = text.size();
+  if (at >= size) return false;
+  const wchar_t* const chars = text.data();
+  const size_t end = FindUnit(chars, at, size, L'\n');
+  size_t last = end;
+  if (last > at && chars[last - 1] == L'\r') --last;
+  line = std::wstring_view(chars + at, last - at);
+  at = end + 1;
+  return true;
 }
 
 std::vector<std::wstring_view> SplitLines(std::wstring_view text) {
   std::vector<std::wstring_view> lines;
   size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(L'\n', at);
-    if (end == std::wstring_view::npos) end = text.size();
-    std::wstring_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
+  std::wstring_view line;
+  while (NextLine(text, at, line)) lines.push_back(line);
   return lines;
 }
 
 int FindTag(std::wstring_view line, const wchar_t* const* tags, size_t count) {
-  for (size_t i = 0; i < count; ++i)
-    if (tags[i] && line.substr(0, wcslen(tags[i])) == tags[i]) return static_cast<int>(i);
+  for (size_t i = 0; i < count; ++i) {
+    const wchar_t* tag = tags[i];
+    if (!tag) continue;
+    size_t at = 0;
+    while (tag[at] && at < line.size() && line[at] == tag[at]) ++at;
+    if (!tag[at]) return static_cast<int>(i);
+  }
   return -1;
 }
 
-LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
-  if (tagLength > line.size()) tagLength = line.size();
-  fields_.reserve(24);
-  size_t at = tagLength;
-  // The first field follows the colon directly.
-  size_t end = line.find(L'\t', at);
-  if (end == std::wstring_view::npos) end = line.size();
-  if (end > at) fields_.push_back(line.substr(at, end - at));
-  at = end;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == L'\t') ++at;
-    if (at >= line.size()) break;
-    end = line.find(L'\t', at);
-    if (end == std::wstring_view::npos) end = line.size();
-    fields_.push_back(line.substr(at, end - at));
-    at = end;
-  }
+void LineFields::Add(size_t at, size_t end) {
+  if (count_ < kKept) kept_[count_] = Span{at, end - at};
+  else more_.push_back(Span{at, end - at});
+  ++count_;
 }
 
-std::wstring_view LineFields::Raw(size_t index) const {
-  return index < fields_.size() ? fields_[index] : std::wstring_view();
+LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
+  // The fields are the parts between TABs that are not empty (the first starts right
+  // after the colon). Eight units are looked at a time.
+  const size_t size = line.size();
+  const wchar_t* const chars = line.data();
+  size_t start = tagLength > size ? size : tagLength;
+  const __m128i tab = _mm_set1_epi16(L'\t');
+  const __m128i cr = _mm_set1_epi16(L'\r');
+  unsigned returns = 0;
+  size_t at = start;
+  for (; at + 8 <= size; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    returns |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, cr)));
+    // Two bits a unit.
+    unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, tab)));
+    while (tabs) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(tabs));
+      tabs &= ~(3u << bit);
+      const size_t end = at + bit / 2;
+      if (end > start) Add(start, end);
+      start = end + 1;
+    }
+  }
+  for (; at < size; ++at) {
+    returns |= chars[at] == L'\r';
+    if (chars[at] != L'\t') continue;
+    if (at > start) Add(start, at);
+    start = at + 1;
+  }
+  if (size > start) Add(start, size);
+  returns_ = returns != 0;
 }
+
+std::wstring_view LineFields::Raw(size_t index) const { return index < count_ ? Field(index) : std::wstring_view(); }
 
 std::wstring_view LineFields::TextView(size_t index) const {
   const std::wstring_view field = Raw(index);
-  if (field == L" ") return std::wstring_view();
-  if (field.find(L'\r') == std::wstring_view::npos) return field;
+  if (field.size() == 1 && field[0] == L' ') return std::wstring_view();
+  if (!returns_ || field.find(L'\r') == std::wstring_view::npos) return field;
   scratch_ = Blanked(field);
   return scratch_;
 }
@@ -123,14 +175,15 @@ int32_t LineFields::Number(size_t index) const {
   size_t at = 0;
   bool negative = false;
   if (at < field.size() && (field[at] == L'-' || field[at] == L'+')) negative = field[at++] == L'-';
-  int64_t value = 0;
+  // Held at 2^31 once past it, the most either sign can take.
+  constexpr uint32_t kLimit = 0x80000000u;
+  uint32_t value = 0;
   for (; at < field.size() && field[at] >= L'0' && field[at] <= L'9'; ++at) {
-    value = value * 10 + (field[at] - L'0');
-    if (value > 0x80000000LL) value = 0x80000000LL;
+    value = value > kLimit / 10 ? kLimit : value * 10 + static_cast<uint32_t>(field[at] - L'0');
+    if (value > kLimit) value = kLimit;
   }
-  if (negative) value = -value;
-  if (value > 0x7FFFFFFFLL) value = 0x7FFFFFFFLL;
-  return static_cast<int32_t>(value);
+  if (negative) return static_cast<int32_t>(0u - value);
+  return value >= kLimit ? 0x7FFFFFFF : static_cast<int32_t>(value);
 }
 
 int32_t LineFields::Flag(size_t index) const { return Is(index, L"1") ? 1 : 0; }
@@ -139,7 +192,7 @@ bool LineFields::Is(size_t index, const wchar_t* text) const { return Has(index)
 
 std::wstring LineFields::Rest(size_t index) const {
   if (!Has(index)) return std::wstring();
-  const size_t start = static_cast<size_t>(fields_[index].data() - line_.data());
+  const size_t start = index < kKept ? kept_[index].at : more_[index - kKept].at;
   const std::wstring_view rest = line_.substr(start);
   return rest == L" " ? std::wstring() : std::wstring(rest);
 }

@@ -31,10 +31,19 @@ namespace kxocg {
 HRESULT ReadSectionText(KXIGeneratorPersist* stream, std::wstring* text);
 // The same over bytes already read.
 std::wstring SectionText(const void* bytes, size_t byteCount);
+// Turns every form feed of the text into a TAB.
+void TabsForFormFeeds(std::wstring& text);
+// True when the text holds a form feed.
+bool HasFormFeed(std::wstring_view text);
+// The position of the first `unit` in chars[at, size), or `size` when there is none.
+size_t FindUnit(const wchar_t* chars, size_t at, size_t size, wchar_t unit);
 
 // The lines of a text: a line feed ends a line, a carriage return before it is dropped; a
 // last line feed starts no empty line.
 std::vector<std::wstring_view> SplitLines(std::wstring_view text);
+// The same one line at a time: the line that starts at `at` (a carriage return before its
+// line feed dropped), `at` moved past its line feed; false once the text is read.
+bool NextLine(std::wstring_view text, size_t& at, std::wstring_view& line);
 
 // The index of the tag that `line` starts with (the first of `tags` in their order), or -1.
 int FindTag(std::wstring_view line, const wchar_t* const* tags, size_t count);
@@ -50,8 +59,8 @@ class LineFields {
   // `line` must outlive the fields; `tagLength` counts the tag's colon.
   LineFields(std::wstring_view line, size_t tagLength);
 
-  size_t Count() const { return fields_.size(); }
-  bool Has(size_t index) const { return index < fields_.size(); }
+  size_t Count() const { return count_; }
+  bool Has(size_t index) const { return index < count_; }
   // The raw field (empty when missing).
   std::wstring_view Raw(size_t index) const;
   // The field as text: " " reads empty, a carriage return inside it as a blank; empty
@@ -70,8 +79,26 @@ class LineFields {
   std::wstring Rest(size_t index) const;
 
  private:
+  // The first fields are kept in the object, any further ones in `more_`: a line of the
+  // usual size is read without an allocation.
+  // A field's place in the line (left unset where no field is, so that nothing is
+  // written for them).
+  struct Span {
+    size_t at;
+    size_t size;
+  };
+  static constexpr size_t kKept = 24;
+  void Add(size_t at, size_t end);
+  std::wstring_view Field(size_t index) const {
+    const Span& span = index < kKept ? kept_[index] : more_[index - kKept];
+    return std::wstring_view(line_.data() + span.at, span.size);
+  }
+
   std::wstring_view line_;
-  std::vector<std::wstring_view> fields_;
+  bool returns_ = false;  // the line holds a carriage return
+  size_t count_ = 0;
+  Span kept_[kKept];
+  std::vector<Span> more_;
   mutable std::wstring scratch_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 
 #include "base/ocg_generator_base.h"
 #include "kxcommon/kc_string.h"
@@ -54,22 +55,21 @@ std::wstring Plain(IKcString* text) {
   return text && SUCCEEDED(text->GetText(&value)) && value ? value : L"";
 }
 
-// Replaces the string by a new one of the text; the old one stays when none can be made.
-// The creation's status.
-// A zero-terminated copy of the text in a buffer kept for the thread.
-const wchar_t* Terminated(std::wstring_view text) {
-  thread_local std::wstring buffer;
-  buffer.assign(text);
-  return buffer.c_str();
+// True when the terminated text `held` is `text` (which may hold a zero: it then never is).
+bool Holds(const wchar_t* held, std::wstring_view text) {
+  if (!held) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (held[i] != text[i] || !held[i]) return false;
+  return held[text.size()] == 0;
 }
 
-bool Holds(const wchar_t* held, std::wstring_view text) { return held && std::wstring_view(held) == text; }
-
+// Replaces the string by a new one of the text (up to a zero inside it) unless it holds
+// that text already; the old one stays when none can be made. The creation's status.
 HRESULT Store(KXIString*& slot, std::wstring_view text) {
   const wchar_t* held = nullptr;
   if (slot && slot->GetText(&held) >= 0 && Holds(held, text)) return 0;
   KXIString* made = nullptr;
-  const HRESULT status = CreateKXIString(Terminated(text), &made);
+  const HRESULT status = CreateKXIStringN(text.data(), static_cast<uint32_t>(text.size()), &made);
   if (status < 0 || !made) return status < 0 ? status : KX_GEN_FAIL;
   if (slot) slot->Release();
   slot = made;
@@ -80,10 +80,31 @@ HRESULT Store(IKcString*& slot, std::wstring_view text) {
   const wchar_t* held = nullptr;
   if (slot && SUCCEEDED(slot->GetText(&held)) && Holds(held, text)) return 0;
   IKcString* made = nullptr;
-  const HRESULT status = KcStringCreate(Terminated(text), &made);
+  const HRESULT status = KcStringCreateN(text.data(), static_cast<int>(text.size()), &made);
   if (FAILED(status) || !made) return FAILED(status) ? status : KX_GEN_FAIL;
   if (slot) slot->Release();
   slot = made;
+  return status;
+}
+
+// The same, taking `recent` (an earlier string of this load, one reference held there)
+// again when it holds the text: the strings are immutable, so records may share one. A
+// new string becomes the recent one.
+HRESULT Store(IKcString*& slot, std::wstring_view text, IKcString*& recent) {
+  const wchar_t* held = nullptr;
+  if (slot && SUCCEEDED(slot->GetText(&held)) && Holds(held, text)) return 0;
+  if (recent && SUCCEEDED(recent->GetText(&held)) && Holds(held, text)) {
+    recent->AddRef();
+    if (slot) slot->Release();
+    slot = recent;
+    return 0;
+  }
+  const HRESULT status = Store(slot, text);
+  if (SUCCEEDED(status) && slot) {
+    slot->AddRef();
+    if (recent) recent->Release();
+    recent = slot;
+  }
   return status;
 }
 
@@ -124,7 +145,7 @@ wchar_t Fold(wchar_t c) {
 bool SameName(std::wstring_view a, const wchar_t* b) {
   size_t i = 0;
   for (; i < a.size(); ++i)
-    if (!b[i] || Fold(a[i]) != Fold(b[i])) return false;
+    if (!b[i] || (a[i] != b[i] && Fold(a[i]) != Fold(b[i]))) return false;
   return b[i] == 0;
 }
 
@@ -145,6 +166,19 @@ struct Working {
   int version = 0;
   bool versionKnown = false;
   HRESULT lastStatus = 0;
+  // The last roles, web application and service name stored (a reference each), which an
+  // equal text takes again.
+  IKcString* recentRoles = nullptr;
+  IKcString* recentWebApplication = nullptr;
+  IKcString* recentServiceName = nullptr;
+
+  Working() = default;
+  Working(const Working&) = delete;
+  Working& operator=(const Working&) = delete;
+  ~Working() {
+    for (IKcString* recent : {recentRoles, recentWebApplication, recentServiceName})
+      if (recent) recent->Release();
+  }
 
   static const wchar_t* NameOf(const KXGOCGComponentInfo& component) {
     const wchar_t* text = nullptr;
@@ -241,7 +275,7 @@ void ReadPropertyLine(const LineFields& fields, Working& work) {
     if (!more()) return;
     // Roles stored "," for none read back as none.
     const std::wstring_view roles = fields.TextView(at++);
-    work.Note(Store(c.roles, roles == L"," ? std::wstring_view() : roles));
+    work.Note(Store(c.roles, roles == L"," ? std::wstring_view() : roles, work.recentRoles));
     if (!more()) return;
     c.ejbWebService = fields.Flag(at++);
     if (!more()) return;
@@ -249,9 +283,9 @@ void ReadPropertyLine(const LineFields& fields, Working& work) {
     if (!more()) return;
     c.adminPort = fields.Number(at++);
     if (!more()) return;
-    work.Note(Store(c.webApplication, fields.TextView(at++)));
+    work.Note(Store(c.webApplication, fields.TextView(at++), work.recentWebApplication));
     if (!more()) return;
-    work.Note(Store(c.serviceName, fields.TextView(at++)));
+    work.Note(Store(c.serviceName, fields.TextView(at++), work.recentServiceName));
   }
   if (!more()) return;
   c.implementsInterfaceStored = fields.Flag(at++);
@@ -346,6 +380,8 @@ void ReadWebServiceLine(const LineFields& fields, KXGOCGServerInfo& info, Workin
 // After the last line: the implementing component and the older project-level web service.
 void FinishComponents(KXGOCGServerInfo& info, Working& work) {
   const std::wstring interfaceName = Plain(info.interfaceName);
+  const std::wstring webApplication = Plain(info.webApplication);
+  const std::wstring serviceName = Plain(info.serviceName);
   for (int32_t i = 0; i < info.componentCount && info.components; ++i) {
     KXGOCGComponentInfo& component = info.components[i];
     if (info.implementsInterface && !interfaceName.empty() && SameText(Plain(component.objectName), interfaceName))
@@ -353,8 +389,8 @@ void FinishComponents(KXGOCGServerInfo& info, Working& work) {
     if (work.version < 3) {
       component.serverWebService = info.webServiceExposed;
       component.adminPort = info.webServicePort;
-      work.Note(Store(component.webApplication, Plain(info.webApplication)));
-      work.Note(Store(component.serviceName, Plain(info.serviceName)));
+      work.Note(Store(component.webApplication, webApplication, work.recentWebApplication));
+      work.Note(Store(component.serviceName, serviceName, work.recentServiceName));
     }
   }
 }
@@ -593,20 +629,23 @@ HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view so
   // Form feeds separate like TABs; a text without them is read where it is.
   std::wstring copy;
   std::wstring_view text = source;
-  if (source.find(L'\f') != std::wstring_view::npos) {
+  if (HasFormFeed(source)) {
     copy.assign(source);
-    for (wchar_t& c : copy)
-      if (c == L'\f') c = L'\t';
+    TabsForFormFeeds(copy);
     text = copy;
   }
   KXGOCGServerInfo& info = *project.info;
   Working work;
   work.info = &info;
   work.Index();
-  for (std::wstring_view line : SplitLines(text)) {
+  size_t tagLengths[std::size(kProjectTags)];
+  for (size_t i = 0; i < std::size(kProjectTags); ++i) tagLengths[i] = wcslen(kProjectTags[i]);
+  size_t at = 0;
+  std::wstring_view line;
+  while (NextLine(text, at, line)) {
     const int tag = FindTag(line, kProjectTags);
     if (tag < 0) continue;
-    const LineFields fields(line, wcslen(kProjectTags[tag]));
+    const LineFields fields(line, tagLengths[tag]);
     switch (tag) {
       case kVersion:
         if (!work.versionKnown) {

@@ -55,6 +55,63 @@ TEST(ProjectLines, FieldsSplitAtRunsOfTabs) {
   for (const Case& c : cases) EXPECT_EQ(FieldTexts(c.line, 5), c.fields) << c.line;
 }
 
+// Lines of every length up to past the fields a line keeps in itself, with TABs at every
+// offset, read as a plain split would: every part between TABs that is not empty.
+TEST(ProjectLines, LongLinesSplitAsAPlainSplitWould) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::wstring line = L"LIBS:";
+    const size_t length = random() % 200;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned pick = random() % 4;
+      line += pick == 0 ? L'\t' : pick == 1 ? L'\r' : static_cast<wchar_t>(L'a' + random() % 26);
+    }
+    std::vector<std::wstring> expected;
+    std::wstring part;
+    for (size_t i = 5; i <= line.size(); ++i) {
+      if (i == line.size() || line[i] == L'\t') {
+        if (!part.empty()) expected.push_back(part);
+        part.clear();
+      } else {
+        part += line[i];
+      }
+    }
+    ASSERT_EQ(FieldTexts(line, 5), expected) << line;
+    const LineFields fields(line, 5);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      std::wstring blanked = expected[i] == L" " ? L"" : expected[i];
+      for (wchar_t& c : blanked)
+        if (c == L'\r') c = L' ';
+      ASSERT_EQ(fields.TextView(i), blanked) << line;
+      ASSERT_EQ(fields.Text(i), blanked) << line;
+    }
+  }
+  // Lines of any length split at line feeds alone, a carriage return before one dropped.
+  for (int round = 0; round < 50; ++round) {
+    std::wstring text;
+    std::vector<std::wstring> expected;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) {
+      std::wstring one(random() % 40, L'x');
+      if (one.size() > 1 && random() % 2) one[random() % (one.size() - 1)] = L'\r';  // a lone one stays
+      expected.push_back(one);
+      text += one + (random() % 2 ? L"\r\n" : L"\n");
+    }
+    const std::vector<std::wstring_view> lines = kxocg::SplitLines(text);
+    ASSERT_EQ(std::vector<std::wstring>(lines.begin(), lines.end()), expected) << text;
+  }
+  // 40 libraries: 81 fields, the last ones read like the first.
+  std::wstring libs = L"LIBS:40";
+  for (int i = 0; i < 40; ++i) libs += L"\tlib" + std::to_wstring(i) + L".kxl\t" + std::to_wstring(i % 2);
+  const LineFields fields(libs, 5);
+  ASSERT_EQ(fields.Count(), 81u);
+  EXPECT_EQ(fields.Number(0), 40);
+  EXPECT_EQ(fields.Text(79), L"lib39.kxl");
+  EXPECT_EQ(fields.Flag(80), 1);
+  EXPECT_EQ(fields.Rest(79), L"lib39.kxl\t1");
+  EXPECT_FALSE(fields.Has(81));
+}
+
 TEST(ProjectLines, FieldReadsAsTextNumberFlagAndRest) {
   const std::wstring line = L"PROPERTY: \t-12\t1\t01\t42x\tone two\tthree\t\tfour";
   const LineFields fields(line, 9);
@@ -71,6 +128,11 @@ TEST(ProjectLines, FieldReadsAsTextNumberFlagAndRest) {
   EXPECT_EQ(fields.Number(8), 0);
   EXPECT_EQ(LineFields(L"X:99999999999", 2).Number(0), 0x7FFFFFFF);
   EXPECT_EQ(LineFields(L"X:-99999999999", 2).Number(0), static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(LineFields(L"X:2147483647", 2).Number(0), 0x7FFFFFFF);
+  EXPECT_EQ(LineFields(L"X:2147483648", 2).Number(0), 0x7FFFFFFF);
+  EXPECT_EQ(LineFields(L"X:-2147483648", 2).Number(0), static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(LineFields(L"X:-2147483647", 2).Number(0), -2147483647);
+  EXPECT_EQ(LineFields(L"X:+0214748364x", 2).Number(0), 214748364);
 }
 
 TEST(ProjectLines, WriterNeverLeavesATextFieldEmpty) {

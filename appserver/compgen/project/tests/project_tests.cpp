@@ -205,6 +205,50 @@ TEST_F(ProjectDefinition, LoadThenSaveGivesTheSameBytes) {
   EXPECT_NE(text.find(L"APPLIBLIST:app.kxl;..\\lib\\shared.kxl\r\n"), std::wstring::npos);
 }
 
+// Components with equal texts read them back; each record keeps its text whatever the
+// others' strings go through afterwards (given up, read again with other texts).
+TEST_F(ProjectDefinition, EqualTextsOfSeveralComponentsStayEachRecordsOwn) {
+  const std::vector<const wchar_t*> names = {L"n_a", L"n_b", L"n_c", L"n_d"};
+  Project saved(names);
+  const wchar_t* roles[] = {L"admin", L"admin", L"user", L"admin"};
+  const wchar_t* applications[] = {L"web", L"web", L"web", L"other"};
+  for (int i = 0; i < 4; ++i) {
+    Set(saved.Component(i).roles, roles[i]);
+    Set(saved.Component(i).webApplication, applications[i]);
+    Set(saved.Component(i).serviceName, L"svc");
+  }
+  const std::wstring text = saved.Saved();
+  Project loaded(names);
+  ASSERT_EQ(loaded.Load(text), 0);
+  EXPECT_EQ(loaded.Saved(), text);
+  // One record's strings given up and the next load's other texts: the rest keep theirs.
+  Set(loaded.Component(0).roles, L"");
+  Set(loaded.Component(0).serviceName, L"");
+  Project other(names);
+  for (int i = 0; i < 4; ++i) Set(other.Component(i).roles, L"guest");
+  const std::wstring changed = other.Saved();
+  Project reloaded(names);
+  ASSERT_EQ(reloaded.Load(text), 0);
+  ASSERT_EQ(reloaded.Load(changed), 0);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(Text(loaded.Component(i).roles), roles[i]) << i;
+    EXPECT_EQ(Text(loaded.Component(i).webApplication), applications[i]) << i;
+    EXPECT_EQ(Text(loaded.Component(i).serviceName), L"svc") << i;
+    EXPECT_EQ(Text(reloaded.Component(i).roles), L"guest") << i;
+  }
+  // An older definition gives every component the project's web service.
+  const std::wstring older =
+      L"PROJVERS:2\r\nPROPERTY:n_a\tA\t0\t1\t0\t0\t0\t0\t0\t1\r\nPROPERTY:n_b\tB\t0\t1\t0\t0\t0\t0\t0\t1\r\n"
+      L"WEBSERVICE:1\t8080\tshared\tservice\t\r\n";
+  Project old(names);
+  ASSERT_EQ(old.Load(older), 0);
+  Set(old.Component(0).webApplication, L"changed");
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(Text(old.Component(i).webApplication), L"shared") << i;
+    EXPECT_EQ(Text(old.Component(i).serviceName), L"service") << i;
+  }
+}
+
 TEST_F(ProjectDefinition, NewProjectWritesEveryEmptyTextAsABlank) {
   Project p({L"n_one"});
   const std::wstring text = p.Saved();
