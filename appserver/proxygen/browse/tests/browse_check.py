@@ -73,18 +73,21 @@ with temp_dir() as folder:
                  ["createSession string:admin string:***"])
 
     # A server that answers only from its third session on: the create fails with a reason,
-    # its client stays for the lookups, and the reason stays valid after a later listing.
+    # its client stays for the lookups, a lookup that fails again records a newer reason (the
+    # older text is the client's to free), and that reason stays valid after a listing that
+    # succeeds.
     script = "\n".join([
         "createSession=status=7", "createSession=status=7", "createSession=",
         "items=" + view(("Package", "late")), ""])
     out, lines = kxdevhost(folder, "retry", script,
-                           ["create", "late", "9000", "admin", PASSWORD], ["error"], ["packages"], ["packages"],
-                           ["held-error"], ["cache", "Package", "late"], ["destroy"], ["error"])
+                           ["create", "late", "9000", "admin", PASSWORD], ["error"], ["packages"], ["error"],
+                           ["packages"], ["held-error"], ["cache", "Package", "late"], ["destroy"], ["error"])
     checks.equal("a failed create: -1, then its reason", out[:1], ["-1"])
     checks.true("the reason is a text: %r" % out[1:2], out[1] not in ("null", ""))
-    checks.equal("the lookups try the server again", out[2:4], ["null", "late\\f"])
-    checks.equal("the error text outlives the listings", out[4], out[1])
-    checks.equal("after destroy", out[5:], ["0", "0", "null"])
+    checks.equal("the lookups try the server again", [out[2], out[4]], ["null", "late\\f"])
+    checks.true("the failed lookup's reason is a text: %r" % out[3:4], out[3] not in ("null", ""))
+    checks.equal("the error text outlives the listings", out[5], out[3])
+    checks.equal("after destroy", out[6:], ["0", "0", "null"])
 
     # Broken replies of every request the exports make.
     rng = random.Random(41123)
