@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "base/ocg_generator_base.h"
+#include "base/ocg_stored_forms.h"
 #include "kxcommon/kc_string.h"
 #include "kxframework/kxg_helpers.h"
 #include "kxgenshare/kxgenshare.h"
@@ -117,22 +118,9 @@ bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.
 
 // A ";"-separated list with every non-blank item made absolute (or relative).
 std::wstring ConvertList(const ProjectData& project, const std::wstring& list, bool absolute) {
-  std::wstring out;
-  size_t at = 0;
-  bool first = true;
-  while (at <= list.size()) {
-    size_t end = list.find(L';', at);
-    if (end == std::wstring::npos) end = list.size();
-    const std::wstring item = list.substr(at, end - at);
-    if (!first) out += L';';
-    first = false;
-    bool blank = true;
-    for (wchar_t c : item)
-      if (!iswspace(c)) blank = false;
-    out += blank ? item : absolute ? AbsolutePath(project, item) : RelativePath(project, item);
-    at = end + 1;
-  }
-  return out;
+  return kxocg::ConvertPathList(list, [&](const std::wstring& item) {
+    return absolute ? AbsolutePath(project, item) : RelativePath(project, item);
+  });
 }
 
 // A character in lower case (ASCII at once, others through the C runtime).
@@ -420,20 +408,6 @@ std::wstring PropertyLine(const KXGOCGComponentInfo& c) {
   return line.Line();
 }
 
-// The stored form of the password: the framework's scrambler over a copy (it changes the
-// text it is given). Empty when the password holds characters the scrambler refuses: the
-// password is then not stored rather than stored in the clear.
-std::wstring ScrambledPassword(KXIString* password) {
-  KXIString* copy = nullptr;
-  KXIString* scrambled = nullptr;
-  std::wstring text;
-  if (CreateKXIString(Plain(password).c_str(), &copy) >= 0 && copy && ScrambleText(copy, &scrambled) >= 0 && scrambled)
-    text = Plain(scrambled);
-  if (scrambled) scrambled->Release();
-  if (copy) copy->Release();
-  return text;
-}
-
 // The lines of the definition, in the order written.
 std::vector<std::wstring> ProjectLines(const ProjectData& project) {
   std::vector<std::wstring> lines;
@@ -533,25 +507,9 @@ std::wstring RelativePath(const ProjectData& project, const std::wstring& path) 
 }
 
 int MatchLibrary(const ProjectData& project, const std::wstring& stored) {
-  if (stored.empty()) return -1;
-  if (!project.targetPath.empty()) {
-    const std::wstring absolute = AbsolutePath(project, stored);
-    for (size_t i = 0; i < project.libraries.size(); ++i)
-      if (SameText(project.libraries[i], absolute)) return static_cast<int>(i);
-    return -1;
-  }
-  // Without a target folder the stored text must be whole trailing parts of the path:
-  // the path itself, or its end after a backslash.
-  for (size_t i = 0; i < project.libraries.size(); ++i) {
-    const std::wstring& library = project.libraries[i];
-    if (library.size() < stored.size()) continue;
-    const size_t start = library.size() - stored.size();
-    if (!SameText(library.substr(start), stored)) continue;
-    if (start == 0 || library[start - 1] == L'\\' || library[start - 1] == L'/' || stored[0] == L'\\' ||
-        stored[0] == L'/')
-      return static_cast<int>(i);
-  }
-  return -1;
+  if (project.targetPath.empty()) return kxocg::MatchStoredLibrary(project.libraries, stored, nullptr);
+  const std::wstring absolute = AbsolutePath(project, stored);
+  return kxocg::MatchStoredLibrary(project.libraries, stored, &absolute);
 }
 
 // ---- Profiles and connection defaults.
