@@ -29,15 +29,17 @@ HRESULT ReadRaw(KXIGeneratorPersist* stream, std::wstring* text) {
   // A size the process cannot hold (or whose terminator would wrap the count) is refused
   // before any buffer is made.
   if (stream->GetSize(&size) != 0 || size > 0x7FFFFFF0u) return KX_GEN_FAIL;
-  std::vector<char> buffer;
+  // The bytes are read straight into the text (with room for an odd last byte).
+  std::wstring raw;
   try {
-    buffer.resize(size + sizeof(wchar_t));
+    raw.resize((size + 1) / sizeof(wchar_t));
   } catch (const std::bad_alloc&) {
     return KX_GEN_FAIL;
   }
   uint32_t read = 0;
-  if (size && (stream->Read(buffer.data(), size, &read) != 0 || read > size)) return KX_GEN_FAIL;
-  *text = RawSectionText(buffer.data(), read);
+  if (size && (stream->Read(raw.data(), size, &read) != 0 || read > size)) return KX_GEN_FAIL;
+  raw.resize(read / sizeof(wchar_t));
+  *text = std::move(raw);
   return 0;
 }
 
