@@ -25,6 +25,17 @@ constexpr int kCellLimit = 256;
 // Posted by the Advanced page to itself to start editing a row's name again (wparam the row).
 constexpr UINT kRestartEdit = WM_APP + 61;
 
+// Sets each of the first count rows' item data to its position.
+void NumberRows(HWND list, int count) {
+  for (int i = 0; i < count; ++i) {
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    item.lParam = i;
+    ListView_SetItem(list, &item);
+  }
+}
+
 std::wstring ListCell(HWND list, int row, int column, int limit = kCellLimit) {
   std::wstring text(static_cast<size_t>(limit) + 1, L'\0');
   LVITEMW item = {};
@@ -502,22 +513,10 @@ void KXGOCGAdvancedPage::SortRows(int column) {
   const int count = ListView_GetItemCount(list_);
   // Each row's item data is its position; the comparison reads the texts kept from before
   // the sort, as the list may move its rows while it sorts.
-  for (int i = 0; i < count; ++i) {
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = i;
-    item.lParam = i;
-    ListView_SetItem(list_, &item);
-    sorted.texts.push_back(ListCell(list_, i, column));
-  }
+  NumberRows(list_, count);
+  for (int i = 0; i < count; ++i) sorted.texts.push_back(ListCell(list_, i, column));
   ListView_SortItems(list_, CompareRows, reinterpret_cast<LPARAM>(&sorted));
-  for (int i = 0; i < count; ++i) {
-    LVITEMW item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = i;
-    item.lParam = i;
-    ListView_SetItem(list_, &item);
-  }
+  NumberRows(list_, count);
 }
 
 void KXGOCGAdvancedPage::DrawRow(const DRAWITEMSTRUCT* draw) const {

@@ -226,6 +226,33 @@ TEST_F(MorePagesTest, ARowRenamedAfterAnotherIsRefusedAndEditedAgain) {
             L"30\x0Bretries\x0B \x0B");
 }
 
+TEST_F(MorePagesTest, AColumnClickSortsTheRowsByThatColumn) {
+  Make(true);
+  KXGOCGSetString(&sheet_->advancedPage->packageProperties,
+                  L"beta\x0B"
+                  L"1\x0B"
+                  L"alpha\x0B"
+                  L"3\x0B"
+                  L"gamma\x0B"
+                  L"2\x0B");
+  Open();
+  HWND window = Show(kOcgAdvancedPage);
+  HWND list = GetDlgItem(window, KXOCG_IDC_ADV_LIST);
+  auto clickColumn = [&](int column) {
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = KXOCG_IDC_ADV_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iSubItem = column;
+    SendMessageW(window, WM_NOTIFY, KXOCG_IDC_ADV_LIST, reinterpret_cast<LPARAM>(&click));
+    Pump();
+  };
+  clickColumn(0);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"alpha=3", L"beta=1", L"gamma=2"}));
+  clickColumn(1);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"beta=1", L"gamma=2", L"alpha=3"}));
+}
+
 TEST_F(MorePagesTest, PropertyTextsAndLibraryListsConvert) {
   using Rows = std::vector<KXGOCGProperty>;
   const struct {
