@@ -29,6 +29,7 @@ namespace {
 using ocgsheettest::Checked;
 using ocgsheettest::Click;
 using ocgsheettest::ComboItems;
+using ocgsheettest::DropRegistryRoot;
 using ocgsheettest::Enabled;
 using ocgsheettest::Host;
 using ocgsheettest::Of;
@@ -38,6 +39,7 @@ using ocgsheettest::Pump;
 using ocgsheettest::SaveProfile;
 using ocgsheettest::ShowPage;
 using ocgsheettest::Text;
+using ocgsheettest::UseFreshRegistryRoot;
 
 struct Event {
   int kind;
@@ -88,9 +90,7 @@ class SheetTest : public ::testing::Test {
     CoUninitialize();
   }
   void SetUp() override {
-    static int serial = 0;
-    root_ = L"Software\\KxTests\\ocgpages" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    RtSetRegistryRoot(root_.c_str());
+    root_ = UseFreshRegistryRoot(L"ocgpages");
     g_events.clear();
     window_ = PainterWindow();
     ASSERT_NE(window_, nullptr);
@@ -100,8 +100,7 @@ class SheetTest : public ::testing::Test {
     if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
     delete sheet_;
     DestroyWindow(window_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    RtSetRegistryRoot(nullptr);
+    DropRegistryRoot(root_);
   }
 
   // The sheet object of an edition; its window opened over the test's window.

@@ -2,7 +2,8 @@
 // host that counts the edits it is told of, the painter's window, opening, showing and
 // closing the sheet, the message pump, the controls' texts, ticks and clicks, the rows of
 // list views, tree views and combo boxes, the message boxes shown and the dialogs asked for
-// through the host, and profiles and libraries of non-visual objects of the test's own.
+// through the host, and registry roots, profiles and libraries of non-visual objects of the
+// test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "kxcommon/kc_lib.h"
 #include "kxprofiles.h"
+#include "kxruntime/rt_generator.h"
 #include "kxsrvsupport/kxsrvsupport.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
@@ -77,6 +79,21 @@ inline bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page,
 inline void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
 inline std::wstring Of(KXIString* string) { return KXGOCGText(string); }
 inline std::wstring Of(IKcString* string) { return KXGOCGText(string); }
+
+// Makes a fresh registry root of the test's own (below HKCU\Software\KxTests: the prefix,
+// the process and a serial) the run time's, and gives it.
+inline std::wstring UseFreshRegistryRoot(const wchar_t* prefix) {
+  static int serial = 0;
+  const std::wstring root = std::wstring(L"Software\\KxTests\\") + prefix + std::to_wstring(GetCurrentProcessId()) +
+                            L"_" + std::to_wstring(++serial);
+  RtSetRegistryRoot(root.c_str());
+  return root;
+}
+// Deletes the root's keys and gives the run time its own root back.
+inline void DropRegistryRoot(const std::wstring& root) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  RtSetRegistryRoot(nullptr);
+}
 
 // A visible top-level window standing for the painter's view the sheet opens over.
 inline HWND PainterWindow() {

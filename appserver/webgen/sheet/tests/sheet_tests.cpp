@@ -64,9 +64,7 @@ class WebSheetTest : public ::testing::Test {
     CoUninitialize();
   }
   void SetUp() override {
-    static int serial = 0;
-    root_ = L"Software\\KxTests\\wgsheet" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++serial);
-    RtSetRegistryRoot(root_.c_str());
+    root_ = UseFreshRegistryRoot(L"wgsheet");
     g_boxes.clear();
     g_asked.clear();
     window_ = PainterWindow();
@@ -76,8 +74,7 @@ class WebSheetTest : public ::testing::Test {
     Close();
     KcSetDialogAnswerer(nullptr, nullptr);
     DestroyWindow(window_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    RtSetRegistryRoot(nullptr);
+    DropRegistryRoot(root_);
   }
   KXGGVGProperties* Make() {
     Close();
