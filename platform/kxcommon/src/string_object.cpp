@@ -1,9 +1,8 @@
-// String objects: one block holds the object and its text, so a string costs a single
-// allocation, and any module can drop the last reference. The blocks come from one pool
-// of kxcommon's, under a lock: a block of the heap costs several times as much, and a
-// project load makes thousands of strings.
+// String objects: one global block holds the object and its text, so a string costs
+// a single allocation and any module can drop the last reference.
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <windows.h>
 
@@ -22,55 +21,17 @@ std::wstring_view textOf(IKcString* string) {
   return std::wstring_view(text);
 }
 
-SRWLOCK stringLock = SRWLOCK_INIT;
-KCPOOL stringPool = nullptr;
-
-void* stringBlock(size_t bytes) {
-  AcquireSRWLockExclusive(&stringLock);
-  if (!stringPool) stringPool = KcPoolCreate(0);
-  void* block = stringPool ? KcPoolAlloc(stringPool, bytes, nullptr) : nullptr;
-  ReleaseSRWLockExclusive(&stringLock);
-  return block;
-}
-
-void freeStringBlock(void* block) {
-  AcquireSRWLockExclusive(&stringLock);
-  KcPoolFree(stringPool, block);
-  ReleaseSRWLockExclusive(&stringLock);
-}
-
-class StringObject final : public IKcString {
+class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
  public:
   // The object with room for `length` units and the terminator; null without memory.
   static StringObject* allocate(size_t length) {
     if (length > static_cast<size_t>(INT_MAX - 1)) return nullptr;
     // The text follows the object in the same block.
-    void* block = stringBlock(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
+    void* block = KcNew(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
     if (!block) return nullptr;
     auto* object = new (block) StringObject(length);
     object->text()[length] = L'\0';
     return object;
-  }
-
-  // IUnknown and IKcString answered, anything else E_NOINTERFACE with a null out value.
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString)) {
-      *object = static_cast<IKcString*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~StringObject();
-      freeStringBlock(this);
-    }
-    return static_cast<ULONG>(left);
   }
 
   static HRESULT make(std::wstring_view a, std::wstring_view b, IKcString** out) {
@@ -186,7 +147,6 @@ class StringObject final : public IKcString {
   const wchar_t* text() const { return reinterpret_cast<const wchar_t*>(this + 1); }
   std::wstring_view view() const { return std::wstring_view(text(), length_); }
 
-  LONG references_ = 1;
   size_t length_;
 };
 

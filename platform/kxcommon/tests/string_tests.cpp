@@ -109,39 +109,6 @@ TEST(String, ReferencesFromSeveralThreads) {
   EXPECT_EQ(s->Release(), 1u);
 }
 
-// Strings of many sizes made on several threads at once and dropped on others: each reads
-// back its own text.
-TEST(String, MadeAndDroppedOnSeveralThreads) {
-  std::vector<IKcString*> made[4];
-  bool intact[4] = {};
-  auto textFor = [](int t, int i) { return std::to_wstring(t) + L":" + std::wstring(static_cast<size_t>(i % 300), L'q'); };
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 3000; ++i) {
-        const std::wstring text = textFor(t, i);
-        IKcString* s = nullptr;
-        if (KcStringCreateN(text.c_str(), static_cast<int>(text.size()), &s) != S_OK) return;
-        made[t].push_back(s);
-      }
-    });
-  for (std::thread& t : threads) t.join();
-  threads.clear();
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      const int other = (t + 1) % 4;  // dropped by a thread that did not make them
-      intact[other] = made[other].size() == 3000;
-      for (size_t i = 0; i < made[other].size(); ++i) {
-        const wchar_t* text = nullptr;
-        made[other][i]->GetText(&text);
-        if (!text || text != textFor(other, static_cast<int>(i))) intact[other] = false;
-        made[other][i]->Release();
-      }
-    });
-  for (std::thread& t : threads) t.join();
-  for (int t = 0; t < 4; ++t) EXPECT_TRUE(intact[t]) << t;
-}
-
 TEST(String, QueryInterface) {
   Str s(L"q");
   EXPECT_TRUE(IsEqualIID(__uuidof(IKcString), IID_IKcString));

@@ -1,7 +1,7 @@
 // Reference-counted immutable wide strings, the form in which text crosses module
-// interfaces. An object lives in kxcommon's own allocation, so whichever module holds
-// the last reference may release it; references may be added and dropped from any
-// thread.
+// interfaces. An object lives in the global allocation (KcNew), so whichever module
+// holds the last reference may release it; references may be added and dropped from
+// any thread.
 //
 // Positions count UTF-16 units from 0. The length an object reports counts the
 // terminating zero (an empty string has length 1), as its callers expect.
