@@ -14,24 +14,10 @@
 
 namespace {
 
-// The string objects' blocks come from one pool of the module's, under a lock: a block of
-// the heap costs several times as much, and a project load makes thousands of strings.
-SRWLOCK stringLock = SRWLOCK_INIT;
-KCPOOL stringPool = nullptr;
+// The string objects' blocks: one global block holds the object and its first text.
+void* StringBlock(size_t bytes) { return KcNew(bytes); }
 
-void* StringBlock(size_t bytes) {
-  AcquireSRWLockExclusive(&stringLock);
-  if (!stringPool) stringPool = KcPoolCreate(0);
-  void* block = stringPool ? KcPoolAlloc(stringPool, bytes, nullptr) : nullptr;
-  ReleaseSRWLockExclusive(&stringLock);
-  return block;
-}
-
-void FreeStringBlock(void* block) {
-  AcquireSRWLockExclusive(&stringLock);
-  KcPoolFree(stringPool, block);
-  ReleaseSRWLockExclusive(&stringLock);
-}
+void FreeStringBlock(void* block) { KcDelete(block); }
 
 // A string object whose first text is kept in the same block, right after the object, so
 // that making one costs a single allocation; a text set or appended later moves into a
