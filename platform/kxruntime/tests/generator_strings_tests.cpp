@@ -27,8 +27,8 @@ TEST(GeneratorStrings, MadeFromAPartOfAText) {
     uint32_t length;
     const wchar_t* made;
   } cases[] = {
-      {L"component", 4, L"comp"},  {L"component", 0, L""},     {L"ab\0cd", 5, L"ab"},  // up to a zero
-      {nullptr, 3, L""},           {L"xyz", 3, L"xyz"},
+      {L"component", 4, L"comp"}, {L"component", 0, L""}, {L"ab\0cd", 5, L"ab"},  // up to a zero
+      {nullptr, 3, L""},          {L"xyz", 3, L"xyz"},
   };
   for (const Case& c : cases) {
     KXIString* s = nullptr;
