@@ -183,8 +183,14 @@ bool ViewOperation(const std::wstring& what, const std::vector<std::wstring>& wo
     Settle();
     HostLine(HexCode(static_cast<uint32_t>(status)));
   } else if (what == L"edit") {
-    Settle();
-    HWND edit = reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+    // The label edit a command begins may start a moment later on a loaded machine: wait
+    // for its control a while.
+    HWND edit = nullptr;
+    for (int tries = 0; tries < 100 && !edit; ++tries) {
+      Settle();
+      edit = reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
+      if (!edit) Sleep(20);
+    }
     if (!edit) return HostLine(L"no edit"), true;
     if (words[0] == L"cancel") {
       SendMessageW(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
