@@ -19,4 +19,26 @@ std::wstring LoadText(UINT id) {
   return length > 0 && text ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
+std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts) {
+  std::wstring out;
+  auto next = texts.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == L'%' && i + 1 < format.size()) {
+      const wchar_t c = format[i + 1];
+      if (c == L's' || c == L'd' || c == L'i') {
+        if (next != texts.end()) out += *next++;
+        ++i;
+        continue;
+      }
+      if (c == L'%') {
+        out += L'%';
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
 }  // namespace kxocg

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace kxocg {
@@ -12,5 +13,9 @@ HINSTANCE Module();
 void SetModule(HINSTANCE instance);
 // The text of string-table entry `id` of the module, empty when there is none.
 std::wstring LoadText(UINT id);
+// `format` with the texts put in place of its "%s", "%d" and "%i" placeholders in order
+// (each text whole, never read as a format; "%%" gives "%"); a placeholder without a text
+// stays empty.
+std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts);
 
 }  // namespace kxocg

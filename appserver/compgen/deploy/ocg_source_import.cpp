@@ -26,28 +26,6 @@ void WriteTextFile(const std::wstring& path, const std::wstring& text) {
 
 }  // namespace
 
-std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts) {
-  std::wstring out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size()) {
-      const wchar_t c = format[i + 1];
-      if (c == L's' || c == L'd') {
-        if (next != texts.end()) out += *next++;
-        ++i;
-        continue;
-      }
-      if (c == L'%') {
-        out += L'%';
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
-}
-
 wchar_t* NewTextCopy(const wchar_t* text) {
   if (!text) return nullptr;
   const size_t length = wcslen(text);

@@ -11,16 +11,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/ocg_module.h"
 #include "kxcommon/kc_pool.h"
 
 struct RtSession;
 struct cm_context;
 
 namespace kxocg {
-
-// `format` with the texts put in place of its "%s" and "%d" placeholders in order ("%%"
-// gives "%"); a placeholder without a text stays empty.
-std::wstring Fill(const std::wstring& format, std::initializer_list<std::wstring> texts);
 
 // A copy of the text (KcNew; free with KcDelete), null for null or without memory.
 wchar_t* NewTextCopy(const wchar_t* text);

@@ -131,20 +131,6 @@ void KXGOCGDialog::SetTreeChecked(HWND tree, HTREEITEM item, bool checked) {
   SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-std::wstring KXGOCGFormat(const std::wstring& format, std::initializer_list<std::wstring> arguments) {
-  std::wstring text;
-  auto next = arguments.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size() && (format[i + 1] == L's' || format[i + 1] == L'd')) {
-      if (next != arguments.end()) text += *next++;
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
-}
-
 std::wstring KXGOCGTrim(const std::wstring& text) {
   const size_t first = text.find_first_not_of(L" \t");
   if (first == std::wstring::npos) return std::wstring();

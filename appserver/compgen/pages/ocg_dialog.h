@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/ocg_module.h"
 #include "kxcommon/kc_string.h"
 #include "kxframework/kxg_dialog.h"
 #include "kxruntime/rt_generator.h"
@@ -110,9 +111,6 @@ class KXGOCGDialog : public KXGJCGDialog {
   KXGOCGDialogTraits traits_;
 };
 
-// A string-table text with its "%s" (or "%d") placeholders replaced, in order, by the
-// arguments, each whole; placeholders without an argument become empty.
-std::wstring KXGOCGFormat(const std::wstring& format, std::initializer_list<std::wstring> arguments);
 // A text's leading and trailing blanks (spaces and tabs) removed.
 std::wstring KXGOCGTrim(const std::wstring& text);
 // The text of a run-time or shared string object ("" for null).

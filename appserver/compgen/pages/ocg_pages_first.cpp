@@ -243,8 +243,8 @@ int KXGOCGGeneralPage::IsAllowChanges() {
   if (info.implementsInterface && !module.empty() && !interfaceName.empty() && EqualNoCase(package, module)) {
     for (const std::wstring& object : CheckedObjects(this)) {
       if (EqualNoCase(object, interfaceName)) {
-        MessageBoxText(KXGOCGFormat(LoadText(kOverlayInterface), {package, interfaceName}),
-                       KXGOCGFormat(LoadText(kErrorCaption), {L""}), MB_OK);
+        MessageBoxText(kxocg::Fill(LoadText(kOverlayInterface), {package, interfaceName}),
+                       kxocg::Fill(LoadText(kErrorCaption), {L""}), MB_OK);
         return 0;
       }
     }

@@ -254,7 +254,7 @@ INT_PTR KXGOCGLibraryPage::OnNotify(NMHDR* header) {
 INT_PTR KXGOCGLibraryPage::OnCommand(UINT code, UINT id, HWND control) {
   if (id == static_cast<UINT>(KXOCG_IDC_LIB_RESOURCE_BROWSE) && code == BN_CLICKED) {
     const std::wstring extension = LoadText(KXOCG_IDS_KXR_EXTENSION);
-    const std::wstring pattern = KXGOCGFormat(LoadText(KXOCG_IDS_KXR_PATTERN), {extension});
+    const std::wstring pattern = kxocg::Fill(LoadText(KXOCG_IDS_KXR_PATTERN), {extension});
     const std::wstring title = LoadText(KXOCG_IDS_KXR_TITLE);
     std::wstring filter = pattern;
     filter += L'\0';

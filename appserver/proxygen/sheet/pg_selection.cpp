@@ -140,14 +140,14 @@ INT_PTR OPGSelCompSheet::OnInitDialog() {
 }
 
 void OPGSelCompSheet::FillTree() {
-  const std::wstring hostText = KXGOCGFormat(LoadText(serverVariant_ ? kHostItemServer : kHostItem), {host_});
+  const std::wstring hostText = kxocg::Fill(LoadText(serverVariant_ ? kHostItemServer : kHostItem), {host_});
   HTREEITEM server = Insert(tree_, nullptr, hostText, kServerImage, 200, 0);
   KXGStringList packages, modules;
   const bool listed = client_ && client_->GetPackages(&packages) == 1 && client_->GetModules(&modules) == 1;
   if (!listed) {
     const wchar_t* reason = client_ ? client_->GetErrorText() : nullptr;
     const std::wstring text =
-        KXGOCGFormat(LoadText(serverVariant_ ? kNoConnectionServer : kNoConnection), {reason ? reason : L""});
+        kxocg::Fill(LoadText(serverVariant_ ? kNoConnectionServer : kNoConnection), {reason ? reason : L""});
     SyMessageBoxText(SyGetIdeContext(), Window(),
                      LoadText(serverVariant_ ? kSelectionTitleServer : kSelectionTitle).c_str(), text.c_str(), MB_OK);
     EndDialog(Window(), 2);

@@ -28,26 +28,7 @@ constexpr int kKxVersion = 17;
 // The module's string `id` with its "%s", "%d" and "%i" placeholders filled, in order, by
 // the texts (copied as they stand: a text is never read as a format).
 std::wstring Fill(UINT id, std::initializer_list<std::wstring> texts) {
-  const std::wstring format = kxocg::LoadText(id);
-  std::wstring out;
-  auto next = texts.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size()) {
-      const wchar_t kind = format[i + 1];
-      if (kind == L's' || kind == L'd' || kind == L'i') {
-        if (next != texts.end()) out += *next++;
-        ++i;
-        continue;
-      }
-      if (kind == L'%') {
-        out += L'%';
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
+  return kxocg::Fill(kxocg::LoadText(id), texts);
 }
 
 const wchar_t* Flag(int32_t value) { return value ? L"true" : L"false"; }
