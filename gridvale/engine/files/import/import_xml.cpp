@@ -14,7 +14,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/attr_eval.h"
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "model/settings/template_lists.h"
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_string.h"
 

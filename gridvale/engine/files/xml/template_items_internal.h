@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "files/xml/xml_nodes_internal.h"
 
 class GVXML;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "kxcommon/kc_xml.h"
 
 template <class T>

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "core/messages.h"
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "kxcommon/kc_string.h"
 
 struct GVInstance;

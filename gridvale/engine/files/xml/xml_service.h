@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "kxcommon/kc_xml.h"
 
 class GVXML final {

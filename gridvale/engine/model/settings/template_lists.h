@@ -23,7 +23,7 @@
 #include <objbase.h>
 #include <stdint.h>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 
 struct GVExprNode;
 struct GVInstance;

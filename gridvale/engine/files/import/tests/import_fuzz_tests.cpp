@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "files/import/tests/dbase_fixture.h"
 #include "files/import/tests/import_fixture.h"
 #include "model/settings/template_lists.h"

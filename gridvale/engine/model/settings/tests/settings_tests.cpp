@@ -10,7 +10,7 @@
 #include "../../tests/report_sources.h"
 #include "core/instance_api.h"
 #include "expr/expr_parser.h"
-#include "model/settings/ckx_string.h"
+#include "kxcommon/kc_ckx_string.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_image.h"
 #include "model/settings/settings_records.h"

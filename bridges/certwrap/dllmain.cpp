@@ -1,0 +1,4 @@
+// The entry point of kxcertwrap.dll.
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
