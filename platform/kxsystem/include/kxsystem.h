@@ -212,8 +212,17 @@ DECLARE_INTERFACE_(ISyNotify, IUnknown) {
 };
 #undef INTERFACE
 
-// A tab of the output service. Operations by slot; 5-7, 9, 10, 13 and 17 are the
-// IDE's and answer E_NOTIMPL here.
+// The output service's tabs of the build messages: unsupported features, warnings, errors.
+#ifdef __cplusplus
+inline constexpr const wchar_t* SyOutputTabNameFirst = L"Unsupported";
+inline constexpr const wchar_t* SyOutputTabNameSecond = L"Warnings";
+inline constexpr const wchar_t* SyOutputTabNameThird = L"Errors";
+#endif
+
+struct SyIdeContext;
+
+// A tab of the output service. Operations by slot; 6, 7, 9, 10, 13 and 17 are the IDE's
+// and answer E_NOTIMPL here.
 #undef INTERFACE
 #define INTERFACE ISyOutputTab
 DECLARE_INTERFACE_(ISyOutputTab, IUnknown) {
@@ -222,7 +231,9 @@ DECLARE_INTERFACE_(ISyOutputTab, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;                                                // 2
   STDMETHOD(Reserved3)(THIS) PURE;                                                      // 3
   STDMETHOD(AppendLine)(THIS_ IKcString * line) PURE;                                   // 4
-  STDMETHOD(Reserved5)(THIS) PURE;                                                      // 5
+  // 5: a line that opens a place when chosen: its text and its link (a URL text, may be
+  // null or empty for none); the context is the IDE's that opens it.
+  STDMETHOD(AppendEntry)(THIS_ IKcString * text, IKcString * link, struct SyIdeContext * context) PURE;  // 5
   STDMETHOD(Reserved6)(THIS) PURE;                                                      // 6
   STDMETHOD(Reserved7)(THIS) PURE;                                                      // 7
   STDMETHOD(StopRequested)(THIS_ int32_t * flag) PURE;                                  // 8: the user asked to stop
@@ -249,6 +260,14 @@ DECLARE_INTERFACE_(ISyOutput, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;
   // 3: the tab of that name (made on first use) with a reference; `reserved` is 0.
   STDMETHOD(GetTab)(THIS_ const wchar_t* name, int32_t reserved, ISyOutputTab** tab) PURE;
+  STDMETHOD(Reserved4)(THIS) PURE;  // 4-7: the IDE's, E_NOTIMPL here
+  STDMETHOD(Reserved5)(THIS) PURE;
+  STDMETHOD(Reserved6)(THIS) PURE;
+  STDMETHOD(Reserved7)(THIS) PURE;
+  // 8: whether a tab of that name is made: *has 1 or 0; E_INVALIDARG for no name.
+  STDMETHOD(HasTab)(THIS_ IKcString * name, int32_t * has) PURE;
+  // 9: makes the tab of that name (reported as "@add"); S_FALSE when it is made already.
+  STDMETHOD(AddTab)(THIS_ IKcString * name) PURE;
 };
 #undef INTERFACE
 

@@ -86,7 +86,17 @@ class OutputTab final : public Counted<ISyOutputTab> {
     kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, name_.c_str(), kxs::Text(line).c_str());
     return S_OK;
   }
-  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  // The entry's text as a line, then its link as "@link LINK" when it has one.
+  STDMETHODIMP AppendEntry(IKcString* text, IKcString* link, SyIdeContext*) override {
+    try {
+      kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, name_.c_str(), kxs::Text(text).c_str());
+      const std::wstring target = kxs::Text(link);
+      if (!target.empty()) kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, name_.c_str(), (L"@link " + target).c_str());
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  }
   STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
   STDMETHODIMP StopRequested(int32_t* flag) override { return Answer(flag, kxs::TheHost().outputStop); }
@@ -135,27 +145,58 @@ class OutputService final : public Counted<ISyOutput> {
     if (!tab) return E_POINTER;
     *tab = nullptr;
     if (!name || !*name) return E_INVALIDARG;
-    for (OutputTab* known : tabs_) {
-      if (known->name() == name) {
-        known->AddRef();
-        *tab = known;
-        return S_OK;
-      }
+    OutputTab* found = Find(name);
+    if (!found) {
+      const HRESULT hr = Make(name, &found);
+      if (FAILED(hr)) return hr;
     }
-    auto* made = new (std::nothrow) OutputTab(name);
-    if (!made) return E_OUTOFMEMORY;
-    try {
-      tabs_.push_back(made);
-    } catch (...) {
-      made->Release();
-      return E_OUTOFMEMORY;
-    }
-    made->AddRef();
-    *tab = made;
+    found->AddRef();
+    *tab = found;
+    return S_OK;
+  }
+  STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP HasTab(IKcString* name, int32_t* has) override {
+    if (!has) return E_POINTER;
+    *has = 0;
+    const std::wstring text = kxs::Text(name);
+    if (text.empty()) return E_INVALIDARG;
+    *has = Find(text.c_str()) ? 1 : 0;
+    return S_OK;
+  }
+  STDMETHODIMP AddTab(IKcString* name) override {
+    const std::wstring text = kxs::Text(name);
+    if (text.empty()) return E_INVALIDARG;
+    if (Find(text.c_str())) return S_FALSE;
+    OutputTab* made = nullptr;
+    const HRESULT hr = Make(text.c_str(), &made);
+    if (FAILED(hr)) return hr;
+    kxs::Report(KXS_EVENT_OUTPUT, 0, 0, 0, made->name().c_str(), L"@add");
     return S_OK;
   }
 
  private:
+  OutputTab* Find(const wchar_t* name) const {
+    for (OutputTab* known : tabs_)
+      if (known->name() == name) return known;
+    return nullptr;
+  }
+  // A new tab the service keeps (its own reference).
+  HRESULT Make(const wchar_t* name, OutputTab** made) {
+    *made = nullptr;
+    auto* tab = new (std::nothrow) OutputTab(name);
+    if (!tab) return E_OUTOFMEMORY;
+    try {
+      tabs_.push_back(tab);
+    } catch (...) {
+      tab->Release();
+      return E_OUTOFMEMORY;
+    }
+    *made = tab;
+    return S_OK;
+  }
   std::vector<OutputTab*> tabs_;
 };
 
