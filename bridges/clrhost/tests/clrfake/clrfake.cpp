@@ -1,0 +1,340 @@
+// kxclrfake (tests only): a stand-in runtime library mscoree.dll. It answers the hosting
+// steps kxclrhost takes and makes one object whose slots 7-9 answer as the permission helper
+// does. Each step and each slot called is a line of KX_CLRFAKE_LOG ("STEP ARGS", "slot N
+// ARGS", ARGS "|"-joined; "AppDomain IID" and "Interface IID" for the two interface
+// queries). KX_CLRFAKE_SCRIPT holds ";"-separated items ("\;" for a ";" in a value):
+// "fail=STEP" fails that step with E_FAIL, "NAME=HR[:VALUE]" gives the step's or the slot's
+// ("slot7", "slot8", "slot9") result and out value; several items of one name answer
+// the calls in turn, the last repeating. Values: IsLoadable 0|1; slot7 the names, "|"-joined;
+// slot8 "RESULT|TEXT"; slot9 "RESULT|TEXT|ERROR".
+#include <windows.h>
+#include <oaidl.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "clr_interfaces.h"
+
+namespace {
+
+using kxclr::CorRuntimeHost;
+using kxclr::MetaHost;
+using kxclr::RuntimeInfo;
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Variable(const wchar_t* name) {
+  wchar_t buffer[8192];
+  const DWORD size = GetEnvironmentVariableW(name, buffer, 8192);
+  return size && size < 8192 ? std::wstring(buffer, size) : std::wstring();
+}
+
+void Log(const std::wstring& line) {
+  const std::wstring path = Variable(L"KX_CLRFAKE_LOG");
+  if (path.empty()) return;
+  FILE* file = _wfopen(path.c_str(), L"ab");
+  if (!file) return;
+  const std::string text = Utf8(line) + "\n";
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+struct Answer {
+  HRESULT hr = S_OK;
+  std::wstring value;
+  bool hasValue = false;
+};
+
+// The script's answers by name, each list consumed in turn (its last item repeating).
+struct Script {
+  std::map<std::wstring, std::vector<Answer>> answers;
+  std::map<std::wstring, size_t> used;
+  std::wstring text;
+
+  // Read again whenever the variable changed (a test program sets it per case).
+  void Read() {
+    const std::wstring now = Variable(L"KX_CLRFAKE_SCRIPT");
+    if (now == text && !answers.empty()) return;
+    text = now;
+    answers.clear();
+    used.clear();
+    std::vector<std::wstring> items(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L';' || text[i + 1] == L'\\')) {
+        items.back() += text[++i];
+      } else if (text[i] == L';') {
+        items.emplace_back();
+      } else {
+        items.back() += text[i];
+      }
+    }
+    for (const std::wstring& item : items) {
+      const size_t equals = item.find(L'=');
+      if (equals == std::wstring::npos) continue;
+      const std::wstring name = item.substr(0, equals), rest = item.substr(equals + 1);
+      Answer answer;
+      if (name == L"fail") {
+        answer.hr = E_FAIL;
+        answers[rest].push_back(answer);
+        continue;
+      }
+      const size_t colon = rest.find(L':');
+      answer.hr = static_cast<HRESULT>(wcstoul(rest.substr(0, colon).c_str(), nullptr, 0));
+      if (colon != std::wstring::npos) {
+        answer.value = rest.substr(colon + 1);
+        answer.hasValue = true;
+      }
+      answers[name].push_back(answer);
+    }
+  }
+
+  Answer Next(const std::wstring& name) {
+    Read();
+    auto found = answers.find(name);
+    if (found == answers.end() || found->second.empty()) return {};
+    size_t& at = used[name];
+    const Answer answer = found->second[at < found->second.size() ? at : found->second.size() - 1];
+    if (at < found->second.size()) ++at;
+    return answer;
+  }
+};
+
+Script g_script;
+
+// A step: its log line, then the script's answer for it.
+Answer Step(const std::wstring& name, const std::wstring& args = L"") {
+  Log(args.empty() ? name : name + L" " + args);
+  return g_script.Next(name);
+}
+
+std::vector<std::wstring> Split(const std::wstring& text) {
+  std::vector<std::wstring> parts(1);
+  for (wchar_t c : text) {
+    if (c == L'|') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+std::wstring GuidText(REFIID iid) {
+  wchar_t text[64] = L"";
+  StringFromGUID2(iid, text, 64);
+  return text;
+}
+
+std::wstring Text(BSTR value) { return value ? std::wstring(value, SysStringLen(value)) : L"(null)"; }
+
+// The made object: IDispatch's slots, then the helper's three.
+struct Helper : IDispatch {
+  HRESULT __stdcall QueryInterface(REFIID iid, void** out) override {
+    const Answer answer = Step(L"Interface", GuidText(iid));
+    *out = SUCCEEDED(answer.hr) ? this : nullptr;
+    return answer.hr;
+  }
+  ULONG __stdcall AddRef() override { return 2; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT __stdcall Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  // 7: GetPermissionSetList(set) -> names.
+  virtual HRESULT __stdcall GetPermissionSetList(BSTR set, SAFEARRAY** names) {
+    Log(L"slot 7 " + Text(set));
+    const Answer answer = g_script.Next(L"slot7");
+    if (FAILED(answer.hr)) return answer.hr;
+    std::vector<std::wstring> list = answer.hasValue && !answer.value.empty() ? Split(answer.value) : std::vector<std::wstring>();
+    SAFEARRAYBOUND bound = {static_cast<ULONG>(list.size()), 0};
+    *names = SafeArrayCreate(VT_BSTR, 1, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
+      BSTR item = SysAllocString(list[i].c_str());
+      SafeArrayPutElement(*names, &i, item);
+      SysFreeString(item);
+    }
+    return answer.hr;
+  }
+  // 8: GetPermissionDetail(set, name, out text) -> result.
+  virtual HRESULT __stdcall GetPermissionDetail(BSTR set, BSTR name, BSTR* text, LONG* result) {
+    Log(L"slot 8 " + Text(set) + L"|" + Text(name));
+    const Answer answer = g_script.Next(L"slot8");
+    if (FAILED(answer.hr)) return answer.hr;
+    std::vector<std::wstring> parts = answer.hasValue ? Split(answer.value) : std::vector<std::wstring>{L"-1"};
+    parts.resize(2);
+    *result = wcstol(parts[0].c_str(), nullptr, 10);
+    *text = SysAllocString(parts[1].c_str());
+    return answer.hr;
+  }
+  // 9: ValidatePermissionDetail(name, text, out normalised, out error) -> result.
+  virtual HRESULT __stdcall ValidatePermissionDetail(BSTR name, BSTR detail, BSTR* normalised, BSTR* error, LONG* result) {
+    Log(L"slot 9 " + Text(name) + L"|" + Text(detail));
+    const Answer answer = g_script.Next(L"slot9");
+    if (FAILED(answer.hr)) return answer.hr;
+    std::vector<std::wstring> parts = answer.hasValue ? Split(answer.value) : std::vector<std::wstring>{L"1"};
+    parts.resize(3);
+    *result = wcstol(parts[0].c_str(), nullptr, 10);
+    *normalised = SysAllocString(parts[1].c_str());
+    *error = SysAllocString(parts[2].c_str());
+    return answer.hr;
+  }
+};
+
+Helper g_helper;
+
+// Tables laid out by hand: _ObjectHandle (Unwrap at 14) and _AppDomain (CreateInstance at 37).
+HRESULT __stdcall PlainQueryInterface(IUnknown* self, REFIID, void** out) {
+  *out = self;
+  return S_OK;
+}
+ULONG __stdcall PlainAddRef(IUnknown*) { return 2; }
+ULONG __stdcall PlainRelease(IUnknown*) { return 1; }
+HRESULT __stdcall NotCalled() { return E_NOTIMPL; }
+
+HRESULT __stdcall Unwrap(IUnknown*, VARIANT* object) {
+  const Answer answer = Step(L"Unwrap");
+  if (FAILED(answer.hr)) return answer.hr;
+  V_VT(object) = VT_DISPATCH;
+  V_DISPATCH(object) = &g_helper;
+  return S_OK;
+}
+
+void* g_handleTable[kxclr::kObjectHandleUnwrapSlot + 1];
+struct Plain {
+  void** table;
+};
+Plain g_handle = {g_handleTable};
+
+HRESULT __stdcall CreateInstance(IUnknown*, BSTR assembly, BSTR type, IUnknown** handle) {
+  const Answer answer = Step(L"CreateInstance", Text(assembly) + L"|" + Text(type));
+  if (FAILED(answer.hr)) return answer.hr;
+  *handle = reinterpret_cast<IUnknown*>(&g_handle);
+  return S_OK;
+}
+
+HRESULT __stdcall DomainQueryInterface(IUnknown* self, REFIID iid, void** out) {
+  const Answer answer = Step(L"AppDomain", GuidText(iid));
+  if (FAILED(answer.hr)) return answer.hr;
+  *out = self;
+  return S_OK;
+}
+
+void* g_domainTable[kxclr::kAppDomainCreateInstanceSlot + 1];
+Plain g_domain = {g_domainTable};
+
+void FillTables() {
+  for (void*& slot : g_handleTable) slot = reinterpret_cast<void*>(NotCalled);
+  for (void*& slot : g_domainTable) slot = reinterpret_cast<void*>(NotCalled);
+  g_handleTable[0] = reinterpret_cast<void*>(PlainQueryInterface);
+  g_handleTable[1] = reinterpret_cast<void*>(PlainAddRef);
+  g_handleTable[2] = reinterpret_cast<void*>(PlainRelease);
+  g_handleTable[kxclr::kObjectHandleUnwrapSlot] = reinterpret_cast<void*>(Unwrap);
+  g_domainTable[0] = reinterpret_cast<void*>(DomainQueryInterface);
+  g_domainTable[1] = reinterpret_cast<void*>(PlainAddRef);
+  g_domainTable[2] = reinterpret_cast<void*>(PlainRelease);
+  g_domainTable[kxclr::kAppDomainCreateInstanceSlot] = reinterpret_cast<void*>(CreateInstance);
+}
+
+struct FakeRuntimeHost : CorRuntimeHost {
+  HRESULT __stdcall QueryInterface(REFIID, void** out) override {
+    *out = this;
+    return S_OK;
+  }
+  ULONG __stdcall AddRef() override { return 2; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall CreateLogicalThreadState() override { return E_NOTIMPL; }
+  HRESULT __stdcall DeleteLogicalThreadState() override { return E_NOTIMPL; }
+  HRESULT __stdcall SwitchInLogicalThreadState(DWORD*) override { return E_NOTIMPL; }
+  HRESULT __stdcall SwitchOutLogicalThreadState(DWORD**) override { return E_NOTIMPL; }
+  HRESULT __stdcall LocksHeldByLogicalThread(DWORD*) override { return E_NOTIMPL; }
+  HRESULT __stdcall MapFile(HANDLE, HMODULE*) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetConfiguration(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall Start() override { return Step(L"Start").hr; }
+  HRESULT __stdcall Stop() override { return Step(L"Stop").hr; }
+  HRESULT __stdcall CreateDomain(const wchar_t*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetDefaultDomain(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall EnumDomains(HANDLE*) override { return E_NOTIMPL; }
+  HRESULT __stdcall NextDomain(HANDLE, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall CloseEnum(HANDLE) override { return E_NOTIMPL; }
+  HRESULT __stdcall CreateDomainEx(const wchar_t*, IUnknown*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall CreateDomainSetup(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall CreateEvidence(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT __stdcall UnloadDomain(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT __stdcall CurrentDomain(IUnknown** domain) override {
+    const Answer answer = Step(L"CurrentDomain");
+    if (FAILED(answer.hr)) return answer.hr;
+    *domain = reinterpret_cast<IUnknown*>(&g_domain);
+    return S_OK;
+  }
+};
+
+FakeRuntimeHost g_host;
+
+struct FakeRuntimeInfo : RuntimeInfo {
+  HRESULT __stdcall QueryInterface(REFIID, void** out) override {
+    *out = this;
+    return S_OK;
+  }
+  ULONG __stdcall AddRef() override { return 2; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall GetVersionString(wchar_t*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetRuntimeDirectory(wchar_t*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT __stdcall IsLoaded(HANDLE, BOOL*) override { return E_NOTIMPL; }
+  HRESULT __stdcall LoadErrorString(UINT, wchar_t*, DWORD*, LONG) override { return E_NOTIMPL; }
+  HRESULT __stdcall LoadLibrary(const wchar_t*, HMODULE*) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetProcAddress(const char*, void**) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetInterface(REFCLSID, REFIID, void** out) override {
+    const Answer answer = Step(L"GetInterface");
+    if (FAILED(answer.hr)) return answer.hr;
+    *out = static_cast<CorRuntimeHost*>(&g_host);
+    return S_OK;
+  }
+  HRESULT __stdcall IsLoadable(BOOL* loadable) override {
+    const Answer answer = Step(L"IsLoadable");
+    *loadable = answer.hasValue ? wcstol(answer.value.c_str(), nullptr, 10) != 0 : TRUE;
+    return answer.hr;
+  }
+};
+
+FakeRuntimeInfo g_info;
+
+struct FakeMetaHost : MetaHost {
+  HRESULT __stdcall QueryInterface(REFIID, void** out) override {
+    *out = this;
+    return S_OK;
+  }
+  ULONG __stdcall AddRef() override { return 2; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall GetRuntime(const wchar_t* version, REFIID, void** runtime) override {
+    const Answer answer = Step(L"GetRuntime", version ? version : L"(null)");
+    if (FAILED(answer.hr)) return answer.hr;
+    *runtime = static_cast<RuntimeInfo*>(&g_info);
+    return S_OK;
+  }
+};
+
+FakeMetaHost g_meta;
+
+}  // namespace
+
+extern "C" HRESULT __stdcall CLRCreateInstance(REFCLSID clsid, REFIID, void** out) {
+  FillTables();
+  const Answer answer = Step(L"CLRCreateInstance", GuidText(clsid));
+  if (FAILED(answer.hr)) return answer.hr;
+  *out = static_cast<MetaHost*>(&g_meta);
+  return S_OK;
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
