@@ -1,6 +1,6 @@
 #include "mg_module.h"
 
-#include "kxgenshare/kxgenshare.h"
+#include "kxgenshare/kxgenshare_build.h"
 
 namespace kxmg {
 namespace {
@@ -21,6 +21,6 @@ void SetModule(HMODULE module) { g_module = module; }
 
 std::wstring LoadText(UINT id) { return TextOf(Module(), id); }
 
-std::wstring LoadShareText(UINT id) { return TextOf(GetModuleHandleW(L"kxgenshare.dll"), id); }
+std::wstring LoadShareText(UINT id) { return TextOf(h_KXBaseGenInstance, id); }
 
 }  // namespace kxmg

@@ -1,0 +1,48 @@
+// The module handle the managed generators load kxgenshare's build texts and dialog through,
+// and the end of a cancelled tool run.
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include "kxgenshare/kxgenshare_build.h"
+
+HINSTANCE h_KXBaseGenInstance = nullptr;
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) h_KXBaseGenInstance = instance;
+  return TRUE;
+}
+
+namespace {
+
+// The first running process whose parent is `parent`, 0 when there is none.
+DWORD FirstChildOf(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  DWORD child = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !child; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+  }
+  CloseHandle(snapshot);
+  return child;
+}
+
+}  // namespace
+
+KXGSAPI int KXTerminateProcess(UINT exitCode, HANDLE process, DWORD processId, int child) {
+  if (child && processId) {
+    if (const DWORD id = FirstChildOf(processId)) {
+      if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+        TerminateProcess(handle, 1);
+        CloseHandle(handle);
+      }
+    }
+  }
+  if (process) {
+    TerminateProcess(process, exitCode);
+    CloseHandle(process);
+  }
+  return 1;
+}
