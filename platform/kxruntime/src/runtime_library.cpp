@@ -163,6 +163,24 @@ bool PutFile(KCLIB target, std::set<std::wstring>& taken, const std::wstring& fi
   return true;
 }
 
+// The library's resource list: entry "resources.kxr", the entry names of the resource files
+// in their order, each followed by a line feed (UTF-16, no byte-order mark). A resource file
+// that took that name already fails the build.
+bool PutResourceList(KCLIB target, std::set<std::wstring>& taken, const std::vector<std::wstring>& files) {
+  static const wchar_t kList[] = L"resources.kxr";
+  if (!taken.insert(kList).second) return Fail(L"a resource file is named resources.kxr, the resource list's entry");
+  std::wstring text;
+  for (const std::wstring& file : files) {
+    const size_t slash = file.find_last_of(L"\\/");
+    text += (slash == std::wstring::npos ? file : file.substr(slash + 1)) + L"\n";
+  }
+  const uint32_t bytes = static_cast<uint32_t>(text.size() * sizeof(wchar_t));
+  if (KcLibEntryOpen(target, kList, KC_LIB_READWRITE, nullptr) != 0 ||
+      KcLibEntryWrite(target, text.data(), bytes) != static_cast<int>(bytes) || KcLibEntryClose(target) != 0)
+    return Fail(L"the resource list cannot be written");
+  return true;
+}
+
 // The files a resource file names, one a line, relative to its folder.
 bool ResourceFiles(const std::wstring& resource, std::vector<std::wstring>& files) {
   std::ifstream in(resource.c_str(), std::ios::binary);
@@ -226,6 +244,7 @@ bool WriteTarget(const Target& target) {
     if (!ok) break;
   }
   for (size_t i = 0; ok && i < target.resources.size(); ++i) ok = PutFile(lib, taken, target.resources[i]);
+  if (ok && !target.resources.empty()) ok = PutResourceList(lib, taken, target.resources);
   if (KcLibClose(lib) != 0 && ok) ok = Fail(L"the library " + target.path + L" cannot be completed");
   if (!ok) KcLibDelete(nullptr, target.path.c_str());
   return ok;

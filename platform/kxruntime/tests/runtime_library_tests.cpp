@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,10 +143,16 @@ TEST_F(RuntimeLibrary, BodiesAndResourcesTravel) {
   std::ofstream(list.c_str(), std::ios::binary)
       << "\r\n  " << std::string(picture.begin(), picture.end()).substr(picture.find_last_of(L'\\') + 1) << "  \r\n";
   ASSERT_EQ(Build({2, 2}, {L"n_helper"}, list.c_str()), 1);
-  EXPECT_EQ(Entries(target_),
-            L"f_util.fun f_util.srf n_helper.sru n_helper.udo " + picture.substr(picture.find_last_of(L'\\') + 1));
+  const std::wstring pictureName = picture.substr(picture.find_last_of(L'\\') + 1);
+  EXPECT_EQ(Entries(target_), L"f_util.fun f_util.srf n_helper.sru n_helper.udo resources.kxr " + pictureName);
   KCLIB lib = KcLibOpen(nullptr, target_.c_str(), KC_LIB_READ, 0);
   ASSERT_NE(lib, nullptr);
+  // The resource list names the resource entries.
+  ASSERT_EQ(KcLibEntryOpen(lib, L"resources.kxr", KC_LIB_READ, nullptr), 0);
+  wchar_t listed[200] = {};
+  KcLibEntryRead(lib, listed, sizeof listed - sizeof(wchar_t));
+  KcLibEntryClose(lib);
+  EXPECT_EQ(std::wstring(listed), pictureName + L"\n");
   ASSERT_EQ(KcLibEntryOpen(lib, L"n_helper.sru", KC_LIB_READ, nullptr), 0);
   wchar_t text[200] = {};
   KcLibEntryRead(lib, text, sizeof text - sizeof(wchar_t));
@@ -154,6 +161,61 @@ TEST_F(RuntimeLibrary, BodiesAndResourcesTravel) {
   EXPECT_EQ(std::wstring(text), Source(L"n_helper", L"f_util()"));
   DeleteFileW(picture.c_str());
   DeleteFileW(list.c_str());
+}
+
+// Resource lists of any content, with and without a byte-order mark, naming files that are
+// there, missing, far too long or the list's own entry name: each build ends with a library
+// whose list names exactly its resource entries, or fails with a reason and leaves none.
+TEST_F(RuntimeLibrary, AnyResourceListBuildsOrFailsCleanly) {
+  const std::wstring folder = TempPath(L"kxr");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring picture = folder + L"\\logo.bmp", named = folder + L"\\resources.kxr",
+                     list = folder + L"\\fuzz.kxr";
+  std::ofstream(picture.c_str(), std::ios::binary) << "BMpicture";
+  std::ofstream(named.c_str(), std::ios::binary) << "a file named as the list";
+  const std::string pieces[] = {"logo.bmp", "\r\n", "\n", "\r", "  ", "\t", "missing.bmp", std::string(300, 'x'),
+                                std::string(1, '\0'), "\xFF\xFE", "c:", "\\\\", "resources.kxr", "\xC3\xA9"};
+  std::mt19937 random(97);
+  for (int round = 0; round < 150; ++round) {
+    std::string text = round % 3 == 0 ? "\xFF\xFE" : "";
+    const int count = static_cast<int>(random() % 8);
+    for (int i = 0; i < count; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    std::ofstream(list.c_str(), std::ios::binary | std::ios::trunc) << text;
+    DeleteFileW(target_.c_str());
+    std::wstring message;
+    const int built = Build({2, 2}, {L"n_helper"}, list.c_str(), nullptr, &message);
+    if (!built) {
+      EXPECT_NE(message, L"") << round;
+      EXPECT_EQ(GetFileAttributesW(target_.c_str()), INVALID_FILE_ATTRIBUTES) << round;
+      continue;
+    }
+    // The list's names are the entries beyond the objects.
+    KCLIB lib = KcLibOpen(nullptr, target_.c_str(), KC_LIB_READ, 0);
+    ASSERT_NE(lib, nullptr);
+    std::wstring listed;
+    if (KcLibEntryOpen(lib, L"resources.kxr", KC_LIB_READ, nullptr) == 0) {
+      wchar_t chunk[256];
+      int n = 0;
+      while ((n = KcLibEntryRead(lib, chunk, sizeof chunk)) > 0) listed.append(chunk, static_cast<size_t>(n) / 2);
+      KcLibEntryClose(lib);
+    }
+    KcLibClose(lib);
+    std::vector<std::wstring> names = {L"f_util.fun", L"f_util.srf", L"n_helper.sru", L"n_helper.udo"};
+    for (size_t at = 0, end; (end = listed.find(L'\n', at)) != std::wstring::npos; at = end + 1)
+      names.push_back(listed.substr(at, end - at));
+    if (names.size() > 4) names.push_back(L"resources.kxr");
+    std::sort(names.begin(), names.end());
+    std::wstring expected;
+    for (const std::wstring& name : names) expected += (expected.empty() ? L"" : L" ") + name;
+    EXPECT_EQ(Entries(target_), expected) << round;
+  }
+  // A resource file of the list's own name is refused.
+  std::ofstream(list.c_str(), std::ios::binary | std::ios::trunc) << "resources.kxr\r\n";
+  std::wstring message;
+  EXPECT_EQ(Build({2, 2}, {L"n_helper"}, list.c_str(), nullptr, &message), 0);
+  EXPECT_NE(message.find(L"named resources.kxr"), std::wstring::npos) << message.c_str();
+  for (const std::wstring& p : {picture, named, list}) DeleteFileW(p.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(RuntimeLibrary, FailuresSayWhyAndLeaveNoLibrary) {

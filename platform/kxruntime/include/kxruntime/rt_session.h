@@ -106,7 +106,9 @@ RTAPI void RtSessionRefresh(RtSession* session);
 // An object is its compiled entry ("NAME.udo", ...) and its source entry ("NAME.sru", ...),
 // those of them the library holds; of two objects of one name the first library's is taken.
 // With `resource` (a text file naming one file a line, relative to its folder) each file
-// goes into `path` as an entry of its file name. `path` (replaced when it is a library) is
+// goes into `path` as an entry of its file name, and the entry "resources.kxr" lists those
+// names, each followed by a line feed (UTF-16 without a byte-order mark); a resource file of
+// that name is refused. `path` (replaced when it is a library) is
 // needed when a library has mode 1 to 4. The libraries written: their paths in *written (one
 // block freed with RtSessionFree; null for none) and their number in *writtenCount. 1 when
 // every library was written; else 0 with the reason in *message (valid until the thread's
