@@ -264,7 +264,12 @@ TEST(BaseObject, RunSettingsRoundTripUnderTheProjectNameAndDefaultTheStartFolder
   SyIdeContext* ide = KxsHostCreate(0);
   ASSERT_NE(ide, nullptr);
   gentest::MemoryStream stream;
-  stream.projectName = L"mgbase_run_" + std::to_wstring(GetCurrentProcessId());
+  // A name of its own, so no earlier run's values are found.
+  GUID unique = {};
+  CoCreateGuid(&unique);
+  wchar_t name[64] = {};
+  StringFromGUID2(unique, name, 64);
+  stream.projectName = std::wstring(L"mgbase_run_") + name;
   {
     TestGenerator noTarget;
     EXPECT_EQ(noTarget.LoadRunSettings(&stream), 0);
@@ -289,6 +294,8 @@ TEST(BaseObject, RunSettingsRoundTripUnderTheProjectNameAndDefaultTheStartFolder
   EXPECT_EQ(mgtest::RunText(reader.m_runSettings->application), L"C:\\work\\app\\bin\\run.exe");
   EXPECT_EQ(mgtest::RunText(reader.m_runSettings->arguments), L"-x \"y\"");
   EXPECT_EQ(mgtest::RunText(reader.m_runSettings->startIn), L"C:\\work\\app\\data");
+  const std::wstring key = std::wstring(RtGetRegistryRoot()) + L"\\ProjectRunInfo\\" + stream.projectName;
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
   KxsHostDestroy();
 }
 
