@@ -31,6 +31,9 @@ I* DrivenPart(const GUID& iid) {
 }
 // The change sink handed to SetChangeSink: slot 3 prints "host changed N".
 KXIUnknown* DriverChangeSink();
+// The managed generators' main-table operations (managed_gen_ops.cpp): `validate`, `macros`
+// and `runproject`; false for another operation.
+bool ManagedGenOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 // Dispatches the pending messages (posted ones included).
 void PumpGenMessages();
 void GenPagesShutdown();

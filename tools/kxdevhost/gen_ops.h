@@ -62,6 +62,14 @@
 //   build | run        Build; KXIGeneratorRunProject::Run
 //   title | status     GetStatusTitle / GetStatusReport: " TEXT"
 //   cancel K           the Kth QueryCancel from now answers 1 (silent)
+// The managed generators' operations of their main table, called by position:
+//   validate           ValidateProject (position 28), after the messages it reports:
+//                      "valid 1|0"
+//   macros             GetMacros (position 26): "count N" ("count -" for no array), then
+//                      "NAME=VALUE" per macro
+//   runproject         KXIGeneratorRunProject position 4: the frame prints "framequery 1083"
+//                      and, for a request the generator hands it, "request APP|ARGS|START|NAME|N";
+//                      then the code
 // The property sheet, inside a host window of kxdevhost's:
 //   sheet              SetChangeSink, then CreatePages(0, host window)
 //   page N             selects page N (message 1125; silent)

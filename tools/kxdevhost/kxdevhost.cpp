@@ -223,6 +223,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_DEBUG_REQUEST:
       Line(kxdevhost::DebugRequestLine(reinterpret_cast<const SyDebugRequest*>(l)));
       break;
+    case KXS_EVENT_RUN_REQUEST:
+      Line(kxdevhost::RunRequestLine(reinterpret_cast<const SyRunRequest*>(l)));
+      break;
     case KXS_EVENT_FRAME_QUERY:
       Line(L"framequery " + std::to_wstring(code));
       break;

@@ -17,4 +17,6 @@ void ProxyRepoOperation(const std::vector<std::wstring>& args, size_t& next);
 // shown as *** when there is one, "-" for an empty one, no profile or no entry.
 std::wstring DebugRequestLine(const SyDebugRequest* request);
 
+// "request APP|ARGS|START|NAME|KIND" of a web-service generator's run request (managed_gen_ops.cpp).
+std::wstring RunRequestLine(const SyRunRequest* request);
 }  // namespace kxdevhost

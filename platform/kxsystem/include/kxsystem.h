@@ -723,6 +723,22 @@ typedef struct SyDebugRequest {
   uint32_t count;              // entries of both arrays
   wchar_t profile[128];        // the server profile's name, or empty
 } SyDebugRequest;
+// The run request a web-service generator hands to the IDE frame with SyNotifyFrame (the
+// same codes as the remote-debug request), which starts its application (3609 bytes, zero
+// but for the fields; told from a debug request by the zero at byte 4). The frame owns it
+// from then on and frees it (KcDelete).
+#pragma pack(push, 1)
+typedef struct SyRunRequest {
+  uint32_t zero;                 // 0
+  uint32_t unused;               // 0
+  wchar_t application[256];      // byte 8
+  wchar_t arguments[1024];       // byte 520
+  wchar_t startIn[260];          // byte 2568
+  wchar_t applicationName[256];  // byte 3088: "c__" and the application's name
+  uint32_t kind;                 // byte 3600: 2
+  uint8_t tail[5];
+} SyRunRequest;
+#pragma pack(pop)
 // Asks the IDE frame whether an operation may go on (message 1083 before a remote debug
 // run): nonzero to go on, 0 to stop. The host hears it (KXS_EVENT_FRAME_QUERY); its queued
 // box answer, when one is queued, is the frame's answer; without one the operation goes on.
@@ -921,7 +937,10 @@ enum KxsHostEvent {
   // SyDebugRequest.
   KXS_EVENT_DEBUG_REQUEST = 21,
   // The frame was asked whether to go on (SyFrameQuery): code the message.
-  KXS_EVENT_FRAME_QUERY = 22
+  KXS_EVENT_FRAME_QUERY = 22,
+  // A run request reached the frame (SyNotifyFrame, SY_FRAME_DEBUG_REQUEST, a zero at byte
+  // 4): l the SyRunRequest, freed after the listener returns.
+  KXS_EVENT_RUN_REQUEST = 23
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

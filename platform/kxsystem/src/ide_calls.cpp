@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
 #include "kxs_internal.h"
 
@@ -211,6 +212,10 @@ KXSAPI int SyStartBrowse(SyIdeContext*, const wchar_t* address) {
 
 static_assert(sizeof(SyPainterRequest) == 1052, "the painter request is 1052 bytes");
 
+static_assert(sizeof(SyRunRequest) == 3609 && offsetof(SyRunRequest, arguments) == 520 &&
+                  offsetof(SyRunRequest, startIn) == 2568 && offsetof(SyRunRequest, applicationName) == 3088 &&
+                  offsetof(SyRunRequest, kind) == 3600,
+              "the run request's fields sit at their offsets");
 static_assert(sizeof(SyDebugRequest) == 2584, "the remote-debug request is 2584 bytes");
 static_assert(offsetof(SyDebugRequest, host) == 1544 && offsetof(SyDebugRequest, port) == 2312 &&
                   offsetof(SyDebugRequest, count) == 2324 && offsetof(SyDebugRequest, profile) == 2328,
@@ -218,6 +223,17 @@ static_assert(offsetof(SyDebugRequest, host) == 1544 && offsetof(SyDebugRequest,
 
 KXSAPI int SyNotifyFrame(SyIdeContext*, uint32_t code, uint32_t, void* request) {
   if (!request) return 0;
+  if (code == SY_FRAME_DEBUG_REQUEST && static_cast<const uint32_t*>(request)[1] == 0) {
+    // A run request: the frame owns it.
+    auto* run = static_cast<SyRunRequest*>(request);
+    run->application[255] = L'\0';
+    run->arguments[1023] = L'\0';
+    run->startIn[259] = L'\0';
+    run->applicationName[255] = L'\0';
+    kxs::Report(KXS_EVENT_RUN_REQUEST, code, 0, reinterpret_cast<intptr_t>(run), nullptr, nullptr);
+    KcDelete(run);
+    return 1;
+  }
   if (code == SY_FRAME_DEBUG_REQUEST) {
     auto* debug = static_cast<SyDebugRequest*>(request);
     // The texts end inside their fields whatever the sender left in them.

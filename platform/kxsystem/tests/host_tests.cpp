@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_pool.h"
 #include "kxhostservices.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
@@ -214,6 +215,7 @@ TEST_F(HostTest, PainterRequestsReachTheFrameAndAreHeard) {
 TEST_F(HostTest, DebugRequestsAndTheFramesQuestion) {
   // A remote-debug request is heard as one, its texts ended inside their fields.
   SyDebugRequest request{};
+  request.two = 2;  // as every debug request carries: a zero there marks a run request
   for (wchar_t& c : request.host) c = L'h';
   for (wchar_t& c : request.application) c = L'a';
   const SyDebugRequest* heard = nullptr;
@@ -238,6 +240,34 @@ TEST_F(HostTest, DebugRequestsAndTheFramesQuestion) {
   EXPECT_EQ(g_events, (std::vector<std::wstring>(2, std::to_wstring(KXS_EVENT_FRAME_QUERY) + L":1083:0:|")));
   KxsHostSetListener(nullptr, nullptr);
   EXPECT_EQ(SyFrameQuery(context_, SY_FRAME_QUERY_DEBUG, 0, 0), 1);
+}
+
+TEST_F(HostTest, RunRequestsAreHeardAndFreedByTheFrame) {
+  // A run request (a zero at byte 4) is heard as one, its texts ended inside their fields;
+  // the frame owns it and frees it.
+  auto* request = static_cast<SyRunRequest*>(KcNew(sizeof(SyRunRequest)));
+  ASSERT_NE(request, nullptr);
+  memset(request, 0, sizeof(SyRunRequest));
+  for (wchar_t& c : request->arguments) c = L'r';
+  wcscpy(request->application, L"c:\\browser.exe");
+  wcscpy(request->applicationName, L"c__app");
+  request->kind = 2;
+  std::wstring heard;
+  struct Catch {
+    static void CALLBACK Listen(void* data, int event, uint32_t, uintptr_t, intptr_t l, const wchar_t*,
+                                const wchar_t*) {
+      if (event != KXS_EVENT_RUN_REQUEST) return;
+      const auto* run = reinterpret_cast<const SyRunRequest*>(l);
+      *static_cast<std::wstring*>(data) = std::wstring(run->application) + L"|" +
+                                           std::to_wstring(wcslen(run->arguments)) + L"|" + run->applicationName +
+                                           L"|" + std::to_wstring(run->kind);
+    }
+  };
+  KxsHostSetListener(&Catch::Listen, &heard);
+  EXPECT_EQ(SyNotifyFrame(context_, SY_FRAME_DEBUG_REQUEST, SY_FRAME_DEBUG_SECOND, request), 1);
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(heard, L"c:\\browser.exe|1023|c__app|2");
+  EXPECT_EQ(sizeof(SyRunRequest), 3609u);
 }
 
 TEST_F(HostTest, DocumentsOfferedToTheIde) {
