@@ -186,7 +186,7 @@ struct Helper : IDispatch {
     std::vector<std::wstring> parts = answer.hasValue ? Split(answer.value) : std::vector<std::wstring>{L"1"};
     parts.resize(3);
     *result = wcstol(parts[0].c_str(), nullptr, 10);
-    *normalised = SysAllocString(parts[1].c_str());
+    *normalised = parts[1].empty() ? nullptr : SysAllocString(parts[1].c_str());  // none, as the helper's null
     *error = SysAllocString(parts[2].c_str());
     return answer.hr;
   }
