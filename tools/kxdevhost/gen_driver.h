@@ -34,6 +34,11 @@ KXIUnknown* DriverChangeSink();
 // The managed generators' main-table operations (managed_gen_ops.cpp): `validate`, `macros`
 // and `runproject`; false for another operation.
 bool ManagedGenOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+// The managed generators' sheet operations (managed_sheet_ops.cpp): `sheet modal` and
+// `check`; false for another operation. SheetSink takes `sheet`'s optional "modified" and
+// gives the sink to hand SetChangeSink.
+bool ManagedSheetOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+KXIUnknown* SheetSink(const std::vector<std::wstring>& args, size_t& next);
 // Dispatches the pending messages (posted ones included).
 void PumpGenMessages();
 void GenPagesShutdown();

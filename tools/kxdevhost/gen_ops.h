@@ -71,7 +71,13 @@
 //                      and, for a request the generator hands it, "request APP|ARGS|START|NAME|N";
 //                      then the code
 // The property sheet, inside a host window of kxdevhost's:
-//   sheet              SetChangeSink, then CreatePages(0, host window)
+//   sheet [modified]   SetChangeSink, then CreatePages(0, host window); with "modified" the
+//                      sink is the painter's user-interface host of a managed generator,
+//                      whose SetModified (slot 3) prints "host modified N"
+//   sheet modal        KXIGenerator slot 11 (a managed generator's ShowProperties): its own
+//                      modal sheet, which the --dialog watcher drives; then the code
+//   check ID 0|1       the check box of the current page set or cleared, with the click's
+//                      notification (silent; "none" for no such control)
 //   page N             selects page N (message 1125; silent)
 //   set ID TEXT        the control's text, as typed (edits report EN_CHANGE)
 //   click ID [down]    a button clicked (BM_CLICK), a spin bar's line up (down)

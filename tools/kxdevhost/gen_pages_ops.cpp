@@ -213,7 +213,7 @@ void GenPagesOperation(const std::wstring& op, const std::vector<std::wstring>& 
           CreateWindowExW(0, WC_STATICW, L"kxdevhost generator", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                           0, 720, 560, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
-    ui->SetChangeSink(DriverChangeSink());
+    ui->SetChangeSink(SheetSink(args, next));
     const HRESULT hr = ui->CreatePages(0, g_parent);
     ui->Release();
     PumpGenMessages();

@@ -152,6 +152,8 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
+                                      : wcscmp(kind, L"browse-folder") == 0 && !g_kindAnswers[L"folder"].empty()
+                                          ? g_kindAnswers[L"folder"]
                                                                             : g_fileAnswers;
   // A dialog of the painter's own (the expression editor, the value editors) shows while no
   // answer is queued, for the --dialog script to drive.
@@ -172,6 +174,11 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
 void QueueFileAnswer(const std::wstring& answer) {
   AnswerDialogs();
   g_fileAnswers.push_back(WinePathOf(answer));
+}
+
+void QueueFolderAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_kindAnswers[L"folder"].push_back(WinePathOf(answer));
 }
 
 void QueueResourceAnswer(const std::wstring& answer) {

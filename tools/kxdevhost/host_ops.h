@@ -42,6 +42,9 @@ HMODULE LoadBeside(const wchar_t* file);
 // Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
 // takes the next queued answer; none queued, or "-", cancels.
 void QueueFileAnswer(const std::wstring& answer);
+// The folder browser's next answer (kind "folder"; "-" cancels it); while none is queued the
+// browser takes the file answers.
+void QueueFolderAnswer(const std::wstring& answer);
 // The next answer of the resource browser (Linux paths as Z: paths, per ";" item).
 void QueueResourceAnswer(const std::wstring& answer);
 // A menu's answer: the chosen command id, or "-".

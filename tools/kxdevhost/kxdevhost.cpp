@@ -1019,7 +1019,7 @@ void Usage() {
            L"settings: --mode BITS --ini PATH --reg-root KEY --as-host NAME.exe --target FILE --project FILE "
            L"--style-lib PATH --busy N "
            L"--answer N --editor-busy N --painter-window NAME LIB --dialog SCRIPT --hklm KEY --workspace FILE "
-           L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
+           L"--status-lines --file-answer PATH|- --folder-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
            L"--text-answer TEXT|- --sql-answer TEXT|- --quick-answer SELECT|- --proc-answer NAME|- --ret-flags "
            L"--wizard-target LIB|- ENTRY|- "
            L"PROPS|- --query-resources FOLDER --ado-answer SELECT|-\n"
@@ -1218,6 +1218,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
       {L"--file-answer", [](Command& c) { kxdevhost::QueueFileAnswer(c.Take(L"PATH|-")); }},
+      {L"--folder-answer", [](Command& c) { kxdevhost::QueueFolderAnswer(c.Take(L"PATH|-")); }},
       {L"--resource-answer", [](Command& c) { kxdevhost::QueueResourceAnswer(c.Take(L"PATH|-")); }},
       {L"--menu-answer", [](Command& c) { kxdevhost::QueueMenuAnswer(c.Take(L"ID|-")); }},
       {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
