@@ -127,6 +127,51 @@ class KXCSTRANSDeployment {
   // ---- Web server, scripts, direct deployment, setup package (ws_server*.cpp,
   // ws_scripts.cpp, ws_setup.cpp): members of their own below.
 
+  // The web server's name made canonical against this machine's host name and first IPv4
+  // address (both in lower case, possibly empty): "localhost", this machine's address,
+  // "127.0.0.1" and the host name (letters A-Z in any case) give the host name, local;
+  // another name is resolved (`resolve`: its first IPv4 address as dotted text, false when it
+  // cannot be resolved) and becomes that address, local again when it is this machine's
+  // address or "127.0.0.1". 1 with `server` and `remote` set, -9 when it cannot be resolved.
+  using WSResolveName = bool (*)(const std::string& ansiName, std::wstring* address);
+  static int32_t CanonicalServer(std::wstring* server, const std::wstring& hostName, const std::wstring& hostAddress,
+                                 WSResolveName resolve, int32_t* remote);
+  // The site root as the server itself sees it ({Q}): for a remote server the character
+  // before the first "$" of the site root, ":" and the text after that "$"; else the root.
+  std::wstring ServerSiteRoot() const;
+  // The deployment batch file {T}\deploytoserver.bat and the file-copy batch file it calls;
+  // false (logged) when the deployment batch file cannot be written.
+  bool WriteDeployScript(const std::wstring& batchFile);
+  void WriteFileCopyScript(const std::wstring& batchFile);
+  // The web server's configuration scripts; each out string names the batch file that the
+  // deployment batch calls.
+  void WriteAppPoolSettingsScript(CKX_String* batchFile);
+  void WriteFolderConfigScript(CKX_String* batchFile);
+  void WriteFolderPermissionScript(const std::wstring& batchFile, const std::wstring& applicationFolder);
+  void WriteRemoteLaunchVbs(const std::wstring& file);
+  void WriteVirtualDirectoryVbs(const std::wstring& file);
+  // `deleteLast` empty: the batch file deletes itself.
+  void WriteCreateFolderScript(const std::wstring& batchFile, const std::wstring& folder, const std::wstring& script,
+                               const std::wstring& deleteLast);
+  void WriteAppPoolScript(const std::wstring& batchFile, const std::wstring& folder, const std::wstring& toolFolder,
+                          const std::wstring& deleteLast);
+  // The text of the application pool script (its arguments: appcmd's listing, appcmd).
+  static std::wstring AppPoolScriptText();
+  // The setup package's two batch files and the two WiX sources patched in place.
+  void WriteWixHarvestScript(const std::wstring& batchFile);
+  void WriteWixCompileScript(const std::wstring& batchFile);
+  void PatchProductList(const std::wstring& file, const std::wstring& folderName);
+  void PatchSourceFile();
+  // The patch of a WiX source's 8-bit text: everything before the first "<" dropped, each
+  // "PUT-GUID-HERE" given a new GUID of its own, then the replacements (`productList` true:
+  // the first "TARGETDIR" becomes "INSTALLDIR" and every "SourceDir" `folderName`; false:
+  // "$VirtualDirectory$" and "$ProductName$" become `virtualDirectory`, "$Version$" "1.0.0",
+  // "$Company$" "Norrant").
+  static std::string PatchWixText(std::string text, bool productList, const std::string& folderName,
+                                  const std::string& virtualDirectory);
+  // {T}, the build's temporary folder.
+  std::wstring DeployTempFolder() const;
+
  private:
   std::wstring TempFolder() const;
   void CheckLength(const std::wstring& value);
