@@ -1,0 +1,557 @@
+// kx_add_test: FOCUS
+// The web-service sheet's Resource Files, Library Files, Run, Post-build, Version and Sign
+// pages as a user drives them in a sheet opened through KXGBaseProperties::Open: what they
+// show of the settings, what an apply stores or refuses, the lists' order and marks, the .kxr
+// reading, the choosers answered through the host, and what tells the painter of a change.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kxcommon/kc_dialogs.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
+#include "mg_module.h"
+#include "pages/ws_file_pages.h"
+#include "settings/ws_settings.h"
+
+namespace {
+
+// The painter's user-interface host: counts SetModified(1).
+struct UIHost : KXIGeneratorUIHost {
+  int changes = 0;
+  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
+    *object = nullptr;
+    return KX_GEN_FAIL;
+  }
+  ULONG __stdcall AddRef() override { return 1; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall SetModified(int modified) override {
+    changes += modified ? 1 : 0;
+    return S_OK;
+  }
+};
+
+// What the pages read of their generator.
+struct Generator : KXGPageGenerator {
+  UIHost* host = nullptr;
+  HWND parent = nullptr;
+  SyIdeContext* GetPageContext() override { return SyGetIdeContext(); }
+  KXIGeneratorUIHost* GetPageUIHost() override { return host; }
+  HWND GetPageParentWindow() override { return parent; }
+};
+
+std::vector<std::wstring> g_boxes;
+std::vector<std::wstring> g_asked;
+std::deque<std::wstring> g_answers;
+
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+}
+
+// Answers each dialog with the next queued text ("-" cancels it).
+int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  g_asked.push_back(std::wstring(kind) + L"|" + request);
+  if (g_answers.empty()) return 0;
+  const std::wstring next = g_answers.front();
+  g_answers.pop_front();
+  if (next == L"-") return 0;
+  wcsncpy(answer, next.c_str(), static_cast<size_t>(size));
+  return 1;
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::wstring Text(HWND page, int id) {
+  wchar_t text[1100] = {};
+  GetDlgItemTextW(page, id, text, 1100);
+  return text;
+}
+bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+void Click(HWND page, int id) {
+  SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0);
+  Pump();
+}
+void Type(HWND page, int id, const wchar_t* text) {
+  SetDlgItemTextW(page, id, text);
+  Pump();
+}
+
+std::wstring Cell(HWND list, int row, int column = 0) {
+  wchar_t text[1100] = {};
+  ListView_GetItemText(list, row, column, text, 1100);
+  return text;
+}
+LPARAM Data(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  ListView_GetItem(list, &item);
+  return item.lParam;
+}
+int Image(HWND list, int row) {
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  ListView_GetItem(list, &item);
+  return item.iImage;
+}
+// The rows as "TEXT" (" *" after a checked one, " <" after a selected one).
+std::vector<std::wstring> Rows(HWND list) {
+  std::vector<std::wstring> rows;
+  for (int i = 0; i < ListView_GetItemCount(list); ++i)
+    rows.push_back(Cell(list, i) + ((ListView_GetItemState(list, i, LVIS_STATEIMAGEMASK) >> 12) == 2 ? L" *" : L"") +
+                   (ListView_GetItemState(list, i, LVIS_SELECTED) ? L" <" : L""));
+  return rows;
+}
+void Select(HWND list, int row) {
+  SetFocus(list);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  Pump();
+}
+
+std::vector<std::wstring> Texts(const WSStringList& list) {
+  std::vector<std::wstring> texts;
+  for (const CKX_String& item : list) texts.push_back(item.GetText() ? item.GetText() : L"");
+  return texts;
+}
+void SetList(WSStringList* list, std::initializer_list<const wchar_t*> texts) {
+  list->clear();
+  for (const wchar_t* text : texts) list->push_back(CKX_String(text));
+}
+std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
+
+class WsPagesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitialize(nullptr);
+    KxsHostCreate(0);
+    KxsHostSetListener(Listen, nullptr);
+  }
+  static void TearDownTestSuite() {
+    KxsHostDestroy();
+    CoUninitialize();
+  }
+  void SetUp() override {
+    g_boxes.clear();
+    g_asked.clear();
+    g_answers.clear();
+    KcSetDialogAnswerer(Answer, nullptr);
+    PropBasePage::SetLastFileOpenPath(L"");
+    painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(painter_, nullptr);
+    generator_.host = &host_;
+    generator_.parent = painter_;
+    folder_ = kxsupport::FreshTempPath(L"kx_wspages_", L"work");
+    CreateDirectoryW(folder_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    Close();
+    KcSetDialogAnswerer(nullptr, nullptr);
+    DestroyWindow(painter_);
+  }
+  // Opens a sheet of the one page and gives the page's window.
+  HWND Open(PropBasePage* page) {
+    Close();
+    sheet_ = new KXGBaseProperties(kxmg::Module(), &generator_, 1);
+    sheet_->m_pages.push_back(page);
+    sheetWindow_ = sheet_->Open();
+    EXPECT_NE(sheetWindow_, nullptr);
+    Pump();
+    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  void Close() {
+    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
+    sheetWindow_ = nullptr;
+    delete sheet_;
+    sheet_ = nullptr;
+  }
+  // The sheet's apply: true when every page stored its values.
+  bool Apply() {
+    const bool applied = SendMessageW(sheetWindow_, PSM_APPLY, 0, 0) != 0;
+    Pump();
+    return applied;
+  }
+  std::wstring WriteFile(const wchar_t* name, const std::string& bytes) {
+    const std::wstring path = folder_ + L"\\" + name;
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out << bytes;
+    return path;
+  }
+
+  HWND painter_ = nullptr;
+  HWND sheetWindow_ = nullptr;
+  KXGBaseProperties* sheet_ = nullptr;
+  Generator generator_;
+  UIHost host_;
+  NVOWebSettings settings_;
+  std::wstring folder_;
+};
+
+// ---- Version.
+
+TEST_F(WsPagesTest, VersionFieldsAreCheckedInOrderAndStoredOnlyWhenAllAreNumbers) {
+  settings_.productName = CKX_String(L"Prod");
+  settings_.assemblyVersion = {2, 3, 4, 5};
+  HWND page = Open(new NVOWebVersionPage(&generator_, &settings_));
+  EXPECT_EQ(Text(page, 1127), L"Prod");
+  EXPECT_EQ(Text(page, 1133) + Text(page, 1134) + Text(page, 1135) + Text(page, 1136), L"2345");
+  EXPECT_EQ(Text(page, 1137) + L"." + Text(page, 1140), L"1.1");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 1131)));
+  const struct {
+    int id;
+    const wchar_t* text;
+    const wchar_t* message;  // null: accepted
+  } kRows[] = {
+      {1138, L"", L"Error|Product version number must be a non-negative integer."},
+      {1142, L"-1", L"Error|File version number must be a non-negative integer."},
+      {1134, L"1.5", L"Error|Assembly version number must be a non-negative integer."},
+      {1139, L"+1", L"Error|Product version number must be a non-negative integer."},
+      {1143, L" 1", L"Error|File version number must be a non-negative integer."},
+      {1135, L"0000", nullptr},
+      {1136, L"0", nullptr},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.text);
+    g_boxes.clear();
+    Type(page, 1127, L"Typed");
+    const std::wstring before = Text(page, row.id);
+    Type(page, row.id, row.text);
+    EXPECT_EQ(Apply(), row.message == nullptr);
+    if (row.message) {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_EQ(g_boxes[0], row.message);
+      EXPECT_EQ(Of(settings_.productName), L"Prod");  // nothing stored
+      Type(page, row.id, before.c_str());
+    } else {
+      EXPECT_TRUE(g_boxes.empty());
+      EXPECT_EQ(Of(settings_.productName), L"Typed");
+    }
+  }
+  EXPECT_EQ(settings_.assemblyVersion.build, 0);
+  EXPECT_EQ(settings_.assemblyVersion.revision, 0);
+  EXPECT_EQ(settings_.assemblyVersion.major, 2);
+}
+
+// ---- Post-build.
+
+TEST_F(WsPagesTest, PostBuildShowsEachTypeOnceAndStoresTheTypeLeft) {
+  SetList(&settings_.PostBuildCmdLines, {L"copy a b", L"COPY A B", L"echo done"});
+  SetList(&settings_.PostBuildRCmdLines, {L"release step"});
+  HWND page = Open(new NVOWebPostBuildPage(&generator_, &settings_));
+  HWND list = GetDlgItem(page, 1120);
+  HWND types = GetDlgItem(page, 1126);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"copy a b", L"echo done"}));
+  // Switching the shown type stores the lines left at once, and is no change of the project.
+  const int before = host_.changes;
+  SendMessageW(types, CB_SETCURSEL, 1, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(1126, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+  Pump();
+  EXPECT_EQ(host_.changes, before);
+  EXPECT_EQ(Texts(settings_.PostBuildCmdLines), (std::vector<std::wstring>{L"copy a b", L"echo done"}));
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"release step"}));
+  SendMessageW(types, CB_SETCURSEL, 0, 0);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(1126, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+  Pump();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"copy a b", L"echo done"}));
+  // The move buttons follow the selection's place.
+  const struct {
+    int row;
+    bool up, down;
+  } kPlaces[] = {{0, false, true}, {1, true, false}};
+  for (const auto& place : kPlaces) {
+    Select(list, place.row);
+    EXPECT_TRUE(Enabled(page, 1122));
+    EXPECT_EQ(Enabled(page, 1123), place.up);
+    EXPECT_EQ(Enabled(page, 1124), place.down);
+  }
+  Click(page, 1123);  // "echo done" up
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"echo done <", L"copy a b"}));
+  EXPECT_GT(host_.changes, before);
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Texts(settings_.PostBuildCmdLines), (std::vector<std::wstring>{L"echo done", L"copy a b"}));
+}
+
+TEST_F(WsPagesTest, PostBuildLineEditedToBlanksOrAddedAndCancelledIsDeleted) {
+  SetList(&settings_.PostBuildCmdLines, {L"first", L"second"});
+  HWND page = Open(new NVOWebPostBuildPage(&generator_, &settings_));
+  HWND list = GetDlgItem(page, 1120);
+  // "&Add", then the edit cancelled with Escape.
+  Click(page, 1121);
+  HWND edit = ListView_GetEditControl(list);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(ListView_GetItemCount(list), 3);
+  SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  Pump();
+  // The deleted line was the last: the first is selected.
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"first <", L"second"}));
+  // "&Add" with a typed line ended by Enter.
+  Click(page, 1121);
+  edit = ListView_GetEditControl(list);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextW(edit, L"third");
+  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(ListView_GetEditControl(list), nullptr);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"first", L"second", L"third <"}));
+  // "&Edit" of the first line to blanks.
+  Select(list, 0);
+  Click(page, 1125);
+  edit = ListView_GetEditControl(list);
+  ASSERT_NE(edit, nullptr);
+  SetWindowTextW(edit, L"   ");
+  SendMessageW(edit, WM_CHAR, L'\r', 0);
+  Pump();
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"second <", L"third"}));
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Texts(settings_.PostBuildCmdLines), (std::vector<std::wstring>{L"second", L"third"}));
+}
+
+// ---- Run.
+
+TEST_F(WsPagesTest, RunPageShowsAndStoresTheRunSettingsAndItsChoosersAnswer) {
+  KXGRunSettings run{};
+  CreateKXIString(L"c:\\app\\app.exe", &run.application);
+  CreateKXIString(L"-x", &run.arguments);
+  HWND page = Open(new NVOWebRunProjectPage(&generator_, &settings_, &run));
+  EXPECT_EQ(Text(page, 1113), L"c:\\app\\app.exe");
+  EXPECT_EQ(Text(page, 1114), L"-x");
+  EXPECT_EQ(Text(page, 1115), L"");
+  g_answers = {L"d:\\bin\\other.exe", L"d:\\work", L"-"};
+  Click(page, 1117);
+  Click(page, 1116);
+  EXPECT_EQ(Text(page, 1113), L"d:\\bin\\other.exe");
+  EXPECT_EQ(Text(page, 1115), L"d:\\work");
+  Click(page, 1116);  // cancelled: the folder stays
+  EXPECT_EQ(Text(page, 1115), L"d:\\work");
+  ASSERT_EQ(g_asked.size(), 3u);
+  EXPECT_EQ(g_asked[0].substr(0, 35), L"file-dialog|Select Executable File|");
+  EXPECT_EQ(g_asked[1], L"browse-folder|Choose a start in directory for the application:|");
+  EXPECT_EQ(g_asked[2], L"browse-folder|Choose a start in directory for the application:|d:\\work");
+  Type(page, 1114, L"");
+  EXPECT_TRUE(Apply());
+  const wchar_t* text = nullptr;
+  run.application->GetText(&text);
+  EXPECT_STREQ(text, L"d:\\bin\\other.exe");
+  run.arguments->GetText(&text);
+  EXPECT_STREQ(text, L"");
+  run.startIn->GetText(&text);
+  EXPECT_STREQ(text, L"d:\\work");
+  for (KXIString* field : {run.application, run.arguments, run.startIn})
+    if (field) field->Release();
+}
+
+// ---- Resource Files.
+
+TEST_F(WsPagesTest, ResourceEntriesSortFoldersFirstWithTheirSubfolderMarks) {
+  SetList(&settings_.ResourceFiles, {L"c:\\res\\b.bmp", L"c:\\res\\sub\\", L"c:\\res\\A.ico", L"c:\\other\\"});
+  settings_.resourceFolders.assign(4, CKX_String());
+  settings_.resourceSubfolders = {0, 1, 0, 0};
+  HWND page = Open(new NVOWebResourceFilesPage(&generator_, &settings_));
+  HWND list = GetDlgItem(page, 1068);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"c:\\other\\", L"c:\\res\\sub\\", L"c:\\res\\A.ico",
+                                                   L"c:\\res\\b.bmp"}));
+  EXPECT_EQ(Data(list, 0), 0);
+  EXPECT_EQ(Data(list, 1), 1);
+  EXPECT_NE(Image(list, 0), Image(list, 2));
+  EXPECT_FALSE(Enabled(page, 1083));
+  // A press on column 2 toggles a folder's mark and tells the painter; a file's does nothing.
+  const auto press = [&](int row) {
+    RECT box{};
+    ListView_GetSubItemRect(list, row, 1, LVIR_BOUNDS, &box);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.left + 4, (box.top + box.bottom) / 2));
+    SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(box.left + 4, (box.top + box.bottom) / 2));
+    Pump();
+  };
+  const int before = host_.changes;
+  press(2);
+  EXPECT_EQ(Data(list, 2), 0);
+  EXPECT_EQ(host_.changes, before);
+  press(0);
+  EXPECT_EQ(Data(list, 0), 1);
+  EXPECT_EQ(host_.changes, before + 1);
+  // Delete follows the selection.
+  Select(list, 3);
+  EXPECT_TRUE(Enabled(page, 1083));
+  Click(page, 1083);
+  EXPECT_EQ(ListView_GetItemCount(list), 3);
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Texts(settings_.ResourceFiles),
+            (std::vector<std::wstring>{L"c:\\other\\", L"c:\\res\\sub\\", L"c:\\res\\A.ico"}));
+  EXPECT_EQ(settings_.resourceSubfolders, (std::vector<int32_t>{1, 1, 0}));
+  EXPECT_EQ(Texts(settings_.resourceFolders), (std::vector<std::wstring>{L"", L"", L""}));
+}
+
+TEST_F(WsPagesTest, AddedDirectoryEndsWithBackslashAndIncludesItsSubfolders) {
+  SetList(&settings_.ResourceFiles, {L"c:\\a.txt", L"c:\\z\\"});
+  settings_.resourceFolders.assign(2, CKX_String());
+  settings_.resourceSubfolders = {0, 0};
+  HWND page = Open(new NVOWebResourceFilesPage(&generator_, &settings_));
+  HWND list = GetDlgItem(page, 1068);
+  const int before = host_.changes;
+  g_answers = {L"c:\\m", L"c:\\z", L"-"};
+  Click(page, 1084);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"c:\\m\\ <", L"c:\\z\\", L"c:\\a.txt"}));
+  EXPECT_EQ(Data(list, 0), 1);
+  EXPECT_EQ(host_.changes, before + 1);
+  EXPECT_STREQ(PropBasePage::GetLastFileOpenPath(), L"c:\\m");
+  // A folder listed already: its mark turned on, no change told.
+  Click(page, 1084);
+  EXPECT_EQ(ListView_GetItemCount(list), 3);
+  EXPECT_EQ(Data(list, 1), 1);
+  EXPECT_EQ(host_.changes, before + 1);
+  Click(page, 1084);  // cancelled
+  EXPECT_EQ(ListView_GetItemCount(list), 3);
+  ASSERT_GE(g_asked.size(), 2u);
+  EXPECT_EQ(g_asked[1],
+            L"browse-folder|All files in the directory you select will be used as resource files for this .NET Web "
+            L"service.|c:\\m");
+}
+
+TEST_F(WsPagesTest, KxrLinesBecomeEntriesAndAWrongExtensionReadsNone) {
+  const std::wstring one = WriteFile(L"one.kxr",
+                                     "images\\logo.bmp\r\n\r\nc:\\fixed\\x.ini\nlib.kxl(w_main)\r\nfolder\\\r\n" +
+                                         std::string(300, 'p') + "\r\n");
+  const std::wstring two = WriteFile(L"two.kxr", "c:\\fixed\\x.ini\r\n");
+  const std::wstring text = WriteFile(L"three.txt", "c:\\never\r\n");
+  HWND page = Open(new NVOWebResourceFilesPage(&generator_, &settings_));
+  HWND list = GetDlgItem(page, 1068);
+  // A .txt among the chosen files: the message, nothing read.
+  g_answers = {one + L";" + text};
+  Click(page, 1103);
+  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"Error|KXR filename extension must be \"kxr\"."}));
+  EXPECT_EQ(ListView_GetItemCount(list), 0);
+  // Without a target the relative lines stand alone; a drive line is taken unchanged, a
+  // library object's line and an over-long one are left out; a line ending in "\" is a
+  // file entry (file icon, mark off) that sorts among the folders.
+  const int before = host_.changes;
+  g_answers = {one + L";" + two};
+  Click(page, 1103);
+  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"folder\\ <", L"c:\\fixed\\x.ini <", L"images\\logo.bmp <"}));
+  EXPECT_EQ(Data(list, 0), 0);
+  EXPECT_EQ(Image(list, 0), Image(list, 1));
+  EXPECT_EQ(host_.changes, before + 3);
+  EXPECT_EQ(std::wstring(PropBasePage::GetLastFileOpenPath()), folder_);
+  EXPECT_EQ(g_asked.back(), L"file-dialog|Select KXR Files||1|KXR Files(*.kxr)|*.kxr");
+}
+
+// ---- Library Files.
+
+TEST_F(WsPagesTest, LibraryListShowsTheSearchPathCheckedAsChosenAndApplyDropsTheRest) {
+  SetList(&settings_.KXLibraryFiles, {L"c:\\app\\B.kxl", L"c:\\gone\\old.kxl"});
+  SetList(&settings_.Win32DllFiles, {L"c:\\bin\\native.dll"});
+  int checks = 0;
+  HWND page = Open(new NVOWebKXLibraryFilesPage(
+      &generator_, &settings_, [] { return std::wstring(L"c:\\app\\a.kxl;;c:\\app\\b.kxl;c:\\app\\A.KXL"); },
+      [&checks] {
+        ++checks;
+        return 1;  // a chosen library is no longer listed
+      }));
+  HWND libraries = GetDlgItem(page, 1068);
+  HWND natives = GetDlgItem(page, 1102);
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(host_.changes, 1);
+  EXPECT_EQ(Rows(libraries), (std::vector<std::wstring>{L"c:\\app\\a.kxl", L"c:\\app\\b.kxl *"}));
+  EXPECT_EQ(Rows(natives), (std::vector<std::wstring>{L"c:\\bin\\native.dll"}));
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Texts(settings_.KXLibraryFiles), (std::vector<std::wstring>{L"c:\\app\\b.kxl"}));
+  // Select All / Unselect All, each a change.
+  const int before = host_.changes;
+  Click(page, 1109);
+  EXPECT_EQ(Rows(libraries), (std::vector<std::wstring>{L"c:\\app\\a.kxl *", L"c:\\app\\b.kxl *"}));
+  EXPECT_GT(host_.changes, before);
+  Click(page, 1110);
+  EXPECT_TRUE(Apply());
+  EXPECT_TRUE(settings_.KXLibraryFiles.empty());
+  // Native libraries: added through the file dialog (a listed one once), deleted by selection.
+  g_answers = {L"c:\\bin\\NATIVE.dll;c:\\bin\\more.dll"};
+  EXPECT_FALSE(Enabled(page, 1086));
+  Click(page, 1087);
+  EXPECT_EQ(Rows(natives), (std::vector<std::wstring>{L"c:\\bin\\native.dll <", L"c:\\bin\\more.dll <"}));
+  EXPECT_TRUE(Enabled(page, 1086));
+  Select(natives, 1);
+  Click(page, 1086);
+  EXPECT_EQ(Rows(natives), (std::vector<std::wstring>{L"c:\\bin\\native.dll <"}));
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Texts(settings_.Win32DllFiles), (std::vector<std::wstring>{L"c:\\bin\\native.dll"}));
+}
+
+// ---- Sign.
+
+TEST_F(WsPagesTest, SignControlsFollowTheSignBoxAndApplyStoresWhatIsShown) {
+  settings_.SignAssembly = 1;
+  settings_.StrongnameKeyfile = CKX_String(L"c:\\keys\\old.pfx");
+  settings_.KeyContainerName = CKX_String(L"KX_KEY_ABC");
+  settings_.DelaySignOnly = 1;
+  HWND page = Open(new NVOWebSignPage(&generator_, &settings_));
+  EXPECT_EQ(Text(page, 1151), L"c:\\keys\\old.pfx");
+  for (int id : {1151, 1152, 1153, 1154, 1177}) EXPECT_TRUE(Enabled(page, id)) << id;
+  Click(page, 1150);  // unchecked: the rest disabled, their values kept
+  for (int id : {1151, 1152, 1153, 1154, 1177}) EXPECT_FALSE(Enabled(page, id)) << id;
+  // A key file typed by hand is stored as typed; the container stays the last .pfx choice's.
+  Type(page, 1151, L"typed.snk");
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(settings_.SignAssembly, 0);
+  EXPECT_EQ(settings_.DelaySignOnly, 1);
+  EXPECT_EQ(Of(settings_.StrongnameKeyfile), L"typed.snk");
+  EXPECT_EQ(Of(settings_.KeyContainerName), L"KX_KEY_ABC");
+  // A .snk choice clears the container; another extension changes nothing.
+  Click(page, 1150);
+  g_answers = {L"c:\\keys\\other.txt", L"c:\\keys\\new.SNK"};
+  Click(page, 1152);
+  EXPECT_EQ(Text(page, 1151), L"typed.snk");
+  Click(page, 1152);
+  EXPECT_EQ(Text(page, 1151), L"c:\\keys\\new.SNK");
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Of(settings_.KeyContainerName), L"");
+  EXPECT_EQ(Of(settings_.StrongnameKeyfile), L"c:\\keys\\new.SNK");
+  EXPECT_EQ(g_asked.back().substr(0, 36), L"file-dialog|Select Certificate File|");
+}
+
+TEST_F(WsPagesTest, KeyFileNamesGetTheSnkExtensionAndTheProjectFolder) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* path;
+  } kRows[] = {
+      {L"key", L"c:\\proj\\key.snk"},
+      {L"key.SNK", L"c:\\proj\\key.SNK"},
+      {L"key.pfx", L"c:\\proj\\key.pfx.snk"},
+      {L"sub\\k.snk", L"c:\\proj\\sub\\k.snk"},
+      {L"d:\\keys\\k", L"d:\\keys\\k.snk"},
+  };
+  for (const auto& row : kRows) EXPECT_EQ(NVOWebSignPage::KeyFilePath(row.name, L"c:\\proj"), row.path) << row.name;
+}
+
+TEST_F(WsPagesTest, KeyCreationWithoutTheSdkToolShowsTheFailureAndLeavesTheKeyFile) {
+  settings_.SignAssembly = 1;
+  settings_.InitialCurrentDirectory = CKX_String(folder_.c_str());
+  settings_.StrongnameKeyfile = CKX_String(L"c:\\keys\\old.snk");
+  auto* sign = new NVOWebSignPage(&generator_, &settings_);
+  HWND page = Open(sign);
+  EXPECT_EQ(sign->CreateKeyFile(page, L"made"), 1);
+  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"Creation of strong name key failed|Cannot create a strong name key "
+                                                L"file. Check if the .NET SDK is installed correctly."}));
+  EXPECT_EQ(Text(page, 1151), L"c:\\keys\\old.snk");
+  // The batch file is gone again.
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder_ + L"\\BAT*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+}  // namespace
