@@ -1,0 +1,26 @@
+// The string resources of kxwsgen the generator object's validation and status summary load
+// (module/strings.rc).
+#pragma once
+
+#define WS_IDS_STATUS_DIRECTORY 17
+#define WS_IDS_STATUS_TITLE 18
+#define WS_IDS_STATUS_SUPPORTED_ONLY 21
+#define WS_IDS_STATUS_YES 22
+#define WS_IDS_STATUS_NO 23
+#define WS_IDS_STATUS_SETUP_FILE 24
+#define WS_IDS_STATUS_SERVER 25
+#define WS_IDS_STATUS_RESOURCES 26
+#define WS_IDS_STATUS_ASSEMBLIES 27
+#define WS_IDS_STATUS_LIBRARIES 28
+#define WS_IDS_STATUS_SELECTED 50
+#define WS_IDS_ERR_NO_OBJECTS 51
+#define WS_IDS_ERR_NO_SERVICE_NAME 52
+#define WS_IDS_ERR_NO_NAMESPACE 53
+#define WS_IDS_ERR_NO_SERVER 54
+#define WS_IDS_ERR_NO_MESSAGE_NAME 55
+#define WS_IDS_ERR_APP_NAME 56
+#define WS_IDS_WARN_SAME_MESSAGE 57
+#define WS_IDS_ERR_NO_RESOURCE 59
+#define WS_IDS_ERR_NO_ASSEMBLY 60
+#define WS_IDS_STATUS_URL 62
+#define WS_IDS_ERR_NO_WIN32_DLL 85
