@@ -588,6 +588,7 @@ void GenDriverOperation(const std::wstring& op, const std::vector<std::wstring>&
   }
   if (op == L"count") return Count(ParseIid(TakeArgument(args, next, L"IID")));
   if (op == L"messages") return Messages();
+  if (op == L"show") return GenShowMessages();
   if (op == L"refresh") {
     KXIGenerator4* fourth = DrivenPart<KXIGenerator4>(IID_KXIGenerator4);
     if (!fourth) return Code(KX_GEN_FAIL);

@@ -47,6 +47,11 @@
 //   edition CLSID      KXIGenerator3::SetClassID
 //   override NAME [VALUE]   GetBuildOverride (" TEXT") or SetBuildOverride
 //   messages           KXIGenerator2::GetMessages: " N", then "message TEXT" per message
+//   show               KXIGeneratorMessage::ShowMessages: the output tabs "Unsupported",
+//                      "Warnings" and "Errors" print "output TAB|@add" when made, then per
+//                      list that has entries "output TAB|@section TITLE|", "output TAB|@title
+//                      |null", per entry "output TAB|TEXT" and "output TAB|@link LINK" (when
+//                      it has a link), "output TAB|@end", "output TAB|@end-idle"; then the code
 //   refresh            KXIGenerator4::RefreshServerSettings
 //   debug              KXIGeneratorRunProject::Debug
 //   slot gen|ui|run N  slot N of KXIGenerator, KXIGeneratorUI or KXIGeneratorRunProject with
