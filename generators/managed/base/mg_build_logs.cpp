@@ -242,11 +242,14 @@ bool ParseUnsupportedRecord(const std::wstring& line, UnsupportedRecord& record)
   return filled == 13;
 }
 
+// A field as text: a single blank stands for an empty one.
+std::wstring Field(const std::wstring& field) { return Blank(field) ? std::wstring() : field; }
+
 std::wstring FormatUnsupportedMessage(const UnsupportedRecord& record) {
-  std::wstring text = record.library + L"(" + record.entry + L")";
+  std::wstring text = Field(record.library) + L"(" + Field(record.entry) + L")";
   for (const std::wstring* part : {&record.control, &record.event, &record.function})
     if (!Blank(*part)) text += L"." + *part;
-  text += L"." + record.line + L"  ";
+  text += L"." + Field(record.line) + L"  ";
   if (record.owner == L"System")
     text += Formatted(LoadShareText(kSystemFunction), {record.name}, 1024);
   else

@@ -191,7 +191,7 @@ TEST(UnsupportedRecordTest, MessagesAndLinksLeaveBlankFieldsOut) {
        L"Function://c:\\a.kxl?action=open&parentType=Library List&entry=n_x&function=of_a&"
        L"functionproto=of_a ( int,  string )&line=12"},
       {L"System,Function,MessageBox,Event,w_main,cb_ok,clicked, , , , ,c:\\a.kxl,z",
-       L"c:\\a.kxl(w_main).cb_ok.clicked.   System function \"MessageBox\" is not supported. ",
+       L"c:\\a.kxl(w_main).cb_ok.clicked.  System function \"MessageBox\" is not supported. ",
        L"Event://c:\\a.kxl?action=open&parentType=Library List&entry=w_main&control=cb_ok&event=clicked"},
   };
   for (const Case& c : cases) {
