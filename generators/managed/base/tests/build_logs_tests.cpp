@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -354,6 +355,52 @@ TEST_F(BuildLogsTest, ACancelledBuildRunsNoMoreCommands) {
   CloseHandle(cancel);
   EXPECT_FALSE(kxsupport::FileExists(Path(L"b.txt")));
   EXPECT_EQ(sink_.heard, std::vector<std::wstring>({L"O Executing post-build event 1 of 2 : " + commands[0]}));
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts for the three readers, made of the pieces their formats are built from: every
+// reading ends, each unsupported message and link stays within its 1023 characters, and a
+// report is deleted once read.
+TEST_F(BuildLogsTest, FuzzedLogsReportsAndCompilerOutputAreReadSafely) {
+  const std::wstring pieces[] = {L"::", L",", L"(", L")", L" ", L"\r\n", L"\n", L"\r", L"Error Summary : ",
+                                 L"Warning Summary : ", L"2", L"-1", L"99999999999", L"a.kxl", L"Function",
+                                 L"GlobalFunction", L"System", L"%s", L"%d", L"%", L"&", L"=", L"?", L"://",
+                                 std::wstring(1500, L'x'), std::wstring(1, L'\0'), L"\xFEFF", L"\xD800",
+                                 L"): error CS", L"Cryptographic failure while signing assembly", L"\x00E9"};
+  std::mt19937 random(97);
+  auto text = [&](int most) {
+    std::wstring made;
+    const int count = static_cast<int>(random() % most);
+    for (int i = 0; i < count; ++i) made += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    return made;
+  };
+  for (int round = 0; round < 300; ++round) {
+    sink_.heard.clear();
+    sink_.host = round % 5 != 0;
+    // The deployment log and the compiler's output are ANSI texts.
+    const std::wstring wide = text(40);
+    std::string narrow;
+    for (wchar_t c : wide) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    const std::wstring log = WriteAnsi(L"DeployLog.txt", narrow);
+    kxmg::ParseBuildLog(sink_, log.c_str(), round % 7 == 0);
+    const std::wstring output = WriteAnsi(L"csc.txt", narrow);
+    kxmg::ShowCompileErrors(sink_, output.c_str());
+
+    const std::wstring report = WriteUtf16(L"log.txt", text(40), round % 4 != 0);
+    const bool big = kxsupport::ReadFileBytes(report).size() > 2;
+    EXPECT_EQ(kxmg::ReadUnsupportedReport(sink_, report.c_str()), big ? 1 : 0) << round;
+    EXPECT_EQ(kxsupport::FileExists(report), !big) << round;
+    for (const std::wstring& line : sink_.heard) {
+      if (line.rfind(L"U ", 0) != 0) continue;
+      const size_t bar = line.find(L'|');
+      ASSERT_NE(bar, std::wstring::npos);
+      EXPECT_LE(bar - 2, 1023u) << round;
+      EXPECT_LE(line.size() - bar - 1, 1023u) << round;
+    }
+  }
 }
 
 }  // namespace
