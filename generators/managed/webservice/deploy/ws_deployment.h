@@ -157,9 +157,10 @@ class KXCSTRANSDeployment {
                           const std::wstring& deleteLast);
   // The text of the application pool script (its arguments: appcmd's listing, appcmd).
   static std::wstring AppPoolScriptText();
-  // The setup package's two batch files and the two WiX sources patched in place.
-  void WriteWixHarvestScript(const std::wstring& batchFile);
-  void WriteWixCompileScript(const std::wstring& batchFile);
+  // The setup package's two batch files (false when one cannot be written) and the two WiX
+  // sources patched in place.
+  bool WriteWixHarvestScript(const std::wstring& batchFile);
+  bool WriteWixCompileScript(const std::wstring& batchFile);
   void PatchProductList(const std::wstring& file, const std::wstring& folderName);
   void PatchSourceFile();
   // The patch of a WiX source's 8-bit text: everything before the first "<" dropped, each

@@ -108,8 +108,8 @@ void KXCSTRANSDeployment::PatchSourceFile() {
   WriteBytes(file, PatchWixText(ReadBytes(file), false, string(), Narrow(virtualDirectory_)));
 }
 
-void KXCSTRANSDeployment::WriteWixHarvestScript(const wstring& batchFile) {
-  if (!settings_) return;
+bool KXCSTRANSDeployment::WriteWixHarvestScript(const wstring& batchFile) {
+  if (!settings_) return false;
   const NVOWebSettings& s = *settings_;
   const wstring& W = webAppFolder_;
   const wstring& V = virtualDirectory_;
@@ -147,10 +147,10 @@ void KXCSTRANSDeployment::WriteWixHarvestScript(const wstring& batchFile) {
   text +=
       L"\"%KXNET_HOME%\\bin\\heat.exe\" dir _setup_ -srd  -gg -sfrag -scom -sreg -suid -cg MyGroup -template fragment "
       L"-out productlist.wxs\n";
-  WriteTextFile(batchFile, text);
+  return WriteTextFile(batchFile, text);
 }
 
-void KXCSTRANSDeployment::WriteWixCompileScript(const wstring& batchFile) {
+bool KXCSTRANSDeployment::WriteWixCompileScript(const wstring& batchFile) {
   const wstring text =
       L"xcopy /D /Y \"%KXNET_HOME%\\bin\\wixui_installdir.wxs\"\n"
       L"xcopy /D /Y \"%KXNET_HOME%\\kxmsi\\Bitmaps\\*.*\" Bitmaps\\\n"
@@ -160,14 +160,22 @@ void KXCSTRANSDeployment::WriteWixCompileScript(const wstring& batchFile) {
       L"\"%KXNET_HOME%\\bin\\light\" wixui_installdir.wixobj sourcefile.wixobj productlist.wixobj  -ext "
       L"WixUIExtension -ext WixIIsExtension -loc \"%KXNET_HOME%\\bin\\wixui_en-us.wxl\"  -out " +
       Bat(virtualDirectory_) + L".msi\n";
-  if (!WriteTextFile(batchFile, text)) WriteLog(L"Error: Cannot create compile file to generate the MSI file.");
+  if (WriteTextFile(batchFile, text)) return true;
+  WriteLog(L"Error: Cannot create compile file to generate the MSI file.");
+  return false;
 }
 
 int32_t KXCSTRANSDeployment::BuildSetupPackage() {
   const wstring T = DeployTempFolder();
   const wstring& V = virtualDirectory_;
-  // One step: its batch run with the log closed, then its line in the log.
-  auto step = [&](const wstring& batch) -> int32_t {
+  // One step: its batch run with the log closed, then its line in the log. A batch file that
+  // could not be written is not run (the interpreter's "call" of a missing file can answer
+  // 0, which would pass for a success).
+  auto step = [&](const wstring& batch, bool written) -> int32_t {
+    if (!written) {
+      WriteLog(L"Error: Generating the MSI file failed.\n");
+      return 0;
+    }
     WSBatchRun run;
     run.batchFile = batch;
     run.workFolder = T;
@@ -187,13 +195,11 @@ int32_t KXCSTRANSDeployment::BuildSetupPackage() {
     return 1;
   };
 
-  WriteWixHarvestScript(T + L"\\mymkmsi.bat");
-  int32_t result = step(T + L"\\mymkmsi.bat");
+  int32_t result = step(T + L"\\mymkmsi.bat", WriteWixHarvestScript(T + L"\\mymkmsi.bat"));
   if (result != 1) return result;
   PatchProductList(T + L"\\productlist.wxs", L"_setup_");
   PatchSourceFile();
-  WriteWixCompileScript(T + L"\\compilewix.bat");
-  result = step(T + L"\\compilewix.bat");
+  result = step(T + L"\\compilewix.bat", WriteWixCompileScript(T + L"\\compilewix.bat"));
   if (result != 1) return result;
 
   for (const wstring& folder : {T + L"\\" + V, T + L"\\" + V + L"_root", T + L"\\_setup_", T + L"\\Bitmaps"})

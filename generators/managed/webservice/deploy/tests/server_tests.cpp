@@ -141,6 +141,13 @@ class ServerTest : public testing::Test {
   void SetUp() override {
     const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     root_ = kxsupport::FreshTempPath(L"wss", Wide(name).c_str());
+    // A folder an earlier run left under the same name goes first.
+    const std::wstring earlier = root_ + std::wstring(1, L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = earlier.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
     CreateDirectoryW(root_.c_str(), nullptr);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
