@@ -10,12 +10,15 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <wincrypt.h>
+
 #include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "kxcommon/kc_dialogs.h"
+#include "kxsupport/dialog_script.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
 #include "mg_module.h"
@@ -521,6 +524,58 @@ TEST_F(WsPagesTest, SignControlsFollowTheSignBoxAndApplyStoresWhatIsShown) {
   EXPECT_EQ(Of(settings_.KeyContainerName), L"");
   EXPECT_EQ(Of(settings_.StrongnameKeyfile), L"c:\\keys\\new.SNK");
   EXPECT_EQ(g_asked.back().substr(0, 36), L"file-dialog|Select Certificate File|");
+}
+
+TEST_F(WsPagesTest, PfxFilesAskForThePasswordOnceAndInstallTheirKeyIntoAContainer) {
+  std::wstring data = std::wstring(L"" KX_SOURCE_DIR) + L"/generators/managed/webservice/pages/tests/data/";
+  for (wchar_t& c : data)
+    if (c == L'/') c = L'\\';
+  const std::wstring signing = data + L"signing.pfx", server = data + L"server.pfx";
+  const std::wstring container = L"KX_KEY_222C29EEE51C5F720EF0414B1BA66AAE13F6951E";
+  const struct {
+    const std::wstring* file;
+    const wchar_t* script;  // the password dialog's parts
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> boxes;
+    bool chosen;
+  } kRows[] = {
+      // The first try has no password; a wrong one asked once, then the message.
+      {&signing, L"?1165;1166=wrong;1|1166=again;1",
+       {L"DIALOG: Select a strong name key file", L"1165: Enter password to open file signing.pfx"},
+       {L"Select a certificate|The password is invalid"}, false},
+      {&signing, L"2", {L"DIALOG: Select a strong name key file"}, {}, false},
+      {&server, L"1166=right;1", {L"DIALOG: Select a strong name key file"},
+       {L"Select a certificate|The certificate file is not valid for code signing. Please choose another file."},
+       false},
+      {&signing, L"1166=right;1", {L"DIALOG: Select a strong name key file"}, {}, true},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.script);
+    settings_.SignAssembly = 1;
+    settings_.StrongnameKeyfile = CKX_String(L"c:\\keys\\old.snk");
+    settings_.KeyContainerName = CKX_String();
+    HWND page = Open(new NVOWebSignPage(&generator_, &settings_));
+    g_boxes.clear();
+    g_answers = {*row.file};
+    std::vector<std::wstring> lines;
+    {
+      kxsupport::DialogScript dialogs(row.script, [&](const std::wstring& line) { lines.push_back(line); });
+      Click(page, 1152);
+    }
+    EXPECT_EQ(lines, row.lines);
+    EXPECT_EQ(g_boxes, row.boxes);
+    EXPECT_TRUE(Apply());
+    EXPECT_EQ(Of(settings_.StrongnameKeyfile), row.chosen ? *row.file : std::wstring(L"c:\\keys\\old.snk"));
+    EXPECT_EQ(Of(settings_.KeyContainerName), row.chosen ? container : std::wstring());
+  }
+  // The key pair is in the machine's container of that name.
+  HCRYPTPROV provider = 0;
+  ASSERT_TRUE(CryptAcquireContextW(&provider, container.c_str(), nullptr, PROV_RSA_FULL, CRYPT_MACHINE_KEYSET));
+  HCRYPTKEY key = 0;
+  EXPECT_TRUE(CryptGetUserKey(provider, AT_SIGNATURE, &key));
+  if (key) CryptDestroyKey(key);
+  CryptReleaseContext(provider, 0);
+  CryptAcquireContextW(&provider, container.c_str(), nullptr, PROV_RSA_FULL, CRYPT_MACHINE_KEYSET | CRYPT_DELETEKEYSET);
 }
 
 TEST_F(WsPagesTest, KeyFileNamesGetTheSnkExtensionAndTheProjectFolder) {
