@@ -50,11 +50,10 @@ class CCA_DotnetWebService final : public AssistantBase {
       for (uint32_t i = 0; i < list->count; ++i) {
         RtScriptPrototype* p = RtGetScriptPrototype(session, handle, list->scripts[i]);
         if (!p) continue;
-        int flag = 0;
+        uint8_t flag = 0;
         // Without the generator no script counts as deployable.
-        if (decide_ && (decide_(context, handle, list->scripts[i], p->is_event, p->is_external, p->args, p->arg_count,
-                                p->return_type, &flag) &
-                        0xFF))
+        if (decide_ && decide_(context, handle, list->scripts[i], p->access, p->external_library, p->args,
+                               p->arg_count, p->return_type, &flag) == 1)
           ++deployable;
         RtSessionFree(session, p);
       }

@@ -140,10 +140,12 @@ std::wstring BR_FormatPrototype(const RtScriptPrototype* prototype) {
     text += i ? L", " : L" ";
     if (arg.pass_mode == 1) text += L"ref ";
     else if (arg.pass_mode == 3) text += L"readonly ";
-    text += std::wstring(arg.type ? arg.type : L"") + L" " + (arg.name ? arg.name : L"");
+    text += std::wstring(arg.type ? arg.type : L"") + (arg.is_array ? L"[]" : L"") + L" " + (arg.name ? arg.name : L"");
   }
   text += L" )";
-  if (prototype->return_type && *prototype->return_type) text += std::wstring(L"  returns ") + prototype->return_type;
+  // A subroutine's return type is the run-time's no-value marker (U+0001 first).
+  if (prototype->return_type && *prototype->return_type && *prototype->return_type != 1)
+    text += std::wstring(L"  returns ") + prototype->return_type;
   return text;
 }
 

@@ -16,6 +16,9 @@ namespace kxdevhost {
 void GenDriverOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 void GenPagesOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 bool IsGenPagesOperation(const std::wstring& operation);
+// The web-service generator's information model (ws_model_ops.cpp).
+void WsModelOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
+bool IsWsModelOperation(const std::wstring& operation);
 // "show": the build messages into the output tabs (gen_messages_ops.cpp).
 void GenShowMessages();
 // Releases the generator, destroys the sheet's host window.

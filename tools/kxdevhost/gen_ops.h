@@ -100,6 +100,16 @@
 //   picture FILE       the sheet's pixels on the screen as a BMP file: "picture"
 // Controls are looked up on the current page, then on the sheet; one not found prints
 // "none", as does an item not found.
+// The web-service generator's object and function information, read through kxwsgen.dll's
+// exports (beside kxdevhost) as a script caller walks it:
+//   model              a model of the IDE context's libraries: per library "lib PATH", per
+//                      object "nvo NAME|WEBSERVICE|NAMESPACE", per function "func NAME|PROTOTYPE|
+//                      SIGNATURE|MESSAGE|S I B" (selected, inherited, needs binding)
+//   model target FILE  the same through helper_init_target_nvos_info_func, after "result R"
+//                      (R "null" when built, else the number)
+//   model defaults APP helper_get_project_default_values: "defaults V|B|S|SERVER|DIR|NS|I
+//                      result R" (booleans as 0 or 1)
+//   model dlls TARGET LIB|-   helper_get_dlls: "dll PATH" per file found, then "result N"
 #pragma once
 
 #include <string>

@@ -145,6 +145,30 @@ RTAPI int RtSetRefString(RtCallContext* call, RtValue* variable, const wchar_t* 
   return 1;
 }
 
+RTAPI int RtSetRefInt(RtCallContext* call, RtValue* variable, int16_t value) {
+  if (!call || !variable) return 0;
+  variable->value.number = value;
+  variable->type = RT_T_INT;
+  variable->info = RT_INFO_NUMBER;
+  return 1;
+}
+
+RTAPI int RtSetRefLong(RtCallContext* call, RtValue* variable, int32_t value) {
+  if (!call || !variable) return 0;
+  variable->value.number = value;
+  variable->type = RT_T_LONG;
+  variable->info = RT_INFO_LONG;
+  return 1;
+}
+
+RTAPI int RtSetRefBoolean(RtCallContext* call, RtValue* variable, int value) {
+  if (!call || !variable) return 0;
+  variable->value.number = value ? 1 : 0;
+  variable->type = RT_T_BOOLEAN;
+  variable->info = RT_INFO_NUMBER;
+  return 1;
+}
+
 RTAPI int RtSetRefArray(RtCallContext* call, RtValue* variable, RtArray* array, int, int) {
   if (!call || !variable || !array) return 0;
   variable->value.array = array;

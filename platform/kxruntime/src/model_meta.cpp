@@ -2,6 +2,7 @@
 // values, and the script queries of a class.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -514,14 +515,70 @@ RTAPI int RtClassIsAutoInstantiate(RtSession* session, uint32_t handle) {
   return FromHandle(session, handle, c) && (c.entry()->flags & RT_CLASS_AUTOINSTANTIATE) ? 1 : 0;
 }
 
+namespace {
+
+// The argument types of a routine as a viewer compares them: each type's id as its
+// declaring group sees it resolved to a name, "[]" after an array.
+std::wstring ArgumentKey(RtSession* session, RtClassGroup* group, const kxrt::Routine& r) {
+  std::wstring key;
+  for (const kxrt::Argument& a : r.args) {
+    key += RtTypeNameInGroup(session, group, a.desc.type);
+    if (!a.bounds.empty()) key += L"[]";
+    key += L',';
+  }
+  return key;
+}
+
+// The class `depth` steps up from `c` (0: `c` itself); false past the top.
+bool AncestorAt(RtSession* session, ClassRef c, uint32_t depth, ClassRef& out) {
+  for (uint32_t d = 0; d < depth; ++d)
+    if (!Ancestor(session, c, c)) return false;
+  out = c;
+  return true;
+}
+
+// The routine a script id names: its own script index in the low 16 bits, the ancestor's
+// depth in the high 16 (RT_SCRIPT_DEPTH); null for none.
+const kxrt::Routine* ScriptOf(RtSession* session, uint32_t handle, uint32_t script, ClassRef& owner) {
+  ClassRef c;
+  if (!FromHandle(session, handle, c) || !AncestorAt(session, c, RT_SCRIPT_DEPTH(script), owner) || !owner.entry())
+    return nullptr;
+  const auto& routines = owner.entry()->model.routines;
+  const uint32_t index = RT_SCRIPT_INDEX(script);
+  return index < routines.size() && routines[index] ? routines[index].get() : nullptr;
+}
+
+}  // namespace
+
 RTAPI RtScriptList* RtListClassScripts(RtSession* session, uint32_t handle, int functions, int publicOnly) {
   ClassRef c;
   if (!FromHandle(session, handle, c)) return nullptr;
-  const auto& routines = c.entry()->model.routines;
+  const bool inherited = (functions & RT_SCRIPTS_INHERITED) != 0;
+  const bool onlyFunctions = (functions & ~RT_SCRIPTS_INHERITED) != 0;
   std::vector<uint32_t> chosen;
   try {
-    for (uint32_t i = 0; i < routines.size(); ++i)
-      if (!(functions && routines[i]->event) && !(publicOnly && routines[i]->access != 0)) chosen.push_back(i);
+    // Name and argument types of every routine of a nearer class: an ancestor's routine
+    // of the same name and types is the one the nearer class replaces.
+    std::vector<std::pair<std::wstring, std::wstring>> nearer;
+    ClassRef at = c;
+    for (uint32_t depth = 0; depth < 256 && depth <= 0xFFFF; ++depth) {
+      const kxrt::EntryData* e = at.entry();
+      if (!e || (depth > 0 && at.group() == session->systemGroup)) break;
+      const auto& routines = e->model.routines;
+      std::vector<std::pair<std::wstring, std::wstring>> here;
+      for (uint32_t i = 0; i < routines.size() && i <= 0xFFFF; ++i) {
+        const kxrt::Routine& r = *routines[i];
+        std::pair<std::wstring, std::wstring> key{kxrt::Key(r.name.c_str()), ArgumentKey(session, at.group(), r)};
+        here.push_back(key);
+        if (onlyFunctions && r.event) continue;
+        if (publicOnly && r.access != 0) continue;
+        if (depth > 0 && std::find(nearer.begin(), nearer.end(), key) != nearer.end()) continue;
+        chosen.push_back((depth << 16) | i);
+      }
+      if (!inherited) break;
+      nearer.insert(nearer.end(), here.begin(), here.end());
+      if (!Ancestor(session, at, at)) break;
+    }
   } catch (...) {
     return nullptr;
   }
@@ -714,20 +771,53 @@ RTAPI RtEnumeratedValue* RtListEnumeratedValues(RtSession* session, uint32_t han
   return out;
 }
 
+namespace {
+
+// The bounds text of an array argument: "[]" for an unbounded one, else each dimension
+// as its upper bound ("[10]") or "LOWER to UPPER" when it does not start at 1, ", "-joined.
+std::wstring BoundsText(const std::vector<unsigned char>& bounds) {
+  if (bounds.empty()) return std::wstring();
+  const void* b = bounds.data();
+  const uint32_t dims = RtBoundsDimensions(b);
+  if (RtBoundsKind(b) == 0 || dims == 0) return L"[]";
+  std::wstring text = L"[";
+  for (uint32_t d = 0; d < dims; ++d) {
+    int32_t lower = 0, upper = 0;
+    RtBoundsPair(b, d, &lower, &upper);
+    if (d) text += L",";
+    if (lower != 1) text += std::to_wstring(lower) + L" to ";
+    text += std::to_wstring(upper);
+  }
+  return text + L"]";
+}
+
+// The code of a type in a signature: a built-in type as "#" and its id, a class as "C",
+// its name and ".".
+std::wstring TypeCode(RtSession* session, RtClassGroup* group, uint32_t type) {
+  if (!RT_IS_CLASS_TYPE(type)) return L"#" + std::to_wstring(type);
+  return std::wstring(L"C") + RtTypeNameInGroup(session, group, type) + L".";
+}
+
+}  // namespace
+
 RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handle, uint32_t script) {
-  ClassRef c;
-  if (!FromHandle(session, handle, c) || script >= c.entry()->model.routines.size()) return nullptr;
-  const kxrt::Routine& r = *c.entry()->model.routines[script];
-  // The texts, each terminated, after the record and its argument records.
+  ClassRef owner;
+  const kxrt::Routine* found = ScriptOf(session, handle, script, owner);
+  if (!found) return nullptr;
+  const kxrt::Routine& r = *found;
+  RtClassGroup* group = owner.group();
+  const bool external = r.libraryKind != 0 || !r.library.empty();
+  // The texts, each terminated, after the record and its argument records: the name, the
+  // return type, the outside library, then each argument's name, type and bounds.
   std::vector<std::wstring> texts;
   try {
     texts.push_back(r.name);
-    texts.push_back(r.returnType == RT_T_NONE ? L"" : RtTypeNameInGroup(session, c.group(), r.returnType));
+    texts.push_back(r.returnType == RT_T_NONE ? RT_NO_VALUE_TYPE : RtTypeNameInGroup(session, group, r.returnType));
+    texts.push_back(r.library);
     for (const kxrt::Argument& a : r.args) {
       texts.push_back(a.name);
-      std::wstring type = RtTypeNameInGroup(session, c.group(), a.desc.type);
-      if (!a.bounds.empty()) type += L"[]";
-      texts.push_back(type);
+      texts.push_back(RtTypeNameInGroup(session, group, a.desc.type));
+      texts.push_back(BoundsText(a.bounds));
     }
   } catch (...) {
     return nullptr;
@@ -747,16 +837,69 @@ RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handl
   };
   proto->name = put(texts[0]);
   proto->return_type = put(texts[1]);
+  const wchar_t* library = put(texts[2]);
   proto->is_event = r.event ? 1 : 0;
-  proto->is_external = r.libraryKind != 0 || !r.library.empty() ? 1 : 0;
+  proto->is_external = external ? 1 : 0;
   proto->arg_count = static_cast<uint32_t>(r.args.size());
   proto->args = args;
+  proto->access = r.access;
+  proto->external_library = external ? library : nullptr;
+  proto->inherited = RT_SCRIPT_DEPTH(script) > 0 ? 1 : 0;
   for (size_t i = 0; i < r.args.size(); ++i) {
-    args[i].name = put(texts[2 + 2 * i]);
-    args[i].type = put(texts[3 + 2 * i]);
+    args[i].name = put(texts[3 + 3 * i]);
+    args[i].type = put(texts[4 + 3 * i]);
+    const wchar_t* bounds = put(texts[5 + 3 * i]);
     RtArgumentInfo info{};
-    args[i].pass_mode =
-        RtReflectArgument(session, c.group(), c.index(), script, static_cast<uint32_t>(i), &info) ? info.pass_mode : 0;
+    args[i].pass_mode = RtReflectArgument(session, group, owner.index(), RT_SCRIPT_INDEX(script),
+                                          static_cast<uint32_t>(i), &info)
+                            ? info.pass_mode
+                            : 0;
+    args[i].is_array = r.args[i].bounds.empty() ? 0 : 1;
+    args[i].bounds = args[i].is_array ? bounds : nullptr;
   }
   return proto;
+}
+
+RTAPI wchar_t* RtScriptSource(RtSession* session, uint32_t handle, uint32_t script) {
+  ClassRef owner;
+  const kxrt::Routine* r = ScriptOf(session, handle, script, owner);
+  if (!r) return nullptr;
+  std::wstring text;
+  try {
+    RtClassGroup* group = owner.group();
+    text = L"(";
+    for (const kxrt::Argument& a : r->args) {
+      RtArgumentInfo info{};
+      const int mode = RtReflectArgument(session, group, owner.index(), RT_SCRIPT_INDEX(script),
+                                         static_cast<uint32_t>(&a - r->args.data()), &info)
+                           ? info.pass_mode
+                           : 0;
+      if (mode == 1) text += L"R";
+      else if (mode == 3) text += L"O";
+      text += TypeCode(session, group, a.desc.type);
+      if (!a.bounds.empty()) text += L"[]";
+    }
+    text += L")";
+    text += r->returnType == RT_T_NONE ? std::wstring() : TypeCode(session, group, r->returnType);
+  } catch (...) {
+    return nullptr;
+  }
+  const uint32_t bytes = static_cast<uint32_t>((text.size() + 1) * sizeof(wchar_t));
+  auto* out = static_cast<wchar_t*>(KcPoolAlloc(session->pool, bytes, session->sub));
+  if (out) std::wmemcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+RTAPI int RtClassHasVariable(RtSession* session, uint32_t handle, const wchar_t* name) {
+  ClassRef c;
+  if (!name || !FromHandle(session, handle, c)) return 0;
+  for (int depth = 0; depth < 256 && c.entry(); ++depth) {
+    const kxrt::ClassModel& m = c.entry()->model;
+    for (const auto& v : m.members.vars)
+      if (v && kxrt::SameName(v->name.c_str(), name)) return 1;
+    for (const auto& r : m.routines)
+      if (r && kxrt::SameName(r->name.c_str(), name)) return 1;
+    if (!Ancestor(session, c, c)) break;
+  }
+  return 0;
 }

@@ -277,6 +277,116 @@ TEST_F(MetaTest, DeclaredClassesAndScripts) {
   EXPECT_EQ(RtListClassScripts(session, RT_CLASS_NOT_FOUND, 1, 1), nullptr);
 }
 
+// The prototype's full outputs: the ancestors' scripts with their depth and inherited mark,
+// access, the outside library, the no-value marker, the signature text, and the member test
+// through the ancestors.
+TEST_F(MetaTest, FullPrototypesAndInheritedScripts) {
+  RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"u_child", nullptr));
+  int overflow = 0;
+  const uint32_t base =
+      RtDeclareType(session, group, L"u_base", 2, 0, RT_SYS_NONVISUALOBJECT, RT_NO_ENTRY, 0, &overflow);
+  const uint32_t child = RtDeclareType(session, group, L"u_child", 2, 0, base, RT_NO_ENTRY, 0, &overflow);
+  auto routine = [&](uint32_t cls, const wchar_t* name, int access, uint32_t result, const wchar_t* library,
+                     std::vector<std::pair<uint32_t, int>> args) {
+    std::vector<RtArgDesc> descs;
+    for (const auto& [type, mode] : args) {
+      RtArgDesc a{};
+      a.name = RtAddGroupData(session, group, L"ax", 0, 1, 3 * sizeof(wchar_t));
+      a.bounds = 0xFFFF;
+      a.type = static_cast<uint16_t>(type);
+      a.flags = static_cast<uint16_t>(mode << 1);
+      descs.push_back(a);
+    }
+    RtRoutineDecl decl{};
+    decl.name = name;
+    decl.access = access;
+    decl.return_type = result;
+    decl.library = library;
+    decl.library_kind = library ? 2 : 0;
+    decl.args = descs.data();
+    decl.arg_count = static_cast<uint32_t>(descs.size());
+    decl.event_token = RT_NO_INDEX;
+    int status = -1;
+    const uint32_t script = RtDeclareRoutine(session, group, cls, &decl, &status);
+    EXPECT_EQ(status, 0) << name;
+    return script;
+  };
+  routine(base, L"of_shared", 0, RT_T_LONG, nullptr, {{RT_T_STRING, 0}});
+  const uint32_t ofBase = routine(base, L"of_base", 0, RT_T_NONE, nullptr, {});
+  routine(base, L"of_secret", 1, RT_T_LONG, nullptr, {});
+  routine(child, L"of_shared", 0, RT_T_LONG, nullptr, {{RT_T_STRING, 0}});
+  routine(child, L"of_ext", 0, RT_T_LONG, L"k.dll", {{RT_T_LONG, 1}, {RT_T_STRING, 3}});
+  const uint32_t handle = RtFindClassHandle(session, nullptr, L"u_child");
+  ASSERT_NE(handle, RT_CLASS_NOT_FOUND);
+
+  // Own scripts only without the flag; with it the ancestor's that the child does not
+  // redeclare follow, the private one left out when only public ones are asked for.
+  struct Case {
+    int functions, publicOnly;
+    std::vector<std::wstring> names;
+  };
+  for (const Case& c : {Case{1, 1, {L"of_shared", L"of_ext"}},
+                        Case{1 | RT_SCRIPTS_INHERITED, 1, {L"of_shared", L"of_ext", L"of_base"}},
+                        Case{1 | RT_SCRIPTS_INHERITED, 0, {L"of_shared", L"of_ext", L"of_base", L"of_secret"}}}) {
+    RtScriptList* list = RtListClassScripts(session, handle, c.functions, c.publicOnly);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::wstring> names;
+    for (uint32_t i = 0; i < list->count; ++i) {
+      RtScriptPrototype* p = RtGetScriptPrototype(session, handle, list->scripts[i]);
+      ASSERT_NE(p, nullptr);
+      names.push_back(p->name);
+      EXPECT_EQ(p->inherited, RT_SCRIPT_DEPTH(list->scripts[i]) > 0 ? 1 : 0) << p->name;
+      RtSessionFree(session, p);
+    }
+    EXPECT_EQ(names, c.names) << c.functions << " " << c.publicOnly;
+    RtSessionFree(session, list);
+  }
+
+  const uint32_t inherited = (1u << 16) | ofBase;
+  RtScriptPrototype* p = RtGetScriptPrototype(session, handle, inherited);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->name, L"of_base");
+  EXPECT_STREQ(p->return_type, RT_NO_VALUE_TYPE);
+  EXPECT_EQ(p->inherited, 1);
+  EXPECT_EQ(p->external_library, nullptr);
+  EXPECT_EQ(p->access, 0);
+  RtSessionFree(session, p);
+  wchar_t* signature = RtScriptSource(session, handle, inherited);
+  ASSERT_NE(signature, nullptr);
+  EXPECT_STREQ(signature, L"()");
+  RtSessionFree(session, signature);
+
+  p = RtGetScriptPrototype(session, handle, 1);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->name, L"of_ext");
+  EXPECT_STREQ(p->external_library, L"k.dll");
+  EXPECT_EQ(p->is_external, 1);
+  EXPECT_EQ(p->inherited, 0);
+  ASSERT_EQ(p->arg_count, 2u);
+  EXPECT_STREQ(p->args[0].type, L"long");
+  EXPECT_EQ(p->args[0].pass_mode, 1);
+  EXPECT_EQ(p->args[1].pass_mode, 3);
+  EXPECT_EQ(p->args[0].is_array, 0);
+  EXPECT_EQ(p->args[0].bounds, nullptr);
+  RtSessionFree(session, p);
+  signature = RtScriptSource(session, handle, 1);
+  ASSERT_NE(signature, nullptr);
+  EXPECT_STREQ(signature, L"(R#2O#6)#2");
+  RtSessionFree(session, signature);
+
+  // Past the top, or past the ancestor's table: no script.
+  EXPECT_EQ(RtGetScriptPrototype(session, handle, (9u << 16) | 0), nullptr);
+  EXPECT_EQ(RtGetScriptPrototype(session, handle, (1u << 16) | 9), nullptr);
+  EXPECT_EQ(RtScriptSource(session, handle, 9), nullptr);
+
+  EXPECT_EQ(RtClassHasVariable(session, handle, L"OF_BASE"), 1);
+  EXPECT_EQ(RtClassHasVariable(session, handle, L"of_ext"), 1);
+  EXPECT_EQ(RtClassHasVariable(session, RtFindClassHandle(session, nullptr, L"u_base"), L"of_ext"), 0);
+  EXPECT_EQ(RtClassHasVariable(session, handle, L"of_none"), 0);
+  EXPECT_EQ(RtClassHasVariable(session, RT_CLASS_NOT_FOUND, L"of_base"), 0);
+  EXPECT_EQ(RtClassHasVariable(session, handle, nullptr), 0);
+}
+
 // Events are listed apart from functions, the private ones only when asked for.
 TEST_F(MetaTest, ClassEventsApartFromFunctions) {
   RtClassGroup* group = RtGetClassGroup(session, RtCreateClassGroup(session, L"w_main", nullptr));

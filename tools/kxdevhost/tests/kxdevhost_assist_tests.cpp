@@ -37,7 +37,8 @@ class Assistants : public ::testing::Test {
   }
   // Runs kxdevhost over the source (the class u_x with `members`, then `rest`): its
   // lines after the compile's "result: 1".
-  Lines Run(const std::string& source, const std::vector<std::wstring>& operations) {
+  Lines Run(const std::string& source, const std::vector<std::wstring>& operations,
+            const std::wstring& program = kxsupport::ProgramDir() + L"kxdevhost.exe") {
     const std::wstring path = dir_ + L"\\u_x" + std::to_wstring(files_.size()) + L".kxo";
     files_.push_back(path);
     {
@@ -46,7 +47,7 @@ class Assistants : public ::testing::Test {
     }
     std::vector<std::wstring> args{L"--class-source", path};
     args.insert(args.end(), operations.begin(), operations.end());
-    const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+    const kxsupport::ProcessRun run = kxsupport::RunProcess(program, args);
     EXPECT_EQ(run.exitCode, 0u) << run.out;
     Lines lines = kxdevhost_tests::SplitLines(run.out);
     EXPECT_FALSE(lines.empty());
@@ -270,19 +271,24 @@ TEST_F(Assistants, ShownSheets) {
             (Lines{"DIALOG: Properties for COM Object", "0x00000000", "KXCOM_ProgID=KX120COM.u_x.1"}));
 }
 
-// The web-service assistant with the test double of the generator beside kxdevcore (and,
-// in the last case, without it).
+// The web-service assistant with the web-service generator beside kxdevcore.
 class WebService : public Assistants {
  protected:
-  void SetUp() override {
-    Assistants::SetUp();
-    ASSERT_TRUE(CopyFileW((kxsupport::ProgramDir() + L"..\\wsgen\\kxwsgen.dll").c_str(), Placed().c_str(), FALSE));
-  }
   void TearDown() override {
-    DeleteFileW(Placed().c_str());
+    for (const wchar_t* file : {L"kxdevhost.exe", L"kxdevcore.dll", L"kxwsgen.dll"})
+      DeleteFileW((Alone() + L"\\" + file).c_str());
+    RemoveDirectoryW(Alone().c_str());
     Assistants::TearDown();
   }
-  static std::wstring Placed() { return kxsupport::ProgramDir() + L"kxwsgen.dll"; }
+  // kxdevhost and kxdevcore copied into a folder of their own (the other modules found on
+  // the search path), so that no generator lies beside kxdevcore; the program's path.
+  std::wstring Apart() {
+    CreateDirectoryW(Alone().c_str(), nullptr);
+    for (const wchar_t* file : {L"kxdevhost.exe", L"kxdevcore.dll"})
+      EXPECT_TRUE(CopyFileW((kxsupport::ProgramDir() + file).c_str(), (Alone() + L"\\" + file).c_str(), FALSE));
+    return Alone() + L"\\kxdevhost.exe";
+  }
+  std::wstring Alone() const { return dir_ + L"\\alone"; }
 };
 
 constexpr char kAuto[] = "The value of 'AutoInstantiate' property is true.";
@@ -313,12 +319,12 @@ TEST_F(WebService, Checks) {
 // Without the generator's library beside kxdevcore no script counts as deployable, even
 // with one on the search path: the library is loaded by its full path only.
 TEST_F(WebService, WithoutTheGenerator) {
-  ASSERT_TRUE(DeleteFileW(Placed().c_str()));
+  const std::wstring program = Apart();
   wchar_t path[32767] = {};
   GetEnvironmentVariableW(L"PATH", path, 32767);
   const std::wstring saved = path;
-  SetEnvironmentVariableW(L"PATH", (kxsupport::ProgramDir() + L"..\\wsgen;" + saved).c_str());
-  EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}),
+  SetEnvironmentVariableW(L"PATH", (kxsupport::ProgramDir() + L";" + saved).c_str());
+  EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}, program),
             (Lines{kNone, std::string(kFail) + "1"}));
   SetEnvironmentVariableW(L"PATH", saved.c_str());
 }
@@ -326,9 +332,16 @@ TEST_F(WebService, WithoutTheGenerator) {
 // A library of that name without the decision function: no script counts as deployable,
 // and nothing is called.
 TEST_F(WebService, WithoutTheDecisionFunction) {
-  ASSERT_TRUE(CopyFileW((kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll").c_str(), Placed().c_str(), FALSE));
-  EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}),
+  const std::wstring program = Apart();
+  ASSERT_TRUE(CopyFileW((kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll").c_str(),
+                        (Alone() + L"\\kxwsgen.dll").c_str(), FALSE));
+  wchar_t path[32767] = {};
+  GetEnvironmentVariableW(L"PATH", path, 32767);
+  const std::wstring saved = path;
+  SetEnvironmentVariableW(L"PATH", (kxsupport::ProgramDir() + L";" + saved).c_str());
+  EXPECT_EQ(Run(Source("", {Function("public function long of_f ()")}), {L"--assist", L"ws", L"u_x", L"5"}, program),
             (Lines{kNone, std::string(kFail) + "1"}));
+  SetEnvironmentVariableW(L"PATH", saved.c_str());
 }
 
 }  // namespace

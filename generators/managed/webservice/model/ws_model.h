@@ -106,6 +106,10 @@ bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHa
                                          int32_t access, const wchar_t* externalLibrary, const RtPrototypeArg* args,
                                          uint32_t argCount, const wchar_t* returnType, uint8_t* needsBinding);
 
+// The class of a library's object by its name, its source compiled into the session when
+// the session has not loaded it; RT_CLASS_NOT_FOUND when there is none.
+uint32_t FindLibraryClass(RtSession* session, const wchar_t* library, const wchar_t* name);
+
 // Type tests, without regard to case.
 bool IsSimpleTypeName(const wchar_t* name);
 bool IsEnumeratedTypeName(const wchar_t* name);

@@ -78,6 +78,10 @@ RTAPI RtValue* RtArgRef(RtCallContext* call);
 RTAPI void RtSetReturnValue(RtCallContext* call, const RtValue* value);
 // Assigns a text (a copy in the call's pool, or null for a null string) to a variable.
 RTAPI int RtSetRefString(RtCallContext* call, RtValue* variable, const wchar_t* text, int flags);
+// Assign an integer (type 1), a long (type 2) or a boolean (type 7, 0 or 1) to a variable.
+RTAPI int RtSetRefInt(RtCallContext* call, RtValue* variable, int16_t value);
+RTAPI int RtSetRefLong(RtCallContext* call, RtValue* variable, int32_t value);
+RTAPI int RtSetRefBoolean(RtCallContext* call, RtValue* variable, int value);
 // Assigns an array to a variable.
 RTAPI int RtSetRefArray(RtCallContext* call, RtValue* variable, RtArray* array, int a, int b);
 

@@ -36,9 +36,17 @@ RTAPI uint32_t RtFindClassHandle(RtSession* session, const wchar_t* groupName, c
 // 1 when the class is auto-instantiated, 0 when not or for a handle of no class.
 RTAPI int RtClassIsAutoInstantiate(RtSession* session, uint32_t handle);
 
-// The scripts of a class (its own, in declaring order) as script indexes; `functions`
-// leaves out events, `publicOnly` the routines that are not public. In the session's pool
-// (RtSessionFree); null for a handle of no class.
+// The scripts of a class (its own, in declaring order) as script ids; `functions` leaves
+// out events, `publicOnly` the routines that are not public. With RT_SCRIPTS_INHERITED
+// added to `functions` the scripts of its user ancestors follow, nearest first, each
+// class's in declaring order, leaving out those that a nearer class declares with the same
+// name and argument types. A class's own script id is its index in its routine table; an
+// ancestor's carries the ancestor's distance in its high 16 bits (RT_SCRIPT_DEPTH) and its
+// index there in the low 16 (RT_SCRIPT_INDEX); every script query takes both forms. In the
+// session's pool (RtSessionFree); null for a handle of no class.
+#define RT_SCRIPTS_INHERITED 0x100
+#define RT_SCRIPT_DEPTH(id) ((uint32_t)(id) >> 16)
+#define RT_SCRIPT_INDEX(id) ((uint32_t)(id) & 0xFFFFu)
 typedef struct RtScriptList {
   uint32_t count;
   uint32_t scripts[1];  // `count` of them
@@ -111,18 +119,36 @@ typedef struct RtEnumeratedValue {
 RTAPI RtEnumeratedValue* RtListEnumeratedValues(RtSession* session, uint32_t handle, uint32_t* count);
 
 // A script's prototype, one block in the session's pool (RtSessionFree) with its texts.
+// The return type of a routine without a value is RT_NO_VALUE_TYPE: U+0001 and "void".
+#define RT_NO_VALUE_TYPE L"\x0001void"
 typedef struct RtPrototypeArg {
   const wchar_t* name;
-  const wchar_t* type;  // the type's name, "TYPE[]" for an array
+  const wchar_t* type;  // the type's name (an array's element type)
   int pass_mode;        // 0 value, 1 reference, 3 read-only
+  int is_array;         // 1 for an array
+  // An array's bounds: "[]" unbounded, else each dimension's upper bound, or "LOWER to
+  // UPPER" when it does not start at 1, ","-joined ("[10]", "[0 to 4,3]"); null otherwise.
+  const wchar_t* bounds;
 } RtPrototypeArg;
 typedef struct RtScriptPrototype {
   const wchar_t* name;
   int is_event;                // an event
   int is_external;             // declared from an outside library
-  const wchar_t* return_type;  // "" for a subroutine
+  const wchar_t* return_type;  // RT_NO_VALUE_TYPE for a subroutine
   uint32_t arg_count;
   const RtPrototypeArg* args;
+  int access;                        // 0 public, 1 private, 2 protected, 3 system
+  const wchar_t* external_library;   // the outside library's name; null for a scripted one
+  int inherited;                     // 1 for an ancestor's script (an id with a depth)
 } RtScriptPrototype;
 // Null for an unknown class or script.
 RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handle, uint32_t script);
+// The signature of a script, which tells overloads of a name apart: "(", each argument's
+// code ("R" before a by-reference one, "O" before a read-only one; a built-in type "#" and
+// its id, a class "C", its name and "."; "[]" after an array), ")", then the return type's
+// code (none for a subroutine). A text in the session's pool (RtSessionFree); null for an
+// unknown class or script.
+RTAPI wchar_t* RtScriptSource(RtSession* session, uint32_t handle, uint32_t script);
+// 1 when the class or one of its ancestors declares an instance variable or a routine of
+// that name (letter case ignored), else 0 (also for a handle of no class).
+RTAPI int RtClassHasVariable(RtSession* session, uint32_t handle, const wchar_t* name);

@@ -1,0 +1,409 @@
+// The object and function information model: its build over the run-time's class model,
+// the deployability rule, the type tables, the counts and the merge of saved settings.
+#include <windows.h>
+
+#include <cwchar>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kxdevcore/kxdevcore_generators.h"
+#include "kxlibrary/kxlibformat.h"
+#include "kxruntime/rt_class.h"
+#include "kxruntime/rt_debug.h"
+#include "kxruntime/rt_generator.h"
+#include "kxruntime/rt_group.h"
+#include "kxruntime/rt_model.h"
+#include "kxruntime/rt_session.h"
+#include "model/ws_model.h"
+
+namespace {
+
+const wchar_t* const kSimpleTypes[] = {
+    L"boolean", L"blob",    L"byte",    L"character", L"integer", L"unsignedinteger", L"long", L"unsignedlong",
+    L"longlong", L"decimal", L"real", L"double", L"string", L"Time", L"Date", L"Datetime"};
+
+const wchar_t* const kEnumeratedTypes[] = {
+    L"accessiblerole", L"alignment", L"argcallingconvention", L"arrangeopen", L"arrangetypes", L"band", L"border",
+    L"borderstyle", L"button", L"charset", L"clipboardformat", L"connectprivilege", L"converttype", L"cputypes",
+    L"direction", L"displaysizemode", L"dragmodes", L"gvbuffer", L"gvconflictresolution", L"gvitemstatus",
+    L"encoding", L"errorreturn", L"exceptionaction", L"fileaccess", L"filelock", L"filemode", L"filetype",
+    L"fillpattern", L"fontcharset", L"fontfamily", L"fontpitch", L"graxisdatatype", L"grcolortype", L"grdatatype",
+    L"grgraphtype", L"grlegendtype", L"grobjecttype", L"grresettype", L"grroundtotype", L"grscaletype",
+    L"grscalevalue", L"grsorttype", L"grsymboltype", L"grtictype", L"helpcommand", L"htickmarks", L"icon",
+    L"inkcollectionmode", L"inkcompressionmode", L"inkeditstatus", L"inkmode", L"inkpentip",
+    L"inkpersistenceformat", L"inkpiceditmode", L"inkpicstatus", L"keycode", L"languageid", L"languagesortid",
+    L"libdirtype", L"libexporttype", L"libimporttype", L"linestyle", L"listviewview", L"location", L"mailfiletype",
+    L"maillogonoption", L"mailreadoption", L"mailrecipienttype", L"mailreturncode", L"maskdatatype",
+    L"menuitemtype", L"menumergeoption", L"metadatatype", L"moncaldisplaystate", L"moncalrepeattype", L"object",
+    L"olefunctioncalltype", L"omactivatetype", L"omactivation", L"omcontentsallowed", L"omdisplaytype",
+    L"omlinkupdateoptions", L"ostypes", L"paragraphsetting", L"parmtype", L"kxtypes", L"pdfmethod", L"pointer",
+    L"profileroutinekind", L"registryvaluetype", L"rowfocusind", L"saveastype", L"savemetadata", L"scriptkind",
+    L"seektype", L"setpostype", L"sizemode", L"spacing", L"sqlpreviewfunction", L"sqlpreviewtype", L"stgreadmode",
+    L"stgsharemode", L"tabposition", L"textcase", L"textstyle", L"timerkind", L"toolbaralignment",
+    L"traceactivity", L"tracecategory", L"treenavigation", L"trigevent", L"typecategory", L"userobjects",
+    L"valschemetype", L"varaccess", L"variablecardinalitytype", L"variablekind", L"vtextalign", L"vtickmarks",
+    L"weekday", L"windowstate", L"windowtype", L"writemode"};
+static_assert(sizeof(kSimpleTypes) / sizeof(kSimpleTypes[0]) == 16, "sixteen simple types");
+static_assert(sizeof(kEnumeratedTypes) / sizeof(kEnumeratedTypes[0]) == 123, "123 enumerated types");
+
+// The module-wide name lists of the most recent build.
+std::vector<CKX_String>& StructureNames() {
+  static std::vector<CKX_String> names;
+  return names;
+}
+std::vector<CKX_String>& NVONames() {
+  static std::vector<CKX_String> names;
+  return names;
+}
+
+const wchar_t* Text(const CKX_String& s) {
+  const wchar_t* t = s.GetText();
+  return t ? t : L"";
+}
+
+bool SameNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a ? a : L"", b ? b : L"") == 0; }
+
+bool InTable(const wchar_t* name, const wchar_t* const* table, size_t count) {
+  if (!name) return false;
+  for (size_t i = 0; i < count; ++i)
+    if (_wcsicmp(name, table[i]) == 0) return true;
+  return false;
+}
+
+bool InList(const wchar_t* name, const std::vector<CKX_String>& list) {
+  if (!name) return false;
+  for (const CKX_String& s : list)
+    if (_wcsicmp(name, Text(s)) == 0) return true;
+  return false;
+}
+
+bool IsAny(const wchar_t* type) { return type && _wcsicmp(type, L"any") == 0; }
+
+// The current target's kind through the context's services; false when it cannot be asked.
+bool TargetKind(SyIdeContext* context, int* kind) {
+  if (!context || !context->services) return false;
+  ISyTarget* target = nullptr;
+  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target)))) target = nullptr;
+  if (!target) {
+    ISyWorkspace* workspace = nullptr;
+    if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
+        workspace) {
+      if (FAILED(workspace->GetCurrentTarget(&target))) target = nullptr;
+      workspace->Release();
+    }
+  }
+  if (!target) return false;
+  const bool asked = SUCCEEDED(target->GetKind(kind));
+  target->Release();
+  return asked;
+}
+
+// A run-time string object of a text; null when it cannot be made.
+KXIString* RunTimeString(const wchar_t* text) {
+  KXIString* made = nullptr;
+  if (FAILED(CreateKXIString(text, &made))) return nullptr;
+  return made;
+}
+
+// The class-name iterator of a kind over one library; null when the library cannot be
+// opened.
+KXIClassNameIterator* NameIterator(const wchar_t* kind, const wchar_t* library) {
+  KXIString* kindText = RunTimeString(kind);
+  KXIString* path = RunTimeString(library);
+  KXIClassNameIterator* names = nullptr;
+  if (kindText && path) CreateKXIClassNameIterator(kindText, path, &names);
+  if (kindText) kindText->Release();
+  if (path) path->Release();
+  return names;
+}
+
+// Every name the iterator yields, in order.
+void CollectNames(KXIClassNameIterator* names, std::vector<CKX_String>& into) {
+  if (!names) return;
+  KXIString* name = nullptr;
+  for (HRESULT status = names->First(&name); status == S_OK && name; status = names->Next(&name)) {
+    const wchar_t* text = nullptr;
+    if (SUCCEEDED(name->GetText(&text)) && text) into.emplace_back(text);
+    name->Release();
+    name = nullptr;
+  }
+}
+
+}  // namespace
+
+uint32_t FindLibraryClass(RtSession* session, const wchar_t* library, const wchar_t* name) {
+  KXIClassDef* definition = nullptr;
+  if (FAILED(RtGetClassDefinition(session, library, name, &definition)) || !definition) return RT_CLASS_NOT_FOUND;
+  definition->Release();
+  const uint32_t group = RtFindClassInLibrary(session, library, (std::wstring(name) + L".udo").c_str());
+  if (group != RT_NO_CLASS_ID) {
+    RtClassGroup* g = RtGetClassGroup(session, group);
+    const uint32_t entry = g ? RtFindGroupEntry(session, g, name) : RT_NO_ENTRY;
+    if (entry != RT_NO_ENTRY) return (group & 0xFFFF) | (entry << 16);
+  }
+  return RtFindClassHandle(session, name, name);
+}
+
+namespace {
+
+bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000; }
+
+// Fills a function from a script of the class; false when it is not kept.
+bool FillFunction(SyIdeContext* context, uint32_t handle, uint32_t script, FuncInfo& f) {
+  RtSession* session = context->session;
+  RtScriptPrototype* p = RtGetScriptPrototype(session, handle, script);
+  if (!p) return false;
+  uint8_t needsBinding = 0;
+  bool kept = CanFunctionDeployAsWebServiceMethod(context, handle, script, p->access, p->external_library, p->args,
+                                                  p->arg_count, p->return_type, &needsBinding);
+  if (kept) {
+    try {
+      f.needsBinding = needsBinding;
+      f.name.AssignText(nullptr, p->name);
+      f.returnType.AssignText(nullptr, p->return_type);
+      f.messageName.AssignText(nullptr, p->name);
+      f.inherited = p->inherited == 1 ? 1 : 0;
+      wchar_t* signature = RtScriptSource(session, handle, script);
+      f.signature.AssignText(nullptr, signature ? signature : L"");
+      if (signature) RtSessionFree(session, signature);
+      f.argCount = static_cast<int32_t>(p->arg_count);
+      f.args.resize(p->arg_count);
+      for (uint32_t i = 0; i < p->arg_count; ++i) {
+        ArgInfo& a = f.args[i];
+        a.name.AssignText(nullptr, p->args[i].name);
+        a.type.AssignText(nullptr, p->args[i].type);
+        a.passingMode = p->args[i].pass_mode;
+        a.isArray = p->args[i].is_array;
+        a.bounds.AssignText(nullptr, p->args[i].bounds);
+      }
+      std::vector<wchar_t> buffer(PL_FORMAT_FUNCTION_ROOM, 0);
+      PL_UtilFormatFunction(context, buffer.data(), p->name, p->arg_count, p->args, p->return_type);
+      std::wstring prototype = buffer.data();
+      if (prototype.find(L"returns") == std::wstring::npos) prototype += L" returns (none)";
+      f.prototype.AssignText(nullptr, prototype.c_str());
+    } catch (...) {
+      kept = false;
+    }
+  }
+  RtSessionFree(session, p);
+  return kept;
+}
+
+// Fills an object from a class name of the library; false when it is not kept.
+bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, const wchar_t* name, NVOInfo& o) {
+  RtSession* session = context->session;
+  const uint32_t handle = FindLibraryClass(session, library, name);
+  if (NoClass(handle) || (handle & 0xFFFF) == 0xFFFF) return false;
+  if (RtClassIsAutoInstantiate(session, handle) == 1) return false;
+  RtScriptList* scripts = RtListClassScripts(session, handle, 1 | RT_SCRIPTS_INHERITED, 1);
+  if (!scripts) return false;
+  try {
+    o.funcs.resize(scripts->count);
+    size_t kept = 0;
+    for (uint32_t i = 0; i < scripts->count; ++i) {
+      FuncInfo f;
+      if (FillFunction(context, handle, scripts->scripts[i], f)) o.funcs[kept++] = std::move(f);
+    }
+    o.funcs.resize(kept);
+  } catch (...) {
+    o.funcs.clear();
+  }
+  RtSessionFree(session, scripts);
+  o.funcCount = static_cast<int32_t>(o.funcs.size());
+  if (o.funcs.empty()) return false;
+  o.name.AssignText(nullptr, name);
+  o.kxl = kxl;
+  o.context = context;
+  o.webServiceName.AssignText(nullptr, name);
+  o.targetNamespace.AssignText(nullptr, WS_DEFAULT_NAMESPACE);
+  o.libraryName.AssignText(nullptr, library);
+  return true;
+}
+
+// Fills a library; false when it holds no deployable object.
+bool FillLibrary(SyIdeContext* context, const wchar_t* library, KXLInfo& l) {
+  KXIClassNameIterator* names = NameIterator(L"NonVisualObject", library);
+  std::vector<CKX_String> found;
+  CollectNames(names, found);
+  if (names) names->Release();
+  if (found.empty()) return false;
+  l.nvos.resize(found.size());
+  size_t kept = 0;
+  for (const CKX_String& name : found) {
+    NVOInfo o;
+    if (FillObject(context, &l, library, Text(name), o)) l.nvos[kept++] = std::move(o);
+  }
+  l.nvos.resize(kept);
+  l.nvoCount = static_cast<int32_t>(kept);
+  if (kept == 0) return false;
+  l.libraryName.AssignText(nullptr, library);
+  l.context = context;
+  return true;
+}
+
+}  // namespace
+
+bool IsSimpleTypeName(const wchar_t* name) { return InTable(name, kSimpleTypes, 16); }
+
+bool IsEnumeratedTypeName(const wchar_t* name) {
+  return InTable(name, kEnumeratedTypes, sizeof(kEnumeratedTypes) / sizeof(kEnumeratedTypes[0]));
+}
+
+bool IsStructureOrNVOName(const wchar_t* name) { return InList(name, StructureNames()) || InList(name, NVONames()); }
+
+bool IsNoValueType(const wchar_t* type) { return type && _wcsicmp(type, WS_NO_VALUE_TYPE) == 0; }
+
+const wchar_t* const* SimpleTypeNames(int* count) {
+  if (count) *count = 16;
+  return kSimpleTypes;
+}
+
+const std::vector<CKX_String>& ModelStructureNames() { return StructureNames(); }
+const std::vector<CKX_String>& ModelNVONames() { return NVONames(); }
+
+bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script,
+                                         int32_t access, const wchar_t* externalLibrary, const RtPrototypeArg* args,
+                                         uint32_t argCount, const wchar_t* returnType, uint8_t* needsBinding) {
+  if (needsBinding) *needsBinding = 0;
+  int kind = -1;
+  const bool anyAllowed = TargetKind(context, &kind) && kind == WS_TARGET_KIND_ANY_RETURN;
+  if (access != 0 || externalLibrary) return false;
+  // A function the root class of the hierarchy already has is one of the system's own.
+  RtSession* session = context ? context->session : nullptr;
+  if (session) {
+    uint32_t top = classHandle;
+    for (int depth = 0; depth < 256; ++depth) {
+      const uint32_t next = RtNextClass(session, top);
+      if (NoClass(next) || next == top) break;
+      top = next;
+    }
+    if (top != classHandle) {
+      RtScriptPrototype* p = RtGetScriptPrototype(session, classHandle, script);
+      const bool builtIn = p && RtClassHasVariable(session, top, p->name) != 0;
+      if (p) RtSessionFree(session, p);
+      if (builtIn) return false;
+    }
+  }
+  for (uint32_t i = 0; i < argCount; ++i) {
+    if (!args) return false;
+    const RtPrototypeArg& a = args[i];
+    if (a.bounds && std::wcschr(a.bounds, L',')) return false;
+    if (!IsSimpleTypeName(a.type) && !IsStructureOrNVOName(a.type) && !IsEnumeratedTypeName(a.type)) return false;
+  }
+  const bool typed = IsSimpleTypeName(returnType) || IsStructureOrNVOName(returnType) ||
+                     IsEnumeratedTypeName(returnType);
+  if (!typed && !(IsAny(returnType) && anyAllowed) && !IsNoValueType(returnType)) return false;
+  if (needsBinding && IsAny(returnType) && anyAllowed) *needsBinding = 1;
+  return true;
+}
+
+NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
+  auto* model = new (std::nothrow) NVOsInfo;
+  if (!model) return nullptr;
+  model->context = context;
+  StructureNames().clear();
+  NVONames().clear();
+  RtSession* session = context ? context->session : nullptr;
+  if (!session) return model;
+  RtSessionRefresh(session);
+  try {
+    int count = 0;
+    wchar_t** libraries = RtGetLibraryList(session, &count);
+    std::vector<std::wstring> paths;
+    for (int i = 0; libraries && i < count; ++i) paths.emplace_back(libraries[i] ? libraries[i] : L"");
+    if (libraries) RtSessionFree(session, libraries);
+    std::vector<CKX_String> structures, objects;
+    for (const std::wstring& path : paths) {
+      KXIClassNameIterator* names = NameIterator(L"NonVisualObject", path.c_str());
+      CollectNames(names, objects);
+      if (names) names->Release();
+      names = NameIterator(L"Structure", path.c_str());
+      CollectNames(names, structures);
+      if (names) names->Release();
+    }
+    StructureNames() = std::move(structures);
+    NVONames() = std::move(objects);
+    model->kxls.resize(paths.size());
+    size_t kept = 0;
+    for (const std::wstring& path : paths) {
+      KXLInfo& l = model->kxls[kept];
+      if (FillLibrary(context, path.c_str(), l)) {
+        ++kept;
+      } else {
+        l = KXLInfo();
+      }
+    }
+    model->kxls.resize(kept);
+    // The objects point at their libraries where these finally stand.
+    for (KXLInfo& l : model->kxls)
+      for (NVOInfo& o : l.nvos) o.kxl = &l;
+  } catch (...) {
+    model->kxls.clear();
+  }
+  model->kxlCount = static_cast<int32_t>(model->kxls.size());
+  return model;
+}
+
+void FreeNVOsInfo(NVOsInfo* model) { delete model; }
+
+int32_t CountSelectedFuncs(const NVOInfo* nvo) {
+  if (!nvo) return 0;
+  int32_t n = 0;
+  for (const FuncInfo& f : nvo->funcs) n += f.selected == 1 ? 1 : 0;
+  return n;
+}
+
+int32_t CountNVOs(const NVOsInfo* model) {
+  if (!model) return 0;
+  int32_t n = 0;
+  for (const KXLInfo& l : model->kxls) n += static_cast<int32_t>(l.nvos.size());
+  return n;
+}
+
+int32_t CountNVOsWithSelection(const NVOsInfo* model) {
+  if (!model) return 0;
+  int32_t n = 0;
+  for (const KXLInfo& l : model->kxls)
+    for (const NVOInfo& o : l.nvos) n += CountSelectedFuncs(&o) != 0 ? 1 : 0;
+  return n;
+}
+
+namespace {
+
+bool MergeObject(NVOInfo& m, const NVOInfo& s) {
+  if (std::wcscmp(Text(m.name), Text(s.name)) != 0 || !SameNoCase(Text(s.libraryName), Text(m.libraryName)))
+    return false;
+  m.webServiceName = s.webServiceName;
+  m.targetNamespace = s.targetNamespace;
+  m.libraryName = s.libraryName;
+  bool all = !s.funcs.empty();
+  for (FuncInfo& f : m.funcs) {
+    const FuncInfo* match = nullptr;
+    for (const FuncInfo& g : s.funcs)
+      if (std::wcscmp(Text(g.name), Text(f.name)) == 0 && std::wcscmp(Text(g.signature), Text(f.signature)) == 0) {
+        match = &g;
+        break;
+      }
+    if (!match) {
+      all = false;
+      continue;
+    }
+    f.messageName = match->messageName;
+    f.selected = match->selected;
+    f.returnBinding = match->returnBinding;
+    if (match->argCount != -1)
+      for (size_t i = 0; i < f.args.size() && i < match->args.size(); ++i) f.args[i].binding = match->args[i].binding;
+  }
+  return all;
+}
+
+}  // namespace
+
+bool ApplySavedNVO(NVOsInfo* model, const NVOInfo& saved) {
+  if (!model) return false;
+  for (KXLInfo& l : model->kxls)
+    for (NVOInfo& o : l.nvos)
+      if (MergeObject(o, saved)) return true;
+  return false;
+}
