@@ -13,6 +13,8 @@
 
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 
 #include <fstream>
@@ -118,6 +120,8 @@ bool CopyTree(const std::wstring& source, const std::wstring& target) {
 }  // namespace
 
 int wmain() {
+  // The lines go out as written, CR LF and all.
+  _setmode(_fileno(stdout), _O_BINARY);
   wchar_t modulePath[MAX_PATH];
   GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
   std::wstring name = modulePath;
