@@ -587,6 +587,7 @@ void GenDriverOperation(const std::wstring& op, const std::vector<std::wstring>&
     return Override(name, &value);
   }
   if (op == L"count") return Count(ParseIid(TakeArgument(args, next, L"IID")));
+  if (ManagedListsOperation(op, args, next)) return;
   if (op == L"messages") return Messages();
   if (op == L"show") return GenShowMessages();
   if (op == L"refresh") {

@@ -46,7 +46,11 @@
 //                      (" -" when it answers none)
 //   edition CLSID      KXIGenerator3::SetClassID
 //   override NAME [VALUE]   GetBuildOverride (" TEXT") or SetBuildOverride
-//   messages           KXIGenerator2::GetMessages: " N", then "message TEXT" per message
+//   messages           KXIGenerator2::GetMessages: " N", then "message TEXT" per message; a
+//                      managed generator (no KXIGenerator2): KXIGeneratorMessage::GetMessages'
+//                      code, "count N" ("count -" for no list), then each message as a line
+//   lists              the project section's lists as SaveUI writes them: "L PATH" per
+//                      library, "O TEXT" per object, then SaveUI's code
 //   show               KXIGeneratorMessage::ShowMessages: the output tabs "Unsupported",
 //                      "Warnings" and "Errors" print "output TAB|@add" when made, then per
 //                      list that has entries "output TAB|@section TITLE|", "output TAB|@title

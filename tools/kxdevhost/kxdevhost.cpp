@@ -11,7 +11,9 @@
 // "help CMD DATA", "browse ADDRESS", "todo FIRST|SECOND", "liblist LIST". CR and LF inside
 // such a line print as \r and \n.
 // Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
-// does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled.
+// does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled (a
+// managed generator's build dialog "Deploying..." is then left up and not recorded; a part
+// of "2" presses its Stop).
 // Codes print as 0x%08x; an operation without a result prints an empty line. An
 // argument, or an item of a ";" or "|" list, whose first non-blank is "/" is a Linux
 // path and becomes Wine's Z: path; arguments take the escape \u{HEX} for any character.
@@ -351,6 +353,8 @@ std::unique_ptr<kxsupport::DialogScript> g_dialogs;
 
 void WatchDialogs(const std::wstring& script) {
   g_dialogs.reset();
+  // A managed generator's build dialog stays up unless the script has a part for it.
+  kxsupport::DialogScript::SetLeftAloneCaption(L"Deploying...");
   g_dialogs = std::make_unique<kxsupport::DialogScript>(script, [](const std::wstring& line) {
     Write(line + L"\n");
     fflush(stdout);

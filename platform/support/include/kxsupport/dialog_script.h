@@ -85,6 +85,11 @@ class DialogScript {
   // step is recorded as `ID@: no handler`).
   static void SetReportStepHandler(ReportStepHandler handler) { ReportHandler() = std::move(handler); }
 
+  // A caption of a progress dialog that every watcher of the process leaves up, unrecorded,
+  // when the script has no part left for it (a build's "Deploying..." dialog, whose cancel
+  // button stops the build): set before the watchers start; empty for none.
+  static void SetLeftAloneCaption(std::wstring caption) { LeftAloneCaption() = std::move(caption); }
+
   // Watches the top-level windows of `thread` (0: the calling thread).
   DialogScript(const std::wstring& script, Output output, DWORD thread = 0, DWORD cancelAfterMs = 5000)
       : output_(std::move(output)), thread_(thread ? thread : GetCurrentThreadId()), cancelAfter_(cancelAfterMs) {
@@ -383,6 +388,7 @@ class DialogScript {
   void Serve(HWND dialog) {
     wchar_t caption[256] = {};
     Ask(dialog, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption));
+    if (next_ >= parts_.size() && !LeftAloneCaption().empty() && LeftAloneCaption() == caption) return;
     output_(std::wstring(L"DIALOG: ") + caption);
     if (next_ < parts_.size()) RunPart(dialog, parts_[next_++]);
     ++served_;
@@ -627,6 +633,11 @@ class DialogScript {
       Ask(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
       if (_wcsicmp(kind, L"Edit") == 0) notify(EN_CHANGE);
     }
+  }
+
+  static std::wstring& LeftAloneCaption() {
+    static std::wstring caption;
+    return caption;
   }
 
   Output output_;
