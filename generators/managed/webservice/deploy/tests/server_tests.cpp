@@ -219,13 +219,16 @@ class ServerTest : public testing::Test {
 };
 
 // appcmd's site list as the fake prints it (the script's escapes: \\ for a backslash).
-const char kSites[] =
+const std::string kSites =
     "appcmd.out=<site name=\"Default Web Site\" id=\"1\"><bindings>"
     "<binding protocol=\"http\" bindingInformation=\"*:80:\" /></bindings><application path=\"/\">"
     "<virtualDirectory path=\"/\" physicalPath=\"%SystemDrive%\\\\inetpub\\\\wwwroot\" /></application></site>\n"
     "appcmd.out=<site name=\"Shop Site\" id=\"2\"><bindings>"
     "<binding protocol=\"http\" bindingInformation=\"*:8080:\" /></bindings><application path=\"/\">"
-    "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\sites\\\\shop\" /></application></site>\n";
+    "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\sites\\\\shop\" /></application></site>\n"
+    "appcmd.out=<site name=\"Deep\" id=\"3\"><bindings>"
+    "<binding protocol=\"http\" bindingInformation=\"*:9999:\" /></bindings><application path=\"/\">"
+    "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\" + std::string(300, 'd') + "\" /></application></site>\n";
 
 TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
   wchar_t drive[MAX_PATH] = {};
@@ -245,6 +248,8 @@ TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
       {L"localhost", 10, false, -1, L"", "1"},
       // Before version 7 the metabase is asked, which Wine does not have.
       {L"localhost", 6, true, -1, L"", "1"},
+      // A site folder longer than the scripts take fails the check, never cut.
+      {L"localhost:9999", 10, true, -5, L"", "Deep"},
   };
   for (const auto& c : cases) {
     RegDeleteTreeW(machine_, L"SOFTWARE");
@@ -258,6 +263,9 @@ TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
     EXPECT_EQ(deployment.siteRoot_, c.siteRoot) << Utf8(c.serverName);
     EXPECT_EQ(Text(deployment.site_), c.site);
   }
+  EXPECT_TRUE(Contains(DeployLog(), "Error: The web site's folder \"D:\\" + std::string(300, 'd') +
+                                         "\" is longer than 255 characters.\r\n"))
+      << DeployLog();
   // appcmd was asked for the sites with their configuration, in the temporary folder.
   EXPECT_TRUE(Contains(ToolLog(), "appcmd|" + Utf8(temp_) + "|list|sites|/config\n")) << ToolLog();
   EXPECT_EQ(Listing(temp_), "DeployLog.txt ");
