@@ -10,6 +10,7 @@
 
 #include "gen_driver.h"
 #include "host_ops.h"
+#include "kxcommon/kc_base.h"
 #include "kxgenshare/kxgenshare_pages.h"
 
 namespace kxdevhost {
@@ -63,8 +64,12 @@ KXIUnknown* SheetSink(const std::vector<std::wstring>& args, size_t& next) {
 bool ManagedSheetOperation(const std::wstring& op, const std::vector<std::wstring>& args, size_t& next) {
   if (op == L"sheet" && HasArgument(args, next) && args[next] == L"modal") {
     ++next;
-    // The generator's ShowProperties (slot 11) shows its sheet modally; the watcher drives it.
+    // The generator's ShowProperties (slot 11) shows its sheet modally (the run time made not
+    // quiet for it); the watcher drives it.
+    const int quiet = KcIsQuiet();
+    KcSetQuiet(0);
     const HRESULT hr = DrivenGenerator()->Reserved11();
+    KcSetQuiet(quiet);
     PumpGenMessages();
     HostLine(HexCode(static_cast<uint32_t>(hr)));
     return true;
