@@ -2,7 +2,9 @@
 // table over a resolver of the test's own), the check over a registry root of the test's own
 // and kxtoolfake's appcmd, every batch and script text of local and remote servers before
 // and from version 7 read back from disk, and a local deployment that Wine's command
-// interpreter runs for real over the fake appcmd into a site folder of the test's own.
+// interpreter runs for real over the fake appcmd into a site folder of the test's own. With
+// KX_SITE_DIR set, that deployment's site is copied there for the Linux-side check that
+// serves it (serve_check.py).
 #include <winsock2.h>
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "deploy/ws_deployment.h"
+#include "model/ws_model.h"
 #include "kxsupport/temp.h"
 
 namespace {
@@ -570,6 +573,15 @@ TEST_F(ScriptTest, ADeploymentBatchThatCannotBeWrittenFailsTheDeployment) {
   EXPECT_EQ(ToolLog(), "<missing>");
 }
 
+// A web service as the emitter would leave it, with its code inline.
+const char kService[] =
+    "<%@ WebService Language=\"C#\" Class=\"Shop\" %>\r\n"
+    "using System.Web.Services;\r\n"
+    "[WebService(Namespace = \"http://tempuri.org/\")]\r\n"
+    "public class Shop : WebService {\r\n"
+    "  [WebMethod] public string of_hello(string name) { return \"Hello \" + name; }\r\n"
+    "}\r\n";
+
 // ---- a local deployment run by Wine's command interpreter over the fake appcmd (Wine's
 // interpreter starts no script by its file type, so the pool script's line does nothing
 // there; the next test runs that script itself)
@@ -580,10 +592,21 @@ TEST_F(ServerTest, ALocalDeploymentCopiesTheServiceAndCreatesTheApplication) {
   CreateDirectoryW(W().c_str(), nullptr);
   CreateDirectoryW((W() + L"\\bin").c_str(), nullptr);
   WriteBytes(W() + L"\\bin\\shop.dll", "assembly");
-  WriteBytes(W() + L"\\Shop.asmx", "<%@ WebService %>");
+  WriteBytes(W() + L"\\Shop.asmx", kService);
   for (const wchar_t* folder : {L"\\shop_root", L"\\shop_root\\file", L"\\shop_root\\file\\common"})
     CreateDirectoryW((temp_ + folder).c_str(), nullptr);
   WriteBytes(temp_ + L"\\shop_root\\file\\common\\data.txt", "data");
+  // One object with a selected function: the test page links its service.
+  auto* model = new NVOsInfo;
+  model->kxls.emplace_back();
+  model->kxls[0].nvos.emplace_back();
+  NVOInfo& object = model->kxls[0].nvos[0];
+  object.name = CKX_String(L"n_shop");
+  object.webServiceName = CKX_String(L"Shop");
+  object.funcs.emplace_back();
+  object.funcs[0].name = CKX_String(L"of_hello");
+  object.funcs[0].selected = 1;
+  settings_.SetModel(model);
   const std::wstring resources = root_ + L"\\res";
   CreateDirectoryW(resources.c_str(), nullptr);
   WriteBytes(resources + L"\\logo.png", "png");
@@ -596,16 +619,29 @@ TEST_F(ServerTest, ALocalDeploymentCopiesTheServiceAndCreatesTheApplication) {
   deployment.serverMajorVersion_ = 10;
   deployment.site_ = CKX_String(L"Shop Site");
   deployment.serverInstallFolder_ = CKX_String(inetsrv_.c_str());
+  ASSERT_TRUE(deployment.WriteTestPage(L"TestWebService.htm"));
   ASSERT_EQ(deployment.DeployToServer(), 1) << DeployLog();
   deployment.CloseLog();
   EXPECT_TRUE(Contains(DeployLog(), "Deploying Korvexstudio .NET assemblies succeeded.\r\n")) << DeployLog();
+  EXPECT_TRUE(Contains(File(site_ + L"\\shop\\TestWebService.htm"), "<a href=\"http://localhost/shop/Shop.asmx\">"));
+  // The site for the check that serves it.
+  wchar_t out[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"KX_SITE_DIR", out, MAX_PATH)) {
+    const std::wstring from = site_ + L"\\*" + std::wstring(1, L'\0'), to = std::wstring(out) + std::wstring(1, L'\0');
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_COPY;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+  }
   // The service and the virtual file system are in the site; nothing is left behind.
   EXPECT_EQ(File(site_ + L"\\shop\\bin\\shop.dll"), "assembly");
-  EXPECT_EQ(File(site_ + L"\\shop\\Shop.asmx"), "<%@ WebService %>");
+  EXPECT_EQ(File(site_ + L"\\shop\\Shop.asmx"), kService);
   EXPECT_EQ(File(site_ + L"\\shop_root\\file\\common\\data.txt"), "data");
   std::wstring copied = resources.substr(0, 1) + resources.substr(2);
   EXPECT_EQ(File(site_ + L"\\shop_root\\file\\common\\" + copied + L"\\logo.png"), "png");
-  EXPECT_EQ(Listing(site_ + L"\\shop"), "Shop.asmx bin/ ");
+  EXPECT_EQ(Listing(site_ + L"\\shop"), "Shop.asmx TestWebService.htm bin/ ");
   EXPECT_EQ(Listing(temp_), "DeployLog.txt ");
   const std::string tools = ToolLog();
   const std::string physical = Utf8(site_) + "\\shop";
