@@ -7,6 +7,8 @@
 #include "kxdevcore/kxdevcore.h"
 #include "mg_module.h"
 #include "pages/ws_file_pages.h"
+#include "pages/ws_general_pages.h"
+#include "pages/ws_objects_page.h"
 
 NVOWebProperties::NVOWebProperties(KXIGeneratorBaseImpl* generator, NVOWebSettings* settings)
     : KXGBaseProperties(kxmg::Module(), generator, 1), m_settings(settings) {
@@ -21,16 +23,19 @@ NVOWebProperties::NVOWebProperties(KXIGeneratorBaseImpl* generator, NVOWebSettin
   // The pages in sheet order; a target of kind 9 shows only General and Objects.
   if (settings->targetKind == kWSTargetKindScript) {
     m_pages.reserve(2);
-    // General, Objects
+    m_pages.push_back(new NVOWebGeneralPage(generator, settings));
+    m_pages.push_back(new NVOWebNVOSettingPage(generator, settings));
     return;
   }
   m_pages.reserve(10);
-  // General, Deploy, Objects
+  m_pages.push_back(new NVOWebGeneralPage(generator, settings));
+  m_pages.push_back(new NVOWebDeployPage(generator, settings));
+  m_pages.push_back(new NVOWebNVOSettingPage(generator, settings));
   m_pages.push_back(new NVOWebResourceFilesPage(generator, settings));
   m_pages.push_back(new NVOWebKXLibraryFilesPage(generator, settings, libraryPath, checkLibraries));
   m_pages.push_back(new NVOWebVersionPage(generator, settings));
   m_pages.push_back(new NVOWebPostBuildPage(generator, settings));
-  // Security
+  m_pages.push_back(new NVOWebSecurityPage(generator, settings));
   m_pages.push_back(new NVOWebRunProjectPage(generator, settings, generator->m_runSettings));
   m_pages.push_back(new NVOWebSignPage(generator, settings));
 }

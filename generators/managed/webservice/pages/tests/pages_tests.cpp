@@ -23,6 +23,7 @@
 #include "kxsystem.h"
 #include "mg_module.h"
 #include "pages/ws_file_pages.h"
+#include "pages/ws_sheet.h"
 #include "settings/ws_settings.h"
 
 namespace {
@@ -138,6 +139,28 @@ void SetList(WSStringList* list, std::initializer_list<const wchar_t*> texts) {
 }
 std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
 
+// A managed generator with nothing of its own: the sheet's pages are made over it.
+class BareGenerator : public KXIGeneratorBaseImpl {
+ public:
+  BareGenerator() : KXIGeneratorBaseImpl(&made_) {}
+  HRESULT __stdcall LoadProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall SaveProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetProjectStatus(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved11() override { return KX_GEN_FAIL; }
+  void DoBuild(KXIGeneratorBaseImpl*) override {}
+  int ValidateProject() override { return 0; }
+  int RunApplication(HWND, void*) override { return 0; }
+  void* GetSettings() override { return nullptr; }
+  KXGBaseProperties* CreatePropertySheet() override { return nullptr; }
+  HRESULT __stdcall GetClassID(GUID*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetShortName(KXIString**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetDescription(KXIString**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIcon(HICON**) override { return KX_GEN_FAIL; }
+
+ private:
+  HRESULT made_ = 0;
+};
+
 class WsPagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -205,6 +228,32 @@ class WsPagesTest : public ::testing::Test {
   NVOWebSettings settings_;
   std::wstring folder_;
 };
+
+// ---- The sheet.
+
+TEST_F(WsPagesTest, TheSheetHoldsTenPagesOrTwoForAScriptTarget) {
+  BareGenerator generator;
+  const struct {
+    int32_t kind;
+    std::vector<UINT> templates, helps;
+  } kRows[] = {
+      {5, {116, 118, 117, 119, 121, 135, 1119, 1172, 134, 1155}, {407, 413, 411, 409, 410, 450, 449, 451, 412, 454}},
+      {9, {116, 117}, {407, 411}},
+  };
+  for (const auto& row : kRows) {
+    settings_.targetKind = row.kind;
+    NVOWebProperties sheet(&generator, &settings_);
+    std::vector<UINT> templates, helps;
+    for (PropBasePage* page : sheet.m_pages) {
+      templates.push_back(page->GetTemplateId());
+      helps.push_back(page->GetHelpId());
+      EXPECT_EQ(page->GetPageFlags(), 32u);
+      EXPECT_EQ(page->GetGenerator(), static_cast<KXGPageGenerator*>(&generator));
+    }
+    EXPECT_EQ(templates, row.templates) << row.kind;
+    EXPECT_EQ(helps, row.helps) << row.kind;
+  }
+}
 
 // ---- Version.
 
