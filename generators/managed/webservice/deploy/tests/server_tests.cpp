@@ -236,6 +236,22 @@ const std::string kSites =
 TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
   wchar_t drive[MAX_PATH] = {};
   GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
+  // This machine's name in capitals and its first address name it too.
+  std::wstring upperHost = HostName(), address;
+  for (wchar_t& c : upperHost) c = static_cast<wchar_t>(towupper(c));
+  {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    char name[257] = {};
+    gethostname(name, 256);
+    if (hostent* host = gethostbyname(name); host && host->h_addr_list && host->h_addr_list[0]) {
+      in_addr first;
+      memcpy(&first, host->h_addr_list[0], sizeof first);
+      address = Wide(inet_ntoa(first));
+    }
+    WSACleanup();
+  }
+  const std::wstring byName = upperHost + L":8080", byAddress = address + L":8080";
   const struct {
     const wchar_t* serverName;
     DWORD major;  // 0: no InetStp key at all
@@ -246,6 +262,8 @@ TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
   } cases[] = {
       {L"LocalHost:8080", 10, true, 1, L"D:\\sites\\shop", "Shop Site"},
       {L"127.0.0.1", 10, true, 1, std::wstring(drive) + L"\\inetpub\\wwwroot", "Default Web Site"},
+      {byName.c_str(), 10, true, 1, L"D:\\sites\\shop", "Shop Site"},
+      {byAddress.c_str(), 10, true, 1, L"D:\\sites\\shop", "Shop Site"},
       {L"localhost:81", 10, true, -5, L"", "1"},
       {L"localhost", 0, true, -1, L"", "1"},
       {L"localhost", 10, false, -1, L"", "1"},
