@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kxruntime/rt_session.h"
 #include "test_generator.h"
 
 using mgtest::TestGenerator;
@@ -146,6 +147,57 @@ TEST_F(BuildFixture, PendingMessagesArePumpedEvenWhenTheWorkerEndsAtOnce) {
   EXPECT_EQ(generator.Build(), 0);
   EXPECT_EQ(received, 1);
   DestroyWindow(window);
+}
+
+TEST(BuildFrameIde, TheDialogShowsInAnIdeSessionAndTheTargetInfoComesFromItsSession) {
+  bool shownWithoutIde = true;
+  {
+    gentest::Host host;
+    TestGenerator batch;  // no IDE context: the dialog stays hidden
+    batch.SetHost(&host);
+    batch.build = [&](TestGenerator* self) {
+      shownWithoutIde = IsWindowVisible(self->GetProgressDialog()) != FALSE;
+      self->m_buildSucceeded = 1;
+    };
+    if (!batch.m_context) {
+      EXPECT_EQ(batch.Build(), 0);
+      EXPECT_FALSE(shownWithoutIde);
+    }
+    batch.SetHost(nullptr);
+  }
+  SyIdeContext* ide = KxsHostCreate(0);
+  ASSERT_NE(ide, nullptr);
+  ASSERT_NE(ide->session, nullptr);
+  RtSetDefaultApplication(ide->session, L"C:\\apps\\shop\\shop.kxl", L"shop");
+  {
+    gentest::Host host;
+    TestGenerator generator;
+    generator.SetHost(&host);
+    bool shown = false, mainDisabled = false;
+    generator.build = [&](TestGenerator* self) {
+      shown = IsWindowVisible(self->GetProgressDialog()) != FALSE;
+      mainDisabled = ide->mainWindow && !IsWindowEnabled(ide->mainWindow);
+      self->m_buildSucceeded = 1;
+    };
+    EXPECT_TRUE(generator.HasWorkspaceService());
+    EXPECT_EQ(generator.Build(), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(!ide->mainWindow || IsWindowEnabled(ide->mainWindow));  // enabled again
+    EXPECT_STREQ(generator.m_applicationName.GetText(), L"shop");
+    EXPECT_STREQ(generator.m_applicationFolder, L"C:\\apps\\shop\\");  // as KcPathDirectoryDup gives it
+    // Fetched once: a later change of the session is not taken.
+    RtSetDefaultApplication(ide->session, L"C:\\other\\o.kxl", L"other");
+    generator.LoadTargetInfo();
+    EXPECT_STREQ(generator.m_applicationName.GetText(), L"shop");
+    generator.SetHost(nullptr);
+  }
+  {
+    TestGenerator hostless;  // without a host nothing is fetched
+    hostless.LoadTargetInfo();
+    EXPECT_FALSE(hostless.m_applicationName.HasText());
+  }
+  KxsHostDestroy();
 }
 
 TEST(BuildMessages, GetMessagesListsErrorsWarningsUnsupportedAndRebuildsItsList) {
