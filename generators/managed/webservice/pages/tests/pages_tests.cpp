@@ -536,6 +536,12 @@ TEST_F(WsPagesTest, LibraryListShowsTheSearchPathCheckedAsChosenAndApplyDropsThe
   Click(page, 1087);
   EXPECT_EQ(Rows(natives), (std::vector<std::wstring>{L"c:\\bin\\native.dll <", L"c:\\bin\\more.dll <"}));
   EXPECT_TRUE(Enabled(page, 1086));
+  // Only listed files chosen: nothing added, no change told.
+  const int listed = host_.changes;
+  g_answers = {L"c:\\bin\\MORE.DLL"};
+  Click(page, 1087);
+  EXPECT_EQ(ListView_GetItemCount(natives), 2);
+  EXPECT_EQ(host_.changes, listed);
   Select(natives, 1);
   Click(page, 1086);
   EXPECT_EQ(Rows(natives), (std::vector<std::wstring>{L"c:\\bin\\native.dll <"}));
