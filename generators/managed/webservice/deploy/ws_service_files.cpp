@@ -71,9 +71,11 @@ int32_t KXCSTRANSDeployment::VerifyStrongName(const wchar_t* sdkFolder) {
     return 1;
   }
   const std::wstring w = BatchText(webAppFolder_);
+  // The script runs through the console host by name: the file type's own association may
+  // open an editor (and the check cannot be cancelled) or be missing.
   const std::wstring bat = L"\"" + k + L"bin\\NETFX 4.0 Tools\\sn.exe\" -v \"" + w + L"\\bin\\" +
                            BatchText(virtualDirectory_) + L".dll\" >\"" + BatchText(result) + L".tmp\" \r\n" +
-                           L"\"" + BatchText(script) + L"\" \"" + BatchText(result) + L"\" \r\n" + L"del \"" +
+                           L"cscript //nologo \"" + BatchText(script) + L"\" \"" + BatchText(result) + L"\" \r\n" + L"del \"" +
                            BatchText(script) + L"\" \r\n" + L"del \"" + BatchText(batch) + L"\" \r\n";
   if (!WriteTextFile(batch, bat)) {
     WriteLog(L"Error: Cannot create the " + batch + L" file\n");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "deploy/ws_deployment.h"
+#include "kxgenshare/kxgenshare_dotnet.h"
 #include "kxsupport/temp.h"
 #include "model/ws_model.h"
 
@@ -63,6 +64,8 @@ class DeploymentTest : public testing::Test {
   void SetUp() override {
     const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     root_ = kxsupport::FreshTempPath(L"wsd", Wide(name).c_str());
+    // An earlier run's folder of the same name goes first.
+    RemoveDirectoryAndItsFiles(root_.c_str());
     CreateDirectoryW(root_.c_str(), nullptr);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -464,6 +467,34 @@ TEST_F(DeploymentTest, EmitterRunsBetweenStrongNameSwitchesOnlyWhenNotVerified) 
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((W() + L"\\kx*.bat").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+}
+
+TEST_F(DeploymentTest, StrongNameCheckReadsTheToolsVerdict) {
+  const struct {
+    const char* output;
+    int32_t verified;
+  } cases[] = {
+      {"Assembly 'shop.dll' is a delay-signed or test-signed assembly", 0},
+      {"Assembly 'shop.dll' is valid", 1},
+      {"", 1},
+  };
+  CreateDirectoryW(W().c_str(), nullptr);
+  for (const auto& c : cases) {
+    DeleteFileW(toolLog_.c_str());
+    Script(std::string("sn.out=") + c.output + "\n");
+    int32_t verified = -5;
+    {
+      KXCSTRANSDeployment deployment(&settings_);
+      verified = deployment.VerifyStrongName(sdk_.c_str());
+    }
+    EXPECT_EQ(verified, c.verified) << c.output;
+    EXPECT_EQ(ToolLog(), "sn|" + Utf8(temp_) + "|-v|" + Utf8(W()) + "\\bin\\shop.dll\n") << c.output;
+    // The batch, the script and the result files are gone.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((W() + L"\\kx*").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << Utf8(found.cFileName);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
 }
