@@ -233,7 +233,6 @@ std::wstring FailureText(DWORD code) {
   // The texts that matter to the Sign page say what went wrong in its words.
   if (code == ERROR_INVALID_PASSWORD && message.find(L"password") == std::wstring::npos)
     message = L"The specified network password is not correct.";
-  if (code == 0) message = kTextImportFailed;
   if (message.empty()) {
     wchar_t hex[64];
     swprintf(hex, 64, L"Cryptographic failure 0x%08lX.", static_cast<unsigned long>(code));
@@ -241,6 +240,8 @@ std::wstring FailureText(DWORD code) {
   }
   return message;
 }
+
+std::wstring ImportFailureText(DWORD code) { return code ? FailureText(code) : std::wstring(kTextImportFailed); }
 
 bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>* bytes, DWORD* failure) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -278,7 +279,7 @@ int CryptoWrapper::SelectFromFile(const wchar_t* filename, const wchar_t* passwo
   HCERTSTORE store = CertificatesOfFile(bytes, password, &failure, &pkcs12);
   SecureZeroMemory(bytes.data(), bytes.size());
   if (!store) {
-    SetError(pkcs12 ? FailureText(failure) : std::wstring(kTextNotCertificate));
+    SetError(pkcs12 ? ImportFailureText(failure) : std::wstring(kTextNotCertificate));
     return KXCW_CRYPTO_FAILED;
   }
   std::vector<PCCERT_CONTEXT> all = CertificatesOf(store);

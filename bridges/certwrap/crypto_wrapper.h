@@ -57,9 +57,11 @@ std::wstring CertificatePurposes(PCCERT_CONTEXT certificate);
 std::wstring LocalDateText(const FILETIME& utc);
 // The SHA-1 hash as 40 upper-case hex digits.
 std::wstring Thumbprint(PCCERT_CONTEXT certificate);
-// The system's text for a failure code (the code in hex when it has none; for 0, the
-// text of an import that failed without saying why).
+// The system's text for a failure code (the code in hex when it has none).
 std::wstring FailureText(DWORD code);
+// The text of a failed PKCS#12 import: the code's, or kTextImportFailed when the import did
+// not say why.
+std::wstring ImportFailureText(DWORD code);
 // The whole file, or false with the failure's code.
 bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>* bytes, DWORD* failure);
 

@@ -96,7 +96,7 @@ int CryptoWrapper::InstallKeyFileToContainer(const wchar_t* filename, const wcha
   HCERTSTORE store = PFXImportCertStore(&blob, password && *password ? password : L"", CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
   if (!store && !(password && *password)) store = PFXImportCertStore(&blob, nullptr, CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
   if (!store) {
-    SetError(FailureText(GetLastError()));
+    SetError(ImportFailureText(GetLastError()));
     return KXCW_CRYPTO_FAILED;
   }
   int result = KXCW_OK;

@@ -38,8 +38,10 @@ public interface IPermissionHelper {
 public class PermissionHelper : IPermissionHelper {
   const string AppDirPlaceholder = "$AppDir$";
   // An absolute path that stands in for the application folder while a file permission is
-  // checked ("c:\\test"; "/test" where the runtime's paths begin with "/").
-  static readonly string AppDirStandIn = Path.DirectorySeparatorChar == '\\' ? "c:\\test" : "/test";
+  // checked, turned back into the placeholder afterwards. It is a name no typed path holds,
+  // so that a path of the user's that begins like it (such as "c:\\test\\data") is kept.
+  static readonly string AppDirStandIn = Path.DirectorySeparatorChar == '\\'
+      ? "c:\\KxAppDir.3F0B2C71" : "/KxAppDir.3F0B2C71";
 
   // The result codes of ValidatePermissionDetail.
   const int Valid = 0, Failed = 1, XmlSyntax = 11, BadUnrestricted = 12, BadValue = 13, BadAttribute = 14,

@@ -60,6 +60,9 @@ with temp_dir() as tmp:
          '<IPermission class="%s" version="1" Window="AllWindows"' % UI, ""),
         ("FileIOPermission", '<IPermission version="1" Read="$AppDir$"/>', "0",
          '<IPermission class="%s" version="1" Read="$AppDir$"' % FILEIO, ""),
+        # A typed path that begins like a stand-in for the placeholder stays as typed.
+        ("FileIOPermission", '<IPermission version="1" Read="$AppDir$;/test/data"/>', "0",
+         'Read="$AppDir$;/test/data', ""),
         ("UIPermission", '<IPermission version="1" Unrestricted="yes"/>', "12", None, "yes"),
         ("UIPermission", '<IPermission version="1" Bogus="1" Window="AllWindows"/>', "14", 'Window="AllWindows"',
          "Bogus"),
