@@ -383,8 +383,10 @@ TEST_F(GeneralPagesTest, SecurityCustomAndResetSwitchOnTheDefaultsAndApplyStores
   // Off, then on again: the default XML replaces what was there.
   const int dns = RowOf(list, L"DnsPermission");
   const int registry = RowOf(list, L"RegistryPermission");
+  const int changes = host_.changes;
   PressCell(list, dns, 1);
   EXPECT_EQ(Data(list, dns), 0);
+  EXPECT_GT(host_.changes, changes);
   EXPECT_EQ(security->Entries()[dns].xml, L"");
   PressCell(list, registry, 1);
   EXPECT_EQ(Data(list, registry), 1);
@@ -394,6 +396,17 @@ TEST_F(GeneralPagesTest, SecurityCustomAndResetSwitchOnTheDefaultsAndApplyStores
   EXPECT_TRUE(Enabled(page, WS_SECURITY_DETAIL));
   Select(list, dns);
   EXPECT_FALSE(Enabled(page, WS_SECURITY_DETAIL));
+
+  // The "Setting" column keeps its width; "Permission" can be resized.
+  for (int column : {0, 1}) {
+    NMHEADERW track{};
+    track.hdr.hwndFrom = ListView_GetHeader(list);
+    track.hdr.idFrom = 0;
+    track.hdr.code = HDN_BEGINTRACKW;
+    track.iItem = column;
+    EXPECT_EQ(SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&track)), column == 1 ? TRUE : FALSE)
+        << column;
+  }
 
   Click(page, WS_SECURITY_RESET);
   EXPECT_EQ(OnRows(list), defaults);
