@@ -94,6 +94,7 @@
 #include "dbtools_ops.h"
 #include "gen_driver.h"
 #include "gen_ops.h"
+#include "cert_ops.h"
 #include "com_ops.h"
 #include "typelib_ops.h"
 #include "ocl_ops.h"
@@ -1235,6 +1236,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--dbtools", [](Command& c) { kxdevhost::DbToolsOperation(g_devcore, c.args, c.next, FindConnection); }},
       {L"--ocl", [](Command& c) { kxdevhost::OclOperation(c.args, c.next); }},
       {L"--gen", [](Command& c) { kxdevhost::GenOperation(c.args, c.next); }},
+      {L"--cert", [](Command& c) { kxdevhost::CertOperation(c.args, c.next); }},
+      {L"--clr", [](Command& c) { kxdevhost::CertRuntimeFolder(c.TakePath(L"DIR")); }},
       {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
