@@ -240,7 +240,9 @@ HRESULT KXIGeneratorBaseImpl::OpenPropertySheet() {
 
 HRESULT KXIGeneratorBaseImpl::ApplyPropertySheet() {
   if (!m_sheetWindow) return KX_GEN_FAIL;
-  return SendMessageW(m_sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0) ? 0 : KX_GEN_FAIL;
+  // The sheet's Apply: PSM_APPLY answers whether every page stored its values (pressing the
+  // Apply button, PSM_PRESSBUTTON, answers nothing, which would read as a refusal).
+  return SendMessageW(m_sheetWindow, PSM_APPLY, 0, 0) ? 0 : KX_GEN_FAIL;
 }
 
 // ---- Shared operations.

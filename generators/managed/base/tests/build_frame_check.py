@@ -2,9 +2,9 @@
 """The managed generator base driven through kxdevhost's --gen as the project painter and the
 batch builder drive it, over a generator plug-in whose project text chooses what its build
 does: the project section read and written back (GENBC and the older GENUI) with its lists
-and the library check's box, and builds that succeed, fail validation, or are stopped with
-the progress dialog's Stop button pressed by the dialog watcher, with the messages they
-collect."""
+and the library check's box, the embedded sheet's Apply, and builds that succeed, fail
+validation, or are stopped with the progress dialog's Stop button pressed by the dialog
+watcher, with the messages they collect."""
 import os
 
 from generator_checks import read_utf16, write_utf16
@@ -93,6 +93,14 @@ with temp_dir() as folder:
     checks.equal("stopped", after(lines, "host begin"),
                  ["host begin", "DIALOG: Deploying...", "host status Deploy canceled.", "0x80043c00", "0x00000000",
                   "count 2", "E>stopped", "W>built"])
+
+    # The embedded sheet's Apply answers whether its pages stored their values (pressing the
+    # sheet's Apply button answers nothing, so it would always read as a refusal).
+    for name, text, want in [("accepting.prj", "Apply:1\r\n", "0x00000000"), ("refusing.prj", "Apply:0\r\n", "0x80043c00")]:
+        lines = devhost(["project", "load", project(name, text)], ["sheet"], ["apply"], ["set", "1001", "typed"],
+                        ["apply"])
+        checks.equal(name + " apply", [lines[-3], lines[-1]], [want, want])
+        checks.true(name + " change told: %r" % lines, "host changed 1" in lines)
 
     # Failed validation and a failed build.
     for name, text, want in [

@@ -4,7 +4,8 @@
 //   WaitMs:N    DoBuild waits this long for the cancel event (0), adding "stopped" to the
 //               errors when it is set
 //   Succeed:N   DoBuild's success (1)
-// DoBuild adds the warning "built" first. The sheet has no pages.
+//   Apply:N     whether the sheet's one page stores its values when applied (1)
+// DoBuild adds the warning "built" first.
 #include <windows.h>
 
 #include <new>
@@ -19,6 +20,17 @@ namespace {
 
 // {5A0C51D2-7E4B-4E0A-9C61-2B7F3D1E8A40}
 constexpr GUID kClassId = {0x5A0C51D2, 0x7E4B, 0x4E0A, {0x9C, 0x61, 0x2B, 0x7F, 0x3D, 0x1E, 0x8A, 0x40}};
+
+// The sheet's page (template 500): it stores its values or refuses them, as the project says.
+class DoublePage final : public PropBasePage {
+ public:
+  DoublePage(KXGPageGenerator* generator, const int* accept) : PropBasePage(generator, 500, 0, 0), accept_(accept) {}
+  BOOL OnInitDialog() override { return TRUE; }
+  int OnApply() override { return *accept_ == 1 ? 1 : 0; }
+
+ private:
+  const int* accept_;
+};
 
 class DoubleGenerator final : public KXIGeneratorBaseImpl {
  public:
@@ -35,6 +47,7 @@ class DoubleGenerator final : public KXIGeneratorBaseImpl {
     valid_ = Value(text, L"Valid", 1);
     waitMs_ = Value(text, L"WaitMs", 0);
     succeed_ = Value(text, L"Succeed", 1);
+    apply_ = Value(text, L"Apply", 1);
     return 0;
   }
   HRESULT __stdcall SaveProject(KXIGeneratorPersist* stream) override {
@@ -68,7 +81,8 @@ class DoubleGenerator final : public KXIGeneratorBaseImpl {
   void* GetSettings() override { return m_runSettings; }
   KXGBaseProperties* CreatePropertySheet() override {
     delete m_propertySheet;
-    m_propertySheet = new (std::nothrow) KXGBaseProperties(h_KXBaseGenInstance, this, 0);
+    m_propertySheet = new (std::nothrow) KXGBaseProperties(kxmg::Module(), this, 0);
+    if (m_propertySheet) m_propertySheet->m_pages.push_back(new DoublePage(this, &apply_));
     return m_propertySheet;
   }
 
@@ -89,6 +103,7 @@ class DoubleGenerator final : public KXIGeneratorBaseImpl {
   int valid_ = 1;
   int waitMs_ = 0;
   int succeed_ = 1;
+  int apply_ = 1;
 };
 
 class Factory final : public KXIGeneratorFactory {
