@@ -647,6 +647,69 @@ TEST_F(WsPagesTest, KeyFileNamesGetTheSnkExtensionAndTheProjectFolder) {
   for (const auto& row : kRows) EXPECT_EQ(NVOWebSignPage::KeyFilePath(row.name, L"c:\\proj"), row.path) << row.name;
 }
 
+TEST_F(WsPagesTest, NewKeyIsMadeByTheSdkToolThroughABatchFile) {
+  // The SDK's key tool: the tool stand-in as sn.exe below an SDK folder the machine's
+  // registry names (the test's own key standing for HKEY_LOCAL_MACHINE).
+  wchar_t program[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring fake = program;
+  fake = fake.substr(0, fake.rfind(L'\\')) + L"\\toolfake\\sn.exe";
+  const std::wstring sdk = folder_ + L"\\sdk\\";
+  for (const std::wstring& made : {sdk, sdk + L"Bin", sdk + L"Bin\\NETFX 4.0 Tools"}) CreateDirectoryW(made.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW(fake.c_str(), (sdk + L"Bin\\NETFX 4.0 Tools\\sn.exe").c_str(), FALSE)) << fake;
+  const std::wstring root = L"Software\\KxTests\\wspages_" + std::to_wstring(GetCurrentProcessId());
+  HKEY machine = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine, nullptr),
+            ERROR_SUCCESS);
+  HKEY version = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(machine, L"SOFTWARE\\Microsoft\\Microsoft SDKs\\Windows\\v8.0A", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &version, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(version, L"InstallationFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(sdk.c_str()),
+                 static_cast<DWORD>((sdk.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(version);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine), ERROR_SUCCESS);
+  const std::wstring log = folder_ + L"\\tool.log", script = folder_ + L"\\tool.txt";
+  const std::wstring key = folder_ + L"\\made.snk";
+  std::string keyAnsi(key.begin(), key.end());
+  WriteFile(L"tool.txt", "sn.write=" + keyAnsi + ">key\r\n");
+  SetEnvironmentVariableW(L"KX_TOOLFAKE_LOG", log.c_str());
+  SetEnvironmentVariableW(L"KX_TOOLFAKE_SCRIPT", script.c_str());
+
+  settings_.SignAssembly = 1;
+  settings_.InitialCurrentDirectory = CKX_String(folder_.c_str());
+  settings_.KeyContainerName = CKX_String(L"KX_KEY_KEPT");
+  HWND page = Open(new NVOWebSignPage(&generator_, &settings_));
+  std::vector<std::wstring> lines;
+  {
+    kxsupport::DialogScript dialogs(L"1164=made;1", [&](const std::wstring& line) { lines.push_back(line); });
+    Click(page, 1153);
+  }
+  RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+  RegCloseKey(machine);
+  RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+  SetEnvironmentVariableW(L"KX_TOOLFAKE_LOG", nullptr);
+  SetEnvironmentVariableW(L"KX_TOOLFAKE_SCRIPT", nullptr);
+
+  EXPECT_EQ(lines, (std::vector<std::wstring>{L"DIALOG: Create Strong Name Key"}));
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(Text(page, 1151), key);
+  std::ifstream in(log.c_str());
+  std::string call;
+  std::getline(in, call);
+  EXPECT_NE(call.find("|-k|"), std::string::npos) << call;
+  EXPECT_EQ(call.substr(0, 3), "sn|");
+  EXPECT_EQ(GetFileAttributesW(key.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder_ + L"\\BAT*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  // The page's key file and container stay until a choice: apply stores the shown path.
+  EXPECT_TRUE(Apply());
+  EXPECT_EQ(Of(settings_.StrongnameKeyfile), key);
+  EXPECT_EQ(Of(settings_.KeyContainerName), L"KX_KEY_KEPT");
+}
+
 TEST_F(WsPagesTest, KeyCreationWithoutTheSdkToolShowsTheFailureAndLeavesTheKeyFile) {
   settings_.SignAssembly = 1;
   settings_.InitialCurrentDirectory = CKX_String(folder_.c_str());
