@@ -325,7 +325,15 @@ std::wstring ProjectNameOf(KXIGeneratorPersist* persist) {
 
 int KXIGeneratorBaseImpl::LoadRunSettings(KXIGeneratorPersist* persist) {
   if (!m_targetFile[0] || !m_runSettings) return 0;
-  return ProjectRunInfoLoad(m_runSettings, m_targetFile, ProjectNameOf(persist).c_str());
+  const std::wstring project = ProjectNameOf(persist);
+  // The project's key read: 1 even when a value is missing (the start folder then becomes
+  // the target folder); 0 only when the project has no key.
+  const std::wstring key = std::wstring(RtGetRegistryRoot()) + L"\\ProjectRunInfo\\" + project;
+  HKEY opened = nullptr;
+  const bool stored = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS;
+  if (opened) RegCloseKey(opened);
+  ProjectRunInfoLoad(m_runSettings, m_targetFile, project.c_str());
+  return stored ? 1 : 0;
 }
 
 int KXIGeneratorBaseImpl::SaveRunSettings(KXIGeneratorPersist* persist) {

@@ -295,6 +295,14 @@ TEST(BaseObject, RunSettingsRoundTripUnderTheProjectNameAndDefaultTheStartFolder
   EXPECT_EQ(mgtest::RunText(reader.m_runSettings->arguments), L"-x \"y\"");
   EXPECT_EQ(mgtest::RunText(reader.m_runSettings->startIn), L"C:\\work\\app\\data");
   const std::wstring key = std::wstring(RtGetRegistryRoot()) + L"\\ProjectRunInfo\\" + stream.projectName;
+  // A stored project without its start folder: read, the start folder the target folder.
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"StartIn");
+  TestGenerator partial;
+  wcscpy(partial.m_targetFile, generator.m_targetFile);
+  wcscpy(partial.m_targetFolder, generator.m_targetFolder);
+  EXPECT_EQ(partial.LoadRunSettings(&stream), 1);
+  EXPECT_EQ(mgtest::RunText(partial.m_runSettings->application), L"C:\\work\\app\\bin\\run.exe");
+  EXPECT_EQ(mgtest::RunText(partial.m_runSettings->startIn), L"C:\\work\\app");
   RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
   KxsHostDestroy();
 }
