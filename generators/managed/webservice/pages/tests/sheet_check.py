@@ -1,0 +1,107 @@
+# kx_add_test: FOCUS
+"""The web-service generator's property sheet through kxdevhost --gen, as the project painter
+embeds it and as the generator shows it itself: the painter's user-interface host hears each
+user change ("host modified 1") but not a switch of the shown build type; the Sign page's
+controls follow its check box and an apply stores what is shown; the Resource Files page takes
+a folder from the folder browser's own answers (a trailing backslash, its subfolders on, before
+the files) while the file dialog takes the file answers; the modal sheet under the dialog
+watcher refuses a version field that is not a number with its message, then stores the pages'
+values and marks the project changed, and a cancelled sheet stores nothing; the embedded sheet's
+apply answers whether every page stored its values. What is stored is
+read back from the project text the generator saves (UTF-16)."""
+import os
+
+from kxcheck import BIN, Checks, run, temp_dir, windows_path
+
+OK, FAIL = "0x00000000", "0x80043c00"
+checks = Checks()
+DLL = windows_path(os.path.join(BIN, "kxwsgen.dll"))
+# The sheet's pages, from 0: General, Deploy, Objects, Resource Files, Library Files, Version,
+# Post-build, Security, Run, Sign.
+RESOURCES, VERSION, POST_BUILD, SIGN = "3", "5", "6", "9"
+
+
+def gen(*settings_and_ops):
+    """kxdevhost with the settings given first, then each op as one --gen group."""
+    settings = [s for s in settings_and_ops if isinstance(s, str)]
+    ops = [o for o in settings_and_ops if isinstance(o, list)]
+    _, out = run("kxdevhost", *settings, *sum([["--gen", *op] for op in ops], []), timeout=120)
+    return out.splitlines()
+
+
+def project(path):
+    """The project text's lines as "NAME:VALUE" (list items as their own lines)."""
+    with open(path, "rb") as f:
+        return f.read().decode("utf-16-le").split("\r\n")
+
+
+def after(lines, name, count=1):
+    at = lines.index(name) if name in lines else -1
+    return lines[at + 1:at + 1 + count] if at >= 0 else None
+
+
+with temp_dir() as work:
+    os.chdir(work)
+
+    # ---- Embedded in the painter, with its user-interface host.
+    saved = os.path.join(work, "embedded.prj")
+    lines = gen("--file-answer", "C:\\res\\a.bmp", "--folder-answer", "C:\\res\\images", "--folder-answer", "-",
+                ["load", DLL], ["create"], ["sheet", "modified"],
+                ["page", RESOURCES], ["click", "1084"], ["click", "1084"], ["click", "1085"], ["items", "1068"],
+                ["page", POST_BUILD], ["select", "1126", "Release"], ["items", "1126"],
+                ["page", SIGN], ["check", "1150", "1"], ["state", "1151"], ["check", "1150", "0"],
+                ["state", "1151"], ["set", "1151", "c:\\keys\\typed.snk"], ["apply"],
+                ["project", "save", windows_path(saved)])
+    checks.equal("load, create, SetHost, the sheet", lines[:4], [OK] * 4)
+    body = lines[4:]
+    prompt = ("browse-folder All files in the directory you select will be used as resource files for this .NET "
+              "Web service.|")
+    checks.equal("the folder browser asks twice, the second time at the folder chosen first",
+                 [l for l in body if l.startswith("browse-folder")], [prompt, prompt + "C:\\res\\images"])
+    checks.equal("the file dialog takes the file answer",
+                 [l.split("|")[0] for l in body if l.startswith("file-dialog")], ["file-dialog Select Resource Files"])
+    rows = [l for l in body if l.startswith("row ")]
+    checks.equal("the folder (subfolders on) before the file; the build types", rows, [
+        "row C:\\\\res\\\\images\\\\\t check=0 data=1 image=0", "row C:\\\\res\\\\a.bmp\t check=0 data=0 image=1 selected",
+        "row Debug data=0", "row Release data=0 selected"])
+    modified = [i for i, l in enumerate(body) if l == "host modified 1"]
+    first_row = body.index(rows[0]) if rows else 0
+    checks.equal("a change told for the folder and the file, none for the build type's switch",
+                 len([i for i in modified if i < first_row]), 2)
+    checks.equal("nothing told between the lists and the Sign page",
+                 [l for l in body[first_row:body.index(rows[-1]) + 1] if l.startswith("host")], [])
+    checks.equal("the key file's controls follow the Sign box",
+                 [l for l in body if l.startswith("enabled=")],
+                 ["enabled=1 visible=1 check=0", "enabled=0 visible=1 check=0"])
+    checks.true("each Sign change is told: %r" % body, len(modified) >= 5)
+    checks.equal("the apply is accepted", body[-2:], [OK, OK])
+    text = project(saved)
+    checks.equal("the resource list stored", after(text, "ResourceFiles:2", 2), ["C:\\res\\images\\*1", "C:\\res\\a.bmp"])
+    checks.true("the Sign page's values stored: %r" % text,
+                "SignAssembly:0" in text and "StrongnameKeyfile:c:\\keys\\typed.snk" in text)
+
+    # A refused page keeps the embedded sheet's apply from succeeding.
+    lines = gen(["load", DLL], ["create"], ["sheet", "modified"], ["page", VERSION], ["set", "1141", "1.5"], ["apply"],
+                ["set", "1141", "7"], ["apply"])
+    checks.equal("refused with the message, then accepted", lines[4:], [
+        "host modified 1", "box Error|File version number must be a non-negative integer.", FAIL, "host modified 1",
+        OK])
+
+    # ---- The generator's own modal sheet, driven by the dialog watcher.
+    shown = os.path.join(work, "modal.prj")
+    lines = gen("--dialog", "page=6;1137=x;1;1137=3;?1137;page=10;1150;1151=c:\\k.snk;1",
+                ["load", DLL], ["create"], ["sheet", "modal"], ["modified"], ["project", "save", windows_path(shown)])
+    checks.equal("the modal sheet: refused once, then confirmed", lines[3:], [
+        "DIALOG: Properties", "box Error|Product version number must be a non-negative integer.", "1137: 3", OK,
+        OK + " 1", OK])
+    text = project(shown)
+    checks.true("its values stored: %r" % text, "ProductVersionMajor:3" in text and "SignAssembly:1" in text and
+                "StrongnameKeyfile:c:\\k.snk" in text)
+
+    cancelled = os.path.join(work, "cancelled.prj")
+    lines = gen("--dialog", "page=10;1150", ["load", DLL], ["create"], ["sheet", "modal"], ["modified"],
+                ["project", "save", windows_path(cancelled)])
+    checks.equal("a sheet left open is cancelled: nothing changed", lines[3:], ["DIALOG: Properties", OK, OK + " 0", OK])
+    checks.true("nothing stored", "SignAssembly:0" in project(cancelled))
+
+checks.done()
