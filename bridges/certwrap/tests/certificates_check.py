@@ -3,7 +3,8 @@ kxdevhost --cert: a code-signing file is described as openssl reads it (thumbpri
 dates, purposes by key usage then enhanced purpose), the code-signing filter's three results
 (8 another purpose, 9 expired, 10 no private key: a certificate file, DER or PEM), a certificate without purposes is good for
 all ("<All>"), a wrong password gives 5 with a text about the password; the key pair moves into
-a machine key container as its signature key (the modulus openssl gives, not exportable); the
+a machine key container as its signature key (the modulus openssl gives, not exportable; a
+second file's pair replaces it); the
 personal store takes the certificate and finds it by its thumbprint in either case. Damaged
 and cut files never crash the reader: each gives one of the operation's results."""
 import datetime
@@ -123,6 +124,11 @@ with temp_dir() as tmp:
     lines = cert(("install", windows_path(signing), PASSWORD, container), ("container", container))
     checks.equal("install", lines, ["0|", wanted["Modulus"].upper(), "exportable 0"])
     checks.equal("no container", cert(("container", "KX_KEY_NONE_%d" % os.getpid())), ["none"])
+    # A container that holds a key already takes the new file's key pair.
+    legacy_pem = os.path.join(tmp, "signing3des.pem")
+    legacy_modulus = x509(legacy_pem, "-modulus")["Modulus"].upper()
+    lines = cert(("install", windows_path(signing3des), PASSWORD, container), ("container", container))
+    checks.equal("install over a key", lines, ["0|", legacy_modulus, "exportable 0"])
 
     # The personal store: added (twice: once only), then found by its thumbprint in either case.
     lines = cert(("file", windows_path(signing), PASSWORD, "1"), ("file", windows_path(signing), PASSWORD, "1"),
