@@ -197,7 +197,16 @@ HRESULT __stdcall KXIGeneratorBaseImpl::GetRunFlag(uint8_t* flag) {
 
 HRESULT __stdcall KXIGeneratorBaseImpl::CreatePages(int defer, HWND parent) {
   m_parentWindow = parent;
-  CreatePropertySheet();
+  // A section read before the sheet is made again keeps its lists in the new sheet, or the
+  // next SaveUI would write them empty.
+  std::vector<std::wstring> libraries, objects;
+  const int loaded = m_propertySheet ? m_propertySheet->m_listsLoaded : 0;
+  if (loaded) {
+    libraries = m_propertySheet->m_libraryPaths;
+    objects = m_propertySheet->m_objectTexts;
+  }
+  KXGBaseProperties* sheet = CreatePropertySheet();
+  if (sheet && loaded && !sheet->m_listsLoaded) sheet->ReplaceLists(libraries, objects);
   return defer == 0 ? OpenPropertySheet() : 0;
 }
 

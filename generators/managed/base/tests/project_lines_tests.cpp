@@ -224,6 +224,20 @@ TEST_F(SectionFixture, SaveWritesTheGenbcHeaderAndBodyAndReadsItBack) {
   EXPECT_EQ(nothing.text, L"GENBC00000000\r\n");
 }
 
+TEST_F(SectionFixture, ListsReadBeforeTheSheetIsMadeAgainAreKept) {
+  gentest::MemoryStream stream;
+  stream.text = Section(L"GENBC", L"\r\n", L"L\ta.kxl\r\nO\tn_first.udo\r\n");
+  host.application.libraryList = L"a.kxl";
+  ASSERT_EQ(generator.LoadUI(&stream), 0);
+  EXPECT_EQ(generator.CreatePages(1, nullptr), 0);  // deferred: made, not opened
+  EXPECT_NE(generator.m_propertySheet, nullptr);
+  EXPECT_EQ(generator.m_sheetWindow, nullptr);
+  gentest::MemoryStream saved;
+  ASSERT_EQ(generator.SaveUI(&saved), 0);
+  EXPECT_EQ(saved.text, stream.text);
+  EXPECT_EQ(generator.OpenPropertySheet(), KX_GEN_FAIL);  // a sheet without pages opens no window
+}
+
 TEST_F(SectionFixture, SaveFailsOnAFailedOrShortWrite) {
   SetLists({L"a.kxl"}, {});
   for (int at = 0; at < 2; ++at) {
