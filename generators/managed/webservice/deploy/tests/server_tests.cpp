@@ -142,6 +142,12 @@ std::wstring HostName() {
 class ServerTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The key standing in for HKEY_LOCAL_MACHINE comes first, so that a failed step below
+    // never leaves TearDown a key name to delete that is not the test's own.
+    machineKey_ = L"Software\\KxTests\\wsserver_" + std::to_wstring(GetCurrentProcessId());
+    RegCreateKeyExW(HKEY_CURRENT_USER, machineKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_,
+                    nullptr);
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
     const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     root_ = kxsupport::FreshTempPath(L"wss", Wide(name).c_str());
     // A folder an earlier run left under the same name goes first.
@@ -180,15 +186,11 @@ class ServerTest : public testing::Test {
     cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     settings_.cancelEvent = cancel_;
 
-    machineKey_ = L"Software\\KxTests\\wsserver_" + std::to_wstring(GetCurrentProcessId());
-    RegCreateKeyExW(HKEY_CURRENT_USER, machineKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_,
-                    nullptr);
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
   }
   void TearDown() override {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegCloseKey(machine_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, machineKey_.c_str());
+    if (machine_) RegCloseKey(machine_);
+    if (!machineKey_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, machineKey_.c_str());
     settings_.cancelEvent = nullptr;
     CloseHandle(cancel_);
     _wputenv_s(L"KX_TOOLFAKE_SCRIPT", L"");
