@@ -4,6 +4,7 @@
 
 #include "generator/ws_generator.h"
 
-extern "C" __declspec(dllexport) HRESULT WINAPI CreateKXIGeneratorFactory(KXIGeneratorFactory** factory) {
+// Exported by the module definition only, at its fixed ordinal.
+extern "C" HRESULT WINAPI CreateKXIGeneratorFactory(KXIGeneratorFactory** factory) {
   return KxWsCreateFactory(factory);
 }
