@@ -1,3 +1,4 @@
+# kx_add_test: DESKTOP
 """The web-service generator's object and function information over libraries of the check's own,
 read back through its exports (kxdevhost --gen model): which objects and functions a model keeps,
 their prototypes and signatures, implemented functions before inherited ones, the structure
