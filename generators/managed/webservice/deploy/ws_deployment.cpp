@@ -123,8 +123,9 @@ int32_t KXCSTRANSDeployment::RunBatch(const WSBatchRun& run) {
       batchName.find(L'%') != std::wstring::npos || (run.redirect >= 1 && logName.find(L'%') != std::wstring::npos);
   HANDLE process = nullptr;
   DWORD processId = 0;
-  if (expandable) {
-    // Started as it is, the interpreter would run another file.
+  if (expandable || GetFileAttributesW(run.batchFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // Started as it is, the interpreter would run another file, or none (and some answer 0
+    // for a batch file they cannot find).
   } else if (run.platformStart && LOBYTE(LOWORD(GetVersion())) >= 6) {
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof(info);

@@ -386,6 +386,18 @@ TEST_F(DeploymentTest, ARunThatCannotStartFailsWithoutWaiting) {
   EXPECT_TRUE(Contains(log, "Error: Generating Korvexstudio .NET assemblies failed.\r\n")) << log;
   EXPECT_TRUE(Contains(log, ".bat.\r\n")) << log;
   EXPECT_EQ(ToolLog(), "<missing>");
+
+  // A batch file that is not there is not handed to the interpreter either.
+  {
+    KXCSTRANSDeployment deployment(&settings_);
+    WSBatchRun run;
+    run.batchFile = W() + L"\\nothere.bat";
+    run.workFolder = temp_;
+    run.redirect = 2;
+    EXPECT_EQ(deployment.RunBatch(run), kWSRunNotStarted);
+    EXPECT_TRUE(deployment.LogIsOpen());
+  }
+  EXPECT_TRUE(Contains(DeployLog(), "Error: Cannot start nothere.bat.\r\n")) << DeployLog();
 }
 
 TEST_F(DeploymentTest, ScriptTargetTranslatesWithItsOwnTranslator) {
