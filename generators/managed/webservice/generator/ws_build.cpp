@@ -90,7 +90,15 @@ void KXINVOWebGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
   targetName.resize(targetName.size() > 4 ? targetName.size() - 4 : 0);
   s.appName = CKX_String(targetName.c_str());
   const bool scriptTarget = s.targetKind == kWSTargetKindScript;
-  const std::wstring tempFolder = TextOf(s.tempFolder);
+  // The tools run in folders of their own: a temporary folder named relative to the current
+  // one (a project without a target or application folder) is made absolute first.
+  std::wstring tempFolder = TextOf(s.tempFolder);
+  if (!tempFolder.empty()) {
+    wchar_t full[1024] = {};
+    const DWORD length = GetFullPathNameW(tempFolder.c_str(), 1024, full, nullptr);
+    if (length > 0 && length < 1024) tempFolder = full;
+    s.tempFolder = CKX_String(tempFolder.c_str());
+  }
 
   // 3: the temporary folder, made before the deployment opens its log there (else the first
   // build of a project would lose every line the worker logs).
