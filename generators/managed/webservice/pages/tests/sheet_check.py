@@ -10,15 +10,24 @@ values and marks the project changed, and a cancelled sheet stores nothing; the 
 apply answers whether every page stored its values. What is stored is
 read back from the project text the generator saves (UTF-16)."""
 import os
+import subprocess
 
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, WINE_RUN, Checks, run, temp_dir, windows_path
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
 DLL = windows_path(os.path.join(BIN, "kxwsgen.dll"))
 # The sheet's pages, from 0: General, Deploy, Objects, Resource Files, Library Files, Version,
 # Post-build, Security, Run, Sign.
-RESOURCES, VERSION, POST_BUILD, SIGN = "3", "5", "6", "9"
+RESOURCES, LIBRARIES, VERSION, POST_BUILD, SIGN = "3", "4", "5", "6", "9"
+ROOT = "Software\\KxTests\\wssheet_%d" % os.getpid()
+A, B = "c:\\libs\\a.kxl", "c:\\libs\\b.kxl"
+
+
+def profile(libraries):
+    """The settings that give the application "app" (library a) the library path and the
+    session that library list, under the check's own registry root."""
+    return ["--reg-root", ROOT, "--put", "AppName", "app", "--put", "AppLib", A, "--put-path", A, "app", libraries]
 
 
 def gen(*settings_and_ops):
@@ -86,6 +95,27 @@ with temp_dir() as work:
     checks.equal("refused with the message, then accepted", lines[4:], [
         "host modified 1", "box Error|File version number must be a non-negative integer.", FAIL, "host modified 1",
         OK])
+
+    # ---- Library Files: the application's libraries, ticked as the project deploys them; one the
+    # application no longer lists is warned of, not shown, and dropped by the apply.
+    first, second = os.path.join(work, "libs1.prj"), os.path.join(work, "libs2.prj")
+    lines = gen(*profile(A + ";" + B), ["load", DLL], ["create"], ["libs", A + ";" + B], ["sheet", "modified"],
+                ["page", LIBRARIES], ["toggle", B], ["items", "1068"], ["apply"],
+                ["project", "save", windows_path(first)])
+    lines = [line for line in lines if line]  # the profile settings print empty lines
+    checks.equal("the search path's libraries, the ticked one told", lines[4:], [
+        "host modified 1", "row c:\\\\libs\\\\a.kxl check=1 data=0 image=0",
+        "row c:\\\\libs\\\\b.kxl check=2 data=0 image=0 selected", OK, OK])
+    checks.equal("the deployed library stored", after(project(first), "KXLibraryFiles:1"), [B])
+    lines = gen(*profile(A), ["load", DLL], ["create"], ["libs", A], ["project", "load", windows_path(first)],
+                ["sheet", "modified"], ["page", LIBRARIES], ["items", "1068"], ["apply"],
+                ["project", "save", windows_path(second)])
+    lines = [line for line in lines if line]
+    checks.equal("a library the application dropped: the warning, a change, not shown", lines[5:], [
+        "box Warning|The current library list has been updated. Please reselect the required KXL library files on "
+        "the Library Files tab page.", "host modified 1", "row c:\\\\libs\\\\a.kxl check=1 data=0 image=0", OK, OK])
+    checks.true("the apply drops it", "KXLibraryFiles:0" in project(second))
+    subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], capture_output=True, timeout=120)
 
     # ---- The generator's own modal sheet, driven by the dialog watcher.
     shown = os.path.join(work, "modal.prj")
