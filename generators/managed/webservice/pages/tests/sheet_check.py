@@ -96,6 +96,21 @@ with temp_dir() as work:
         "host modified 1", "box Error|File version number must be a non-negative integer.", FAIL, "host modified 1",
         OK])
 
+    # A .kxr file's relative lines go below the current target's folder; a drive path stays, a
+    # library object's line is left out.
+    target = os.path.join(work, "target")
+    os.makedirs(target)
+    with open(os.path.join(target, "res.kxr"), "wb") as f:
+        f.write(b"images\\logo.bmp\r\nd:\\abs\\x.ini\r\nlib.kxl(w_main)\r\n")
+    lines = gen("--target", windows_path(os.path.join(target, "app.kxt")), "--file-answer",
+                windows_path(os.path.join(target, "res.kxr")), ["load", DLL], ["create"], ["sheet", "modified"],
+                ["page", RESOURCES], ["click", "1103"], ["items", "1068"])
+    shown = windows_path(target).replace("\\", "\\\\")
+    checks.equal("the .kxr file's entries", [l for l in lines if l.startswith("row ")], [
+        "row d:\\\\abs\\\\x.ini\t check=0 data=0 image=1 selected",
+        "row %s\\\\images\\\\logo.bmp\t check=0 data=0 image=1 selected" % shown])
+    checks.equal("each entry added is a change", lines.count("host modified 1"), 2)
+
     # ---- Library Files: the application's libraries, ticked as the project deploys them; one the
     # application no longer lists is warned of, not shown, and dropped by the apply.
     first, second = os.path.join(work, "libs1.prj"), os.path.join(work, "libs2.prj")
