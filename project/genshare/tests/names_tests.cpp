@@ -26,6 +26,35 @@ TEST(GenNames, WebApplicationNamesTakeLettersDigitsUnderscoreAndDash) {
   EXPECT_EQ(IsValidWebApplicationName(nullptr), 0);
 }
 
+TEST(GenNames, CurrentApplicationNameComesFromTheSettingsFileCutToTheBuffer) {
+  wchar_t buffer[8] = L"old";
+  // Before a host made the IDE context there is no application.
+  if (!SyGetIdeContext()) {
+    EXPECT_EQ(GetCurrentKXAppName(buffer, 8), 1);
+    EXPECT_STREQ(buffer, L"");
+  }
+  ASSERT_NE(KxsHostCreate(0), nullptr);
+  const std::wstring ini = kxsupport::FreshTempPath(L"kxgnames", L"kx.ini");
+  FILE* file = _wfopen(ini.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fputs("[Application]\r\nAppName=orders_app\r\n", file);
+  fclose(file);
+  ASSERT_TRUE(KxsHostSetSettingsFile(ini.c_str()));
+  const struct {
+    int size;
+    const wchar_t* name;
+  } cases[] = {{8, L"orders_"}, {2, L"o"}, {1, L""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetCurrentKXAppName(buffer, c.size), 1);
+    EXPECT_STREQ(buffer, c.name) << c.size;
+  }
+  wchar_t whole[261] = {};
+  EXPECT_EQ(GetCurrentKXAppName(whole, 261), 1);
+  EXPECT_STREQ(whole, L"orders_app");
+  EXPECT_EQ(GetCurrentKXAppName(nullptr, 10), 1);
+  DeleteFileW(ini.c_str());
+}
+
 TEST(GenNames, FileNameTables) {
   const struct {
     const wchar_t* name;
