@@ -2,9 +2,9 @@
 """The General, Deploy and Security pages in the web-service generator's own sheet through
 kxdevhost --gen, as the project painter embeds it: the URL preview follows the typed directory
 (a new project's server is "localhost") and, after the Deploy page chose a setup file, names
-"<WebServerName>"; Custom switches on the twelve default permissions; the apply stores the values without their blanks, and a project
-loaded again shows them. What is stored is read back from the project text the generator saves
-(UTF-16)."""
+"<WebServerName>"; Custom switches on the twelve default permissions; the apply stores the
+values without their blanks, and a project loaded again shows them. What is stored is read
+back from the project text the generator saves (UTF-16)."""
 import os
 
 from kxcheck import BIN, Checks, run, temp_dir, windows_path
