@@ -429,7 +429,7 @@ bool StartCommand(const std::wstring& shell, const std::wstring& commandLine, co
   }
   std::wstring line = L"\"" + shell + L"\" " + commandLine;
   const BOOL started = CreateProcessW(shell.c_str(), line.data(), nullptr, nullptr, out != INVALID_HANDLE_VALUE,
-                                      DETACHED_PROCESS, nullptr, nullptr, &start, &process);
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &start, &process);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   return started != FALSE;
 }

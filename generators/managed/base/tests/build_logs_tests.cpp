@@ -320,12 +320,27 @@ TEST_F(BuildLogsTest, PostBuildCommandsRunWithTheirMacrosAndOutput) {
   EXPECT_EQ(sink_.heard, std::vector<std::wstring>({L"O Executing post-build event 1 of 2 : " + commands[0],
                                                     L"O Executing post-build event 2 of 2 : " + commands[1],
                                                     L"O shown ", L"O 100% done"}));
-  // The output file is gone from the target folder.
-  size_t left = 0;
-  for (const auto& file : std::filesystem::directory_iterator(folder_)) left += file.path().filename() != L"one.txt";
+  // The output file is deleted: gone from the target folder once the last program that
+  // inherited it (the console host of the shell) has let it go.
+  size_t left = 1;
+  for (int wait = 0; wait < 200 && left; ++wait) {
+    left = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder_)) left += file.path().filename() != L"one.txt";
+    if (left) Sleep(50);
+  }
   EXPECT_EQ(left, 0u);
 
   EXPECT_EQ(kxmg::RunPostBuildCommands(sink_, {}, nullptr), 1);
+
+  // Programs the shell starts write into the same output: a copy and a folder copy.
+  sink_.heard.clear();
+  const std::vector<std::wstring> copies = {L"copy /y \"${OutputPath}\\one.txt\" \"${OutputPath}\\two.txt\"",
+                                            L"xcopy /y /i \"${OutputPath}\\one.txt\" \"${OutputPath}\\sub\\\""};
+  EXPECT_EQ(kxmg::RunPostBuildCommands(sink_, copies, nullptr), 1);
+  EXPECT_EQ(kxsupport::ReadFileBytes(Path(L"two.txt")), "svc-svc\r\n");
+  EXPECT_EQ(kxsupport::ReadFileBytes(Path(L"sub\\one.txt")), "svc-svc\r\n");
+  ASSERT_FALSE(sink_.heard.empty());
+  EXPECT_NE(sink_.heard.back().find(L"copied"), std::wstring::npos) << sink_.heard.back();  // xcopy's count
 }
 
 TEST_F(BuildLogsTest, AnUnknownCommandStopsTheRest) {
