@@ -149,6 +149,13 @@ TEST_F(WrapperTest, DetailsAndValidationPassTheHelpersAnswersOn) {
     EXPECT_STREQ(wrapper_->errorText, c.error);
   }
   EXPECT_NE(Log().find("slot 9 UIPermission|<IPermission/>\n"), std::string::npos);
+
+  // A longer error text is cut to 511 characters and the terminator.
+  const std::wstring longText(600, L'e');
+  Script((L"slot9=0:13||" + longText).c_str());
+  wchar_t* normalized = nullptr;
+  EXPECT_EQ(wrapper_->ValidatePermissionDetail(L"UIPermission", L"<IPermission/>", &normalized), 13);
+  EXPECT_EQ(std::wstring(wrapper_->errorText), longText.substr(0, KXCW_TEXT_SIZE - 1));
 }
 
 TEST_F(WrapperTest, ARuntimeThatDoesNotStartGivesOneAndTheStepsText) {
