@@ -111,7 +111,7 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   virtual int RunApplication(HWND owner, void* settings) = 0;    // 29
   virtual void* GetSettings() = 0;                               // 30: the settings record
   virtual HRESULT OpenPropertySheet();                           // 31
-  virtual HRESULT ApplyPropertySheet();                          // 32
+  virtual HRESULT ApplyPropertySheet();                          // 32: 0 when every page stored
   virtual HRESULT ApplyObjectList();                             // 33
   virtual KXGBaseProperties* CreatePropertySheet() = 0;          // 34: kept in m_propertySheet
 
@@ -129,7 +129,9 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   HRESULT __stdcall GetRunFlag(uint8_t* flag) override;  // 6 CanRunProject: 0 into *flag; 1
 
   // ---- KXIGeneratorUI.
-  HRESULT __stdcall CreatePages(int defer, HWND parent) override;  // 3 CreateUI
+  // 3 CreateUI: CreatePropertySheet (a loaded section's lists carried into the new sheet),
+  // then OpenPropertySheet unless deferred.
+  HRESULT __stdcall CreatePages(int defer, HWND parent) override;
   HRESULT __stdcall ResizePages() override;                        // 4 ResizeUI
   HRESULT __stdcall Reserved5(void* first, void* second) override;  // 5: KX_GEN_FAIL
   HRESULT __stdcall Reserved6() override;                          // 6 CloseUI: 0
@@ -167,8 +169,9 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   // (a message box tells why).
   int LaunchApplication();
   // The run settings under "ProjectRunInfo\PROJECT" (PROJECT the persist's name): Load
-  // answers 1 when read (the start folder defaults to the target folder), Save 1 when the
-  // three values were written; both 0 without a target file.
+  // answers 1 when the project has stored settings, 0 when not (a start folder not stored
+  // becomes the target folder); Save 1 when the three values were written; both 0 without
+  // a target file.
   int LoadRunSettings(KXIGeneratorPersist* persist);
   int SaveRunSettings(KXIGeneratorPersist* persist);
   // 0 when the section's libraries are all in the target's library list (a box lists the
