@@ -421,6 +421,24 @@ TEST_F(WsPagesTest, ResourceEntriesSortFoldersFirstWithTheirSubfolderMarks) {
   EXPECT_EQ(Data(list, 0), 0);
   EXPECT_EQ(Data(list, 1), 1);
   EXPECT_NE(Image(list, 0), Image(list, 2));
+  // Column 2 shows the mark of a folder (the "on" image's green tick), nothing for a file.
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const auto ticked = [&](int row) {
+    RECT box{};
+    ListView_GetSubItemRect(list, row, 1, LVIR_BOUNDS, &box);
+    HDC dc = GetDC(list);
+    bool green = false;
+    for (int y = box.top; y < box.bottom && !green; ++y)
+      for (int x = box.left; x < box.right && !green; ++x) {
+        const COLORREF pixel = GetPixel(dc, x, y);
+        green = GetRValue(pixel) < 60 && GetGValue(pixel) > 90 && GetBValue(pixel) < 60;
+      }
+    ReleaseDC(list, dc);
+    return green;
+  };
+  EXPECT_FALSE(ticked(0));
+  EXPECT_TRUE(ticked(1));
+  EXPECT_FALSE(ticked(2));
   EXPECT_FALSE(Enabled(page, 1083));
   // A press on column 2 toggles a folder's mark and tells the painter; a file's does nothing.
   const auto press = [&](int row) {
