@@ -56,8 +56,12 @@ std::vector<std::wstring> g_boxes;
 std::vector<std::wstring> g_asked;
 std::deque<std::wstring> g_answers;
 
-void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+std::vector<std::wstring> g_helps;
+
+void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t* text1,
+                     const wchar_t* text2) {
   if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+  if (event == KXS_EVENT_HELP) g_helps.push_back(std::to_wstring(code) + L" " + std::to_wstring(w));
 }
 
 // Answers each dialog with the next queued text ("-" cancels it).
@@ -176,6 +180,7 @@ class WsPagesTest : public ::testing::Test {
     g_boxes.clear();
     g_asked.clear();
     g_answers.clear();
+    g_helps.clear();
     KcSetDialogAnswerer(Answer, nullptr);
     PropBasePage::SetLastFileOpenPath(L"");
     painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
@@ -253,6 +258,44 @@ TEST_F(WsPagesTest, TheSheetHoldsTenPagesOrTwoForAScriptTarget) {
     EXPECT_EQ(templates, row.templates) << row.kind;
     EXPECT_EQ(helps, row.helps) << row.kind;
   }
+}
+
+TEST_F(WsPagesTest, HelpOpensAtEachPagesContextFromButtonCommandAndMenu) {
+  KXGRunSettings run{};
+  const struct {
+    PropBasePage* page;
+    const wchar_t* help;  // "HELP_CONTEXT ID"
+  } kRows[] = {
+      {new NVOWebResourceFilesPage(&generator_, &settings_), L"1 409"},
+      {new NVOWebKXLibraryFilesPage(&generator_, &settings_, nullptr, nullptr), L"1 410"},
+      {new NVOWebVersionPage(&generator_, &settings_), L"1 450"},
+      {new NVOWebPostBuildPage(&generator_, &settings_), L"1 449"},
+      {new NVOWebRunProjectPage(&generator_, &settings_, &run), L"1 412"},
+      {new NVOWebSignPage(&generator_, &settings_), L"1 454"},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.help);
+    g_helps.clear();
+    HWND page = Open(row.page);
+    SendMessageW(GetDlgItem(sheetWindow_, IDHELP), BM_CLICK, 0, 0);  // the sheet's Help: PSN_HELP
+    Pump();
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(KXGS_PAGE_HELP, 0), 0);
+    // The context menu's Help entry, with the painter's host.
+    g_answers = {std::to_wstring(KXGS_PAGE_MENU_HELP)};
+    SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page), MAKELPARAM(10, 10));
+    Pump();
+    EXPECT_EQ(g_helps, (std::vector<std::wstring>{row.help, row.help, row.help}));
+    EXPECT_EQ(g_asked.back(), L"menu|&Help");
+  }
+  // Without a host no menu is offered.
+  generator_.host = nullptr;
+  HWND page = Open(new NVOWebVersionPage(&generator_, &settings_));
+  g_helps.clear();
+  g_asked.clear();
+  SendMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page), MAKELPARAM(10, 10));
+  Pump();
+  EXPECT_TRUE(g_helps.empty());
+  EXPECT_TRUE(g_asked.empty());
 }
 
 // ---- Version.
