@@ -362,7 +362,6 @@ int PropBasePage::SelectFilesIntoListView(const wchar_t* title, const wchar_t* f
   if (!KcFileOpenDialog(dialog.lpstrInitialDir, &dialog)) return 0;
   const std::vector<std::wstring> paths = ChosenPaths(dialog.lpstrFile);
   if (paths.empty()) return 0;
-  UnSelectAllItems(list);
   int added = 0;
   const std::wstring base = folder ? folder : L"";
   for (const std::wstring& path : paths) {

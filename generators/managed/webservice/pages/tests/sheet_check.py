@@ -71,7 +71,7 @@ with temp_dir() as work:
                  [l.split("|")[0] for l in body if l.startswith("file-dialog")], ["file-dialog Select Resource Files"])
     rows = [l for l in body if l.startswith("row ")]
     checks.equal("the folder (subfolders on) before the file; the build types", rows, [
-        "row C:\\\\res\\\\images\\\\\t check=0 data=1 image=0", "row C:\\\\res\\\\a.bmp\t check=0 data=0 image=1 selected",
+        "row C:\\\\res\\\\images\\\\\t check=0 data=1 image=0 selected", "row C:\\\\res\\\\a.bmp\t check=0 data=0 image=1 selected",
         "row Debug data=0", "row Release data=0 selected"])
     modified = [i for i, l in enumerate(body) if l == "host modified 1"]
     first_row = body.index(rows[0]) if rows else 0
