@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <cwctype>
 #include <new>
 #include <string>
 #include <vector>
@@ -176,11 +177,23 @@ KXDVAPI HRESULT CreateKXIClassNameIterator(KXIString* className, KXIString* libr
     return S_OK;
   }
   // The names of each kind are gathered while the library is walked and tested after,
-  // since the test may read the library itself.
-  std::vector<std::wstring> entries;
+  // since the test may read the library itself. One walk gives every name in directory
+  // order; each kind then takes, in that order, the names its pattern ".*KIND$" matches
+  // (the lower-cased name ends with the kind), the kinds in their order.
+  std::vector<std::wstring> all, entries;
   try {
-    for (const wchar_t* kind : kEntryKinds)
-      KcLibEnumEntries(lib, (std::wstring(L".*") + kind + L"$").c_str(), CollectEntry, &entries);
+    KcLibEnumEntries(lib, L".*", CollectEntry, &all);
+    std::vector<std::wstring> lowered(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+      lowered[i] = all[i];
+      for (wchar_t& c : lowered[i]) c = static_cast<wchar_t>(towlower(c));
+    }
+    for (const wchar_t* kind : kEntryKinds) {
+      const size_t length = wcslen(kind);
+      for (size_t i = 0; i < all.size(); ++i)
+        if (lowered[i].size() >= length && lowered[i].compare(lowered[i].size() - length, length, kind) == 0)
+          entries.push_back(all[i]);
+    }
   } catch (...) {
   }
   KcLibClose(lib);

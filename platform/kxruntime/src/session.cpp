@@ -21,8 +21,35 @@ wchar_t* PoolCopy(RtSession* session, const wchar_t* text, size_t length) {
   return copy;
 }
 
+// A character of an identifier's own set, whose case-insensitive equality is that of ASCII.
+static bool IdentifierChar(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'$' ||
+         c == L'#';
+}
+
 bool SameName(const wchar_t* a, const wchar_t* b) {
   if (!a || !b) return false;
+  // Two identifiers are compared letter by letter (the common case, and far cheaper than
+  // the locale's comparison); anything else goes to the locale's comparison.
+  for (size_t i = 0;; ++i) {
+    const wchar_t x = a[i], y = b[i];
+    if (!x || !y) {
+      if (!x && !y) return true;
+      break;
+    }
+    if (!IdentifierChar(x) || !IdentifierChar(y)) break;
+    const wchar_t fx = x >= L'A' && x <= L'Z' ? static_cast<wchar_t>(x + 32) : x;
+    const wchar_t fy = y >= L'A' && y <= L'Z' ? static_cast<wchar_t>(y + 32) : y;
+    if (fx != fy) {
+      // Two identifiers that differ here differ for the locale too; a text that goes on
+      // with other characters is left to it.
+      bool identifiers = true;
+      for (size_t j = i; identifiers && a[j]; ++j) identifiers = IdentifierChar(a[j]);
+      for (size_t j = i; identifiers && b[j]; ++j) identifiers = IdentifierChar(b[j]);
+      if (identifiers) return false;
+      break;
+    }
+  }
   return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
 }
 

@@ -64,21 +64,33 @@ const wchar_t* Text(const CKX_String& s) {
 
 bool SameNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a ? a : L"", b ? b : L"") == 0; }
 
+// Equal without regard to the case of the letters A-Z (the type names are ASCII; the C
+// library's comparison folds no more than these either).
+bool SameNoCaseAscii(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + 32);
+    if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + 32);
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
 bool InTable(const wchar_t* name, const wchar_t* const* table, size_t count) {
   if (!name) return false;
   for (size_t i = 0; i < count; ++i)
-    if (_wcsicmp(name, table[i]) == 0) return true;
+    if (SameNoCaseAscii(name, table[i])) return true;
   return false;
 }
 
 bool InList(const wchar_t* name, const std::vector<CKX_String>& list) {
   if (!name) return false;
   for (const CKX_String& s : list)
-    if (_wcsicmp(name, Text(s)) == 0) return true;
+    if (SameNoCaseAscii(name, Text(s))) return true;
   return false;
 }
 
-bool IsAny(const wchar_t* type) { return type && _wcsicmp(type, L"any") == 0; }
+bool IsAny(const wchar_t* type) { return type && SameNoCaseAscii(type, L"any"); }
 
 // The current target's kind through the context's services; false when it cannot be asked.
 bool TargetKind(SyIdeContext* context, int* kind) {
@@ -149,20 +161,75 @@ namespace {
 
 bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000; }
 
+// What the rule asks once per build (whether any may be returned) and once per class (the
+// root of its hierarchy).
+struct RuleState {
+  bool anyAllowed = false;
+  uint32_t top = 0;  // the hierarchy's topmost class; the class itself when it has no ancestor
+};
+
+bool AnyAllowed(SyIdeContext* context) {
+  int kind = -1;
+  return TargetKind(context, &kind) && kind == WS_TARGET_KIND_ANY_RETURN;
+}
+
+uint32_t TopClass(RtSession* session, uint32_t classHandle) {
+  uint32_t top = classHandle;
+  for (int depth = 0; session && depth < 256; ++depth) {
+    const uint32_t next = RtNextClass(session, top);
+    if (NoClass(next) || next == top) break;
+    top = next;
+  }
+  return top;
+}
+
+// The rule over a script of the class whose name is known.
+bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle, const wchar_t* name, int32_t access,
+                const wchar_t* externalLibrary, const RtPrototypeArg* args, uint32_t argCount,
+                const wchar_t* returnType, uint8_t* needsBinding) {
+  if (needsBinding) *needsBinding = 0;
+  if (access != 0 || externalLibrary) return false;
+  // A function the root class of the hierarchy already has is one of the system's own.
+  if (session && state.top != classHandle && name && RtClassHasVariable(session, state.top, name) != 0) return false;
+  for (uint32_t i = 0; i < argCount; ++i) {
+    if (!args) return false;
+    const RtPrototypeArg& a = args[i];
+    if (a.bounds && std::wcschr(a.bounds, L',')) return false;
+    if (!IsSimpleTypeName(a.type) && !IsStructureOrNVOName(a.type) && !IsEnumeratedTypeName(a.type)) return false;
+  }
+  const bool typed = IsSimpleTypeName(returnType) || IsStructureOrNVOName(returnType) ||
+                     IsEnumeratedTypeName(returnType);
+  if (!typed && !(IsAny(returnType) && state.anyAllowed) && !IsNoValueType(returnType)) return false;
+  if (needsBinding && IsAny(returnType) && state.anyAllowed) *needsBinding = 1;
+  return true;
+}
+
+// The default namespace's text, made once and shared by every object's holder.
+const CKX_String& DefaultNamespace() {
+  static const CKX_String text(WS_DEFAULT_NAMESPACE);
+  return text;
+}
+
+// The prototype text's room, taken once: the formatter writes into it for every function.
+wchar_t* FormatBuffer() {
+  static wchar_t buffer[PL_FORMAT_FUNCTION_ROOM];
+  return buffer;
+}
+
 // Fills a function from a script of the class; false when it is not kept.
-bool FillFunction(SyIdeContext* context, uint32_t handle, uint32_t script, FuncInfo& f) {
+bool FillFunction(SyIdeContext* context, const RuleState& state, uint32_t handle, uint32_t script, FuncInfo& f) {
   RtSession* session = context->session;
   RtScriptPrototype* p = RtGetScriptPrototype(session, handle, script);
   if (!p) return false;
   uint8_t needsBinding = 0;
-  bool kept = CanFunctionDeployAsWebServiceMethod(context, handle, script, p->access, p->external_library, p->args,
-                                                  p->arg_count, p->return_type, &needsBinding);
+  bool kept = Deployable(state, session, handle, p->name, p->access, p->external_library, p->args, p->arg_count,
+                         p->return_type, &needsBinding);
   if (kept) {
     try {
       f.needsBinding = needsBinding;
       f.name.AssignText(nullptr, p->name);
       f.returnType.AssignText(nullptr, p->return_type);
-      f.messageName.AssignText(nullptr, p->name);
+      f.messageName = f.name;  // the same text, shared
       f.inherited = p->inherited == 1 ? 1 : 0;
       wchar_t* signature = RtScriptSource(session, handle, script);
       f.signature.AssignText(nullptr, signature ? signature : L"");
@@ -177,9 +244,9 @@ bool FillFunction(SyIdeContext* context, uint32_t handle, uint32_t script, FuncI
         a.isArray = p->args[i].is_array;
         a.bounds.AssignText(nullptr, p->args[i].bounds);
       }
-      std::vector<wchar_t> buffer(PL_FORMAT_FUNCTION_ROOM, 0);
-      PL_UtilFormatFunction(context, buffer.data(), p->name, p->arg_count, p->args, p->return_type);
-      std::wstring prototype = buffer.data();
+      wchar_t* buffer = FormatBuffer();
+      PL_UtilFormatFunction(context, buffer, p->name, p->arg_count, p->args, p->return_type);
+      std::wstring prototype = buffer;
       if (prototype.find(L"returns") == std::wstring::npos) prototype += L" returns (none)";
       f.prototype.AssignText(nullptr, prototype.c_str());
     } catch (...) {
@@ -191,19 +258,24 @@ bool FillFunction(SyIdeContext* context, uint32_t handle, uint32_t script, FuncI
 }
 
 // Fills an object from a class name of the library; false when it is not kept.
-bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, const wchar_t* name, NVOInfo& o) {
+bool FillObject(SyIdeContext* context, bool anyAllowed, KXLInfo* kxl, const CKX_String& libraryText,
+                const CKX_String& name, NVOInfo& o) {
+  const wchar_t* library = Text(libraryText);
   RtSession* session = context->session;
-  const uint32_t handle = FindLibraryClass(session, library, name);
+  const uint32_t handle = FindLibraryClass(session, library, Text(name));
   if (NoClass(handle) || (handle & 0xFFFF) == 0xFFFF) return false;
   if (RtClassIsAutoInstantiate(session, handle) == 1) return false;
   RtScriptList* scripts = RtListClassScripts(session, handle, 1 | RT_SCRIPTS_INHERITED, 1);
   if (!scripts) return false;
+  RuleState state;
+  state.anyAllowed = anyAllowed;
+  state.top = TopClass(session, handle);
   try {
     o.funcs.resize(scripts->count);
     size_t kept = 0;
     for (uint32_t i = 0; i < scripts->count; ++i) {
       FuncInfo f;
-      if (FillFunction(context, handle, scripts->scripts[i], f)) o.funcs[kept++] = std::move(f);
+      if (FillFunction(context, state, handle, scripts->scripts[i], f)) o.funcs[kept++] = std::move(f);
     }
     o.funcs.resize(kept);
   } catch (...) {
@@ -212,32 +284,31 @@ bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, con
   RtSessionFree(session, scripts);
   o.funcCount = static_cast<int32_t>(o.funcs.size());
   if (o.funcs.empty()) return false;
-  o.name.AssignText(nullptr, name);
+  o.name = name;
   o.kxl = kxl;
   o.context = context;
-  o.webServiceName.AssignText(nullptr, name);
-  o.targetNamespace.AssignText(nullptr, WS_DEFAULT_NAMESPACE);
-  o.libraryName.AssignText(nullptr, library);
+  o.webServiceName = name;  // the texts are shared by the holders until one is changed
+  o.targetNamespace = DefaultNamespace();
+  o.libraryName = libraryText;
   return true;
 }
 
-// Fills a library; false when it holds no deployable object.
-bool FillLibrary(SyIdeContext* context, const wchar_t* library, KXLInfo& l) {
-  KXIClassNameIterator* names = NameIterator(L"NonVisualObject", library);
-  std::vector<CKX_String> found;
-  CollectNames(names, found);
-  if (names) names->Release();
+// Fills a library from the names of its non-visual objects, in the iterator's order; false
+// when it holds no deployable object.
+bool FillLibrary(SyIdeContext* context, bool anyAllowed, const wchar_t* library, const std::vector<CKX_String>& found,
+                 KXLInfo& l) {
   if (found.empty()) return false;
+  const CKX_String path(library);
   l.nvos.resize(found.size());
   size_t kept = 0;
   for (const CKX_String& name : found) {
     NVOInfo o;
-    if (FillObject(context, &l, library, Text(name), o)) l.nvos[kept++] = std::move(o);
+    if (FillObject(context, anyAllowed, &l, path, name, o)) l.nvos[kept++] = std::move(o);
   }
   l.nvos.resize(kept);
   l.nvoCount = static_cast<int32_t>(kept);
   if (kept == 0) return false;
-  l.libraryName.AssignText(nullptr, library);
+  l.libraryName = path;
   l.context = context;
   return true;
 }
@@ -252,7 +323,7 @@ bool IsEnumeratedTypeName(const wchar_t* name) {
 
 bool IsStructureOrNVOName(const wchar_t* name) { return InList(name, StructureNames()) || InList(name, NVONames()); }
 
-bool IsNoValueType(const wchar_t* type) { return type && _wcsicmp(type, WS_NO_VALUE_TYPE) == 0; }
+bool IsNoValueType(const wchar_t* type) { return type && SameNoCaseAscii(type, WS_NO_VALUE_TYPE); }
 
 const wchar_t* const* SimpleTypeNames(int* count) {
   if (count) *count = 16;
@@ -265,37 +336,20 @@ const std::vector<CKX_String>& ModelNVONames() { return NVONames(); }
 bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script,
                                          int32_t access, const wchar_t* externalLibrary, const RtPrototypeArg* args,
                                          uint32_t argCount, const wchar_t* returnType, uint8_t* needsBinding) {
-  if (needsBinding) *needsBinding = 0;
-  int kind = -1;
-  const bool anyAllowed = TargetKind(context, &kind) && kind == WS_TARGET_KIND_ANY_RETURN;
-  if (access != 0 || externalLibrary) return false;
-  // A function the root class of the hierarchy already has is one of the system's own.
   RtSession* session = context ? context->session : nullptr;
-  if (session) {
-    uint32_t top = classHandle;
-    for (int depth = 0; depth < 256; ++depth) {
-      const uint32_t next = RtNextClass(session, top);
-      if (NoClass(next) || next == top) break;
-      top = next;
-    }
-    if (top != classHandle) {
-      RtScriptPrototype* p = RtGetScriptPrototype(session, classHandle, script);
-      const bool builtIn = p && RtClassHasVariable(session, top, p->name) != 0;
-      if (p) RtSessionFree(session, p);
-      if (builtIn) return false;
+  RuleState state;
+  state.anyAllowed = AnyAllowed(context);
+  state.top = TopClass(session, classHandle);
+  // The script's name, for the root class's member test.
+  std::wstring name;
+  if (session && state.top != classHandle && access == 0 && !externalLibrary) {
+    if (RtScriptPrototype* p = RtGetScriptPrototype(session, classHandle, script)) {
+      name = p->name ? p->name : L"";
+      RtSessionFree(session, p);
     }
   }
-  for (uint32_t i = 0; i < argCount; ++i) {
-    if (!args) return false;
-    const RtPrototypeArg& a = args[i];
-    if (a.bounds && std::wcschr(a.bounds, L',')) return false;
-    if (!IsSimpleTypeName(a.type) && !IsStructureOrNVOName(a.type) && !IsEnumeratedTypeName(a.type)) return false;
-  }
-  const bool typed = IsSimpleTypeName(returnType) || IsStructureOrNVOName(returnType) ||
-                     IsEnumeratedTypeName(returnType);
-  if (!typed && !(IsAny(returnType) && anyAllowed) && !IsNoValueType(returnType)) return false;
-  if (needsBinding && IsAny(returnType) && anyAllowed) *needsBinding = 1;
-  return true;
+  return Deployable(state, session, classHandle, name.empty() ? nullptr : name.c_str(), access, externalLibrary, args,
+                    argCount, returnType, needsBinding);
 }
 
 NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
@@ -313,22 +367,28 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
     std::vector<std::wstring> paths;
     for (int i = 0; libraries && i < count; ++i) paths.emplace_back(libraries[i] ? libraries[i] : L"");
     if (libraries) RtSessionFree(session, libraries);
+    // Each library's object names, walked once: the module-wide lists take them all, and the
+    // library's objects are filled from its own.
     std::vector<CKX_String> structures, objects;
-    for (const std::wstring& path : paths) {
-      KXIClassNameIterator* names = NameIterator(L"NonVisualObject", path.c_str());
-      CollectNames(names, objects);
+    std::vector<std::vector<CKX_String>> perLibrary(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      KXIClassNameIterator* names = NameIterator(L"NonVisualObject", paths[i].c_str());
+      CollectNames(names, perLibrary[i]);
       if (names) names->Release();
-      names = NameIterator(L"Structure", path.c_str());
+      objects.insert(objects.end(), perLibrary[i].begin(), perLibrary[i].end());
+      names = NameIterator(L"Structure", paths[i].c_str());
       CollectNames(names, structures);
       if (names) names->Release();
     }
     StructureNames() = std::move(structures);
     NVONames() = std::move(objects);
+    const bool anyAllowed = AnyAllowed(context);
     model->kxls.resize(paths.size());
     size_t kept = 0;
-    for (const std::wstring& path : paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::wstring& path = paths[i];
       KXLInfo& l = model->kxls[kept];
-      if (FillLibrary(context, path.c_str(), l)) {
+      if (FillLibrary(context, anyAllowed, path.c_str(), perLibrary[i], l)) {
         ++kept;
       } else {
         l = KXLInfo();
