@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kxdevcore/kxdevcore_generators.h"
@@ -204,6 +205,23 @@ bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle
   return true;
 }
 
+// The texts that repeat over a build's functions (types and signatures), one string object
+// each, shared by their holders; the build empties the table when it ends.
+std::unordered_map<std::wstring, CKX_String>& SharedTexts() {
+  static std::unordered_map<std::wstring, CKX_String> texts;
+  return texts;
+}
+
+CKX_String Shared(const wchar_t* text) {
+  if (!text) return CKX_String();
+  auto& texts = SharedTexts();
+  auto found = texts.find(text);
+  if (found != texts.end()) return found->second;
+  CKX_String made(text);
+  texts.emplace(text, made);
+  return made;
+}
+
 // The default namespace's text, made once and shared by every object's holder.
 const CKX_String& DefaultNamespace() {
   static const CKX_String text(WS_DEFAULT_NAMESPACE);
@@ -228,18 +246,18 @@ bool FillFunction(SyIdeContext* context, const RuleState& state, uint32_t handle
     try {
       f.needsBinding = needsBinding;
       f.name.AssignText(nullptr, p->name);
-      f.returnType.AssignText(nullptr, p->return_type);
+      f.returnType = Shared(p->return_type);
       f.messageName = f.name;  // the same text, shared
       f.inherited = p->inherited == 1 ? 1 : 0;
       wchar_t* signature = RtScriptSource(session, handle, script);
-      f.signature.AssignText(nullptr, signature ? signature : L"");
+      f.signature = Shared(signature ? signature : L"");
       if (signature) RtSessionFree(session, signature);
       f.argCount = static_cast<int32_t>(p->arg_count);
       f.args.resize(p->arg_count);
       for (uint32_t i = 0; i < p->arg_count; ++i) {
         ArgInfo& a = f.args[i];
-        a.name.AssignText(nullptr, p->args[i].name);
-        a.type.AssignText(nullptr, p->args[i].type);
+        a.name = Shared(p->args[i].name);
+        a.type = Shared(p->args[i].type);
         a.passingMode = p->args[i].pass_mode;
         a.isArray = p->args[i].is_array;
         a.bounds.AssignText(nullptr, p->args[i].bounds);
@@ -395,11 +413,13 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
       }
     }
     model->kxls.resize(kept);
+    SharedTexts().clear();
     // The objects point at their libraries where these finally stand.
     for (KXLInfo& l : model->kxls)
       for (NVOInfo& o : l.nvos) o.kxl = &l;
   } catch (...) {
     model->kxls.clear();
+    SharedTexts().clear();
   }
   model->kxlCount = static_cast<int32_t>(model->kxls.size());
   return model;
