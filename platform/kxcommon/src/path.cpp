@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -149,6 +150,35 @@ KCAPI wchar_t* KcPathDirectoryDup(const wchar_t* path) {
   } catch (...) {
     return nullptr;
   }
+}
+
+KCAPI int KcPathGetDirectory(const wchar_t* path, wchar_t* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = L'\0';
+  if (!path) return 0;
+  // The folder ends before the last separator; a separator that closes the root stays.
+  size_t end = 0, last = std::wstring::npos;
+  for (size_t i = 0; path[i]; ++i) {
+    if (path[i] == L':') end = i + 1, last = std::wstring::npos;
+    else if (IsSeparator(path[i])) last = i;
+  }
+  if (last != std::wstring::npos) {
+    size_t rootEnd = end;  // after "C:" or at 0
+    if (end == 0 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+      // "\\server\share": the share is the root, it keeps no closing separator.
+      size_t seen = 0;
+      for (size_t i = 2; path[i] && seen < 2; ++i)
+        if (IsSeparator(path[i])) rootEnd = i, ++seen;
+      if (seen < 2) rootEnd = wcslen(path);
+      end = last > rootEnd ? last : rootEnd;
+    } else {
+      end = last == rootEnd ? last + 1 : last;
+    }
+  }
+  if (end == 0 || end + 1 > static_cast<size_t>(size)) return 0;
+  memcpy(buffer, path, end * sizeof(wchar_t));
+  buffer[end] = L'\0';
+  return static_cast<int>(end);
 }
 
 KCAPI wchar_t* KcPathMakeRelative(const wchar_t* list, const wchar_t* base) {

@@ -1,6 +1,7 @@
 // Paths and path lists: folders, relative and absolute forms of every item of a list.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 
 #include "kxcommon/kc_path.h"
@@ -52,4 +53,45 @@ TEST(PathTest, DirectoryRelativeAndAbsolute) {
   EXPECT_EQ(KcPathNormalize(L"C:\\a\\b", buffer, 4), 0);
   EXPECT_EQ(KcGetSpecialFolder(5, buffer, 1), 1);
   EXPECT_NE(buffer[0], L'\0');
+}
+
+// The folder of a path into a buffer: no closing separator but the root's; a path without a
+// folder, a buffer one character too small and null arguments give 0 and an empty buffer.
+TEST(PathTest, GetDirectoryIntoABuffer) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* folder;
+  } cases[] = {
+      {L"C:\\a\\b\\c.kxl", L"C:\\a\\b"},
+      {L"C:/a/b.kxl", L"C:/a"},
+      {L"C:\\a\\", L"C:\\a"},
+      {L"C:\\c.kxl", L"C:\\"},
+      {L"C:c.kxl", L"C:"},
+      {L"\\c.kxl", L"\\"},
+      {L"lib\\c.kxl", L"lib"},
+      {L"\\\\srv\\share\\a\\c.kxl", L"\\\\srv\\share\\a"},
+      {L"\\\\srv\\share\\c.kxl", L"\\\\srv\\share"},
+      {L"c.kxl", L""},
+      {L"", L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.path, c.path + wcslen(c.path)));
+    wchar_t buffer[64];
+    wmemset(buffer, L'#', 64);
+    const int length = KcPathGetDirectory(c.path, buffer, 64);
+    EXPECT_EQ(length, static_cast<int>(wcslen(c.folder)));
+    EXPECT_STREQ(buffer, c.folder);
+    if (length > 0) {
+      // Exactly the folder and its terminator fit; one character less does not.
+      EXPECT_EQ(KcPathGetDirectory(c.path, buffer, length + 1), length);
+      wmemset(buffer, L'#', 64);
+      EXPECT_EQ(KcPathGetDirectory(c.path, buffer, length), 0);
+      EXPECT_EQ(buffer[0], L'\0');
+    }
+  }
+  wchar_t buffer[8] = L"x";
+  EXPECT_EQ(KcPathGetDirectory(nullptr, buffer, 8), 0);
+  EXPECT_EQ(buffer[0], L'\0');
+  EXPECT_EQ(KcPathGetDirectory(L"C:\\a\\b", nullptr, 8), 0);
+  EXPECT_EQ(KcPathGetDirectory(L"C:\\a\\b", buffer, 0), 0);
 }

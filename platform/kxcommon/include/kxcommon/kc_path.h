@@ -12,6 +12,11 @@
 // The folder part of a path, up to and including its last "\", "/" or ":" ("" when the
 // path has none).
 KCAPI wchar_t* KcPathDirectoryDup(const wchar_t* path);
+// The folder of a path into `buffer` of `size` characters, without a closing "\" or
+// "/" unless that is the root's ("C:\a\b.kxl" gives "C:\a", "C:\b.kxl" "C:\", "C:b.kxl"
+// "C:"). The length; 0 (buffer "") for a path without a folder part, a null argument or
+// a buffer too small for the folder and its terminator.
+KCAPI int KcPathGetDirectory(const wchar_t* path, wchar_t* buffer, int size);
 // Each item of the list made relative to `base` (a folder): an item on another drive
 // or share stays absolute; an item inside the folder loses it, one beside it gets
 // "..\" steps. Letter case does not matter in the comparison. A null or empty base
