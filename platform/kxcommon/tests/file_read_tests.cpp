@@ -96,3 +96,71 @@ TEST(FileRead, StringObjectCopy) {
 }
 
 }  // namespace
+
+// The whole text of an open file into a pool block, its encoding decoded: read from the
+// start even when the handle stands at the end of what it wrote, the handle left open.
+TEST(FileRead, OpenFileIntoThePool) {
+  const std::wstring path = TempFile(L"kc_file_read_ex.txt");
+  const struct {
+    std::string bytes;
+    const wchar_t* text;
+    int encoding;
+  } cases[] = {
+      {std::string("\xFF\xFE" "a\0\xA9\x03", 6), L"a\u03a9", KC_TEXT_UTF16LE},
+      {std::string("\xFE\xFF\0a\x03\xA9", 6), L"a\u03a9", KC_TEXT_UTF16BE},
+      {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n", L"caf\u00e9\r\n", KC_TEXT_UTF8BOM},
+      {"caf\xC3\xA9", L"caf\u00e9", KC_TEXT_UTF8},
+      {"caf\xE9", nullptr, KC_TEXT_ANSI},  // the ANSI code page's own letter
+      {"", L"", KC_TEXT_UTF8},
+  };
+  KCPOOL pool = KcPoolCreate(0);
+  ASSERT_NE(pool, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(c.bytes.empty() ||
+                WriteFile(file, c.bytes.data(), static_cast<DWORD>(c.bytes.size()), &written, nullptr));
+    wchar_t* text = nullptr;
+    int encoding = -1;
+    const int length = KcFileReadTextEx(pool, nullptr, file, &text, &encoding);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(encoding, c.encoding);
+    EXPECT_EQ(length, static_cast<int>(wcslen(text)));
+    if (c.text) {
+      EXPECT_EQ(std::wstring(text), c.text);
+    } else {
+      wchar_t expected[8] = {};
+      MultiByteToWideChar(CP_ACP, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), expected, 8);
+      EXPECT_EQ(std::wstring(text), expected);
+    }
+    EXPECT_TRUE(KcPoolOwns(pool, text));
+    KcPoolFree(pool, text);
+    // Still open: a second read gives the same text again.
+    EXPECT_EQ(KcFileReadTextEx(pool, nullptr, file, &text, nullptr), length);
+    KcPoolFree(pool, text);
+    CloseHandle(file);
+  }
+
+  // Refused: no pool, no out text, no handle, a handle that cannot read.
+  HANDLE writeOnly = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(writeOnly, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writeOnly, "text", 4, &written, nullptr));
+  wchar_t* text = reinterpret_cast<wchar_t*>(1);
+  EXPECT_EQ(KcFileReadTextEx(pool, nullptr, writeOnly, &text, nullptr), -1);
+  EXPECT_EQ(text, nullptr);
+  CloseHandle(writeOnly);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  text = reinterpret_cast<wchar_t*>(1);
+  EXPECT_EQ(KcFileReadTextEx(nullptr, nullptr, file, &text, nullptr), -1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(KcFileReadTextEx(pool, nullptr, file, nullptr, nullptr), -1);
+  CloseHandle(file);
+  EXPECT_EQ(KcFileReadTextEx(pool, nullptr, INVALID_HANDLE_VALUE, &text, nullptr), -1);
+  EXPECT_EQ(KcFileReadTextEx(pool, nullptr, nullptr, &text, nullptr), -1);
+  KcPoolDestroy(pool);
+  DeleteFileW(path.c_str());
+}

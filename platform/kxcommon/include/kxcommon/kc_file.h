@@ -68,6 +68,13 @@ KCAPI int KcFileDelete(const wchar_t* path);
 // terminator.
 #define KC_TEXT_UTF16BE 4  // UTF-16 big-endian with its byte-order mark (read only)
 KCAPI wchar_t* KcFileReadText(const wchar_t* path, int* length, int* encoding);
+// Reads the whole text of a file open for reading (a Win32 handle, as CreateFileW gives
+// it), from its start whatever the file position, decoded as KcFileReadText decodes it:
+// `*text` gets a zero-terminated block of the pool (free it with KcPoolFree), `*encoding`
+// (may be null) the code of the encoding found. The handle stays open. The characters
+// read without the terminator (0 for an empty file), or -1 with `*text` null for a null
+// pool or text, an invalid handle, a file that cannot be read or no memory.
+KCAPI int KcFileReadTextEx(KCPOOL pool, KCSUBPOOL sub, HANDLE file, wchar_t** text, int* encoding);
 // Nonzero when the module (a DLL's name, searched as LoadLibrary searches, or its path)
 // can be loaded: it is loaded as a data file and freed again, so none of its code runs.
 KCAPI int KcDllAvailable(const wchar_t* name);
