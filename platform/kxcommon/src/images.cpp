@@ -20,6 +20,11 @@ KCAPI int KcImageListAddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask) {
   return ImageList_AddMasked(list, bitmap, mask);
 }
 
+KCAPI HICON KcImageListGetIcon(HIMAGELIST list, int index, UINT flags) {
+  if (!list || index < 0 || index >= ImageList_GetImageCount(list)) return nullptr;
+  return ImageList_GetIcon(list, index, flags);
+}
+
 KCAPI int KcImageListCount(HIMAGELIST list) { return list ? ImageList_GetImageCount(list) : 0; }
 
 KCAPI int KcImageListDraw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {

@@ -2,6 +2,7 @@
 // operations made of several engine steps (copy, move, hexadecimal text, appending to an
 // executable). No exception leaves these functions.
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <new>
 
@@ -440,6 +441,31 @@ KCAPI int KcLibEntryMove(KCPOOL pool, const wchar_t* name, uint32_t reserved, co
     int rc = source->NameKey(name, key);
     if (rc == KC_LIB_OK) rc = source->Remove(key);
     const int closed = source->Close();
+    return rc != KC_LIB_OK ? rc : closed;
+  });
+}
+
+KCAPI int KcLibStoreText(KCPOOL, const wchar_t* entry, const wchar_t* comment, const wchar_t* libraryPath,
+                         const wchar_t* text, uint32_t byteCount, const wchar_t* folder) {
+  return Guard([&] {
+    if (!libraryPath || !*libraryPath) return static_cast<int>(KC_LIB_E_BAD_NAME);
+    if ((byteCount && !text) || byteCount % sizeof(wchar_t)) return static_cast<int>(KC_LIB_E_ARGUMENT);
+    std::wstring path = libraryPath;
+    const bool rooted = path[0] == L'\\' || path[0] == L'/' || (path.size() >= 2 && path[1] == L':');
+    if (!rooted && folder && *folder) {
+      path.insert(0, folder);
+      const wchar_t last = folder[wcslen(folder) - 1];
+      if (last != L'\\' && last != L'/') path.insert(wcslen(folder), L"\\");
+    }
+    std::unique_ptr<KcLibrary> lib;
+    if (int rc = KcLibrary::Open(path.c_str(), KC_LIB_READWRITE, 0, lib); rc != KC_LIB_OK) return rc;
+    KcLibrary::Key key;
+    int rc = lib->NameKey(entry && *entry ? entry : KC_LIB_RESOURCE_LIST, key);
+    if (rc == KC_LIB_OK) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+      rc = WriteWhole(*lib, key, comment ? comment : L"", Now(), std::vector<uint8_t>(bytes, bytes + byteCount));
+    }
+    const int closed = lib->Close();
     return rc != KC_LIB_OK ? rc : closed;
   });
 }

@@ -180,6 +180,129 @@ TEST(GeneratorServices, ImageListsAndEdgesDraw) {
   KcImageListDestroy(nullptr);
 }
 
+// An image taken out as an icon draws the image's pixels, its mask colour transparent.
+TEST(GeneratorServices, ImageListGivesAnIconOfAnImage) {
+  HIMAGELIST list = KcImageListCreate(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  ASSERT_NE(list, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP image = CreateCompatibleBitmap(screen, 16, 16);
+  HGDIOBJ before = SelectObject(dc, image);
+  RECT all{0, 0, 16, 16};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  RECT hole{8, 8, 16, 16};
+  HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+  FillRect(dc, &hole, magenta);
+  SelectObject(dc, before);
+  ASSERT_EQ(KcImageListAddMasked(list, image, RGB(255, 0, 255)), 0);
+
+  HICON icon = KcImageListGetIcon(list, 0, ILD_NORMAL);
+  ASSERT_NE(icon, nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 16, 16);
+  before = SelectObject(dc, canvas);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL));
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 12, 12), RGB(255, 255, 255));
+  DestroyIcon(icon);
+  for (int index : {1, -1}) EXPECT_EQ(KcImageListGetIcon(list, index, ILD_NORMAL), nullptr) << index;
+  EXPECT_EQ(KcImageListGetIcon(nullptr, 0, ILD_NORMAL), nullptr);
+  SelectObject(dc, before);
+  DeleteObject(canvas);
+  DeleteObject(image);
+  DeleteObject(red);
+  DeleteObject(magenta);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  KcImageListDestroy(list);
+}
+
+std::string EntryBytes(const std::wstring& library, const wchar_t* entry) {
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  if (!lib) return "<no library>";
+  std::string bytes = "<no entry>";
+  if (KcLibEntryOpen(lib, entry, KC_LIB_READ, nullptr) == 0) {
+    bytes.clear();
+    char chunk[256];
+    int n;
+    while ((n = KcLibEntryRead(lib, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
+    KcLibEntryClose(lib);
+  }
+  KcLibClose(lib);
+  return bytes;
+}
+
+// A text stored into a runtime library: its resource list by default, a relative library
+// name taken against the folder, an entry of that name replaced, the library's other
+// entries kept; a library that is missing or no library is not made or touched.
+TEST(GeneratorServices, TextStoredIntoALibrary) {
+  const std::wstring folder = Folder(L"store");
+  const std::wstring library = folder + L"\\app.kxd";
+  ASSERT_TRUE(MakeLibrary(library, L"n_server.udo"));
+  const std::wstring list = L"logo.bmp\nhelp.chm\n";
+  const uint32_t bytes = static_cast<uint32_t>(list.size() * sizeof(wchar_t));
+  const std::string listBytes(reinterpret_cast<const char*>(list.data()), bytes);
+
+  for (const std::wstring& folderForm : {folder, folder + L"\\"}) {
+    EXPECT_EQ(KcLibStoreText(nullptr, nullptr, nullptr, L"app.kxd", list.c_str(), bytes, folderForm.c_str()), 0);
+    EXPECT_EQ(EntryBytes(library, KC_LIB_RESOURCE_LIST), listBytes);
+  }
+  EXPECT_EQ(KcLibStoreText(nullptr, L"notes.txt", L"made by the build", library.c_str(), L"ab", 4, L"C:\\elsewhere"),
+            0);
+  EXPECT_EQ(EntryBytes(library, L"notes.txt"), std::string("a\0b\0", 4));
+  EXPECT_EQ(KcLibStoreText(nullptr, L"", nullptr, library.c_str(), L"x", 2, nullptr), 0);
+  EXPECT_EQ(EntryBytes(library, KC_LIB_RESOURCE_LIST), std::string("x\0", 2));
+  EXPECT_EQ(KcLibStoreText(nullptr, nullptr, nullptr, library.c_str(), nullptr, 0, nullptr), 0);
+  EXPECT_EQ(EntryBytes(library, KC_LIB_RESOURCE_LIST), "");
+  EXPECT_EQ(EntryBytes(library, L"n_server.udo"), "object");
+  KCLIB lib = KcLibOpen(nullptr, library.c_str(), KC_LIB_READ, 0);
+  ASSERT_NE(lib, nullptr);
+  KcLibEntryRecord record{};
+  EXPECT_EQ(KcLibEntryGetComment(lib, L"notes.txt", &record), 0);
+  EXPECT_STREQ(record.comment, L"made by the build");
+  KcLibClose(lib);
+
+  const std::wstring missing = folder + L"\\none.kxd", plain = folder + L"\\plain.kxd";
+  HANDLE file = CreateFileW(plain.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "not a library", 13, &written, nullptr);
+  CloseHandle(file);
+  const std::string before = ReadFileBytes(library);
+  const struct {
+    const wchar_t* path;
+    const wchar_t* text;
+    uint32_t bytes;
+    int result;
+  } refused[] = {
+      {missing.c_str(), L"x", 2, KC_LIB_E_NOT_FOUND},
+      {L"none.kxd", L"x", 2, KC_LIB_E_NOT_FOUND},
+      {plain.c_str(), L"x", 2, KC_LIB_E_NOT_LIBRARY},
+      {library.c_str(), L"x", 3, KC_LIB_E_ARGUMENT},
+      {library.c_str(), nullptr, 2, KC_LIB_E_ARGUMENT},
+      {L"", L"x", 2, KC_LIB_E_BAD_NAME},
+      {nullptr, L"x", 2, KC_LIB_E_BAD_NAME},
+  };
+  for (const auto& c : refused)
+    EXPECT_EQ(KcLibStoreText(nullptr, nullptr, nullptr, c.path, c.text, c.bytes, folder.c_str()), c.result)
+        << (c.path ? std::string(c.path, c.path + wcslen(c.path)) : "null") << " " << c.bytes;
+  EXPECT_EQ(ReadFileBytes(missing), "<missing>");
+  EXPECT_EQ(ReadFileBytes(plain), "not a library");
+  EXPECT_EQ(ReadFileBytes(library), before);
+  for (const std::wstring& path : {library, plain}) DeleteFileW(path.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
+// The host's product kind is 0 until the host sets it.
+TEST(GeneratorServices, HostProductKindIsTheHostsSetting) {
+  EXPECT_EQ(KcHostProductKind(), 0u);
+  KcSetHostProductKind(KC_PRODUCT_DOTNET_REPORT);
+  EXPECT_EQ(KcHostProductKind(), 0x20000u);
+  KcSetHostProductKind(0);
+  EXPECT_EQ(KcHostProductKind(), 0u);
+}
+
 TEST(GeneratorServices, ClassTreeItemKinds) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);

@@ -25,6 +25,14 @@
 KCAPI int KcIsQuiet(void);
 KCAPI void KcSetQuiet(int quiet);
 
+// The product kind of the host program, for the few behaviours that differ between hosts.
+// The host sets it once as it starts, before it loads the modules that ask; it is 0 until
+// set (the development environment and the tools). 0x20000 is the .NET report component;
+// the report engine also knows 0x10002 and 0x40000.
+#define KC_PRODUCT_DOTNET_REPORT 0x20000u
+KCAPI uint32_t KcHostProductKind(void);
+KCAPI void KcSetHostProductKind(uint32_t kind);
+
 // A message box that honours quiet mode. Returns the button pressed, or
 // `defaultAnswer` (IDOK, IDYES, ...) when quiet.
 KCAPI int KcMessageBox(void* ownerWindow, const wchar_t* text, const wchar_t* caption, unsigned int style,

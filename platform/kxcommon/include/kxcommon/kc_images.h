@@ -17,6 +17,9 @@ KCAPI int KcImageListAddIcon(HIMAGELIST list, int index, HICON icon);
 // Adds the bitmap's images, the pixels of `mask` colour transparent: the first new index,
 // -1 on failure.
 KCAPI int KcImageListAddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask);
+// A new icon of image `index` drawn with the ILD_ flags (the caller destroys it with
+// DestroyIcon), null for a null list or an index outside the list.
+KCAPI HICON KcImageListGetIcon(HIMAGELIST list, int index, UINT flags);
 // The number of images, 0 for a null list.
 KCAPI int KcImageListCount(HIMAGELIST list);
 // Draws image `index` at (x, y) of the device context with the ILD_ style: 1, 0 on failure.

@@ -201,6 +201,18 @@ KCAPI int KcLibEntryReadHexText(KCLIB library, const wchar_t* name, KCPOOL pool,
 // description). 0; KC_LIB_E_ARGUMENT for a text that is not hexadecimal; an error.
 KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar_t* text, uint32_t byteCount);
 
+// The entry of a library that lists the resource files stored in it, one name a line.
+#define KC_LIB_RESOURCE_LIST L"resources.kxr"
+// Stores `byteCount` bytes of `text` (UTF-16, as a runtime library's resource list holds
+// it) as the entry `entry` (null or empty: KC_LIB_RESOURCE_LIST) of the library, with the
+// comment (null: none) and the current time; an entry of that name is replaced. A
+// relative library path is taken against `folder` (null or empty: the current folder).
+// The library must exist: it is not created. 0; KC_LIB_E_BAD_NAME for a null or empty
+// path; KC_LIB_E_ARGUMENT for a null text of some bytes or an odd count; KC_LIB_E_NOT_FOUND
+// when there is no such library file; another error of opening or writing it.
+KCAPI int KcLibStoreText(KCPOOL pool, const wchar_t* entry, const wchar_t* comment, const wchar_t* libraryPath,
+                         const wchar_t* text, uint32_t byteCount, const wchar_t* folder);
+
 // ---- Walks -------------------------------------------------------------------------
 // The pattern is an entry-name pattern, the same that kxlibdir's listings take
 // (platform/kxcommon/include/kxnamepattern.h): it is lower-cased and searched, unanchored, in each stored
