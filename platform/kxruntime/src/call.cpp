@@ -123,6 +123,11 @@ RTAPI RtArray* RtArgArray(RtCallContext* call, int* isNull) {
   return item && item->type == RT_T_ARRAY ? item->value.array : nullptr;
 }
 
+RTAPI uint32_t RtArgObject(RtCallContext* call, int* isNull) {
+  const RtValue* item = NextArg(call, isNull);
+  return item && item->type != RT_T_STRING && item->type != RT_T_ARRAY ? item->value.unsigned_number : 0;
+}
+
 RTAPI RtValue* RtArgRef(RtCallContext* call) {
   if (!call || call->next >= call->args.size()) return nullptr;
   const size_t index = call->next++;

@@ -70,6 +70,9 @@ RTAPI int32_t RtArgLong(RtCallContext* call, int* isNull);
 RTAPI uint32_t RtArgULong(RtCallContext* call, int* isNull);
 RTAPI int RtArgBoolean(RtCallContext* call, int* isNull);
 RTAPI RtArray* RtArgArray(RtCallContext* call, int* isNull);
+// The 32-bit handle of an object argument (an object, or a number that carries a
+// handle); a text or an array argument is no handle and reads as 0.
+RTAPI uint32_t RtArgObject(RtCallContext* call, int* isNull);
 // The caller's variable of a by-reference argument (its info bit 0: the variable was
 // null); null when the argument is missing or not by reference.
 RTAPI RtValue* RtArgRef(RtCallContext* call);
