@@ -945,6 +945,13 @@ RTAPI uint32_t RtFindClassId(RtSession* session, int, const wchar_t* name, uint3
   return RT_HANDLE_CLASS(handle);
 }
 
+RTAPI uint32_t RtMakeClassHandle(RtSession* session, const wchar_t* name, uint32_t id) {
+  if (!session || !name || id > 0xFFFFu || id == 0xFFFFu) return RT_NO_CLASS_HANDLE;
+  const uint32_t handle = FindClass(session, State(session), name);
+  if ((handle >> 16) == (RT_NO_CLASS_HANDLE >> 16) || RT_HANDLE_CLASS(handle) != id) return RT_NO_CLASS_HANDLE;
+  return handle;
+}
+
 // ---- Values.
 
 RTAPI const RtValueItem* RtVariableValueItem(RtSession* session, uint32_t, const RtDebugVariable* record) {

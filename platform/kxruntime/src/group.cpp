@@ -129,6 +129,10 @@ RTAPI void RtReleaseClassGroup(RtSession* session, RtClassGroup* group) {
   }
 }
 
+RTAPI void RtReleaseGroup(RtClassGroup* group) {
+  if (group) RtReleaseClassGroup(group->session, group);
+}
+
 RTAPI int RtCommitClassGroup(RtSession* session, RtClassGroup* group, void*, void*) {
   if (!session || !group || group->id >= session->groups.size()) return 0;
   return session->groups[group->id] == group ? 1 : 0;

@@ -1,9 +1,12 @@
+#include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_group.h"
+#include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -119,4 +122,46 @@ TEST_F(GroupTest, DataBlocksAndSymbols) {
   EXPECT_EQ(RtGroupSymbolsCopied(group), 0);
   RtSetGroupSymbolsCopied(group, 1);
   EXPECT_EQ(RtGroupSymbolsCopied(group), 1);
+}
+
+// A group released alone goes through the session that made it: an installed one leaves
+// the class table, a fresh one is just freed (the heap checker sees no block freed twice
+// when the session goes).
+TEST_F(GroupTest, GroupReleasedThroughItsSession) {
+  const uint32_t id = RtCreateClassGroup(session, L"w_main", nullptr);
+  RtReleaseGroup(RtGetClassGroup(session, id));
+  EXPECT_EQ(RtGetClassGroup(session, id), nullptr);
+  RtReleaseGroup(RtNewClassGroup(session, L"w_fresh"));
+  RtReleaseGroup(nullptr);
+  EXPECT_NE(RtGetClassGroup(session, RtCreateClassGroup(session, L"w_next", nullptr)), nullptr);
+}
+
+// A class id made a handle again by the class's name: its group in the low half, the id in
+// the high; a name that finds no class or a class of another id gives none.
+TEST_F(GroupTest, ClassHandleOfAnIdFoundByName) {
+  RtCreateClassGroup(session, L"n_first", nullptr);
+  const uint32_t second = RtCreateClassGroup(session, L"n_second", nullptr);
+  ASSERT_NE(second, 0u);
+  *RtGroupEntry(session, RtGetClassGroup(session, second), 0)->flags |= RT_CLASS_DEFINED;  // as compiled
+  for (const wchar_t* name : {L"n_second", L"N_SECOND"}) {
+    SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
+    const uint32_t id = RtFindClassId(session, 0, name, 0);
+    ASSERT_NE(id, 0xFFFFu);
+    const uint32_t handle = RtMakeClassHandle(session, name, id);
+    EXPECT_EQ(handle, RtFindClassByName(session, name, nullptr));
+    EXPECT_EQ(RT_HANDLE_CLASS(handle), id);
+    EXPECT_NE(handle >> 16, RT_NO_CLASS_HANDLE >> 16);
+  }
+  EXPECT_EQ(RT_HANDLE_GROUP(RtMakeClassHandle(session, L"n_second", RtFindClassId(session, 0, L"n_second", 0))),
+            second);
+  const uint32_t id = RtFindClassId(session, 0, L"n_second", 0);
+  const struct {
+    RtSession* session;
+    const wchar_t* name;
+    uint32_t id;
+  } none[] = {
+      {session, L"n_second", 0xFFFF}, {session, L"n_second", id + 1}, {session, L"n_second", id | 0x10000},
+      {session, L"n_missing", id},    {session, nullptr, id},         {nullptr, L"n_second", id},
+  };
+  for (const auto& c : none) EXPECT_EQ(RtMakeClassHandle(c.session, c.name, c.id), RT_NO_CLASS_HANDLE) << c.id;
 }

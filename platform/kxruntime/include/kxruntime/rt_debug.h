@@ -211,6 +211,10 @@ RTAPI const wchar_t* RtInstanceClassName(RtSession* session, uint32_t classId);
 RTAPI uint32_t RtFindClassFromText(RtSession* session, const wchar_t* text, wchar_t* buffer);
 // The class id of a class by name (0xFFFF none); `kind` a system class its class descends from.
 RTAPI uint32_t RtFindClassId(RtSession* session, int flags, const wchar_t* name, uint32_t kind);
+// The handle of class id `id` (as RtFindClassId gave it) of the class named `name`: the
+// group of that class in the low 16 bits, the id in the high; RT_NO_CLASS_HANDLE when the
+// name finds no class or one of another id (0xFFFF included).
+RTAPI uint32_t RtMakeClassHandle(RtSession* session, const wchar_t* name, uint32_t id);
 
 // ---- Values.
 

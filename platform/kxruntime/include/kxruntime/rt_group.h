@@ -48,6 +48,9 @@ RTAPI int RtSetClassGroup(RtSession* session, uint32_t groupId, RtClassGroup* gr
 RTAPI void RtCopyGroupIdentity(RtClassGroup* to, const RtClassGroup* from);
 // Frees a group that is no longer in the class table.
 RTAPI void RtReleaseClassGroup(RtSession* session, RtClassGroup* group);
+// The same release for a group alone, through the session that made it (a group still in
+// the class table is taken out first); null is ignored.
+RTAPI void RtReleaseGroup(RtClassGroup* group);
 // Makes a recompiled group the current one; x and y are what RtGetSourceBlocks gave.
 RTAPI int RtCommitClassGroup(RtSession* session, RtClassGroup* group, void* x, void* y);
 RTAPI void RtClassRecompiled(RtSession* session, uint32_t groupId);
