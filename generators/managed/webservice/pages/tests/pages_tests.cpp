@@ -482,6 +482,19 @@ TEST_F(WsPagesTest, ResourceEntriesSortFoldersFirstWithTheirSubfolderMarks) {
   EXPECT_FALSE(ticked(0));
   EXPECT_TRUE(ticked(1));
   EXPECT_FALSE(ticked(2));
+  // The mark column keeps its width when its divider is dragged; the first column's follows.
+  HWND header = ListView_GetHeader(list);
+  const auto drag = [&](int x) {
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 5));
+    SendMessageW(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - 30, 5));
+    SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x - 30, 5));
+    Pump();
+  };
+  const int first = ListView_GetColumnWidth(list, 0), second = ListView_GetColumnWidth(list, 1);
+  drag(first + second - 1);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 1), second);
+  drag(first - 1);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 0), first - 30);
   EXPECT_FALSE(Enabled(page, 1083));
   // A press on column 2 toggles a folder's mark and tells the painter; a file's does nothing.
   const auto press = [&](int row) {
