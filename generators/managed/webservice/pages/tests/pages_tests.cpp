@@ -190,6 +190,9 @@ class WsPagesTest : public ::testing::Test {
     generator_.parent = painter_;
     folder_ = kxsupport::FreshTempPath(L"kx_wspages_", L"work");
     CreateDirectoryW(folder_.c_str(), nullptr);
+    // An answered file dialog enters the chosen file's folder, and the key tool's batch runs
+    // in the current folder: each test starts in its own.
+    SetCurrentDirectoryW(folder_.c_str());
   }
   void TearDown() override {
     Close();
