@@ -13,11 +13,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& value) {
-  const wchar_t* text = value.GetText();
-  return text ? text : L"";
-}
-
 bool Given(const CKX_String& value) { return value.GetText() != nullptr && value.GetText()[0] != L'\0'; }
 
 std::wstring Quoted(const CKX_String& value) { return L"\"" + TextOf(value) + L"\""; }
@@ -42,11 +37,21 @@ std::wstring CSharpLiteral(const wchar_t* text) {
   for (const wchar_t* p = text; *p; ++p) {
     const wchar_t c = *p;
     switch (c) {
-      case L'\\': out += L"\\\\"; break;
-      case L'"': out += L"\\\""; break;
-      case L'\r': out += L"\\r"; break;
-      case L'\n': out += L"\\n"; break;
-      case L'\t': out += L"\\t"; break;
+      case L'\\':
+        out += L"\\\\";
+        break;
+      case L'"':
+        out += L"\\\"";
+        break;
+      case L'\r':
+        out += L"\\r";
+        break;
+      case L'\n':
+        out += L"\\n";
+        break;
+      case L'\t':
+        out += L"\\t";
+        break;
       default:
         // Other control characters and the line separators C# ends a line at.
         if (c < 0x20 || c == 0x7f || c == 0x85 || c == 0x2028 || c == 0x2029) {
@@ -100,8 +105,8 @@ KXGSAPI int GenResponseFileForKxcstrans(const KXGTranslatorRequest* request, con
       line(L"/t:win");
       break;
     case 3:
-      line(L"/nvo:" + TextOf(request->objectList) + L" /nvons:" + TextOf(request->objectNamespace) +
-           L" /nvodll:" + TextOf(request->objectAssembly));
+      line(L"/nvo:" + TextOf(request->objectList) + L" /nvons:" + TextOf(request->objectNamespace) + L" /nvodll:" +
+           TextOf(request->objectAssembly));
       if (request->nullHandling == 0) line(L"/null:-");
       if (Given(request->resources)) line(L"/resource:" + TextOf(request->resources));
       break;
@@ -151,8 +156,9 @@ KXGSAPI int GetNETSDKInstallPath(CKX_String* folder) {
     const std::wstring key = std::wstring(L"SOFTWARE\\Microsoft\\Microsoft SDKs\\Windows\\") + version;
     wchar_t buffer[MAX_PATH + 2] = {};
     DWORD size = sizeof(buffer) - 2 * sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"InstallationFolder", RRF_RT_REG_SZ, nullptr, buffer,
-                     &size) != ERROR_SUCCESS || !buffer[0]) {
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), L"InstallationFolder", RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+            ERROR_SUCCESS ||
+        !buffer[0]) {
       continue;
     }
     std::wstring found = buffer;

@@ -17,7 +17,7 @@ namespace {
 const wchar_t kLineEnd[] = L"\r\n";
 
 // The text of a holder, "" for an empty one.
-const wchar_t* TextOf(const CKX_String& text) {
+const wchar_t* HeldText(const CKX_String& text) {
   const wchar_t* value = text.GetText();
   return value ? value : L"";
 }
@@ -63,8 +63,7 @@ int KXIGeneratorBaseImpl::WriteText(KXIGeneratorPersist* persist, const wchar_t*
   return WriteUnits(persist, text, wcslen(text)) ? 1 : 0;
 }
 
-int KXIGeneratorBaseImpl::WriteStringProperty(KXIGeneratorPersist* persist, const wchar_t* name,
-                                              const wchar_t* value) {
+int KXIGeneratorBaseImpl::WriteStringProperty(KXIGeneratorPersist* persist, const wchar_t* name, const wchar_t* value) {
   return WriteText(persist, name) && WriteText(persist, L":") && WriteText(persist, value) &&
                  WriteText(persist, kLineEnd)
              ? 1
@@ -85,7 +84,7 @@ int KXIGeneratorBaseImpl::WriteStringListProperty(KXIGeneratorPersist* persist, 
                                                   const CKX_String* texts) {
   if (!WriteIntProperty(persist, name, count)) return 0;
   for (int i = 0; i < count; ++i) {
-    if (!WriteText(persist, texts ? TextOf(texts[i]) : L"") || !WriteText(persist, kLineEnd)) return 0;
+    if (!WriteText(persist, texts ? HeldText(texts[i]) : L"") || !WriteText(persist, kLineEnd)) return 0;
   }
   return 1;
 }
@@ -181,7 +180,7 @@ HRESULT KXIGeneratorBaseImpl::WriteVersionProperties(KXIGeneratorPersist* persis
   VersionTexts(version, texts);
   VersionNumbers(version, numbers);
   for (int i = 0; i < 6; ++i) {
-    if (!WriteStringProperty(persist, kVersionTextNames[i], TextOf(*texts[i]))) return KX_GEN_FAIL;
+    if (!WriteStringProperty(persist, kVersionTextNames[i], HeldText(*texts[i]))) return KX_GEN_FAIL;
   }
   for (int i = 0; i < 12; ++i) {
     if (!WriteIntProperty(persist, kVersionNumberNames[i], *numbers[i])) return KX_GEN_FAIL;

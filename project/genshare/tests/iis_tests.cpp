@@ -15,7 +15,7 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& text) { return text.GetText() ? text.GetText() : L"(none)"; }
+std::wstring Shown(const CKX_String& text) { return text.GetText() ? text.GetText() : L"(none)"; }
 
 const wchar_t kListing[] =
     L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -39,7 +39,8 @@ const wchar_t kListing[] =
     L"  <site name='Tom &amp; Jerry&apos;s &#x263A;' id=\"2\"><bindings>"
     L"<binding protocol=\"HTTP\" bindingInformation=\"10.0.0.5:8080:shop.example\"/>"
     L"<binding protocol=\"http\" bindingInformation=\"[::1]:9090:\"/></bindings>"
-    L"<application path=\"/\"><virtualDirectory path=\"/\" physicalPath=\"%systemdrive%\\a &quot;b&quot;\\%SYSTEMDRIVE%\"/>"
+    L"<application path=\"/\"><virtualDirectory path=\"/\" physicalPath=\"%systemdrive%\\a "
+    L"&quot;b&quot;\\%SYSTEMDRIVE%\"/>"
     L"</application></site>\r\n"
     L"</SITE>\r\n"
     L"<site name=\"No root\" id=\"3\"><bindings><binding protocol=\"http\" bindingInformation=\"*:7070:\" /></bindings>"
@@ -66,8 +67,8 @@ TEST(AppcmdSites, TheSiteOfThePortGivesItsNameAndRootFolder) {
   for (const auto& c : cases) {
     CKX_String site(L"(kept)"), root(L"(kept)");
     EXPECT_EQ(KXReadAppcmdSites(kListing, c.port, L"C:", &site, &root), c.answer) << c.port;
-    EXPECT_EQ(TextOf(site), c.site) << c.port;
-    EXPECT_EQ(TextOf(root), c.root) << c.port;
+    EXPECT_EQ(Shown(site), c.site) << c.port;
+    EXPECT_EQ(Shown(root), c.root) << c.port;
   }
 }
 
@@ -87,7 +88,7 @@ TEST(AppcmdSites, ListingsWithoutASiteOfThePortAnswerTwo) {
   for (const wchar_t* listing : listings) {
     CKX_String site(L"kept"), root(L"kept");
     EXPECT_EQ(KXReadAppcmdSites(listing, L"80", L"C:", &site, &root), 2) << listing;
-    EXPECT_EQ(TextOf(site), L"kept");
+    EXPECT_EQ(Shown(site), L"kept");
   }
   EXPECT_EQ(KXReadAppcmdSites(nullptr, L"80", L"C:", nullptr, nullptr), 2);
   EXPECT_EQ(KXReadAppcmdSites(L"<site/>", nullptr, L"C:", nullptr, nullptr), 2);
@@ -98,9 +99,17 @@ TEST(AppcmdSites, ListingsWithoutASiteOfThePortAnswerTwo) {
 TEST(AppcmdSites, DamagedListingsReadWithoutHarm) {
   std::mt19937 random(97);
   const wchar_t alphabet[] = L"<>/=\"' :&;#x%\r\n\t";
-  const std::wstring pieces[] = {L"<site ",        L"</site>",       L"<binding ",  L"protocol=\"http\"",
-                                 L"bindingInformation=\"*:80:\"",     L"<application path=\"/\"", L"</application>",
-                                 L"<virtualDirectory path=\"/\" ",    L"physicalPath=\"", L"&#x",  L"&amp"};
+  const std::wstring pieces[] = {L"<site ",
+                                 L"</site>",
+                                 L"<binding ",
+                                 L"protocol=\"http\"",
+                                 L"bindingInformation=\"*:80:\"",
+                                 L"<application path=\"/\"",
+                                 L"</application>",
+                                 L"<virtualDirectory path=\"/\" ",
+                                 L"physicalPath=\"",
+                                 L"&#x",
+                                 L"&amp"};
   const std::wstring original = kListing;
   for (int round = 0; round < 2000; ++round) {
     std::wstring text = original;
@@ -219,8 +228,8 @@ TEST(TargetSysInfo, ThisMachineIsReadFromItsRegistry) {
     ASSERT_EQ(GetTargetSysInfo(server.c_str(), folder.path.c_str(), &os, &major, &root, &install), 0) << server;
     EXPECT_EQ(os, LOBYTE(LOWORD(GetVersion())));
     EXPECT_EQ(major, 0) << server;
-    EXPECT_EQ(TextOf(root), L"");
-    EXPECT_EQ(TextOf(install), L"");
+    EXPECT_EQ(Shown(root), L"");
+    EXPECT_EQ(Shown(install), L"");
   }
 
   machine.InetStp(10, L"%SystemDrive%\\inetpub\\wwwroot", REG_EXPAND_SZ, L"C:\\Windows\\system32\\inetsrv");
@@ -229,8 +238,8 @@ TEST(TargetSysInfo, ThisMachineIsReadFromItsRegistry) {
     CKX_String root, install;
     ASSERT_EQ(GetTargetSysInfo(server.c_str(), folder.path.c_str(), &os, &major, &root, &install), 0) << server;
     EXPECT_EQ(major, 10) << server;
-    EXPECT_EQ(TextOf(root), std::wstring(drive) + L"\\inetpub\\wwwroot");
-    EXPECT_EQ(TextOf(install), L"C:\\Windows\\system32\\inetsrv");
+    EXPECT_EQ(Shown(root), std::wstring(drive) + L"\\inetpub\\wwwroot");
+    EXPECT_EQ(Shown(install), L"C:\\Windows\\system32\\inetsrv");
   }
   EXPECT_EQ(folder.Files(), L"");
 }
@@ -244,7 +253,7 @@ TEST(TargetSysInfo, AnotherMachineWithoutAWorkingFolderIsUnreadable) {
   CKX_String root(L"kept");
   EXPECT_EQ(GetTargetSysInfo(L"elsewhere", (folder.path + L"\\missing").c_str(), nullptr, &major, &root, nullptr), -1);
   EXPECT_EQ(major, -1);
-  EXPECT_EQ(TextOf(root), L"kept");
+  EXPECT_EQ(Shown(root), L"kept");
 }
 
 // Before version 7 the metabase is asked; Wine has none, so the web service cannot be
@@ -254,11 +263,11 @@ TEST(WebSiteByPort, WithoutAMetabaseTheServiceCannotBeOpened) {
   Folder folder;
   for (const wchar_t* port : {L"80", L"8\"0", L"%PATH%"}) {
     CKX_String site(L"1"), root;
-    EXPECT_EQ(GetIISWebSiteInfoByPort(HostName().c_str(), folder.path.c_str(), 0, L"C:\\inetpub\\wwwroot", port,
-                                      &site, &root),
+    EXPECT_EQ(GetIISWebSiteInfoByPort(HostName().c_str(), folder.path.c_str(), 0, L"C:\\inetpub\\wwwroot", port, &site,
+                                      &root),
               1)
         << port;
-    EXPECT_EQ(TextOf(site), L"1");
+    EXPECT_EQ(Shown(site), L"1");
   }
   EXPECT_EQ(folder.Files(), L"");
 }
@@ -269,7 +278,7 @@ TEST(WebSiteByPort, AMissingAppcmdCannotBeStarted) {
   EXPECT_EQ(GetIISWebSiteInfoByPortOnIIS7(L"localhost", folder.path.c_str(), 0, L"C:\\inetpub\\wwwroot",
                                           (folder.path + L"\\inetsrv").c_str(), L"80", &site, &root),
             1);
-  EXPECT_EQ(TextOf(site), L"1");
+  EXPECT_EQ(Shown(site), L"1");
   // A remote web root without a drive has no administrative share to stage through.
   EXPECT_EQ(GetIISWebSiteInfoByPortOnIIS7(L"elsewhere", folder.path.c_str(), 1, L"wwwroot", L"C:\\inetsrv", L"80",
                                           &site, &root),

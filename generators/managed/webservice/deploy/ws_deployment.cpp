@@ -10,11 +10,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& value) {
-  const wchar_t* text = value.GetText();
-  return text ? text : L"";
-}
-
 std::wstring Environment(const wchar_t* name) {
   wchar_t buffer[4096];
   const DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
@@ -111,8 +106,8 @@ int32_t KXCSTRANSDeployment::RunBatch(const WSBatchRun& run) {
   // or log name holding "%" is given relative to the working folder, where it has none.
   const std::wstring batchName = CommandLineName(run.batchFile, run.workFolder);
   const std::wstring logName = CommandLineName(logPath_, run.workFolder);
-  std::wstring arguments = std::wstring(run.unicodeOutput ? L"/U /d /c call " : L"/d /c call ") + L"\"" +
-                           batchName + L"\"";
+  std::wstring arguments =
+      std::wstring(run.unicodeOutput ? L"/U /d /c call " : L"/d /c call ") + L"\"" + batchName + L"\"";
   if (run.redirect >= 1) {
     arguments += L" >> \"" + logName + L"\"";
     if (run.redirect >= 2) arguments += L" 2>>&1";

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& value) {
-  const wchar_t* text = value.GetText();
-  return text ? text : L"";
-}
-
 std::wstring Environment(const wchar_t* name) {
   wchar_t buffer[4096];
   const DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
@@ -27,11 +22,20 @@ std::wstring HtmlEscape(const std::wstring& text) {
   std::wstring out;
   for (const wchar_t c : text) {
     switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      default: out += c;
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -75,8 +79,8 @@ int32_t KXCSTRANSDeployment::VerifyStrongName(const wchar_t* sdkFolder) {
   // open an editor (and the check cannot be cancelled) or be missing.
   const std::wstring bat = L"\"" + k + L"bin\\NETFX 4.0 Tools\\sn.exe\" -v \"" + w + L"\\bin\\" +
                            BatchText(virtualDirectory_) + L".dll\" >\"" + BatchText(result) + L".tmp\" \r\n" +
-                           L"cscript //nologo \"" + BatchText(script) + L"\" \"" + BatchText(result) + L"\" \r\n" + L"del \"" +
-                           BatchText(script) + L"\" \r\n" + L"del \"" + BatchText(batch) + L"\" \r\n";
+                           L"cscript //nologo \"" + BatchText(script) + L"\" \"" + BatchText(result) + L"\" \r\n" +
+                           L"del \"" + BatchText(script) + L"\" \r\n" + L"del \"" + BatchText(batch) + L"\" \r\n";
   if (!WriteTextFile(batch, bat)) {
     WriteLog(L"Error: Cannot create the " + batch + L" file\n");
     DeleteFileW(script.c_str());

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& value) {
-  const wchar_t* text = value.GetText();
-  return text ? text : L"";
-}
-
 CKX_String Make(const std::wstring& text) { return CKX_String(text.c_str()); }
 
 std::wstring VersionText(const KXGVersionNumbers& version) {
@@ -49,22 +44,24 @@ void KXCSTRANSDeployment::WriteTranslatorScript(const std::wstring& batchFile, b
   if (scriptTarget) {
     text = L"\"%KXNET_HOME%\\bin\\kxjstrans\" /t:xsjs /kxt:\"" + BatchText(targetFile_) +
            L"\" /debug:+ /debugsymbol:+ /dash:+ /trace:57 /kxd:+ /o:\"" + w +
-           L"\" /rebuild:full /manifest:(null) /nvo:\"" + w + L"\\nvo.txt\" /nvons:KXXSJS /null:-\n"
+           L"\" /rebuild:full /manifest:(null) /nvo:\"" + w +
+           L"\\nvo.txt\" /nvons:KXXSJS /null:-\n"
            // The translator's code ends the interpreter, as every interpreter hands it on.
            L"exit %errorlevel%\n";
   } else {
     CKX_String flags;
     GetCopySystemDllFlags(&flags);
-    text = L"if \"%NET_FRAMEWORK_KX170%\" == \"\" set "
-           L"NET_FRAMEWORK_KX170=%windir%\\Microsoft.NET\\Framework\\v4.0.30319\n"
-           L"%NET_FRAMEWORK_KX170%\\csc\n"
-           L" if errorlevel 9009 exit 3\n";
+    text =
+        L"if \"%NET_FRAMEWORK_KX170%\" == \"\" set "
+        L"NET_FRAMEWORK_KX170=%windir%\\Microsoft.NET\\Framework\\v4.0.30319\n"
+        L"%NET_FRAMEWORK_KX170%\\csc\n"
+        L" if errorlevel 9009 exit 3\n";
     for (const wchar_t* pattern : {L"*.asmx", L"*.html", L"*.css", L"*.cs", L"*.aspx", L"*.htm", L"*.js", L"*.resx",
                                    L"*.asax", L"build.bat", L"web.config"}) {
       text += L"if exist \"" + w + L"\\" + pattern + L"\" del \"" + w + L"\\" + pattern + L"\"\n";
     }
-    for (const std::wstring& folder : {w + L"\\bin", w + L"\\images", w + L"\\scripts", w + L"\\temp",
-                                       w + L"\\..\\" + v + L"_root"}) {
+    for (const std::wstring& folder :
+         {w + L"\\bin", w + L"\\images", w + L"\\scripts", w + L"\\temp", w + L"\\..\\" + v + L"_root"}) {
       text += L"if exist \"" + folder + L"\" rd /s /q \"" + folder + L"\"\n";
     }
     text += L"rename \"" + w + L"\\AssemblyInfo.bak\" \"AssemblyInfo.cs\"\n";

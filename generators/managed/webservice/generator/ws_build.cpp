@@ -45,11 +45,6 @@ struct EmitterText {
 };
 constexpr EmitterText kEmitterTexts[] = {{1, 67}, {2, 68}, {3, 69}, {4, 70}, {5, 74}, {6, 71}, {100, 72}, {101, 136}};
 
-std::wstring TextOf(const CKX_String& value) {
-  const wchar_t* text = value.GetText();
-  return text ? text : L"";
-}
-
 std::wstring FileNamePart(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -82,7 +77,8 @@ void KXINVOWebGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
   for (const std::wstring& path : TargetAssemblyReferences()) s.AssemblyFiles.push_back(CKX_String(path.c_str()));
   if (!m_targetFolder[0]) SetTempFolder(m_applicationFolder);
   s.resourceFolders.clear();
-  for (const CKX_String& item : s.ResourceFiles) s.resourceFolders.push_back(CKX_String(ResourceFolder(TextOf(item)).c_str()));
+  for (const CKX_String& item : s.ResourceFiles)
+    s.resourceFolders.push_back(CKX_String(ResourceFolder(TextOf(item)).c_str()));
   s.dashesInIdentifiers = SyProfileGetInt(m_context, L"kx", L"DashesInIdentifiers", 0) == 1 ? 1 : 0;
   s.cancelEvent = m_cancelEvent;
   s.buildText = CKX_String(TextOf(m_applicationName).c_str());

@@ -18,11 +18,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& text) {
-  const wchar_t* value = text.GetText();
-  return value ? value : L"";
-}
-
 std::wstring TextOf(KXIString* text) {
   const wchar_t* value = nullptr;
   if (!text || FAILED(text->GetText(&value)) || !value) return L"";
@@ -209,8 +204,7 @@ std::vector<std::wstring> KXINVOWebGeneratorImpl::TargetAssemblyReferences() con
   if (FAILED(m_context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target))) || !target)
     return paths;
   ISyTargetAssemblies* assemblies = nullptr;
-  if (SUCCEEDED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(&assemblies))) &&
-      assemblies) {
+  if (SUCCEEDED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(&assemblies))) && assemblies) {
     KCLIST list = KcListCreate(m_context->pool, nullptr);
     if (list && SUCCEEDED(assemblies->GetAssemblies(list))) {
       for (void* entry = KcListFirst(list); entry; entry = KcListNext(list)) {

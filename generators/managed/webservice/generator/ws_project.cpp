@@ -11,11 +11,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& text) {
-  const wchar_t* value = text.GetText();
-  return value ? value : L"";
-}
-
 bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
 
 // Stored paths are relative to the project folder; an empty path stays empty both ways.
@@ -98,9 +93,9 @@ class ProjectReader {
 };
 
 KXMGVersionRefs VersionOf(NVOWebSettings& settings) {
-  return {&settings.productName,        &settings.companyName,     &settings.description,
-          &settings.copyright,          &settings.productVersionText, &settings.fileVersionText,
-          &settings.assemblyVersion,    &settings.productVersion,  &settings.fileVersion};
+  return {&settings.productName,     &settings.companyName,        &settings.description,
+          &settings.copyright,       &settings.productVersionText, &settings.fileVersionText,
+          &settings.assemblyVersion, &settings.productVersion,     &settings.fileVersion};
 }
 
 // One object entry with its functions, read into a saved record.
@@ -285,7 +280,8 @@ HRESULT __stdcall KXINVOWebGeneratorImpl::LoadProject(KXIGeneratorPersist* strea
     s.SecurityType = kWSSecurityFullTrust;
     s.ClearCustomSecurity();
     if (reader.Flag(L"SignAssembly", &flag)) s.SignAssembly = flag;
-    if (reader.String(L"StrongnameKeyfile", &text)) s.StrongnameKeyfile.AssignText(nullptr, Absolute(text, folder).c_str());
+    if (reader.String(L"StrongnameKeyfile", &text))
+      s.StrongnameKeyfile.AssignText(nullptr, Absolute(text, folder).c_str());
     if (reader.Flag(L"DelaySignOnly", &flag)) s.DelaySignOnly = flag;
     if (reader.Flag(L"AllowPartiallyTrustedCallers", &flag)) s.AllowPartiallyTrustedCallers = flag;
     if (reader.String(L"KeyContainerName", &text)) s.KeyContainerName.AssignText(nullptr, text.c_str());

@@ -12,11 +12,6 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& text) {
-  const wchar_t* value = text.GetText();
-  return value ? value : L"";
-}
-
 // The message `id` formatted with the arguments, at most 1024 characters.
 template <typename... Args>
 std::wstring Format(UINT id, Args... args) {
@@ -97,7 +92,8 @@ int KXINVOWebGeneratorImpl::ValidateProject() {
   for (const CKX_String& item : s.KXLibraryFiles) libraries.push_back(TextOf(item));
   std::vector<const wchar_t*> libraryTexts;
   for (const std::wstring& library : libraries) libraryTexts.push_back(library.c_str());
-  m_libraryCheckPassed = CheckLibraryList(static_cast<int>(libraryTexts.size()), libraryTexts.data(), m_host ? 0 : 1) ? 1 : 0;
+  m_libraryCheckPassed =
+      CheckLibraryList(static_cast<int>(libraryTexts.size()), libraryTexts.data(), m_host ? 0 : 1) ? 1 : 0;
   if (!m_libraryCheckPassed) result = 0;
   // 7. The Win32 libraries: never named like the service's own assemblies, and present.
   const std::wstring assembly = FormatCut(255, L"%s.dll", directory.c_str());
@@ -126,10 +122,8 @@ std::wstring KXINVOWebGeneratorImpl::StatusSummary() const {
   text += kxmg::LoadText(WS_IDS_STATUS_DIRECTORY) + directory + L"\r\n\r\n";
   text += kxmg::LoadText(WS_IDS_STATUS_SUPPORTED_ONLY) +
           kxmg::LoadText(s.IgnoreUnsupportedFeatures ? WS_IDS_STATUS_YES : WS_IDS_STATUS_NO) + L"\r\n\r\n";
-  if (s.BuildSetupFile)
-    text += kxmg::LoadText(WS_IDS_STATUS_SETUP_FILE) + TextOf(s.SetupFileName) + L"\r\n\r\n";
-  else
-    text += kxmg::LoadText(WS_IDS_STATUS_SERVER) + server + L"\r\n\r\n";
+  if (s.BuildSetupFile) text += kxmg::LoadText(WS_IDS_STATUS_SETUP_FILE) + TextOf(s.SetupFileName) + L"\r\n\r\n";
+  else text += kxmg::LoadText(WS_IDS_STATUS_SERVER) + server + L"\r\n\r\n";
   text += kxmg::LoadText(WS_IDS_STATUS_SELECTED) + std::to_wstring(s.nvoInfo ? CountNVOsWithSelection(s.nvoInfo) : 0) +
           L"\r\n";
   if (s.nvoInfo) {

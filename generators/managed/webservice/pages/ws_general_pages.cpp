@@ -13,8 +13,6 @@
 
 namespace {
 
-std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
-
 std::wstring TrimBlanks(const std::wstring& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && iswspace(text[begin])) ++begin;
@@ -35,15 +33,20 @@ void StoreTrimmed(HWND page, UINT id, size_t limit, CKX_String* field) {
   TrimCKX_StringBlank(field);
 }
 
-void Show(HWND page, UINT id, bool shown) { ShowWindow(GetDlgItem(page, static_cast<int>(id)), shown ? SW_SHOW : SW_HIDE); }
+void Show(HWND page, UINT id, bool shown) {
+  ShowWindow(GetDlgItem(page, static_cast<int>(id)), shown ? SW_SHOW : SW_HIDE);
+}
 void Enable(HWND page, UINT id, bool enabled) { EnableWindow(GetDlgItem(page, static_cast<int>(id)), enabled); }
 bool Checked(HWND page, UINT id) { return IsDlgButtonChecked(page, static_cast<int>(id)) == BST_CHECKED; }
-void Check(HWND page, UINT id, bool on) { CheckDlgButton(page, static_cast<int>(id), on ? BST_CHECKED : BST_UNCHECKED); }
+void Check(HWND page, UINT id, bool on) {
+  CheckDlgButton(page, static_cast<int>(id), on ? BST_CHECKED : BST_UNCHECKED);
+}
 
 }  // namespace
 
 std::wstring WsUrlPreview(const NVOWebSettings& settings, const std::wstring& directory) {
-  const std::wstring server = settings.BuildSetupFile == 1 ? L"<WebServerName>" : TrimBlanks(Of(settings.ServerName));
+  const std::wstring server =
+      settings.BuildSetupFile == 1 ? L"<WebServerName>" : TrimBlanks(TextOf(settings.ServerName));
   return L"http://" + server + L"/" + TrimBlanks(directory.substr(0, 200)) + L"/<WebServiceName>.asmx";
 }
 
@@ -55,9 +58,9 @@ NVOWebGeneralPage::NVOWebGeneralPage(KXGPageGenerator* generator, NVOWebSettings
 BOOL NVOWebGeneralPage::OnInitDialog() {
   SetTrackChanges(0);
   HWND page = GetWindow();
-  SetDlgItemTextW(page, WS_GENERAL_NAME, Of(m_settings->VirtualDirectoryName).c_str());
-  SetDlgItemTextW(page, WS_GENERAL_CURRENT_DIRECTORY, Of(m_settings->InitialCurrentDirectory).c_str());
-  SetDlgItemTextW(page, WS_GENERAL_NAMESPACE, Of(m_settings->CodeNamespace).c_str());
+  SetDlgItemTextW(page, WS_GENERAL_NAME, TextOf(m_settings->VirtualDirectoryName).c_str());
+  SetDlgItemTextW(page, WS_GENERAL_CURRENT_DIRECTORY, TextOf(m_settings->InitialCurrentDirectory).c_str());
+  SetDlgItemTextW(page, WS_GENERAL_NAMESPACE, TextOf(m_settings->CodeNamespace).c_str());
   Check(page, WS_GENERAL_DEBUG, m_settings->DebugBuild != 0);
   Check(page, WS_GENERAL_RELEASE, m_settings->DebugBuild == 0);
   Check(page, WS_GENERAL_DEBUG_SYMBOL, m_settings->EnableDebugSymbol != 0);
@@ -128,8 +131,8 @@ void NVOWebDeployPage::SetSetupMode(bool setup) {
 BOOL NVOWebDeployPage::OnInitDialog() {
   SetTrackChanges(0);
   HWND page = GetWindow();
-  SetDlgItemTextW(page, WS_DEPLOY_SETUP_FILE, Of(m_settings->SetupFileName).c_str());
-  SetDlgItemTextW(page, WS_DEPLOY_SERVER, Of(m_settings->ServerName).c_str());
+  SetDlgItemTextW(page, WS_DEPLOY_SETUP_FILE, TextOf(m_settings->SetupFileName).c_str());
+  SetDlgItemTextW(page, WS_DEPLOY_SERVER, TextOf(m_settings->ServerName).c_str());
   SetSetupMode(m_settings->BuildSetupFile == 1);
   Show(page, WS_DEPLOY_SERVER_BROWSE, false);
   SetTrackChanges(1);

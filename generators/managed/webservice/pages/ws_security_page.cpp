@@ -20,8 +20,6 @@ namespace {
 constexpr UINT_PTR kSecurityListSubclass = 0x5753;
 constexpr size_t kPermissionTextLimit = 1024;
 
-std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
-
 // The text with its one "%s" replaced.
 std::wstring Formatted(UINT id, const std::wstring& value) {
   std::wstring text = kxmg::LoadText(id);
@@ -40,13 +38,20 @@ int AddIcon(HIMAGELIST images, UINT id) {
 // The message of a refused permission text, by the utility's result.
 UINT RefusalText(int result) {
   switch (result) {
-    case KXCW_XML_SYNTAX: return WS_IDS_INVALID_XML_SYNTAX;
-    case KXCW_BAD_UNRESTRICTED: return WS_IDS_INVALID_UNRESTRICTED;
-    case KXCW_BAD_VALUE: return WS_IDS_INVALID_XML_VALUE;
-    case KXCW_BAD_ATTRIBUTE: return WS_IDS_INVALID_XML_ATTRIBUTE;
-    case KXCW_NOT_PERMISSION: return WS_IDS_INVALID_XML_ELEMENT;
-    case KXCW_BAD_VERSION: return WS_IDS_INVALID_VERSION;
-    default: return WS_IDS_UNKNOWN_ERROR;
+    case KXCW_XML_SYNTAX:
+      return WS_IDS_INVALID_XML_SYNTAX;
+    case KXCW_BAD_UNRESTRICTED:
+      return WS_IDS_INVALID_UNRESTRICTED;
+    case KXCW_BAD_VALUE:
+      return WS_IDS_INVALID_XML_VALUE;
+    case KXCW_BAD_ATTRIBUTE:
+      return WS_IDS_INVALID_XML_ATTRIBUTE;
+    case KXCW_NOT_PERMISSION:
+      return WS_IDS_INVALID_XML_ELEMENT;
+    case KXCW_BAD_VERSION:
+      return WS_IDS_INVALID_VERSION;
+    default:
+      return WS_IDS_UNKNOWN_ERROR;
   }
 }
 
@@ -122,7 +127,8 @@ BOOL NVOWebSecurityPage::OnInitDialog() {
   RECT client{};
   GetClientRect(list, &client);
   const int width = client.right - client.left;
-  const std::wstring permission = kxmg::LoadText(WS_IDS_PERMISSION_COLUMN), setting = kxmg::LoadText(WS_IDS_SETTING_COLUMN);
+  const std::wstring permission = kxmg::LoadText(WS_IDS_PERMISSION_COLUMN),
+                     setting = kxmg::LoadText(WS_IDS_SETTING_COLUMN);
   LVCOLUMNW column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
   column.pszText = const_cast<wchar_t*>(permission.c_str());
@@ -144,8 +150,8 @@ BOOL NVOWebSecurityPage::OnInitDialog() {
   for (const WSDefaultPermission& permissionEntry : WSDefaultPermissions()) {
     WSPermissionEntry entry{permissionEntry.name, L"", permissionEntry.isDefault};
     for (const WSCustomPermission& stored : m_settings->CustomSecurity) {
-      if (Of(stored.CustomSecurityName) == entry.name) {
-        entry.xml = Of(stored.CustomSecurityDetail);
+      if (TextOf(stored.CustomSecurityName) == entry.name) {
+        entry.xml = TextOf(stored.CustomSecurityDetail);
         break;
       }
     }

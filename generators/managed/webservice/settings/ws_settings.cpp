@@ -9,20 +9,27 @@
 
 namespace {
 
-std::wstring TextOf(const CKX_String& text) {
-  const wchar_t* value = text.GetText();
-  return value ? value : L"";
-}
-
 void AppendEscaped(std::wstring& out, const std::wstring& value) {
   for (const wchar_t c : value) {
     switch (c) {
-      case L'&': out += L"&amp;"; break;
-      case L'<': out += L"&lt;"; break;
-      case L'>': out += L"&gt;"; break;
-      case L'"': out += L"&quot;"; break;
-      case L'\'': out += L"&apos;"; break;
-      default: out += c; break;
+      case L'&':
+        out += L"&amp;";
+        break;
+      case L'<':
+        out += L"&lt;";
+        break;
+      case L'>':
+        out += L"&gt;";
+        break;
+      case L'"':
+        out += L"&quot;";
+        break;
+      case L'\'':
+        out += L"&apos;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
 }
@@ -39,13 +46,6 @@ void AppendElement(std::wstring& out, const wchar_t* name, const std::wstring& v
 }
 
 void ReleaseAll(WSStringList& list) { WSStringList().swap(list); }
-
-// The object's functions whose selected flag is 1 (the model's CountSelectedFuncs).
-int32_t SelectedCount(const NVOInfo& nvo) {
-  int32_t count = 0;
-  for (const FuncInfo& function : nvo.funcs) count += function.selected == 1 ? 1 : 0;
-  return count;
-}
 
 }  // namespace
 
@@ -120,8 +120,7 @@ void NVOWebSettings::ClearCustomSecurity() { std::vector<WSCustomPermission>().s
 
 void NVOWebSettings::SetModel(NVOsInfo* model) {
   if (nvoInfo == model) return;
-  // A model owns its records (FreeNVOsInfo deletes it the same way).
-  delete nvoInfo;
+  FreeNVOsInfo(nvoInfo);
   nvoInfo = model;
 }
 
@@ -144,7 +143,7 @@ void NVOWebSettings::BuildWebServiceConfigText(CKX_String* text) const {
   if (nvoInfo) {
     for (const KXLInfo& library : nvoInfo->kxls) {
       for (const NVOInfo& nvo : library.nvos) {
-        if (SelectedCount(nvo) <= 0) continue;
+        if (CountSelectedFuncs(&nvo) <= 0) continue;
         out += L"<NVOSetting>";
         AppendElement(out, L"NVOName", TextOf(nvo.name));
         AppendElement(out, L"LibraryName", TextOf(library.libraryName));
@@ -175,7 +174,7 @@ void NVOWebSettings::BuildObjectListText(CKX_String* text) const {
   std::wstring out;
   for (const KXLInfo& library : nvoInfo->kxls) {
     for (const NVOInfo& nvo : library.nvos) {
-      if (SelectedCount(nvo) <= 0) continue;
+      if (CountSelectedFuncs(&nvo) <= 0) continue;
       const std::wstring service = TextOf(nvo.webServiceName);
       out += TextOf(nvo.name) + L"|" + service + L"|";
       out += service;

@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <utility>
 
 #include "kxcommon/kc_string.h"
@@ -202,4 +203,10 @@ inline HRESULT CKX_String::Find(int start, CKX_String what, int* position) const
   *position = -1;
   if (!object_) return E_POINTER;
   return object_->Find(what.GetText(), start, position);
+}
+
+// The held text as a string of its own; empty for the empty holder.
+inline std::wstring TextOf(const CKX_String& value) {
+  const wchar_t* text = value.GetText();
+  return text ? text : L"";
 }
