@@ -187,3 +187,21 @@ std::wstring KXCSTRANSDeployment::BatchText(const std::wstring& value) {
   }
   return out;
 }
+
+std::wstring KXCSTRANSDeployment::ResourceCopyLines(const std::wstring& common) const {
+  std::wstring text;
+  if (!settings_) return text;
+  const NVOWebSettings& s = *settings_;
+  for (size_t i = 0; i < static_cast<size_t>(resourceCount_) && i < s.ResourceFiles.size(); ++i) {
+    const std::wstring entry = s.ResourceFiles[i].GetText() ? s.ResourceFiles[i].GetText() : L"";
+    const bool folder = !entry.empty() && entry.back() == L'\\';
+    const bool subfolders = i < s.resourceSubfolders.size() && s.resourceSubfolders[i] != 0;
+    std::wstring where;
+    if (i < s.resourceFolders.size() && s.resourceFolders[i].GetText())
+      for (const wchar_t* c = s.resourceFolders[i].GetText(); *c; ++c)
+        if (*c != L':') where += *c;
+    text += (subfolders && folder ? L"xcopy /H /E /D /Y" : L"xcopy /H /D /Y");
+    text += L" \"" + BatchText(entry) + (folder ? L"*.*" : L"") + L"\" \"" + BatchText(common + where) + L"\\\"\n";
+  }
+  return text;
+}

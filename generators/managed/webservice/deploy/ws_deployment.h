@@ -102,6 +102,10 @@ class KXCSTRANSDeployment {
   static bool WriteTextFile(const std::wstring& path, const std::wstring& text);
   // The value with every "%" doubled, as a batch line must hold it.
   static std::wstring BatchText(const std::wstring& value);
+  // One xcopy line a resource entry (of the first resourceCount_) into `common` + its
+  // folder without ":" (a folder entry, ending in "\\", copies its files, and with its
+  // subfolders flag the folders below): the file-copy and the harvest scripts share them.
+  std::wstring ResourceCopyLines(const std::wstring& common) const;
 
   // ---- Fields (texts of at most kWSMaxDeployText characters; longer ones are recorded in
   // OverlongValue, never cut).

@@ -44,9 +44,6 @@ bool ResolveFirstAddress(const std::string& name, wstring* address) {
   return true;
 }
 
-// The entry's item at `index`, or an empty text when the list is shorter.
-wstring Item(const WSStringList& list, size_t index) { return index < list.size() ? Text(list[index]) : wstring(); }
-
 // The compiled runtime library next to a library file: the name with its last character "d".
 wstring RuntimeLibraryOf(wstring name) {
   if (!name.empty()) name.back() = L'd';
@@ -133,18 +130,8 @@ void KXCSTRANSDeployment::WriteFileCopyScript(const wstring& batchFile) {
   const wstring& R = siteRoot_;
   const wstring& V = virtualDirectory_;
   const wstring G = R + L"\\" + V + L"\\..\\" + V + L"_root\\file\\common\\";
-  wstring text;
   const NVOWebSettings& s = *settings_;
-  for (size_t i = 0; i < static_cast<size_t>(resourceCount_) && i < s.ResourceFiles.size(); ++i) {
-    const wstring entry = Text(s.ResourceFiles[i]);
-    const bool folder = !entry.empty() && entry.back() == L'\\';
-    const bool subfolders = i < s.resourceSubfolders.size() && s.resourceSubfolders[i] != 0;
-    wstring where;
-    for (wchar_t c : Item(s.resourceFolders, i))
-      if (c != L':') where += c;
-    text += (subfolders && folder ? L"xcopy /H /E /D /Y" : L"xcopy /H /D /Y");
-    text += L" \"" + Bat(entry) + (folder ? L"*.*" : L"") + L"\" \"" + Bat(G + where) + L"\\\"\n";
-  }
+  wstring text = ResourceCopyLines(G);
   for (const CKX_String& dll : s.Win32DllFiles)
     text += L"xcopy /H /D /Y \"" + Bat(Text(dll)) + L"\" \"" + Bat(R) + L"\\" + Bat(V) + L"\\bin\\\"\n";
   for (const CKX_String& assembly : s.AssemblyFiles) {

@@ -21,8 +21,6 @@ wstring Bat(const wstring& value) { return KXCSTRANSDeployment::BatchText(value)
 
 wstring Text(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
 
-wstring Item(const WSStringList& list, size_t index) { return index < list.size() ? Text(list[index]) : wstring(); }
-
 string Narrow(const wstring& text) {
   if (text.empty()) return string();
   const int size =
@@ -114,17 +112,7 @@ bool KXCSTRANSDeployment::WriteWixHarvestScript(const wstring& batchFile) {
   const wstring& W = webAppFolder_;
   const wstring& V = virtualDirectory_;
   const wstring G = W + L"\\..\\" + V + L"_root\\file\\common\\";
-  wstring text;
-  for (size_t i = 0; i < static_cast<size_t>(resourceCount_) && i < s.ResourceFiles.size(); ++i) {
-    const wstring entry = Text(s.ResourceFiles[i]);
-    const bool folder = !entry.empty() && entry.back() == L'\\';
-    const bool subfolders = i < s.resourceSubfolders.size() && s.resourceSubfolders[i] != 0;
-    wstring where;
-    for (wchar_t c : Item(s.resourceFolders, i))
-      if (c != L':') where += c;
-    text += (subfolders && folder ? L"xcopy /H /E /D /Y" : L"xcopy /H /D /Y");
-    text += L" \"" + Bat(entry) + (folder ? L"*.*" : L"") + L"\" \"" + Bat(G + where) + L"\\\"\n";
-  }
+  wstring text = ResourceCopyLines(G);
   for (size_t i = 0; i < static_cast<size_t>(assemblyCount_) && i < s.AssemblyFiles.size(); ++i) {
     const wstring assembly = Text(s.AssemblyFiles[i]);
     if (FileNameIsDotNetFrameworkDllName(assembly.c_str())) continue;
