@@ -17,29 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "deploy/tests/tool_folder.h"
 #include "deploy/ws_deployment.h"
-#include "kxgenshare/kxgenshare_dotnet.h"
 #include "kxsupport/temp.h"
 #include "model/ws_model.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
+using namespace wstoolfolder;
 
 std::wstring ReadMarkedUtf16(const std::wstring& path) {
   const std::string bytes = kxsupport::ReadFileBytes(path);
@@ -47,30 +32,15 @@ std::wstring ReadMarkedUtf16(const std::wstring& path) {
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
 // A folder of the test's own with KXNET_HOME (bin: kxcstrans, kxjstrans, kxwsemit), a .NET
 // Framework folder with csc, an SDK folder with sn (also under "NETFX 4.0 Tools"), and the
 // settings of a web service "shop" built in {root}\tmp.
-class DeploymentTest : public testing::Test {
+class DeploymentTest : public ShopDeploymentTest {
  protected:
+  DeploymentTest() : ShopDeploymentTest(L"wsd") {}
+
   void SetUp() override {
-    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = kxsupport::FreshTempPath(L"wsd", Wide(name).c_str());
-    // An earlier run's folder of the same name goes first.
-    RemoveDirectoryAndItsFiles(root_.c_str());
-    CreateDirectoryW(root_.c_str(), nullptr);
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring fakes = self;
-    fakes = fakes.substr(0, fakes.find_last_of(L'\\')) + L"\\toolfake\\";
+    ShopDeploymentTest::SetUp();
     home_ = root_ + L"\\kxnet";
     framework_ = root_ + L"\\fw";
     sdk_ = root_ + L"\\sdk\\";
@@ -78,30 +48,15 @@ class DeploymentTest : public testing::Test {
                                        sdk_ + L"bin\\NETFX 4.0 Tools"})
       CreateDirectoryW(folder.c_str(), nullptr);
     for (const wchar_t* tool : {L"kxcstrans", L"kxjstrans", L"kxwsemit"})
-      ASSERT_TRUE(CopyFileW((fakes + tool + L".exe").c_str(), (home_ + L"\\bin\\" + tool + L".exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((fakes + L"csc.exe").c_str(), (framework_ + L"\\csc.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((fakes + L"sn.exe").c_str(), (sdk_ + L"bin\\sn.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((fakes + L"sn.exe").c_str(), (sdk_ + L"bin\\NETFX 4.0 Tools\\sn.exe").c_str(), FALSE));
-    toolLog_ = root_ + L"\\tools.log";
-    script_ = root_ + L"\\tools.script";
+      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
+    ASSERT_TRUE(CopyFake(L"csc", framework_ + L"\\csc.exe"));
+    ASSERT_TRUE(CopyFake(L"sn", sdk_ + L"bin\\sn.exe"));
+    ASSERT_TRUE(CopyFake(L"sn", sdk_ + L"bin\\NETFX 4.0 Tools\\sn.exe"));
     _wputenv_s(L"KXNET_HOME", home_.c_str());
     _wputenv_s(L"NET_FRAMEWORK_KX170", framework_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_LOG", toolLog_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", script_.c_str());
-    SetTemp(root_ + L"\\tmp");
-    settings_.VirtualDirectoryName = CKX_String(L"shop");
-    settings_.logFileName = CKX_String(L"DeployLog.txt");
-    settings_.ServerName = CKX_String(L"localhost");
     settings_.targetFile = CKX_String(L"c:\\app\\shop.kxt");
     settings_.appName = CKX_String(L"shop");
     settings_.buildText = CKX_String(L"c:\\app\\shop.kxl");
-    cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    settings_.cancelEvent = cancel_;
-  }
-  void TearDown() override {
-    settings_.cancelEvent = nullptr;
-    CloseHandle(cancel_);
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", L"");
   }
 
   void SetTemp(const std::wstring& folder) {
@@ -109,11 +64,6 @@ class DeploymentTest : public testing::Test {
     CreateDirectoryW(temp_.c_str(), nullptr);
     settings_.tempFolder = CKX_String(temp_.c_str());
   }
-  std::wstring W() const { return temp_ + L"\\shop"; }
-  // The fakes' script, one "NAME.op=VALUE" a line.
-  void Script(const std::string& lines) { WriteBytes(script_, lines); }
-  std::string ToolLog() const { return kxsupport::ReadFileBytes(toolLog_); }
-  std::string DeployLog() const { return kxsupport::ReadFileBytes(temp_ + L"\\DeployLog.txt"); }
   // A translator that writes a build.bat running the compiler with build.bat's two arguments
   // and ending with `buildExit` ("exit /b N" or "exit N").
   std::string Translator(const std::string& buildExit) const {
@@ -122,9 +72,7 @@ class DeploymentTest : public testing::Test {
            "kxcstrans.write=build.bat>\"%NET_FRAMEWORK_KX170%\\\\csc\" %1 %2\\r\\n" + buildExit + "\\r\\n\n";
   }
 
-  std::wstring root_, home_, framework_, sdk_, temp_, toolLog_, script_;
-  NVOWebSettings settings_;
-  HANDLE cancel_ = nullptr;
+  std::wstring home_, framework_, sdk_;
 };
 
 TEST_F(DeploymentTest, ServerAndPortComeFromTheServerName) {

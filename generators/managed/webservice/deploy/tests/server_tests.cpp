@@ -17,39 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "deploy/tests/tool_folder.h"
 #include "deploy/ws_deployment.h"
-#include "model/ws_model.h"
 #include "kxsupport/temp.h"
+#include "model/ws_model.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using namespace wstoolfolder;
 
 std::string Text(const CKX_String& text) { return text.GetText() ? Utf8(text.GetText()) : "(none)"; }
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
 
 // The names of the folder's files and folders, sorted, "/" after a folder.
 std::string Listing(const std::wstring& folder) {
@@ -139,8 +116,10 @@ std::wstring HostName() {
 // ---- a folder of the test's own with the fakes, the settings of a web service "shop" and
 // HKEY_LOCAL_MACHINE over a key of its own.
 
-class ServerTest : public testing::Test {
+class ServerTest : public ShopDeploymentTest {
  protected:
+  ServerTest() : ShopDeploymentTest(L"wss") {}
+
   void SetUp() override {
     // The key standing in for HKEY_LOCAL_MACHINE comes first, so that a failed step below
     // never leaves TearDown a key name to delete that is not the test's own.
@@ -148,52 +127,24 @@ class ServerTest : public testing::Test {
     RegCreateKeyExW(HKEY_CURRENT_USER, machineKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_,
                     nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
-    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = kxsupport::FreshTempPath(L"wss", Wide(name).c_str());
-    // A folder an earlier run left under the same name goes first.
-    const std::wstring earlier = root_ + std::wstring(1, L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = earlier.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-    CreateDirectoryW(root_.c_str(), nullptr);
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    fakes_ = self;
-    fakes_ = fakes_.substr(0, fakes_.find_last_of(L'\\')) + L"\\toolfake\\";
-    temp_ = root_ + L"\\tmp";
+    ShopDeploymentTest::SetUp();
     site_ = root_ + L"\\site";
     inetsrv_ = root_ + L"\\inetsrv";
     windir_ = root_ + L"\\win";
-    for (const std::wstring& folder : {temp_, site_, inetsrv_, windir_, windir_ + L"\\system32",
+    for (const std::wstring& folder : {site_, inetsrv_, windir_, windir_ + L"\\system32",
                                        windir_ + L"\\system32\\inetsrv"})
       CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileW((fakes_ + L"appcmd.exe").c_str(), (inetsrv_ + L"\\appcmd.exe").c_str(), FALSE));
-    ASSERT_TRUE(
-        CopyFileW((fakes_ + L"appcmd.exe").c_str(), (windir_ + L"\\system32\\inetsrv\\appcmd.exe").c_str(), FALSE));
-    toolLog_ = root_ + L"\\tools.log";
-    script_ = root_ + L"\\tools.script";
-    _wputenv_s(L"KX_TOOLFAKE_LOG", toolLog_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", script_.c_str());
+    ASSERT_TRUE(CopyFake(L"appcmd", inetsrv_ + L"\\appcmd.exe"));
+    ASSERT_TRUE(CopyFake(L"appcmd", windir_ + L"\\system32\\inetsrv\\appcmd.exe"));
     wchar_t windir[MAX_PATH] = {};
     GetEnvironmentVariableW(L"windir", windir, MAX_PATH);
     savedWindir_ = windir;
-    settings_.VirtualDirectoryName = CKX_String(L"shop");
-    settings_.logFileName = CKX_String(L"DeployLog.txt");
-    settings_.ServerName = CKX_String(L"localhost");
-    settings_.tempFolder = CKX_String(temp_.c_str());
-    cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    settings_.cancelEvent = cancel_;
-
   }
   void TearDown() override {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     if (machine_) RegCloseKey(machine_);
     if (!machineKey_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, machineKey_.c_str());
-    settings_.cancelEvent = nullptr;
-    CloseHandle(cancel_);
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", L"");
+    ShopDeploymentTest::TearDown();
     _wputenv_s(L"windir", savedWindir_.c_str());
   }
 
@@ -211,16 +162,8 @@ class ServerTest : public testing::Test {
     RegCloseKey(inet);
   }
 
-  void Script(const std::string& lines) { WriteBytes(script_, lines); }
-  std::string ToolLog() const { return kxsupport::ReadFileBytes(toolLog_); }
-  std::string DeployLog() const { return kxsupport::ReadFileBytes(temp_ + L"\\DeployLog.txt"); }
-  std::string File(const std::wstring& path) const { return kxsupport::ReadFileBytes(path); }
-  std::wstring W() const { return temp_ + L"\\shop"; }
-
-  std::wstring root_, fakes_, temp_, site_, inetsrv_, windir_, toolLog_, script_, machineKey_, savedWindir_;
+  std::wstring site_, inetsrv_, windir_, machineKey_, savedWindir_;
   HKEY machine_ = nullptr;
-  NVOWebSettings settings_;
-  HANDLE cancel_ = nullptr;
 };
 
 // appcmd's site list as the fake prints it (the script's escapes: \\ for a backslash).
@@ -306,12 +249,7 @@ class ScriptTest : public ServerTest {
  protected:
   Written Write(bool remote, int32_t major) {
     // Each round starts from an empty web application folder.
-    const std::wstring from = W() + std::wstring(1, L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
+    RemoveTree(W());
     KXCSTRANSDeployment deployment(&settings_);
     deployment.remoteServer_ = remote;
     deployment.serverMajorVersion_ = major;

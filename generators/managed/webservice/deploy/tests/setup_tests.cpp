@@ -12,36 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "deploy/tests/tool_folder.h"
 #include "deploy/ws_deployment.h"
 #include "kxsupport/temp.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
+using namespace wstoolfolder;
 
 // The GUIDs (8-4-4-4-12 hexadecimal digits) the text holds in the attribute Guid= or Id=.
 std::set<std::string> Guids(const std::string& text) {
@@ -91,32 +68,20 @@ TEST(WixPatch, EveryPlaceholderGetsItsOwnGuidAndTheNamesTheirValues) {
 
 // A folder of the test's own: KXNET_HOME with the WiX fakes and the installation's files,
 // the settings of a web service "shop" built in {root}\tmp, and its built web application.
-class SetupTest : public testing::Test {
+class SetupTest : public ShopDeploymentTest {
  protected:
+  SetupTest() : ShopDeploymentTest(L"wsp") {}
+
   void SetUp() override {
-    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = kxsupport::FreshTempPath(L"wsp", Wide(name).c_str());
-    // A folder an earlier run left under the same name goes first.
-    const std::wstring earlier = root_ + std::wstring(1, L'\0');
-    SHFILEOPSTRUCTW op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = earlier.c_str();
-    op.fFlags = FOF_NO_UI;
-    SHFileOperationW(&op);
-    CreateDirectoryW(root_.c_str(), nullptr);
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring fakes = self;
-    fakes = fakes.substr(0, fakes.find_last_of(L'\\')) + L"\\toolfake\\";
+    ShopDeploymentTest::SetUp();
     home_ = root_ + L"\\kxnet";
-    temp_ = root_ + L"\\tmp";
     keep_ = root_ + L"\\keep";
-    for (const std::wstring& folder : {home_, home_ + L"\\bin", home_ + L"\\kxmsi", home_ + L"\\kxmsi\\Bitmaps", temp_,
-                                       keep_, temp_ + L"\\shop", temp_ + L"\\shop\\bin", temp_ + L"\\shop_root",
+    for (const std::wstring& folder : {home_, home_ + L"\\bin", home_ + L"\\kxmsi", home_ + L"\\kxmsi\\Bitmaps", keep_,
+                                       temp_ + L"\\shop", temp_ + L"\\shop\\bin", temp_ + L"\\shop_root",
                                        temp_ + L"\\shop_root\\file", temp_ + L"\\shop_root\\file\\common"})
       CreateDirectoryW(folder.c_str(), nullptr);
     for (const wchar_t* tool : {L"heat", L"candle", L"light"})
-      ASSERT_TRUE(CopyFileW((fakes + tool + L".exe").c_str(), (home_ + L"\\bin\\" + tool + L".exe").c_str(), FALSE));
+      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
     WriteBytes(home_ + L"\\bin\\ws_sourcefile.wxs", kSourceTemplate);
     for (const wchar_t* file : {L"wixui_installdir.wxs", L"License.rtf", L"MsiCA.dll", L"wixui_en-us.wxl"})
       WriteBytes(home_ + L"\\bin\\" + file, "installation file");
@@ -124,35 +89,16 @@ class SetupTest : public testing::Test {
     WriteBytes(temp_ + L"\\shop\\Shop.asmx", "<%@ WebService %>");
     WriteBytes(temp_ + L"\\shop\\bin\\shop.dll", "assembly");
     WriteBytes(temp_ + L"\\shop_root\\file\\common\\data.txt", "data");
-    toolLog_ = root_ + L"\\tools.log";
-    script_ = root_ + L"\\tools.script";
     _wputenv_s(L"KXNET_HOME", home_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_LOG", toolLog_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", script_.c_str());
-    settings_.VirtualDirectoryName = CKX_String(L"shop");
-    settings_.logFileName = CKX_String(L"DeployLog.txt");
-    settings_.ServerName = CKX_String(L"localhost");
-    settings_.tempFolder = CKX_String(temp_.c_str());
     settings_.BuildSetupFile = 1;
-    cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    settings_.cancelEvent = cancel_;
-  }
-  void TearDown() override {
-    settings_.cancelEvent = nullptr;
-    CloseHandle(cancel_);
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", L"");
   }
 
-  // The fakes' script; `text` of a .write line takes the fake's escapes.
-  void Script(const std::string& lines) { WriteBytes(script_, lines); }
+  // `text` for a .write line of the fakes' script, in the fake's escapes.
   static std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
     return out;
   }
-  std::string ToolLog() const { return kxsupport::ReadFileBytes(toolLog_); }
-  std::string DeployLog() const { return kxsupport::ReadFileBytes(temp_ + L"\\DeployLog.txt"); }
-  std::string File(const std::wstring& path) const { return kxsupport::ReadFileBytes(path); }
 
   static constexpr const char* kSourceTemplate =
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
@@ -196,9 +142,7 @@ class SetupTest : public testing::Test {
       "  </Fragment>\r\n"
       "</Wix>\r\n";
 
-  std::wstring root_, home_, temp_, keep_, toolLog_, script_;
-  NVOWebSettings settings_;
-  HANDLE cancel_ = nullptr;
+  std::wstring home_, keep_;
 };
 
 std::string P(const std::string& line) { return line + "\r\n"; }

@@ -11,38 +11,14 @@
 #include <vector>
 
 #include "../../../../../devcore/tests/generator_host_doubles.h"
+#include "deploy/tests/tool_folder.h"
 #include "generator/ws_generator.h"
-#include "kxgenshare/kxgenshare_dotnet.h"
 #include "kxsupport/temp.h"
 #include "model/ws_model.h"
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
+using namespace wstoolfolder;
 
 std::vector<std::wstring> Texts(const KXMGMessageList& list) {
   std::vector<std::wstring> texts;
@@ -61,31 +37,21 @@ KXINVOWebGeneratorImpl* NewGenerator() {
 
 // A project folder {root}\proj\ with the target shop.kxt, KXNET_HOME with the translators and
 // the emitter, a .NET Framework folder with csc, and a generator over them with a host.
-class BuildTest : public testing::Test {
+class BuildTest : public ToolFolderTest {
  protected:
+  BuildTest() : ToolFolderTest(L"wsb") {}
+
   void SetUp() override {
-    const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = kxsupport::FreshTempPath(L"wsb", Wide(name).c_str());
-    // An earlier run's folder of the same name goes first.
-    RemoveDirectoryAndItsFiles(root_.c_str());
-    CreateDirectoryW(root_.c_str(), nullptr);
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    fakes_ = self;
-    fakes_ = fakes_.substr(0, fakes_.find_last_of(L'\\')) + L"\\toolfake\\";
+    ToolFolderTest::SetUp();
     home_ = root_ + L"\\kxnet";
     project_ = root_ + L"\\proj\\";
     for (const std::wstring& folder : {home_, home_ + L"\\bin", root_ + L"\\fw", project_})
       CreateDirectoryW(folder.c_str(), nullptr);
     for (const wchar_t* tool : {L"kxcstrans", L"kxjstrans", L"kxwsemit", L"heat", L"candle", L"light"})
-      ASSERT_TRUE(CopyFileW((fakes_ + tool + L".exe").c_str(), (home_ + L"\\bin\\" + tool + L".exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((fakes_ + L"csc.exe").c_str(), (root_ + L"\\fw\\csc.exe").c_str(), FALSE));
-    toolLog_ = root_ + L"\\tools.log";
-    script_ = root_ + L"\\tools.script";
+      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
+    ASSERT_TRUE(CopyFake(L"csc", root_ + L"\\fw\\csc.exe"));
     _wputenv_s(L"KXNET_HOME", home_.c_str());
     _wputenv_s(L"NET_FRAMEWORK_KX170", (root_ + L"\\fw").c_str());
-    _wputenv_s(L"KX_TOOLFAKE_LOG", toolLog_.c_str());
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", script_.c_str());
 
     g_ = NewGenerator();
     host_.AddRef();
@@ -100,20 +66,16 @@ class BuildTest : public testing::Test {
     s.ServerName = CKX_String(L"localhost");
     s.targetKind = kWSTargetKindDefault;
     s.DebugBuild = 1;
-    cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_->m_cancelEvent = cancel_;
   }
   void TearDown() override {
     g_->m_host = nullptr;
     g_->m_cancelEvent = nullptr;
     static_cast<KXIGenerator*>(g_)->Release();
-    CloseHandle(cancel_);
-    _wputenv_s(L"KX_TOOLFAKE_SCRIPT", L"");
+    ToolFolderTest::TearDown();
   }
 
   std::wstring Temp() const { return project_ + L"kxcstranstempout"; }
-  void Script(const std::string& lines) { WriteBytes(script_, lines); }
-  std::string ToolLog() const { return kxsupport::ReadFileBytes(toolLog_); }
   std::string DeployLog() const { return kxsupport::ReadFileBytes(Temp() + L"\\DeployLog.txt"); }
   std::vector<std::wstring> Statuses() const {
     std::vector<std::wstring> out;
@@ -127,10 +89,9 @@ class BuildTest : public testing::Test {
   }
   std::wstring OutputFolder() const { return g_->m_outputFolder.GetText() ? g_->m_outputFolder.GetText() : L""; }
 
-  std::wstring root_, fakes_, home_, project_, toolLog_, script_;
+  std::wstring home_, project_;
   gentest::Host host_;
   KXINVOWebGeneratorImpl* g_ = nullptr;
-  HANDLE cancel_ = nullptr;
 };
 
 TEST_F(BuildTest, ScriptTargetBuildsOnlyWithItsTranslator) {
