@@ -21,82 +21,16 @@
 #include "pages/ws_general_pages.h"
 #include "settings/ws_permissions.h"
 #include "settings/ws_settings.h"
+#include "ws_page_driver.h"
 
 namespace {
 
-struct UIHost : KXIGeneratorUIHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KX_GEN_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-struct Generator : KXGPageGenerator {
-  UIHost* host = nullptr;
-  HWND parent = nullptr;
-  SyIdeContext* GetPageContext() override { return SyGetIdeContext(); }
-  KXIGeneratorUIHost* GetPageUIHost() override { return host; }
-  HWND GetPageParentWindow() override { return parent; }
-};
-
-std::vector<std::wstring> g_boxes;
-std::vector<std::wstring> g_asked;
-std::deque<std::wstring> g_answers;
+using namespace wspagetest;
 
 void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
   if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
 }
 
-int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_asked.push_back(std::wstring(kind) + L"|" + request);
-  if (g_answers.empty()) return 0;
-  const std::wstring next = g_answers.front();
-  g_answers.pop_front();
-  if (next == L"-") return 0;
-  wcsncpy(answer, next.c_str(), static_cast<size_t>(size));
-  return 1;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND window, int id) {
-  wchar_t text[1100] = {};
-  GetDlgItemTextW(window, id, text, 1100);
-  return text;
-}
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-void Click(HWND window, int id) {
-  SendMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0);
-  Pump();
-}
-void Type(HWND page, int id, const wchar_t* text) {
-  SetDlgItemTextW(page, id, text);
-  Pump();
-}
-std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
-
-LPARAM Data(HWND list, int row) {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  ListView_GetItem(list, &item);
-  return item.lParam;
-}
 // The rows that are on, by name.
 std::vector<std::wstring> OnRows(HWND list) {
   std::vector<std::wstring> rows;
@@ -120,12 +54,6 @@ void PressCell(HWND list, int row, int column, UINT message = WM_LBUTTONDOWN) {
   const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   SendMessageW(list, message, MK_LBUTTON, at);
   SendMessageW(list, WM_LBUTTONUP, 0, at);
-  Pump();
-}
-void Select(HWND list, int row) {
-  SetFocus(list);
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   Pump();
 }
 std::vector<std::wstring> DefaultNames() {
@@ -164,28 +92,16 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD) {
   step(dialog);
 }
 
-class GeneralPagesTest : public ::testing::Test {
+class GeneralPagesTest : public SheetTest {
  protected:
   static void SetUpTestSuite() {
     SetDllDirectoryW(L"" KX_CLRFAKE_DIR);
-    CoInitialize(nullptr);
-    KxsHostCreate(0);
-    KxsHostSetListener(Listen, nullptr);
+    StartHost(Listen);
   }
-  static void TearDownTestSuite() {
-    KxsHostDestroy();
-    CoUninitialize();
-  }
+  static void TearDownTestSuite() { StopHost(); }
   void SetUp() override {
-    g_boxes.clear();
-    g_asked.clear();
-    g_answers.clear();
-    KcSetDialogAnswerer(Answer, nullptr);
-    painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(painter_, nullptr);
-    generator_.host = &host_;
-    generator_.parent = painter_;
+    StartAnswering();
+    ASSERT_NO_FATAL_FAILURE(MakePainter());
     log_ = kxsupport::FreshTempPath(L"kx_wsgeneral_", L"clrfake.log");
     SetEnvironmentVariableW(L"KX_CLRFAKE_LOG", log_.c_str());
   }
@@ -196,32 +112,10 @@ class GeneralPagesTest : public ::testing::Test {
     SetEnvironmentVariableW(L"KX_CLRFAKE_SCRIPT", nullptr);
     DeleteFileW(log_.c_str());
   }
-  // Opens a sheet of the pages and gives the first page's window.
-  HWND Open(std::initializer_list<PropBasePage*> pages) {
-    Close();
-    sheet_ = new KXGBaseProperties(kxmg::Module(), &generator_, 1);
-    for (PropBasePage* page : pages) sheet_->m_pages.push_back(page);
-    sheetWindow_ = sheet_->Open();
-    EXPECT_NE(sheetWindow_, nullptr);
-    Pump();
-    return Current();
-  }
-  HWND Current() { return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
   HWND Show(int index) {
     PropSheet_SetCurSel(sheetWindow_, nullptr, index);
     Pump();
     return Current();
-  }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  bool Apply() {
-    const bool applied = SendMessageW(sheetWindow_, PSM_APPLY, 0, 0) != 0;
-    Pump();
-    return applied;
   }
   // Runs `action` (which opens a modal dialog of that caption) with the steps on the dialog.
   void WithDialog(const std::wstring& caption, std::deque<std::function<void(HWND)>> steps,
@@ -235,12 +129,6 @@ class GeneralPagesTest : public ::testing::Test {
     EXPECT_TRUE(run.steps.empty()) << "the dialog " << std::string(caption.begin(), caption.end()) << " left steps";
   }
 
-  HWND painter_ = nullptr;
-  HWND sheetWindow_ = nullptr;
-  KXGBaseProperties* sheet_ = nullptr;
-  Generator generator_;
-  UIHost host_;
-  NVOWebSettings settings_;
   std::wstring log_;
 };
 

@@ -18,51 +18,11 @@
 #include "mg_module.h"
 #include "pages/ws_objects_page.h"
 #include "settings/ws_settings.h"
+#include "ws_page_driver.h"
 
 namespace {
 
-struct UIHost : KXIGeneratorUIHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KX_GEN_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-struct Generator : KXGPageGenerator {
-  UIHost* host = nullptr;
-  HWND parent = nullptr;
-  SyIdeContext* GetPageContext() override { return SyGetIdeContext(); }
-  KXIGeneratorUIHost* GetPageUIHost() override { return host; }
-  HWND GetPageParentWindow() override { return parent; }
-};
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1100] = {};
-  GetDlgItemTextW(page, id, text, 1100);
-  return text;
-}
-std::wstring Of(const CKX_String& s) { return s.GetText() ? s.GetText() : L""; }
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-void Click(HWND page, int id) {
-  SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0);
-  Pump();
-}
+using namespace wspagetest;
 
 // The tree depth first as "TEXT image=I" (children indented by two blanks, " <" after the
 // selected item).
@@ -151,22 +111,12 @@ NVOsInfo* Model() {
   return model;
 }
 
-class ObjectsPageTest : public ::testing::Test {
+class ObjectsPageTest : public SheetTest {
  protected:
-  static void SetUpTestSuite() {
-    CoInitialize(nullptr);
-    KxsHostCreate(0);
-  }
-  static void TearDownTestSuite() {
-    KxsHostDestroy();
-    CoUninitialize();
-  }
+  static void SetUpTestSuite() { StartHost(nullptr); }
+  static void TearDownTestSuite() { StopHost(); }
   void SetUp() override {
-    painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(painter_, nullptr);
-    generator_.host = &host_;
-    generator_.parent = painter_;
+    ASSERT_NO_FATAL_FAILURE(MakePainter());
     settings_.SetModel(Model());
     settings_.ServerName = CKX_String(L" srv ");
     settings_.VirtualDirectoryName = CKX_String(L"vd");
@@ -176,25 +126,8 @@ class ObjectsPageTest : public ::testing::Test {
     DestroyWindow(painter_);
   }
   HWND Open() {
-    Close();
-    sheet_ = new KXGBaseProperties(kxmg::Module(), &generator_, 1);
-    sheet_->m_pages.push_back(new NVOWebNVOSettingPage(&generator_, &settings_));
-    sheetWindow_ = sheet_->Open();
-    EXPECT_NE(sheetWindow_, nullptr);
-    Pump();
-    page_ = reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
+    page_ = SheetTest::Open({new NVOWebNVOSettingPage(&generator_, &settings_)});
     return page_;
-  }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  bool Apply() {
-    const bool applied = SendMessageW(sheetWindow_, PSM_APPLY, 0, 0) != 0;
-    Pump();
-    return applied;
   }
   // Selects the tree's object of that name as the user does.
   void Choose(const wchar_t* name) {
@@ -217,13 +150,7 @@ class ObjectsPageTest : public ::testing::Test {
   }
   NVOInfo& Object(int index) { return settings_.nvoInfo->kxls[0].nvos[index]; }
 
-  HWND painter_ = nullptr;
-  HWND sheetWindow_ = nullptr;
   HWND page_ = nullptr;
-  KXGBaseProperties* sheet_ = nullptr;
-  Generator generator_;
-  UIHost host_;
-  NVOWebSettings settings_;
 };
 
 TEST_F(ObjectsPageTest, ShowsTheTreeTheFirstObjectAndItsFunctions) {

@@ -25,36 +25,11 @@
 #include "pages/ws_file_pages.h"
 #include "pages/ws_sheet.h"
 #include "settings/ws_settings.h"
+#include "ws_page_driver.h"
 
 namespace {
 
-// The painter's user-interface host: counts SetModified(1).
-struct UIHost : KXIGeneratorUIHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KX_GEN_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-// What the pages read of their generator.
-struct Generator : KXGPageGenerator {
-  UIHost* host = nullptr;
-  HWND parent = nullptr;
-  SyIdeContext* GetPageContext() override { return SyGetIdeContext(); }
-  KXIGeneratorUIHost* GetPageUIHost() override { return host; }
-  HWND GetPageParentWindow() override { return parent; }
-};
-
-std::vector<std::wstring> g_boxes;
-std::vector<std::wstring> g_asked;
-std::deque<std::wstring> g_answers;
+using namespace wspagetest;
 
 std::vector<std::wstring> g_helps;
 
@@ -64,51 +39,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t, con
   if (event == KXS_EVENT_HELP) g_helps.push_back(std::to_wstring(code) + L" " + std::to_wstring(w));
 }
 
-// Answers each dialog with the next queued text ("-" cancels it).
-int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_asked.push_back(std::wstring(kind) + L"|" + request);
-  if (g_answers.empty()) return 0;
-  const std::wstring next = g_answers.front();
-  g_answers.pop_front();
-  if (next == L"-") return 0;
-  wcsncpy(answer, next.c_str(), static_cast<size_t>(size));
-  return 1;
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-std::wstring Text(HWND page, int id) {
-  wchar_t text[1100] = {};
-  GetDlgItemTextW(page, id, text, 1100);
-  return text;
-}
-bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-void Click(HWND page, int id) {
-  SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0);
-  Pump();
-}
-void Type(HWND page, int id, const wchar_t* text) {
-  SetDlgItemTextW(page, id, text);
-  Pump();
-}
-
 std::wstring Cell(HWND list, int row, int column = 0) {
   wchar_t text[1100] = {};
   ListView_GetItemText(list, row, column, text, 1100);
   return text;
-}
-LPARAM Data(HWND list, int row) {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  ListView_GetItem(list, &item);
-  return item.lParam;
 }
 int Image(HWND list, int row) {
   LVITEMW item{};
@@ -125,12 +59,6 @@ std::vector<std::wstring> Rows(HWND list) {
                    (ListView_GetItemState(list, i, LVIS_SELECTED) ? L" <" : L""));
   return rows;
 }
-void Select(HWND list, int row) {
-  SetFocus(list);
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  Pump();
-}
 
 std::vector<std::wstring> Texts(const WSStringList& list) {
   std::vector<std::wstring> texts;
@@ -141,7 +69,6 @@ void SetList(WSStringList* list, std::initializer_list<const wchar_t*> texts) {
   list->clear();
   for (const wchar_t* text : texts) list->push_back(CKX_String(text));
 }
-std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
 
 // A managed generator with nothing of its own: the sheet's pages are made over it.
 class BareGenerator : public KXIGeneratorBaseImpl {
@@ -165,29 +92,15 @@ class BareGenerator : public KXIGeneratorBaseImpl {
   HRESULT made_ = 0;
 };
 
-class WsPagesTest : public ::testing::Test {
+class WsPagesTest : public SheetTest {
  protected:
-  static void SetUpTestSuite() {
-    CoInitialize(nullptr);
-    KxsHostCreate(0);
-    KxsHostSetListener(Listen, nullptr);
-  }
-  static void TearDownTestSuite() {
-    KxsHostDestroy();
-    CoUninitialize();
-  }
+  static void SetUpTestSuite() { StartHost(Listen); }
+  static void TearDownTestSuite() { StopHost(); }
   void SetUp() override {
-    g_boxes.clear();
-    g_asked.clear();
-    g_answers.clear();
+    StartAnswering();
     g_helps.clear();
-    KcSetDialogAnswerer(Answer, nullptr);
     PropBasePage::SetLastFileOpenPath(L"");
-    painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(painter_, nullptr);
-    generator_.host = &host_;
-    generator_.parent = painter_;
+    ASSERT_NO_FATAL_FAILURE(MakePainter());
     folder_ = kxsupport::FreshTempPath(L"kx_wspages_", L"work");
     CreateDirectoryW(folder_.c_str(), nullptr);
     // An answered file dialog enters the chosen file's folder, and the key tool's batch runs
@@ -200,27 +113,7 @@ class WsPagesTest : public ::testing::Test {
     DestroyWindow(painter_);
   }
   // Opens a sheet of the one page and gives the page's window.
-  HWND Open(PropBasePage* page) {
-    Close();
-    sheet_ = new KXGBaseProperties(kxmg::Module(), &generator_, 1);
-    sheet_->m_pages.push_back(page);
-    sheetWindow_ = sheet_->Open();
-    EXPECT_NE(sheetWindow_, nullptr);
-    Pump();
-    return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0));
-  }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  // The sheet's apply: true when every page stored its values.
-  bool Apply() {
-    const bool applied = SendMessageW(sheetWindow_, PSM_APPLY, 0, 0) != 0;
-    Pump();
-    return applied;
-  }
+  HWND Open(PropBasePage* page) { return SheetTest::Open({page}); }
   std::wstring WriteFile(const wchar_t* name, const std::string& bytes) {
     const std::wstring path = folder_ + L"\\" + name;
     std::ofstream out(path.c_str(), std::ios::binary);
@@ -228,12 +121,6 @@ class WsPagesTest : public ::testing::Test {
     return path;
   }
 
-  HWND painter_ = nullptr;
-  HWND sheetWindow_ = nullptr;
-  KXGBaseProperties* sheet_ = nullptr;
-  Generator generator_;
-  UIHost host_;
-  NVOWebSettings settings_;
   std::wstring folder_;
 };
 
