@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     table.Add("wsproject/load_save", Ours, 1)->Unit(benchmark::kMillisecond);
     table.Add("wsproject/split_join", Baseline, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"4,000-function project over a CR LF split (aim < 3)", "wsproject/load_save",
-                     "wsproject/split_join"}});
+  return table.Run(
+      argc, argv,
+      {{"4,000-function project over a CR LF split (aim < 3)", "wsproject/load_save", "wsproject/split_join"}});
 }

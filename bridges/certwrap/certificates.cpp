@@ -76,18 +76,17 @@ std::wstring SimpleName(PCCERT_CONTEXT certificate, DWORD flags) {
 // The store of the certificate a binary blob holds, or null.
 HCERTSTORE QueryCertificate(const CRYPT_DATA_BLOB& blob) {
   HCERTSTORE store = nullptr;
-  if (!CryptQueryObject(CERT_QUERY_OBJECT_BLOB, &blob,
-                        CERT_QUERY_CONTENT_FLAG_CERT | CERT_QUERY_CONTENT_FLAG_SERIALIZED_CERT |
-                            CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
-                        CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr, nullptr, &store, nullptr, nullptr))
+  if (!CryptQueryObject(
+          CERT_QUERY_OBJECT_BLOB, &blob,
+          CERT_QUERY_CONTENT_FLAG_CERT | CERT_QUERY_CONTENT_FLAG_SERIALIZED_CERT | CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
+          CERT_QUERY_FORMAT_FLAG_BINARY, 0, nullptr, nullptr, nullptr, &store, nullptr, nullptr))
     return nullptr;
   return store;
 }
 
 // The certificates of a file: its PKCS#12 blob imported with the password (the key set
 // kept), else the certificate the file holds. Null with the failure's code.
-HCERTSTORE CertificatesOfFile(const std::vector<BYTE>& bytes, const wchar_t* password, DWORD* failure,
-                              bool* pkcs12) {
+HCERTSTORE CertificatesOfFile(const std::vector<BYTE>& bytes, const wchar_t* password, DWORD* failure, bool* pkcs12) {
   CRYPT_DATA_BLOB blob = {static_cast<DWORD>(bytes.size()), const_cast<BYTE*>(bytes.data())};
   *pkcs12 = PFXIsPFXBlob(&blob);
   if (*pkcs12) {
@@ -135,9 +134,9 @@ const struct {
   BYTE byte, bit;
   const wchar_t* name;
 } kKeyUsageNames[] = {
-    {0, 0x01, L"EncipherOnly"},     {0, 0x02, L"CrlSign"},          {0, 0x04, L"KeyCertSign"},
-    {0, 0x08, L"KeyAgreement"},     {0, 0x10, L"DataEncipherment"}, {0, 0x20, L"KeyEncipherment"},
-    {0, 0x40, L"NonRepudiation"},   {0, 0x80, L"DigitalSignature"}, {1, 0x80, L"DecipherOnly"},
+    {0, 0x01, L"EncipherOnly"},   {0, 0x02, L"CrlSign"},          {0, 0x04, L"KeyCertSign"},
+    {0, 0x08, L"KeyAgreement"},   {0, 0x10, L"DataEncipherment"}, {0, 0x20, L"KeyEncipherment"},
+    {0, 0x40, L"NonRepudiation"}, {0, 0x80, L"DigitalSignature"}, {1, 0x80, L"DecipherOnly"},
 };
 
 void Append(std::wstring& list, const std::wstring& item) {
@@ -224,8 +223,9 @@ void DescribeCertificate(PCCERT_CONTEXT certificate, CERTIFICATE_INFO* info) {
 
 std::wstring FailureText(DWORD code) {
   wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message = length && text ? std::wstring(text, length) : L"";
   if (text) LocalFree(text);
   while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
@@ -244,7 +244,8 @@ std::wstring FailureText(DWORD code) {
 std::wstring ImportFailureText(DWORD code) { return code ? FailureText(code) : std::wstring(kTextImportFailed); }
 
 bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>* bytes, DWORD* failure) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *failure = GetLastError();
     return false;
@@ -254,8 +255,8 @@ bool ReadWholeFile(const wchar_t* path, std::vector<BYTE>* bytes, DWORD* failure
   if (read) {
     bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD done = 0;
-    read = bytes->empty() || (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &done, nullptr) &&
-                              done == bytes->size());
+    read = bytes->empty() ||
+           (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &done, nullptr) && done == bytes->size());
   }
   *failure = read ? 0 : (GetLastError() ? GetLastError() : ERROR_FILE_TOO_LARGE);
   CloseHandle(file);
@@ -356,14 +357,14 @@ int CryptoWrapper::SelectFromStore(const wchar_t* caption, const wchar_t* messag
     FilterCertificates(all, shown);  // an empty list is shown all the same
     typedef PCCERT_CONTEXT(WINAPI * SelectFn)(HCERTSTORE, HWND, LPCWSTR, LPCWSTR, DWORD, DWORD, void*);
     HMODULE ui = LoadLibraryW(L"cryptui.dll");
-    auto select = ui ? reinterpret_cast<SelectFn>(reinterpret_cast<void*>(
-                           GetProcAddress(ui, "CryptUIDlgSelectCertificateFromStore")))
+    auto select = ui ? reinterpret_cast<SelectFn>(
+                           reinterpret_cast<void*>(GetProcAddress(ui, "CryptUIDlgSelectCertificateFromStore")))
                      : nullptr;
     if (!select) {
       SetError(FailureText(GetLastError()));
     } else {
-      PCCERT_CONTEXT picked = select(shown, reinterpret_cast<HWND>(static_cast<INT_PTR>(hwnd)), caption, message,
-                                     0, 0, nullptr);
+      PCCERT_CONTEXT picked =
+          select(shown, reinterpret_cast<HWND>(static_cast<INT_PTR>(hwnd)), caption, message, 0, 0, nullptr);
       if (picked) {
         DescribeCertificate(picked, info);
         CertFreeCertificateContext(picked);

@@ -18,14 +18,15 @@ namespace kxcw {
 // The permission helper's interface in the hosted runtime (dual: its three operations
 // follow IDispatch's four).
 struct PermissionHelper : IDispatch {
-  virtual HRESULT __stdcall GetPermissionSetList(BSTR setName, SAFEARRAY** names) = 0;              // 7
+  virtual HRESULT __stdcall GetPermissionSetList(BSTR setName, SAFEARRAY** names) = 0;                       // 7
   virtual HRESULT __stdcall GetPermissionDetail(BSTR setName, BSTR typeName, BSTR* text, LONG* result) = 0;  // 8
   virtual HRESULT __stdcall ValidatePermissionDetail(BSTR typeName, BSTR detail, BSTR* normalized, BSTR* error,
                                                      LONG* result) = 0;  // 9
 };
 
 // {902BB7D2-E81D-44C0-BA59-A1361B759D9D}
-inline constexpr IID kIidPermissionHelper = {0x902bb7d2, 0xe81d, 0x44c0, {0xba, 0x59, 0xa1, 0x36, 0x1b, 0x75, 0x9d, 0x9d}};
+inline constexpr IID kIidPermissionHelper = {
+    0x902bb7d2, 0xe81d, 0x44c0, {0xba, 0x59, 0xa1, 0x36, 0x1b, 0x75, 0x9d, 0x9d}};
 // The helper's assembly, signed with bridges/certwrap/managed/PermissionHelper.snk.
 inline constexpr wchar_t kHelperAssembly[] = L"Talvern.Korvexstudio.WebService.Runtime";
 inline constexpr wchar_t kHelperVersion[] = L"17.0.0.0";

@@ -93,8 +93,10 @@ int CryptoWrapper::InstallKeyFileToContainer(const wchar_t* filename, const wcha
     SetError(kTextNotPkcs12);
     return KXCW_CRYPTO_FAILED;
   }
-  HCERTSTORE store = PFXImportCertStore(&blob, password && *password ? password : L"", CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
-  if (!store && !(password && *password)) store = PFXImportCertStore(&blob, nullptr, CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
+  HCERTSTORE store =
+      PFXImportCertStore(&blob, password && *password ? password : L"", CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
+  if (!store && !(password && *password))
+    store = PFXImportCertStore(&blob, nullptr, CRYPT_EXPORTABLE | CRYPT_USER_KEYSET);
   if (!store) {
     SetError(ImportFailureText(GetLastError()));
     return KXCW_CRYPTO_FAILED;

@@ -101,7 +101,8 @@ bool Host::CreateObject(const ManagedType& type, void** object) {
     VariantClear(&unwrapped);
     return Fail(kTextCannotUnwrap);
   }
-  IUnknown* made = (V_VT(&unwrapped) == VT_UNKNOWN || V_VT(&unwrapped) == VT_DISPATCH) ? V_UNKNOWN(&unwrapped) : nullptr;
+  IUnknown* made =
+      (V_VT(&unwrapped) == VT_UNKNOWN || V_VT(&unwrapped) == VT_DISPATCH) ? V_UNKNOWN(&unwrapped) : nullptr;
   hr = made ? made->QueryInterface(*type.iid, object) : E_NOINTERFACE;
   VariantClear(&unwrapped);
   if (FAILED(hr) || !*object) {

@@ -52,8 +52,8 @@ class CCA_DotnetWebService final : public AssistantBase {
         if (!p) continue;
         uint8_t flag = 0;
         // Without the generator no script counts as deployable.
-        if (decide_ && decide_(context, handle, list->scripts[i], p->access, p->external_library, p->args,
-                               p->arg_count, p->return_type, &flag) == 1)
+        if (decide_ && decide_(context, handle, list->scripts[i], p->access, p->external_library, p->args, p->arg_count,
+                               p->return_type, &flag) == 1)
           ++deployable;
         RtSessionFree(session, p);
       }

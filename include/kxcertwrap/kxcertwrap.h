@@ -32,9 +32,9 @@ struct CERTIFICATE_INFO {
 // Result codes of the operations.
 enum KXCryptoResult {
   KXCW_OK = 0,
-  KXCW_FAILED = 1,             // any other failure; a permission type that cannot be found
-  KXCW_NO_SELECTION = 4,       // nothing chosen in the selection dialog
-  KXCW_CRYPTO_FAILED = 5,      // wrong password, damaged or non-PKCS#12 file, store or key error
+  KXCW_FAILED = 1,         // any other failure; a permission type that cannot be found
+  KXCW_NO_SELECTION = 4,   // nothing chosen in the selection dialog
+  KXCW_CRYPTO_FAILED = 5,  // wrong password, damaged or non-PKCS#12 file, store or key error
   KXCW_EMPTY_FILENAME = 6,
   KXCW_NOT_IN_STORE = 7,
   KXCW_NO_CODE_SIGNING = 8,
@@ -53,8 +53,8 @@ enum KXCryptoResult {
 // call that replaces them or until Destroy.
 class KXCERTWRAP_API ICryptoWrapper {
  public:
-  ICryptoWrapper();                                  // sets the table; errorText untouched
-  ICryptoWrapper(const ICryptoWrapper& other);       // copies the whole errorText
+  ICryptoWrapper();                             // sets the table; errorText untouched
+  ICryptoWrapper(const ICryptoWrapper& other);  // copies the whole errorText
   ICryptoWrapper& operator=(const ICryptoWrapper& other);
 
   // 0, 1, 5, 6, 8, 9, 10. `password` null or empty: none. `addstore`: also add the
@@ -63,8 +63,7 @@ class KXCERTWRAP_API ICryptoWrapper {
                              bool addstore) = 0;
   // 0, 1, 4, 5: the system's selection dialog over the personal store's code-signing
   // certificates, owned by `hwnd` (0: none).
-  virtual int SelectFromStore(const wchar_t* caption, const wchar_t* message, CERTIFICATE_INFO* info,
-                              int hwnd) = 0;
+  virtual int SelectFromStore(const wchar_t* caption, const wchar_t* message, CERTIFICATE_INFO* info, int hwnd) = 0;
   // 0 found, 7 not found, 1 or 5 on failure.
   virtual int CheckCertificateInStore(const wchar_t* thumbprint) = 0;
   // The number of permission type names of the set ("LocalIntranet", "Internet",

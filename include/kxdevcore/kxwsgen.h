@@ -26,10 +26,10 @@ typedef int(__cdecl* KxCanDeployAsWebMethodFn)(SyIdeContext* context, uint32_t c
 // The information exports over a model of the target's objects (kxwsgen.dll, by name). A
 // handle is a record's address as a 32-bit value, valid until HelperUnInitNVOsInfoFunc
 // frees its model; indexes are from 0 and not checked against the counts.
-typedef uint32_t(__stdcall* KxWsInitModelFn)(void);                      // HelperInitNVOsInfoFunc
-typedef void(__stdcall* KxWsFreeModelFn)(uint32_t root);                 // HelperUnInitNVOsInfoFunc
+typedef uint32_t(__stdcall* KxWsInitModelFn)(void);                        // HelperInitNVOsInfoFunc
+typedef void(__stdcall* KxWsFreeModelFn)(uint32_t root);                   // HelperUnInitNVOsInfoFunc
 typedef uint32_t(__stdcall* KxWsChildFn)(uint32_t parent, int32_t index);  // HelperGet{KXL,NVO,Func}Handle
-typedef int32_t(__stdcall* KxWsCountFn)(uint32_t root);                  // HelperGetKXLCount
+typedef int32_t(__stdcall* KxWsCountFn)(uint32_t root);                    // HelperGetKXLCount
 // The script-callable getters (helper_get_kxl_info, helper_get_nvo_info,
 // helper_get_func_info, helper_get_project_default_values, helper_init_target_nvos_info_func,
 // helper_get_dlls): a call context of the run-time and the argument count; 1.
@@ -37,8 +37,8 @@ typedef int(__stdcall* KxWsScriptFn)(struct RtCallContext* call, int count);
 // An object's web-service name and target namespace, each cut to its room (the terminator
 // counted): HelperGetNVOServiceNames.
 typedef void(__stdcall* KxWsServiceNamesFn)(uint32_t object, wchar_t* name, int nameRoom, wchar_t* space,
-                                             int spaceRoom);
+                                            int spaceRoom);
 // A function's message name (cut to its room), its selected and needs-binding flags:
 // HelperGetFuncSettings.
 typedef void(__stdcall* KxWsFuncSettingsFn)(uint32_t function, wchar_t* message, int room, int* selected,
-                                             int* needsBinding);
+                                            int* needsBinding);

@@ -53,5 +53,5 @@ KXGSAPI int GetIISWebSiteInfoByPortOnIIS7(const wchar_t* server, const wchar_t* 
 // application's ("/") root virtual directory ("/") to `rootPath`, with every "%SystemDrive%"
 // (letter case ignored) replaced by `systemDrive` and the XML references decoded. 0 found,
 // 2 not found (the outs unchanged). Any text is read safely; the reader stays inside it.
-KXGSAPI int KXReadAppcmdSites(const wchar_t* text, const wchar_t* port, const wchar_t* systemDrive,
-                              CKX_String* site, CKX_String* rootPath);
+KXGSAPI int KXReadAppcmdSites(const wchar_t* text, const wchar_t* port, const wchar_t* systemDrive, CKX_String* site,
+                              CKX_String* rootPath);

@@ -17,6 +17,5 @@
 // type is given and is not the run-time's no-value marker (U+0001 first), two blanks,
 // "returns " and the return type. `context` (the caller's context record) is not read; the
 // argument records are only read.
-extern "C" void PL_UtilFormatFunction(void* context, wchar_t* buffer, const wchar_t* name,
-                                                uint32_t argCount, const RtPrototypeArg* args,
-                                                const wchar_t* returnType);
+extern "C" void PL_UtilFormatFunction(void* context, wchar_t* buffer, const wchar_t* name, uint32_t argCount,
+                                      const RtPrototypeArg* args, const wchar_t* returnType);

@@ -6,7 +6,7 @@
 #include "kxlibrary/kxlibformat.h"
 
 extern "C" void PL_UtilFormatFunction(void*, wchar_t* buffer, const wchar_t* name, uint32_t argCount,
-                                                const RtPrototypeArg* args, const wchar_t* returnType) {
+                                      const RtPrototypeArg* args, const wchar_t* returnType) {
   if (!buffer) return;
   buffer[0] = 0;
   std::wstring text;

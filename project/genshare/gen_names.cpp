@@ -166,8 +166,8 @@ KXGSAPI int FileNameIsKXAppFileName(const wchar_t* path, const wchar_t* fileName
   const wchar_t* slash = wcsrchr(path, L'\\');
   const wchar_t* part = slash ? slash + 1 : path;
   if (_wcsicmp(part, fileName) != 0) return 0;
-  const std::wstring text =
-      std::wstring(L"Error: Win32 DLL file \"") + path + L"\" has the same name as the file generated during deployment.";
+  const std::wstring text = std::wstring(L"Error: Win32 DLL file \"") + path +
+                            L"\" has the same name as the file generated during deployment.";
   SetMessage(message, text.c_str());
   return 1;
 }

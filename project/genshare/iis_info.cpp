@@ -96,18 +96,17 @@ bool WriteTextFile(const wstring& path, const wstring& text) {
   }
   std::string bytes;
   if (!crlf.empty()) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, crlf.c_str(), static_cast<int>(crlf.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, crlf.c_str(), static_cast<int>(crlf.size()), nullptr, 0, nullptr, nullptr);
     bytes.resize(size > 0 ? size : 0);
     if (size > 0)
-      WideCharToMultiByte(CP_ACP, 0, crlf.c_str(), static_cast<int>(crlf.size()), bytes.data(), size, nullptr,
-                          nullptr);
+      WideCharToMultiByte(CP_ACP, 0, crlf.c_str(), static_cast<int>(crlf.size()), bytes.data(), size, nullptr, nullptr);
   }
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -124,7 +123,8 @@ bool ReadTextFile(const wstring& path, wstring& text) {
   while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
   CloseHandle(file);
   text.clear();
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     return true;
   }
@@ -216,9 +216,8 @@ bool RunScript(const wstring& folder, const wstring& script, const wstring& argu
   const wstring bat = TempName(folder, L".bat");
   if (vbs.empty() || bat.empty()) return false;
   bool ran = false;
-  if (WriteTextFile(vbs, script) &&
-      WriteTextFile(bat, L"cscript //nologo //B \"" + BatchText(vbs) + L"\" " + BatchText(arguments) +
-                                L" <nul >nul 2>&1\n")) {
+  if (WriteTextFile(vbs, script) && WriteTextFile(bat, L"cscript //nologo //B \"" + BatchText(vbs) + L"\" " +
+                                                           BatchText(arguments) + L" <nul >nul 2>&1\n")) {
     DWORD code = 0;
     ran = RunBatch(bat, folder, code);
   }
@@ -302,11 +301,13 @@ wstring SysInfoScript(const wstring& server) {
          L"If IsNull(major) Then major = 0\n"
          L"root = Null\n"
          L"reg.GetExpandedStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"PathWWWRoot\", root\n"
-         L"If IsNull(root) Then reg.GetStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"PathWWWRoot\", root\n"
+         L"If IsNull(root) Then reg.GetStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"PathWWWRoot\", "
+         L"root\n"
          L"If IsNull(root) Then root = \"\"\n"
          L"install = Null\n"
          L"reg.GetExpandedStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"InstallPath\", install\n"
-         L"If IsNull(install) Then reg.GetStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"InstallPath\", install\n"
+         L"If IsNull(install) Then reg.GetStringValue &H80000002, \"SOFTWARE\\Microsoft\\InetStp\", \"InstallPath\", "
+         L"install\n"
          L"If IsNull(install) Then install = \"\"\n"
          L"out.WriteLine \"OS=\" & version\n"
          L"out.WriteLine \"IIS=\" & major\n"
@@ -660,9 +661,7 @@ KXGSAPI int GetIISWebSiteInfoByPort(const wchar_t* server, const wchar_t* workFo
     const wstring scriptOnServer = root + L"\\" + FilePart(staged);
     started = RunLookup(
         name, folder, 1, root,
-        [&](const wstring& result) {
-          return L"cscript //nologo //B \"" + scriptOnServer + L"\" \"" + result + L"\"";
-        },
+        [&](const wstring& result) { return L"cscript //nologo //B \"" + scriptOnServer + L"\" \"" + result + L"\""; },
         text, read);
     DeleteFileW(script.c_str());
   }

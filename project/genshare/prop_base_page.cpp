@@ -26,8 +26,8 @@ std::wstring ItemText(HWND list, int item) {
     record.iSubItem = 0;
     record.pszText = text.data();
     record.cchTextMax = static_cast<int>(text.size());
-    const int length =
-        static_cast<int>(SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&record)));
+    const int length = static_cast<int>(
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&record)));
     if (length < static_cast<int>(text.size()) - 1) {
       text.resize(static_cast<size_t>(length));
       return text;
@@ -36,9 +36,7 @@ std::wstring ItemText(HWND list, int item) {
   }
 }
 
-int CompareFirst260(const std::wstring& a, const std::wstring& b) {
-  return _wcsnicmp(a.c_str(), b.c_str(), MAX_PATH);
-}
+int CompareFirst260(const std::wstring& a, const std::wstring& b) { return _wcsnicmp(a.c_str(), b.c_str(), MAX_PATH); }
 
 // A chosen file's path relative to `folder` (when it lies inside it), else null.
 bool InsideFolder(const std::wstring& path, const std::wstring& folder) {
@@ -338,8 +336,8 @@ void PropBasePage::SetFileOpenDialogInitialDirectory(OPENFILENAMEW* dialog, cons
   dialog->lpstrInitialDir = m_folder.IsEmpty() ? nullptr : m_folder.GetText();
 }
 
-int PropBasePage::SelectFilesIntoListView(const wchar_t* title, const wchar_t* filter, HINSTANCE, HWND list,
-                                          int image, const wchar_t* folder) {
+int PropBasePage::SelectFilesIntoListView(const wchar_t* title, const wchar_t* filter, HINSTANCE, HWND list, int image,
+                                          const wchar_t* folder) {
   if (!list) return 0;
   // The filter's "|" pieces as the dialog takes them.
   std::wstring pieces = filter ? filter : L"";
@@ -355,8 +353,8 @@ int PropBasePage::SelectFilesIntoListView(const wchar_t* title, const wchar_t* f
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.lpstrTitle = title;
-  dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                 OFN_ENABLEHOOK;
+  dialog.Flags =
+      OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
   dialog.lpfnHook = SelectHook;
   SetFileOpenDialogInitialDirectory(&dialog, folder);
   if (!KcFileOpenDialog(dialog.lpstrInitialDir, &dialog)) return 0;

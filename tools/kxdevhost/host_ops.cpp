@@ -154,7 +154,7 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
                                       : wcscmp(kind, L"browse-folder") == 0 && !g_kindAnswers[L"folder"].empty()
                                           ? g_kindAnswers[L"folder"]
-                                                                            : g_fileAnswers;
+                                          : g_fileAnswers;
   // A dialog of the painter's own (the expression editor, the value editors) shows while no
   // answer is queued, for the --dialog script to drive.
   const bool shown = wcscmp(kind, L"expression") == 0 || wcscmp(kind, L"modify-expression") == 0 ||

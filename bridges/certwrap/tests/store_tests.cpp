@@ -73,7 +73,8 @@ struct StoreCertificate {
   ~StoreCertificate() {
     HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY");
     if (store && certificate) {
-      PCCERT_CONTEXT found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr);
+      PCCERT_CONTEXT found =
+          CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, certificate, nullptr);
       if (found) CertDeleteCertificateFromStore(found);
     }
     if (store) CertCloseStore(store, 0);
@@ -129,7 +130,10 @@ TEST(StoreTest, TheStoreFindsTheCertificateAndTheDialogAnswersTheChoice) {
   const struct {
     std::wstring thumbprint;
     int result;
-  } lookups[] = {{made.thumbprint, KXCW_OK}, {lower, KXCW_OK}, {std::wstring(40, L'0'), KXCW_NOT_IN_STORE}, {L"", KXCW_NOT_IN_STORE}};
+  } lookups[] = {{made.thumbprint, KXCW_OK},
+                 {lower, KXCW_OK},
+                 {std::wstring(40, L'0'), KXCW_NOT_IN_STORE},
+                 {L"", KXCW_NOT_IN_STORE}};
   for (const auto& lookup : lookups) {
     EXPECT_EQ(wrapper->CheckCertificateInStore(lookup.thumbprint.c_str()), lookup.result);
     EXPECT_STREQ(wrapper->errorText, L"");
@@ -138,12 +142,13 @@ TEST(StoreTest, TheStoreFindsTheCertificateAndTheDialogAnswersTheChoice) {
   CERTIFICATE_INFO info = {};
   info.subject[0] = L'x';
   std::wstring caption;
-  EXPECT_EQ(SelectWith(wrapper, &info, [&](HWND dialog) {
-              wchar_t text[100] = L"";
-              GetWindowTextW(dialog, text, 100);
-              caption = text;
-              PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            }),
+  EXPECT_EQ(SelectWith(wrapper, &info,
+                       [&](HWND dialog) {
+                         wchar_t text[100] = L"";
+                         GetWindowTextW(dialog, text, 100);
+                         caption = text;
+                         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                       }),
             KXCW_NO_SELECTION);
   EXPECT_EQ(caption, L"Korvex Certificates");
   EXPECT_STREQ(wrapper->errorText, L"no selection");

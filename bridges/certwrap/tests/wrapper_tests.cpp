@@ -120,8 +120,9 @@ TEST_F(WrapperTest, ThePermissionListIsTheHelpersAndEachCallReplacesTheLast) {
 }
 
 TEST_F(WrapperTest, DetailsAndValidationPassTheHelpersAnswersOn) {
-  Script(L"slot8=0:-1|;slot8=0:0|<IPermission Flags=\"A\\;B\"/>;"
-         L"slot9=0:0|<IPermission a/>|;slot9=0:12||yes;slot9=0:14|<IPermission b/>|Bogus;slot9=0:11||bad xml");
+  Script(
+      L"slot8=0:-1|;slot8=0:0|<IPermission Flags=\"A\\;B\"/>;"
+      L"slot9=0:0|<IPermission a/>|;slot9=0:12||yes;slot9=0:14|<IPermission b/>|Bogus;slot9=0:11||bad xml");
   wchar_t* detail = reinterpret_cast<wchar_t*>(1);
   EXPECT_EQ(wrapper_->GetPermissionDetail(L"Internet", L"RegistryPermission", &detail), -1);
   EXPECT_EQ(detail, nullptr);

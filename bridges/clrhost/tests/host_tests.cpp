@@ -12,7 +12,8 @@ namespace {
 
 // {11223344-5566-7788-99AA-BBCCDDEEFF00}
 const IID kTestIid = {0x11223344, 0x5566, 0x7788, {0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x00}};
-const kxclr::ManagedType kType = {L"Test.Assembly", L"17.0.0.0", L"0123456789abcdef", L"Test.Assembly.Maker", &kTestIid};
+const kxclr::ManagedType kType = {L"Test.Assembly", L"17.0.0.0", L"0123456789abcdef", L"Test.Assembly.Maker",
+                                  &kTestIid};
 
 class HostTest : public ::testing::Test {
  protected:

@@ -77,14 +77,10 @@ HRESULT __stdcall KXIGeneratorBaseImpl::QueryInterface(const GUID& iid, void** o
   KXIUnknown* part = nullptr;
   if (RtIsEqualGuid(&iid, &IID_KXIUnknown) || RtIsEqualGuid(&iid, &IID_KXIGenerator))
     part = static_cast<KXIGenerator*>(this);
-  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorDef))
-    part = static_cast<KXIGeneratorDef*>(this);
-  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorRunProject))
-    part = static_cast<KXIGeneratorRunProject*>(this);
-  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorUI))
-    part = static_cast<KXIGeneratorUI*>(this);
-  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorMessage))
-    part = static_cast<KXIGeneratorMessage*>(this);
+  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorDef)) part = static_cast<KXIGeneratorDef*>(this);
+  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorRunProject)) part = static_cast<KXIGeneratorRunProject*>(this);
+  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorUI)) part = static_cast<KXIGeneratorUI*>(this);
+  else if (RtIsEqualGuid(&iid, &IID_KXIGeneratorMessage)) part = static_cast<KXIGeneratorMessage*>(this);
   if (!part) return KX_GEN_FAIL;
   part->AddRef();
   *object = part;
@@ -100,10 +96,8 @@ ULONG __stdcall KXIGeneratorBaseImpl::Release() {
 }
 
 void KXIGeneratorBaseImpl::DeletingDestructor(unsigned flags) {
-  if (flags & 1)
-    delete this;
-  else
-    this->~KXIGeneratorBaseImpl();
+  if (flags & 1) delete this;
+  else this->~KXIGeneratorBaseImpl();
 }
 
 // ---- KXIGenerator defaults.

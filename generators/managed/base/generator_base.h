@@ -74,8 +74,8 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   // 0-2: KXIUnknown and KXIGenerator give the object itself, the other four ids their part;
   // an unknown id (or a null out) KX_GEN_FAIL with the out untouched.
   HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override;
-  ULONG __stdcall AddRef() override;   // the 16-bit count
-  ULONG __stdcall Release() override;  // at 0: DeletingDestructor(1)
+  ULONG __stdcall AddRef() override;        // the 16-bit count
+  ULONG __stdcall Release() override;       // at 0: DeletingDestructor(1)
   HRESULT __stdcall NewProject() override;  // 3 Reset: the result reference dropped
   // 4 LoadProject, 5 SaveProject: the generator's.
   HRESULT __stdcall IsModified(int* modified) override;                              // 6
@@ -84,17 +84,17 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   // 9 GetResultObject: the result reference (may be null) with a new reference in *text.
   HRESULT __stdcall GetStatusText(KXIString** text) override;
   // 10 (the build status text, a KXIString** out) and 11 (show the properties): the generator's.
-  HRESULT __stdcall Reserved12(void* argument) override;                    // 12: KX_GEN_FAIL
-  HRESULT __stdcall Reserved13(int* value) override;                        // 13: 0 into *value
-  HRESULT __stdcall Reserved14(void* argument, int* value) override;        // 14: KX_GEN_FAIL
-  HRESULT __stdcall Reserved15(int* value) override;                        // 15: KX_GEN_FAIL
-  HRESULT __stdcall Reserved16(int* value) override;                        // 16: 0 into *value
-  HRESULT __stdcall SetHost(KXIGeneratorHost* host) override;               // 17
-  HRESULT __stdcall Reserved18(int* value) override;                        // 18: 0 into *value
-  HRESULT __stdcall Reserved19(int* value) override;                        // 19: 0 into *value
-  HRESULT __stdcall Reserved20(void* argument) override;                    // 20: 0
-  HRESULT __stdcall Reserved21(int* value) override;                        // 21: 0 into *value
-  HRESULT __stdcall IsImplementingInterface(int* implementing) override;    // 22: 0 into *value
+  HRESULT __stdcall Reserved12(void* argument) override;                  // 12: KX_GEN_FAIL
+  HRESULT __stdcall Reserved13(int* value) override;                      // 13: 0 into *value
+  HRESULT __stdcall Reserved14(void* argument, int* value) override;      // 14: KX_GEN_FAIL
+  HRESULT __stdcall Reserved15(int* value) override;                      // 15: KX_GEN_FAIL
+  HRESULT __stdcall Reserved16(int* value) override;                      // 16: 0 into *value
+  HRESULT __stdcall SetHost(KXIGeneratorHost* host) override;             // 17
+  HRESULT __stdcall Reserved18(int* value) override;                      // 18: 0 into *value
+  HRESULT __stdcall Reserved19(int* value) override;                      // 19: 0 into *value
+  HRESULT __stdcall Reserved20(void* argument) override;                  // 20: 0
+  HRESULT __stdcall Reserved21(int* value) override;                      // 21: 0 into *value
+  HRESULT __stdcall IsImplementingInterface(int* implementing) override;  // 22: 0 into *value
 
   // ---- Main table positions 23-34: the base's own operations, in this order.
   // 23: the generator's build sequence, on the worker thread, given the generator itself;
@@ -107,13 +107,13 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   virtual KXMGMacro* GetMacros(int* count);
   // 27: the deleting destructor: destroys the whole object; bit 0 of `flags` frees it.
   virtual void DeletingDestructor(unsigned flags);
-  virtual int ValidateProject() = 0;                             // 28: 1 valid, 0 not
-  virtual int RunApplication(HWND owner, void* settings) = 0;    // 29
-  virtual void* GetSettings() = 0;                               // 30: the settings record
-  virtual HRESULT OpenPropertySheet();                           // 31
-  virtual HRESULT ApplyPropertySheet();                          // 32: 0 when every page stored
-  virtual HRESULT ApplyObjectList();                             // 33
-  virtual KXGBaseProperties* CreatePropertySheet() = 0;          // 34: kept in m_propertySheet
+  virtual int ValidateProject() = 0;                           // 28: 1 valid, 0 not
+  virtual int RunApplication(HWND owner, void* settings) = 0;  // 29
+  virtual void* GetSettings() = 0;                             // 30: the settings record
+  virtual HRESULT OpenPropertySheet();                         // 31
+  virtual HRESULT ApplyPropertySheet();                        // 32: 0 when every page stored
+  virtual HRESULT ApplyObjectList();                           // 33
+  virtual KXGBaseProperties* CreatePropertySheet() = 0;        // 34: kept in m_propertySheet
 
   // Releases, in order: the result reference, the host, the user-interface host; deletes the
   // property sheet; frees the run settings; releases the collected messages, the three lists
@@ -123,28 +123,28 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   // ---- KXIGeneratorDef 3-6: the generator's.
 
   // ---- KXIGeneratorRunProject.
-  HRESULT __stdcall Run() override;                     // 3: RunApplication(main window, GetSettings()); 1
-  HRESULT __stdcall Debug() override;                   // 4 RunProject: 1
-  HRESULT __stdcall RunThird() override;                // 5: 1
+  HRESULT __stdcall Run() override;                      // 3: RunApplication(main window, GetSettings()); 1
+  HRESULT __stdcall Debug() override;                    // 4 RunProject: 1
+  HRESULT __stdcall RunThird() override;                 // 5: 1
   HRESULT __stdcall GetRunFlag(uint8_t* flag) override;  // 6 CanRunProject: 0 into *flag; 1
 
   // ---- KXIGeneratorUI.
   // 3 CreateUI: CreatePropertySheet (a loaded section's lists carried into the new sheet),
   // then OpenPropertySheet unless deferred.
   HRESULT __stdcall CreatePages(int defer, HWND parent) override;
-  HRESULT __stdcall ResizePages() override;                        // 4 ResizeUI
-  HRESULT __stdcall Reserved5(void* first, void* second) override;  // 5: KX_GEN_FAIL
-  HRESULT __stdcall Reserved6() override;                          // 6 CloseUI: 0
-  HRESULT __stdcall Notify(void* argument) override;               // 7 OnBuildDone: 0
-  HRESULT __stdcall Reserved8(int* value) override;                // 8: 0 into *value
-  HRESULT __stdcall Reserved9() override;                          // 9: 0
-  HRESULT __stdcall SaveUI(KXIGeneratorPersist* stream) override;  // 10 SaveSection
-  HRESULT __stdcall LoadUI(KXIGeneratorPersist* stream) override;  // 11 LoadSection
+  HRESULT __stdcall ResizePages() override;                                                        // 4 ResizeUI
+  HRESULT __stdcall Reserved5(void* first, void* second) override;                                 // 5: KX_GEN_FAIL
+  HRESULT __stdcall Reserved6() override;                                                          // 6 CloseUI: 0
+  HRESULT __stdcall Notify(void* argument) override;                                               // 7 OnBuildDone: 0
+  HRESULT __stdcall Reserved8(int* value) override;                                                // 8: 0 into *value
+  HRESULT __stdcall Reserved9() override;                                                          // 9: 0
+  HRESULT __stdcall SaveUI(KXIGeneratorPersist* stream) override;                                  // 10 SaveSection
+  HRESULT __stdcall LoadUI(KXIGeneratorPersist* stream) override;                                  // 11 LoadSection
   HRESULT __stdcall Reserved12(void* a, void* b, void* c, void* d, int* value, void* f) override;  // 12
-  HRESULT __stdcall IsPagesModified(int* modified) override;       // 13: 0 into *modified
-  HRESULT __stdcall Reserved14() override;                         // 14: 0
-  HRESULT __stdcall SetChangeSink(KXIUnknown* sink) override;      // 15 SetUIHost (a KXIGeneratorUIHost)
-  HRESULT __stdcall Apply() override;                              // 16 ApplyUI: ApplyPropertySheet()
+  HRESULT __stdcall IsPagesModified(int* modified) override;   // 13: 0 into *modified
+  HRESULT __stdcall Reserved14() override;                     // 14: 0
+  HRESULT __stdcall SetChangeSink(KXIUnknown* sink) override;  // 15 SetUIHost (a KXIGeneratorUIHost)
+  HRESULT __stdcall Apply() override;                          // 16 ApplyUI: ApplyPropertySheet()
 
   // ---- KXIGeneratorMessage.
   // "E>", "W>", "U>" lines of the three lists, the collected list rebuilt on each call;
@@ -232,21 +232,21 @@ class KXIGeneratorBaseImpl : public KXIGenerator,
   int CheckLibraryList(int count, const wchar_t* const* libraries, int interactive);
 
   // ---- Members, in declaration order.
-  HANDLE m_cancelEvent = nullptr;             // the running build's manual-reset event
-  CKX_String m_applicationName;               // LoadTargetInfo's
-  KXGRunSettings* m_runSettings = nullptr;    // owned (made by the generator's constructor)
-  uint16_t m_references = 0;                  // the factory adds the first
-  HICON m_icon = nullptr;                     // the generator's GetIcon cache
-  KXIUnknown* m_result = nullptr;             // held; handed out by slot 9, dropped by Reset
-  KXIGeneratorHost* m_host = nullptr;         // held
-  KXIGeneratorUIHost* m_uiHost = nullptr;     // held
-  HWND m_parentWindow = nullptr;              // the embedded sheet's parent
-  HWND m_sheetWindow = nullptr;               // the embedded sheet
+  HANDLE m_cancelEvent = nullptr;                // the running build's manual-reset event
+  CKX_String m_applicationName;                  // LoadTargetInfo's
+  KXGRunSettings* m_runSettings = nullptr;       // owned (made by the generator's constructor)
+  uint16_t m_references = 0;                     // the factory adds the first
+  HICON m_icon = nullptr;                        // the generator's GetIcon cache
+  KXIUnknown* m_result = nullptr;                // held; handed out by slot 9, dropped by Reset
+  KXIGeneratorHost* m_host = nullptr;            // held
+  KXIGeneratorUIHost* m_uiHost = nullptr;        // held
+  HWND m_parentWindow = nullptr;                 // the embedded sheet's parent
+  HWND m_sheetWindow = nullptr;                  // the embedded sheet
   KXGBaseProperties* m_propertySheet = nullptr;  // owned; the section's lists live in it
-  int32_t m_projectChanged = 0;               // IsModified's answer
-  uint8_t m_cancelRequested = 0;              // set by the progress dialog's Stop
-  uint8_t m_buildSucceeded = 0;               // set by DoBuild
-  SyIdeContext* m_context = nullptr;          // SyGetIdeContext at construction
+  int32_t m_projectChanged = 0;                  // IsModified's answer
+  uint8_t m_cancelRequested = 0;                 // set by the progress dialog's Stop
+  uint8_t m_buildSucceeded = 0;                  // set by DoBuild
+  SyIdeContext* m_context = nullptr;             // SyGetIdeContext at construction
   wchar_t m_targetFolder[260] = {};
   wchar_t m_applicationFolder[260] = {};
   wchar_t m_targetFile[260] = {};

@@ -56,10 +56,8 @@ void KXIGeneratorBaseImpl::ClearMessages() {
 }
 
 void KXIGeneratorBaseImpl::ReportError(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) {
-  if (m_host)
-    AddError(text, caption);
-  else
-    SyMessageBoxText(m_context, owner, caption ? caption : L"", text ? text : L"", style);
+  if (m_host) AddError(text, caption);
+  else SyMessageBoxText(m_context, owner, caption ? caption : L"", text ? text : L"", style);
 }
 
 void KXIGeneratorBaseImpl::ReportWarning(const wchar_t* text, const wchar_t* location) {
@@ -154,8 +152,8 @@ INT_PTR CALLBACK KXIGeneratorBaseImpl::ProgressDialogProc(HWND, UINT message, WP
 
 HWND KXIGeneratorBaseImpl::CreateProgressDialog() {
   HWND main = m_context ? m_context->mainWindow : nullptr;
-  HWND dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main,
-                                   ProgressDialogProc, reinterpret_cast<LPARAM>(this));
+  HWND dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main, ProgressDialogProc,
+                                   reinterpret_cast<LPARAM>(this));
   if (main) EnableWindow(main, FALSE);
   // Only an IDE session shows the dialog; a batch build keeps it hidden.
   if (dialog && !HasWorkspaceService()) ShowWindow(dialog, SW_HIDE);
@@ -187,10 +185,8 @@ HRESULT __stdcall KXIGeneratorBaseImpl::Build() {
   if (tmpSet && !PathFileExistsW(tmpValue.c_str())) {
     wchar_t text[256] = {};
     _snwprintf(text, 255, kxmg::LoadShareText(KXGS_IDS_TMP_MISSING).c_str(), tmpValue.c_str());
-    if (m_host)
-      AddError(text, L"");
-    else
-      SyMessageBoxText(m_context, GetActiveWindow(), L"", text, MB_ICONERROR);
+    if (m_host) AddError(text, L"");
+    else SyMessageBoxText(m_context, GetActiveWindow(), L"", text, MB_ICONERROR);
     OutputText(StatusText(KXGS_IDS_DEPLOY_FAILED).c_str());
     if (m_host) m_host->EndBuild();
     return KX_GEN_FAIL;

@@ -174,9 +174,9 @@ void ReportErrorTo(BuildMessageSink& sink, const std::wstring& text, const std::
 
 LogRecord ParseLogRecord(const std::wstring& line) {
   LogRecord record;
-  std::wstring* const fields[] = {&record.library,  &record.kind,     &record.entry,     &record.control,
-                                  &record.event,    &record.function, &record.prototype, &record.line,
-                                  nullptr,          nullptr,          &record.code,      &record.text};
+  std::wstring* const fields[] = {&record.library, &record.kind,     &record.entry,     &record.control,
+                                  &record.event,   &record.function, &record.prototype, &record.line,
+                                  nullptr,         nullptr,          &record.code,      &record.text};
   const std::vector<std::wstring> pieces = Pieces(line.substr(0, 4095));
   for (size_t i = 0; i < pieces.size(); ++i) {
     std::wstring* field = i < 12 ? fields[i] : &record.text;
@@ -214,10 +214,9 @@ bool FormatLogLocation(const LogRecord& record, std::wstring& link) {
 bool ParseUnsupportedRecord(const std::wstring& line, UnsupportedRecord& record) {
   record = UnsupportedRecord();
   if (line.empty()) return false;
-  std::wstring* const fields[] = {&record.owner,    &record.feature,  &record.name,      &record.navigation,
-                                  &record.entry,    &record.control,  &record.event,     &record.function,
-                                  &record.prototype, &record.line,    nullptr,           &record.library,
-                                  &record.last};
+  std::wstring* const fields[] = {&record.owner,   &record.feature, &record.name,     &record.navigation, &record.entry,
+                                  &record.control, &record.event,   &record.function, &record.prototype,  &record.line,
+                                  nullptr,         &record.library, &record.last};
   const std::vector<std::wstring> tokens = Tokens(line);
   size_t filled = 0;
   for (size_t t = 0; t < tokens.size(); ++t) {
@@ -250,10 +249,8 @@ std::wstring FormatUnsupportedMessage(const UnsupportedRecord& record) {
   for (const std::wstring* part : {&record.control, &record.event, &record.function})
     if (!Blank(*part)) text += L"." + *part;
   text += L"." + Field(record.line) + L"  ";
-  if (record.owner == L"System")
-    text += Formatted(LoadShareText(kSystemFunction), {record.name}, 1024);
-  else
-    text += Formatted(LoadShareText(kFeatureOf), {record.feature, record.name, record.owner}, 1024);
+  if (record.owner == L"System") text += Formatted(LoadShareText(kSystemFunction), {record.name}, 1024);
+  else text += Formatted(LoadShareText(kFeatureOf), {record.feature, record.name, record.owner}, 1024);
   return text;
 }
 
@@ -380,8 +377,7 @@ void ShowCompileErrors(BuildMessageSink& sink, const wchar_t* file) {
   if (!TextLines(file, lines)) return;
   for (std::wstring& line : lines) {
     if (!MessageLine(line)) continue;
-    if (line.find(L"): error CS") != std::wstring::npos)
-      ReportErrorTo(sink, line, std::wstring());
+    if (line.find(L"): error CS") != std::wstring::npos) ReportErrorTo(sink, line, std::wstring());
     else if (line.find(L"System.Web.Extensions.dll' could not be found") != std::wstring::npos)
       ReportErrorTo(sink, LoadShareText(kAjaxMissing), std::wstring());
     else if (line.find(L"Cryptographic failure while signing assembly") != std::wstring::npos)
@@ -413,10 +409,10 @@ std::wstring OutputFile(const std::wstring& targetFolder) {
 bool StartCommand(const std::wstring& shell, const std::wstring& commandLine, const std::wstring& output,
                   PROCESS_INFORMATION& process) {
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-  HANDLE out = output.empty() ? INVALID_HANDLE_VALUE
-                              : CreateFileW(output.c_str(), GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = output.empty()
+                   ? INVALID_HANDLE_VALUE
+                   : CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW start{};
   start.cb = sizeof(start);
   start.dwFlags = STARTF_USESHOWWINDOW;

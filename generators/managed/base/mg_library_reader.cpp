@@ -34,8 +34,7 @@ bool ReadAt(HANDLE file, uint64_t offset, void* data, uint32_t size) {
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
   DWORD read = 0;
-  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, data, size, &read, nullptr) &&
-         read == size;
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, data, size, &read, nullptr) && read == size;
 }
 
 std::wstring Extension(const std::wstring& path) {
@@ -78,8 +77,8 @@ std::wstring Lower(std::wstring text) {
 
 // Deletes a file of that name when it can be opened for reading.
 void DeleteReadable(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   CloseHandle(file);
   DeleteFileW(path.c_str());
@@ -122,8 +121,8 @@ KXLibReader::KXLibReader(const std::wstring& path) : path_(path) {
       start_ = ReadU32(trailer + 4);
   }
   header_.assign(kHeaderSize, 0);
-  bool library = static_cast<uint64_t>(start_) + kHeaderSize <= size_ &&
-                 ReadAt(file_, start_, header_.data(), kHeaderSize);
+  bool library =
+      static_cast<uint64_t>(start_) + kHeaderSize <= size_ && ReadAt(file_, start_, header_.data(), kHeaderSize);
   std::wstring product;
   std::wstring version;
   library = library && TextIn(header_.data(), kProductAt, kVersionAt, product) && product == L"Korvexstudio";
@@ -342,10 +341,8 @@ int CheckLibraryList(RuntimeLibrarySink& sink, const std::vector<std::wstring>& 
     bool present = false;
     for (const std::wstring& entry : current) present = present || entry == wanted;
     if (present) continue;
-    if (interactive)
-      sink.ShowBox(LoadShareText(kLibraryListUpdated), LoadShareText(kWarningCaption), MB_OK);
-    else
-      ReportErrorTo(sink, LoadShareText(kLibraryListDiffers), std::wstring());
+    if (interactive) sink.ShowBox(LoadShareText(kLibraryListUpdated), LoadShareText(kWarningCaption), MB_OK);
+    else ReportErrorTo(sink, LoadShareText(kLibraryListDiffers), std::wstring());
     return 0;
   }
   return 1;

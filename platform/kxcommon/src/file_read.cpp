@@ -63,8 +63,7 @@ wchar_t* DecodeText(const Target& target, const std::string& bytes, int* length,
     const int units = (count - 2) / 2;
     wchar_t* text = target.Take(static_cast<size_t>(units));
     if (!text) return nullptr;
-    if (little)
-      memcpy(text, bytes.data() + 2, static_cast<size_t>(units) * sizeof(wchar_t));
+    if (little) memcpy(text, bytes.data() + 2, static_cast<size_t>(units) * sizeof(wchar_t));
     else
       for (int i = 0; i < units; ++i) text[i] = static_cast<wchar_t>(b[2 + 2 * i] << 8 | b[3 + 2 * i]);
     text[units] = L'\0';

@@ -106,9 +106,14 @@ TEST(FileRead, OpenFileIntoThePool) {
     const wchar_t* text;
     int encoding;
   } cases[] = {
-      {std::string("\xFF\xFE" "a\0\xA9\x03", 6), L"a\u03a9", KC_TEXT_UTF16LE},
+      {std::string("\xFF\xFE"
+                   "a\0\xA9\x03",
+                   6),
+       L"a\u03a9", KC_TEXT_UTF16LE},
       {std::string("\xFE\xFF\0a\x03\xA9", 6), L"a\u03a9", KC_TEXT_UTF16BE},
-      {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n", L"caf\u00e9\r\n", KC_TEXT_UTF8BOM},
+      {"\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\n",
+       L"caf\u00e9\r\n", KC_TEXT_UTF8BOM},
       {"caf\xC3\xA9", L"caf\u00e9", KC_TEXT_UTF8},
       {"caf\xE9", nullptr, KC_TEXT_ANSI},  // the ANSI code page's own letter
       {"", L"", KC_TEXT_UTF8},

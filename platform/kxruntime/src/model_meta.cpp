@@ -850,10 +850,10 @@ RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handl
     args[i].type = put(texts[4 + 3 * i]);
     const wchar_t* bounds = put(texts[5 + 3 * i]);
     RtArgumentInfo info{};
-    args[i].pass_mode = RtReflectArgument(session, group, owner.index(), RT_SCRIPT_INDEX(script),
-                                          static_cast<uint32_t>(i), &info)
-                            ? info.pass_mode
-                            : 0;
+    args[i].pass_mode =
+        RtReflectArgument(session, group, owner.index(), RT_SCRIPT_INDEX(script), static_cast<uint32_t>(i), &info)
+            ? info.pass_mode
+            : 0;
     args[i].is_array = r.args[i].bounds.empty() ? 0 : 1;
     args[i].bounds = args[i].is_array ? bounds : nullptr;
   }

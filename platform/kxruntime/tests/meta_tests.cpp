@@ -325,9 +325,9 @@ TEST_F(MetaTest, FullPrototypesAndInheritedScripts) {
     int functions, publicOnly;
     std::vector<std::wstring> names;
   };
-  for (const Case& c : {Case{1, 1, {L"of_shared", L"of_ext"}},
-                        Case{1 | RT_SCRIPTS_INHERITED, 1, {L"of_shared", L"of_ext", L"of_base"}},
-                        Case{1 | RT_SCRIPTS_INHERITED, 0, {L"of_shared", L"of_ext", L"of_base", L"of_secret"}}}) {
+  for (const Case& c :
+       {Case{1, 1, {L"of_shared", L"of_ext"}}, Case{1 | RT_SCRIPTS_INHERITED, 1, {L"of_shared", L"of_ext", L"of_base"}},
+        Case{1 | RT_SCRIPTS_INHERITED, 0, {L"of_shared", L"of_ext", L"of_base", L"of_secret"}}}) {
     RtScriptList* list = RtListClassScripts(session, handle, c.functions, c.publicOnly);
     ASSERT_NE(list, nullptr);
     std::vector<std::wstring> names;

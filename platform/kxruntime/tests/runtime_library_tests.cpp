@@ -173,8 +173,20 @@ TEST_F(RuntimeLibrary, AnyResourceListBuildsOrFailsCleanly) {
                      list = folder + L"\\fuzz.kxr";
   std::ofstream(picture.c_str(), std::ios::binary) << "BMpicture";
   std::ofstream(named.c_str(), std::ios::binary) << "a file named as the list";
-  const std::string pieces[] = {"logo.bmp", "\r\n", "\n", "\r", "  ", "\t", "missing.bmp", std::string(300, 'x'),
-                                std::string(1, '\0'), "\xFF\xFE", "c:", "\\\\", "resources.kxr", "\xC3\xA9"};
+  const std::string pieces[] = {"logo.bmp",
+                                "\r\n",
+                                "\n",
+                                "\r",
+                                "  ",
+                                "\t",
+                                "missing.bmp",
+                                std::string(300, 'x'),
+                                std::string(1, '\0'),
+                                "\xFF\xFE",
+                                "c:",
+                                "\\\\",
+                                "resources.kxr",
+                                "\xC3\xA9"};
   std::mt19937 random(97);
   for (int round = 0; round < 150; ++round) {
     std::string text = round % 3 == 0 ? "\xFF\xFE" : "";

@@ -226,16 +226,16 @@ struct SyIdeContext;
 #undef INTERFACE
 #define INTERFACE ISyOutputTab
 DECLARE_INTERFACE_(ISyOutputTab, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                      // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                 // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                // 2
-  STDMETHOD(Reserved3)(THIS) PURE;                                                      // 3
-  STDMETHOD(AppendLine)(THIS_ IKcString * line) PURE;                                   // 4
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(Reserved3)(THIS) PURE;                                  // 3
+  STDMETHOD(AppendLine)(THIS_ IKcString * line) PURE;               // 4
   // 5: a line that opens a place when chosen: its text and its link (a URL text, may be
   // null or empty for none); the context is the IDE's that opens it.
   STDMETHOD(AppendEntry)(THIS_ IKcString * text, IKcString * link, struct SyIdeContext * context) PURE;  // 5
-  STDMETHOD(Reserved6)(THIS) PURE;                                                      // 6
-  STDMETHOD(Reserved7)(THIS) PURE;                                                      // 7
+  STDMETHOD(Reserved6)(THIS) PURE;                                                                       // 6
+  STDMETHOD(Reserved7)(THIS) PURE;                                                                       // 7
   STDMETHOD(StopRequested)(THIS_ int32_t * flag) PURE;                                  // 8: the user asked to stop
   STDMETHOD(Reserved9)(THIS) PURE;                                                      // 9
   STDMETHOD(Reserved10)(THIS) PURE;                                                     // 10

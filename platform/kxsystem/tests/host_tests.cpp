@@ -259,8 +259,8 @@ TEST_F(HostTest, RunRequestsAreHeardAndFreedByTheFrame) {
       if (event != KXS_EVENT_RUN_REQUEST) return;
       const auto* run = reinterpret_cast<const SyRunRequest*>(l);
       *static_cast<std::wstring*>(data) = std::wstring(run->application) + L"|" +
-                                           std::to_wstring(wcslen(run->arguments)) + L"|" + run->applicationName +
-                                           L"|" + std::to_wstring(run->kind);
+                                          std::to_wstring(wcslen(run->arguments)) + L"|" + run->applicationName + L"|" +
+                                          std::to_wstring(run->kind);
     }
   };
   KxsHostSetListener(&Catch::Listen, &heard);

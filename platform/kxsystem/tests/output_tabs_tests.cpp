@@ -87,7 +87,7 @@ TEST_F(OutputTabsTest, EntriesCarryTheirLinks) {
   IKcString* link = Text(L"Function://app.kxl?action=open&entry=n_x");
   IKcString* none = Text(L"");
   EXPECT_EQ(tab->AppendEntry(text, link, context_), S_OK);
-  EXPECT_EQ(tab->AppendEntry(text, none, context_), S_OK);   // an empty link: the line only
+  EXPECT_EQ(tab->AppendEntry(text, none, context_), S_OK);    // an empty link: the line only
   EXPECT_EQ(tab->AppendEntry(none, nullptr, nullptr), S_OK);  // an empty line stays a line
   text->Release();
   link->Release();

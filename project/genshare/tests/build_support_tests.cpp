@@ -38,8 +38,8 @@ TEST(BuildSupport, ModuleHandleGivesTheBuildTextsAndTheProgressDialog) {
   };
   for (const auto& entry : cases) EXPECT_EQ(Text(entry.id), entry.text) << entry.id;
   for (UINT id = 103; id <= 142; ++id) {
-    const bool defined = id <= 107 || id == 112 || id == 113 || id == 114 || id == 121 ||
-                         (id >= 125 && id <= 128) || id == 130 || (id >= 135 && id <= 137) || id >= 139;
+    const bool defined = id <= 107 || id == 112 || id == 113 || id == 114 || id == 121 || (id >= 125 && id <= 128) ||
+                         id == 130 || (id >= 135 && id <= 137) || id >= 139;
     EXPECT_EQ(Text(id) != L"(none)", defined) << id;
   }
   HWND dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), nullptr, nullptr, 0);

@@ -19,8 +19,8 @@ TEST(GenNames, WebApplicationNamesTakeLettersDigitsUnderscoreAndDash) {
     const wchar_t* name;
     int valid;
   } cases[] = {
-      {L"app1", 1},         {L"My_Service-2", 1}, {L"-_", 1},       {L"", 0},        {L"my app", 0},
-      {L"app.svc", 0},      {L"app/1", 0},        {L"caf\u00e9", 0}, {L"a%b", 0},     {L"ZZ9", 1},
+      {L"app1", 1},    {L"My_Service-2", 1}, {L"-_", 1},        {L"", 0},    {L"my app", 0},
+      {L"app.svc", 0}, {L"app/1", 0},        {L"caf\u00e9", 0}, {L"a%b", 0}, {L"ZZ9", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidWebApplicationName(c.name), c.valid) << c.name;
   EXPECT_EQ(IsValidWebApplicationName(nullptr), 0);
@@ -87,11 +87,8 @@ TEST(GenNames, DriveLetterIsCapitalised) {
     const wchar_t* path;
     const wchar_t* result;
   } cases[] = {
-      {L"c:\\work\\a.kxl", L"C:\\work\\a.kxl"},
-      {L"D:\\x", L"D:\\x"},
-      {L"relative\\c:", L"relative\\c:"},
-      {L"\\\\server\\share", L"\\\\server\\share"},
-      {L"", L""},
+      {L"c:\\work\\a.kxl", L"C:\\work\\a.kxl"},     {L"D:\\x", L"D:\\x"}, {L"relative\\c:", L"relative\\c:"},
+      {L"\\\\server\\share", L"\\\\server\\share"}, {L"", L""},
   };
   for (const auto& c : cases) {
     std::wstring path = c.path;
@@ -106,10 +103,8 @@ TEST(GenNames, KXAppFileNameComparesTheFilePartOnly) {
     const wchar_t* name;
     int same;
   } cases[] = {
-      {L"c:\\dlls\\svc.dll", L"svc.dll", 1},
-      {L"c:\\dlls\\SVC.DLL", L"svc.dll", 1},
-      {L"svc_ws.dll", L"svc_ws.dll", 1},
-      {L"c:\\svc.dll\\other.dll", L"svc.dll", 0},
+      {L"c:\\dlls\\svc.dll", L"svc.dll", 1},   {L"c:\\dlls\\SVC.DLL", L"svc.dll", 1},
+      {L"svc_ws.dll", L"svc_ws.dll", 1},       {L"c:\\svc.dll\\other.dll", L"svc.dll", 0},
       {L"c:\\dlls\\mysvc.dll", L"svc.dll", 0},
   };
   for (const auto& c : cases) {
@@ -210,9 +205,9 @@ class DefaultBrowser : public ::testing::Test {
   void SetUp() override {
     root_ = L"Software\\KxGenNamesTests\\" + std::to_wstring(GetCurrentProcessId());
     RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, root_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes_,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, root_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes_, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, classes_), ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -223,9 +218,9 @@ class DefaultBrowser : public ::testing::Test {
   }
   void SetCommand(const wchar_t* command) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(classes_, L"HTTP\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(classes_, L"HTTP\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command),
                    static_cast<DWORD>((wcslen(command) + 1) * sizeof(wchar_t)));
     RegCloseKey(key);

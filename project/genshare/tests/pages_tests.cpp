@@ -59,9 +59,9 @@ TEST_F(PageBaseTest, NumberTextsAreDigitsOnly) {
   const struct {
     const wchar_t* text;
     bool zeroAllowed, valid;
-  } kRows[] = {{L"", true, false},   {L"0", true, true},    {L"0", false, false}, {L"0000", true, true},
-               {L"12", false, true}, {L"-1", true, false},  {L"1.5", true, false}, {L"+1", true, false},
-               {L" 1", true, false}, {L"1 ", true, false},  {L"007", false, true}};
+  } kRows[] = {{L"", true, false},   {L"0", true, true},   {L"0", false, false},  {L"0000", true, true},
+               {L"12", false, true}, {L"-1", true, false}, {L"1.5", true, false}, {L"+1", true, false},
+               {L" 1", true, false}, {L"1 ", true, false}, {L"007", false, true}};
   for (const auto& row : kRows)
     EXPECT_EQ(PropBasePage::IsValidPositiveIntegerString(row.text, row.zeroAllowed), row.valid)
         << row.text << " " << row.zeroAllowed;

@@ -27,7 +27,8 @@ using kxclr::RuntimeInfo;
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
   return out;
@@ -157,7 +158,8 @@ struct Helper : IDispatch {
     Log(L"slot 7 " + Text(set));
     const Answer answer = g_script.Next(L"slot7");
     if (FAILED(answer.hr)) return answer.hr;
-    std::vector<std::wstring> list = answer.hasValue && !answer.value.empty() ? Split(answer.value) : std::vector<std::wstring>();
+    std::vector<std::wstring> list =
+        answer.hasValue && !answer.value.empty() ? Split(answer.value) : std::vector<std::wstring>();
     SAFEARRAYBOUND bound = {static_cast<ULONG>(list.size()), 0};
     *names = SafeArrayCreate(VT_BSTR, 1, &bound);
     for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
@@ -179,7 +181,8 @@ struct Helper : IDispatch {
     return answer.hr;
   }
   // 9: ValidatePermissionDetail(name, text, out normalised, out error) -> result.
-  virtual HRESULT __stdcall ValidatePermissionDetail(BSTR name, BSTR detail, BSTR* normalised, BSTR* error, LONG* result) {
+  virtual HRESULT __stdcall ValidatePermissionDetail(BSTR name, BSTR detail, BSTR* normalised, BSTR* error,
+                                                     LONG* result) {
     Log(L"slot 9 " + Text(name) + L"|" + Text(detail));
     const Answer answer = g_script.Next(L"slot9");
     if (FAILED(answer.hr)) return answer.hr;

@@ -76,8 +76,15 @@ TEST(BaseObject, MainTableHoldsTheBaseOperationsAtPositions23To34) {
     int position;
     HRESULT result;
     int out;  // -1: the slot takes a value, not an out
-  } reserved[] = {{12, KX_GEN_FAIL, -1}, {13, 0, 0},  {15, KX_GEN_FAIL, 77}, {16, 0, 0}, {18, 0, 0},
-                  {19, 0, 0},           {20, 0, -1}, {21, 0, 0},           {22, 0, 0}};
+  } reserved[] = {{12, KX_GEN_FAIL, -1},
+                  {13, 0, 0},
+                  {15, KX_GEN_FAIL, 77},
+                  {16, 0, 0},
+                  {18, 0, 0},
+                  {19, 0, 0},
+                  {20, 0, -1},
+                  {21, 0, 0},
+                  {22, 0, 0}};
   for (const auto& entry : reserved) {
     int value = 77;
     const HRESULT result = entry.out < 0 ? Slot<ValueSlot>(table, entry.position)(generator, &value)
@@ -235,8 +242,7 @@ TEST(BaseObject, LaunchApplicationRefusesAnEmptyNameAndTellsAFailedStart) {
   };
   for (const auto& entry : cases) {
     boxes.shown.clear();
-    if (entry.application)
-      mgtest::SetRunText(run->application, entry.application);
+    if (entry.application) mgtest::SetRunText(run->application, entry.application);
     EXPECT_EQ(generator.LaunchApplication(), entry.launched);
     EXPECT_EQ(boxes.shown, std::vector<std::wstring>{entry.box});
   }

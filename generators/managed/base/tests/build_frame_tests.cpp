@@ -93,8 +93,8 @@ TEST_F(BuildFixture, WorkerRunsDoBuildOnItsOwnThreadWithTheNamedCancelEvent) {
   EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, kEventName), nullptr);  // closed with the build
   EXPECT_EQ(generator.GetProgressDialog(), nullptr);
   EXPECT_EQ(host.lines, (std::vector<std::wstring>{L"begin", L"status Deploy succeeded."}));
-  EXPECT_EQ(generator.calls, (std::vector<std::wstring>{L"ValidateProject", L"DoBuild self", L"GetDeployLogPath",
-                                                        L"ShowBuildLog"}));
+  EXPECT_EQ(generator.calls,
+            (std::vector<std::wstring>{L"ValidateProject", L"DoBuild self", L"GetDeployLogPath", L"ShowBuildLog"}));
   EXPECT_TRUE(generator.m_errors.empty());
   ASSERT_EQ(generator.m_warnings.size(), 1u);
 
@@ -280,12 +280,9 @@ TEST(BuildMessages, ShowMessagesMakesTheThreeTabsAndWritesOnlyThoseWithEntries) 
     EXPECT_EQ(generator.ShowMessages(), 0);
     std::vector<std::wstring> made, warnings, others;
     for (const std::wstring& line : events.lines) {
-      if (line.find(L"@add") != std::wstring::npos)
-        made.push_back(line);
-      else if (line.rfind(L"Warnings|", 0) == 0)
-        warnings.push_back(line);
-      else
-        others.push_back(line);
+      if (line.find(L"@add") != std::wstring::npos) made.push_back(line);
+      else if (line.rfind(L"Warnings|", 0) == 0) warnings.push_back(line);
+      else others.push_back(line);
     }
     EXPECT_EQ(made.size(), 3u);
     EXPECT_TRUE(others.empty());

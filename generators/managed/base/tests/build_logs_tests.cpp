@@ -28,7 +28,9 @@ class RecordingSink : public BuildMessageSink {
   std::vector<std::wstring> heard;
 
   bool HasHost() override { return host; }
-  void AddError(const std::wstring& text, const std::wstring& link) override { heard.push_back(L"E " + text + L"|" + link); }
+  void AddError(const std::wstring& text, const std::wstring& link) override {
+    heard.push_back(L"E " + text + L"|" + link);
+  }
   void AddWarning(const std::wstring& text, const std::wstring& link) override {
     heard.push_back(L"W " + text + L"|" + link);
   }
@@ -53,8 +55,7 @@ std::wstring TestName() {
 class BuildLogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = kxsupport::FreshTempPath(L"mglogs",
-                                       TestName().c_str());
+    folder_ = kxsupport::FreshTempPath(L"mglogs", TestName().c_str());
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
     std::filesystem::create_directories(folder_);
@@ -107,7 +108,8 @@ TEST(LogRecordTest, RecordsBecomeMessagesAndLinks) {
       {L"a&b=%.kxl::Function::n_x::::::f::::1::::::C5::w", L"a&b=%.kxl(n_x).f.1  C5: w",
        L"Function://a%26b%3D%25.kxl?action=open&parentType=Library List&entry=n_x&line=1&function=f"},
       // A short line: the fields it lacks are empty.
-      {L"a.kxl::Function::n_x", L"a.kxl(n_x).  : ", L"Function://a.kxl?action=open&parentType=Library List&entry=n_x&line="},
+      {L"a.kxl::Function::n_x", L"a.kxl(n_x).  : ",
+       L"Function://a.kxl?action=open&parentType=Library List&entry=n_x&line="},
   };
   for (const Case& c : cases) {
     const kxmg::LogRecord record = kxmg::ParseLogRecord(c.line);
@@ -120,9 +122,14 @@ TEST(LogRecordTest, RecordsBecomeMessagesAndLinks) {
 
 TEST(PrototypeTest, ArgumentsAreSpacedOut) {
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L"f(a,b)", L"f ( a, b )"},  {L"f(a)", L"f ( a )"},          {L"f()", L"f ( )"},
-      {L"f(a, b)", L"f ( a,  b )"}, {L"f", L"f"},                   {L"f(a,,b)", L"f ( a, b )"},
-      {L"f(a,b", L"f ( a, b )"},    {L"of_x(ref int x)", L"of_x ( ref int x )"},
+      {L"f(a,b)", L"f ( a, b )"},
+      {L"f(a)", L"f ( a )"},
+      {L"f()", L"f ( )"},
+      {L"f(a, b)", L"f ( a,  b )"},
+      {L"f", L"f"},
+      {L"f(a,,b)", L"f ( a, b )"},
+      {L"f(a,b", L"f ( a, b )"},
+      {L"of_x(ref int x)", L"of_x ( ref int x )"},
   };
   for (const auto& [prototype, formatted] : cases) EXPECT_EQ(kxmg::FormatPrototype(prototype), formatted) << prototype;
 }
@@ -380,11 +387,37 @@ namespace {
 // reading ends, each unsupported message and link stays within its 1023 characters, and a
 // report is deleted once read.
 TEST_F(BuildLogsTest, FuzzedLogsReportsAndCompilerOutputAreReadSafely) {
-  const std::wstring pieces[] = {L"::", L",", L"(", L")", L" ", L"\r\n", L"\n", L"\r", L"Error Summary : ",
-                                 L"Warning Summary : ", L"2", L"-1", L"99999999999", L"a.kxl", L"Function",
-                                 L"GlobalFunction", L"System", L"%s", L"%d", L"%", L"&", L"=", L"?", L"://",
-                                 std::wstring(1500, L'x'), std::wstring(1, L'\0'), L"\xFEFF", L"\xD800",
-                                 L"): error CS", L"Cryptographic failure while signing assembly", L"\x00E9"};
+  const std::wstring pieces[] = {L"::",
+                                 L",",
+                                 L"(",
+                                 L")",
+                                 L" ",
+                                 L"\r\n",
+                                 L"\n",
+                                 L"\r",
+                                 L"Error Summary : ",
+                                 L"Warning Summary : ",
+                                 L"2",
+                                 L"-1",
+                                 L"99999999999",
+                                 L"a.kxl",
+                                 L"Function",
+                                 L"GlobalFunction",
+                                 L"System",
+                                 L"%s",
+                                 L"%d",
+                                 L"%",
+                                 L"&",
+                                 L"=",
+                                 L"?",
+                                 L"://",
+                                 std::wstring(1500, L'x'),
+                                 std::wstring(1, L'\0'),
+                                 L"\xFEFF",
+                                 L"\xD800",
+                                 L"): error CS",
+                                 L"Cryptographic failure while signing assembly",
+                                 L"\x00E9"};
   std::mt19937 random(97);
   auto text = [&](int most) {
     std::wstring made;

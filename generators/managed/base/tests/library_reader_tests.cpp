@@ -69,8 +69,8 @@ std::string Bytes(const std::wstring& path) {
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                        static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 uint32_t U32(const std::string& bytes, size_t at) {
@@ -142,7 +142,8 @@ TEST_F(LibraryReaderTest, ReadsTheWholeTreeAndFindsEveryEntry) {
     ASSERT_EQ(reader.FindLibraryEntry(entry.name, reader.RootOffset(), nullptr), KXLibReader::kFound) << entry.name;
     EXPECT_EQ(reader.FoundEntryTime(), entry.time) << entry.name;
   }
-  for (const wchar_t* absent : {L"", L"a", L"n_object_with_a_long_name_0150.srx", L"zzz", L"N_OBJECT_WITH_A_LONG_NAME_0001.sru"})
+  for (const wchar_t* absent :
+       {L"", L"a", L"n_object_with_a_long_name_0150.srx", L"zzz", L"N_OBJECT_WITH_A_LONG_NAME_0001.sru"})
     EXPECT_EQ(reader.FindLibraryEntry(absent, reader.RootOffset(), nullptr), KXLibReader::kNotFound) << absent;
   EXPECT_EQ(reader.FindLibraryEntry(L"x", 0, nullptr), KXLibReader::kNotFound);
 
@@ -358,7 +359,9 @@ class RecordingLibrarySink : public kxmg::RuntimeLibrarySink {
   bool host = true;
   std::vector<std::wstring> heard;
   bool HasHost() override { return host; }
-  void AddError(const std::wstring& text, const std::wstring& link) override { heard.push_back(L"E " + text + L"|" + link); }
+  void AddError(const std::wstring& text, const std::wstring& link) override {
+    heard.push_back(L"E " + text + L"|" + link);
+  }
   void AddWarning(const std::wstring& text, const std::wstring&) override { heard.push_back(L"W " + text); }
   void AddUnsupported(const std::wstring& text, const std::wstring&) override { heard.push_back(L"U " + text); }
   void OutputText(const std::wstring& text) override { heard.push_back(L"O " + text); }
@@ -404,7 +407,8 @@ TEST_F(LibraryReaderTest, RuntimeLibrariesAreRebuiltBesideTheirLibraries) {
   DeleteFileW((out + L"\\b.kxd").c_str());
   EXPECT_EQ(kxmg::RegenerateRuntimeLibraries(sink, {a, b}, out, true), 1);
   EXPECT_TRUE(kxsupport::FileExists(out + L"\\b.kxd"));
-  HANDLE kept = CreateFileW((out + L"\\a.kxd").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE kept =
+      CreateFileW((out + L"\\a.kxd").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   FILETIME time{};
   GetFileTime(kept, nullptr, nullptr, &time);
   CloseHandle(kept);

@@ -60,20 +60,19 @@ TEST(ProjectLines, ReadersTakeOneLineAndSkipTheSeparatorUnchecked) {
     int consumed;
   } cases[] = {
       {L"Name:value\r\nNext:1\r\n", 1, L"value", 12},
-      {L"Name=value\r\n", 1, L"value", 12},   // the separator is not checked
+      {L"Name=value\r\n", 1, L"value", 12},  // the separator is not checked
       {L"Name:\r\n", 1, L"", 7},
       {L"Name:a\rb\nc\r\n", 1, L"a\rb\nc", 12},  // only CR LF ends the value
-      {L"name:value\r\n", 0, L"", 0},           // names are compared with case
+      {L"name:value\r\n", 0, L"", 0},            // names are compared with case
       {L"Nam", 0, L"", 0},
-      {L"Name", 0, L"", 0},                     // nothing after the name
-      {L"Name:value", 0, L"", 0},               // no CR LF
+      {L"Name", 0, L"", 0},        // nothing after the name
+      {L"Name:value", 0, L"", 0},  // no CR LF
       {L"Name:value\n", 0, L"", 0},
   };
   for (const auto& entry : cases) {
     CKX_String value(L"kept");
     int consumed = -1;
-    EXPECT_EQ(KXIGeneratorBaseImpl::ReadStringProperty(entry.text, L"Name", &value, &consumed), entry.ok)
-        << entry.text;
+    EXPECT_EQ(KXIGeneratorBaseImpl::ReadStringProperty(entry.text, L"Name", &value, &consumed), entry.ok) << entry.text;
     EXPECT_EQ(Text(value), entry.ok ? entry.value : L"kept") << entry.text;
     EXPECT_EQ(consumed, entry.ok ? entry.consumed : -1) << entry.text;
   }
@@ -85,9 +84,9 @@ TEST(ProjectLines, FlagAndNumberReadersScanTheValue) {
     const wchar_t* text;
     int flagOk, flag, intOk, number;
   } cases[] = {
-      {L"V:1\r\n", 1, 1, 1, 1},      {L"V:0\r\n", 1, 0, 1, 0},        {L"V:10\r\n", 1, 1, 1, 10},
-      {L"V:2\r\n", 1, 0, 1, 2},      {L"V:-7\r\n", 1, 0, 1, -7},      {L"V:x\r\n", 1, 0, 0, 99},
-      {L"V:\r\n", 1, 0, 0, 99},      {L"V:12abc\r\n", 1, 1, 1, 12},   {L"V:1", 0, 99, 0, 99},
+      {L"V:1\r\n", 1, 1, 1, 1}, {L"V:0\r\n", 1, 0, 1, 0},      {L"V:10\r\n", 1, 1, 1, 10},
+      {L"V:2\r\n", 1, 0, 1, 2}, {L"V:-7\r\n", 1, 0, 1, -7},    {L"V:x\r\n", 1, 0, 0, 99},
+      {L"V:\r\n", 1, 0, 0, 99}, {L"V:12abc\r\n", 1, 1, 1, 12}, {L"V:1", 0, 99, 0, 99},
   };
   for (const auto& entry : cases) {
     int flag = 99, number = 99, consumed = 0;
@@ -260,7 +259,10 @@ TEST_F(SectionFixture, LoadTakesGenuiAndGenbcAndRefusesOtherHeaders) {
       {L"GENUI00000000\n", 0, false, {}, {}},
       {L"GENBC00000000\r\n", 0, false, {}, {}},
       {Section(L"GENUI", L"\n", L"L\tone.kxl\r\nX\t"), 0, true, {L"one.kxl"}, {}},
-      {Section(L"GENBC", L"\r\n", L"L\r\nL\t\r\nO\tn_first.udo\r\n#\r\nO\tlast.udo"), 0, true, {L"", L""},
+      {Section(L"GENBC", L"\r\n", L"L\r\nL\t\r\nO\tn_first.udo\r\n#\r\nO\tlast.udo"),
+       0,
+       true,
+       {L"", L""},
        {L"n_first.udo", L"last.udo"}},
       {L"GENBC00000005\r\nO\tn_second.udo\r\n", 0, true, {}, {L"n_s"}},  // the length rules
       {L"GENXX00000000\r\n", KX_GEN_FAIL, false, {}, {}},
@@ -303,8 +305,7 @@ TEST_F(SectionFixture, LibraryCheckListsTheMissingLibrariesAndChoosesTheObjectsF
                                                    L"that are not in the target library list:\r\n\r\n \tgone.kxl\r\n"
                                                    L" \r\nYou need to reselect objects on the Components tab page."});
   EXPECT_EQ(generator.objectsSet, (std::vector<std::wstring>{L"n_second", L"n_first"}));
-  EXPECT_EQ(host.application.lookedUp,
-            (std::vector<std::wstring>{L"n_second.udo", L"n_none.udo", L"n_first.udo"}));
+  EXPECT_EQ(host.application.lookedUp, (std::vector<std::wstring>{L"n_second.udo", L"n_none.udo", L"n_first.udo"}));
   EXPECT_EQ(first.refs, 0);  // the references handed to SetObjects were released
   EXPECT_EQ(second.refs, 0);
 

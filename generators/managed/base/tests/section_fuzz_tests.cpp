@@ -87,8 +87,7 @@ TEST(SectionFuzz, DamagedSectionsReadCleanlyAndWhatReadsWritesBack) {
 
 TEST(SectionFuzz, DamagedProjectLinesReadWithinTheirText) {
   std::mt19937 random(97);
-  const std::wstring seed =
-      L"Name:value\r\nFlag:1\r\nNumber:-12\r\nList:3\r\nfirst\r\nsecond\r\n\r\nAfter:x\r\n";
+  const std::wstring seed = L"Name:value\r\nFlag:1\r\nNumber:-12\r\nList:3\r\nfirst\r\nsecond\r\n\r\nAfter:x\r\n";
   for (int round = 0; round < 5000; ++round) {
     // A copy of exactly the damaged text's length, so a read past its end is seen.
     const std::wstring damaged = Damaged(seed, random);
@@ -102,10 +101,17 @@ TEST(SectionFuzz, DamagedProjectLinesReadWithinTheirText) {
       const wchar_t* at = text.data() + offset;
       int ok = 0;
       switch (step % 4) {
-        case 0: ok = KXIGeneratorBaseImpl::ReadStringProperty(at, L"Name", &string, &consumed); break;
-        case 1: ok = KXIGeneratorBaseImpl::ReadFlagProperty(at, L"Flag", &value, &consumed); break;
-        case 2: ok = KXIGeneratorBaseImpl::ReadIntProperty(at, L"Number", &value, &consumed); break;
-        default: ok = KXIGeneratorBaseImpl::ReadStringListProperty(at, L"List", &count, &list, &consumed);
+        case 0:
+          ok = KXIGeneratorBaseImpl::ReadStringProperty(at, L"Name", &string, &consumed);
+          break;
+        case 1:
+          ok = KXIGeneratorBaseImpl::ReadFlagProperty(at, L"Flag", &value, &consumed);
+          break;
+        case 2:
+          ok = KXIGeneratorBaseImpl::ReadIntProperty(at, L"Number", &value, &consumed);
+          break;
+        default:
+          ok = KXIGeneratorBaseImpl::ReadStringListProperty(at, L"List", &count, &list, &consumed);
       }
       if (!ok) break;
       ASSERT_GT(consumed, 0);

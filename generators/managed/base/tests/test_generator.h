@@ -16,10 +16,10 @@
 namespace mgtest {
 
 struct TestGenerator : KXIGeneratorBaseImpl {
-  std::vector<std::wstring> calls;  // the generator's own operations, by name
-  int valid = 1;                    // ValidateProject's answer
-  int settingsRecord = 0;           // what GetSettings points to
-  std::wstring deployLog;           // GetDeployLogPath's text (empty: the base's)
+  std::vector<std::wstring> calls;            // the generator's own operations, by name
+  int valid = 1;                              // ValidateProject's answer
+  int settingsRecord = 0;                     // what GetSettings points to
+  std::wstring deployLog;                     // GetDeployLogPath's text (empty: the base's)
   std::function<void(TestGenerator*)> build;  // DoBuild's work (none: succeed)
   std::vector<std::wstring> objectsSet;       // SetObjects' classes by name
   int objectsCalls = 0;
@@ -56,18 +56,14 @@ struct TestGenerator : KXIGeneratorBaseImpl {
 
   void DoBuild(KXIGeneratorBaseImpl* generator) override {
     calls.push_back(generator == this ? L"DoBuild self" : L"DoBuild other");
-    if (build)
-      build(this);
-    else
-      m_buildSucceeded = 1;
+    if (build) build(this);
+    else m_buildSucceeded = 1;
   }
   void ShowBuildLog() override { calls.push_back(L"ShowBuildLog"); }
   void GetDeployLogPath(CKX_String* path) override {
     calls.push_back(L"GetDeployLogPath");
-    if (deployLog.empty())
-      KXIGeneratorBaseImpl::GetDeployLogPath(path);
-    else
-      path->AssignText(nullptr, deployLog.c_str());
+    if (deployLog.empty()) KXIGeneratorBaseImpl::GetDeployLogPath(path);
+    else path->AssignText(nullptr, deployLog.c_str());
   }
   int ValidateProject() override {
     calls.push_back(L"ValidateProject");

@@ -111,7 +111,7 @@ class KXCSTRANSDeployment {
   // OverlongValue, never cut).
   FILE* log_ = nullptr;
   std::wstring server_;
-  std::wstring webAppFolder_;     // {W} = tempFolder\VirtualDirectoryName
+  std::wstring webAppFolder_;      // {W} = tempFolder\VirtualDirectoryName
   std::wstring virtualDirectory_;  // {V}
   std::wstring targetFile_;
   std::wstring siteRoot_;

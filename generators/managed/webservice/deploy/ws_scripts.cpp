@@ -85,14 +85,13 @@ int32_t KXCSTRANSDeployment::WriteVirtualDirectoryScript(CKX_String* batchFile) 
     WriteVirtualDirectoryVbs(W + L"\\rcreatevroot_" + V + L".vbs");
     const wstring remoteBatch = W + L"\\rcreatevdir_" + V + L".bat";
     const wstring remoteBatchOnServer = Q + L"\\rcreatevdir_" + V + L".bat";
-    if (!iis7)
-      WriteCreateFolderScript(remoteBatch, folder, Q + L"\\rcreatevroot_" + V + L".vbs", remoteBatchOnServer);
-    else
-      WriteAppPoolScript(remoteBatch, folder, I, remoteBatchOnServer);
+    if (!iis7) WriteCreateFolderScript(remoteBatch, folder, Q + L"\\rcreatevroot_" + V + L".vbs", remoteBatchOnServer);
+    else WriteAppPoolScript(remoteBatch, folder, I, remoteBatchOnServer);
     const wstring launcher = W + L"\\createvroot_" + V + L".vbs";
     WriteRemoteLaunchVbs(launcher);
     wstring text;
-    if (!iis7) text += L"xcopy /H /D /Y \"" + Bat(W) + L"\\rcreatevroot_" + Bat(V) + L".vbs\" \"" + Bat(R) + L"\"\\" + kExplicit;
+    if (!iis7)
+      text += L"xcopy /H /D /Y \"" + Bat(W) + L"\\rcreatevroot_" + Bat(V) + L".vbs\" \"" + Bat(R) + L"\"\\" + kExplicit;
     text += L"xcopy /H /D /Y \"" + Bat(W) + L"\\rcreatevdir_" + Bat(V) + L".bat\" \"" + Bat(R) + L"\"\\" + kExplicit;
     text += L"\"" + Bat(launcher) + L"\" " + Bat(server_) + L" \"" + Bat(remoteBatchOnServer) + L"\"" + kExplicit;
     text += L"del \"" + Bat(W) + L"\\rcreatevroot_" + Bat(V) + L".vbs\"" + kExplicit;
@@ -130,16 +129,15 @@ void KXCSTRANSDeployment::WriteVirtualDirectoryVbs(const wstring& file) {
   const wstring in = L" \t\t\t\t";
   const wstring V = Vbs(virtualDirectory_);
   const wstring text = L"Dim vRoot,vBaseDir,vDir,vTempDir,webSite\n" + in + L"On Error Resume Next\n" + in +
-                       L"set webSite = GetObject(\"IIS://" + Vbs(server_) + L"/w3svc/" + Vbs(Text(site_)) +
-                       L"\") \n" + in + L"if IsObject(webSite)=False then\n" + in +
+                       L"set webSite = GetObject(\"IIS://" + Vbs(server_) + L"/w3svc/" + Vbs(Text(site_)) + L"\") \n" +
+                       in + L"if IsObject(webSite)=False then\n" + in +
                        L"\tDisplay \"Unable to locate the default Web site. IIS must be installed\"\n" + in +
                        L"else\n" + in + L"\tset vRoot = webSite.GetObject(\"IIsWebVirtualDir\",\"Root\")\n" + in +
-                       L"\tErr.Number = 0\n" + in + L"\tSet vBaseDir = GetObject(vRoot.ADsPath & \"/" + V +
-                       L"\")\n" + in + L"\tif Err.Number <> 0 then\n" + in + L"\t\tErr.Number = 0\n" + in +
-                       L"\t\tSet vBaseDir = vRoot.Create(\"IIsWebVirtualDir\",\"" + V + L"\")\n" + in +
-                       L"\tend if\n" + in + L"\tvBaseDir.AccessRead = true\n" + in +
-                       L"\tvBaseDir.Accessflags = 529\n" + in + L"\tvBaseDir.AppCreate False\n" + in +
-                       L"\tvBaseDir.SetInfo\n" + in + L"end if\n";
+                       L"\tErr.Number = 0\n" + in + L"\tSet vBaseDir = GetObject(vRoot.ADsPath & \"/" + V + L"\")\n" +
+                       in + L"\tif Err.Number <> 0 then\n" + in + L"\t\tErr.Number = 0\n" + in +
+                       L"\t\tSet vBaseDir = vRoot.Create(\"IIsWebVirtualDir\",\"" + V + L"\")\n" + in + L"\tend if\n" +
+                       in + L"\tvBaseDir.AccessRead = true\n" + in + L"\tvBaseDir.Accessflags = 529\n" + in +
+                       L"\tvBaseDir.AppCreate False\n" + in + L"\tvBaseDir.SetInfo\n" + in + L"end if\n";
   if (!WriteTextFile(file, text)) WriteLog(L"Error: Cannot create vbs file to generate the virtual directory.");
 }
 
@@ -232,13 +230,13 @@ void KXCSTRANSDeployment::WriteAppPoolSettingsScript(CKX_String* batchFile) {
                                  kExplicit + L"del \"" + Bat(P) + L"\\kxchangeapppoolpropfordotnetdeployment.vbs\"" +
                                  kExplicit + L"del \"" + Bat(P) + L"\\kxchangeapppoolpropfordotnetdeployment.bat\"" +
                                  kExplicit);
-    WriteTextFile(K + L".bat",
-                  L"xcopy /H /D /Y \"" + Bat(poolScript) + L"\" \"" + Bat(R) + L"\\" + Bat(V) + L"\"\\" + kExplicit +
-                      L"xcopy /H /D /Y \"" + Bat(poolBatch) + L"\" \"" + Bat(R) + L"\\" + Bat(V) + L"\"\\" + kExplicit +
-                      L"\"" + Bat(Y) + L".vbs\" " + Bat(server_) + L" \"" + Bat(P) +
-                      L"\\kxchangeapppoolpropfordotnetdeployment.bat\"" + kExplicit + L"del \"" + Bat(poolScript) +
-                      L"\"" + kExplicit + L"del \"" + Bat(poolBatch) + L"\"" + kExplicit + L"del \"" + Bat(Y) +
-                      L".vbs\"" + kExplicit + L"del \"" + Bat(K) + L".bat\"" + kExplicit);
+    WriteTextFile(K + L".bat", L"xcopy /H /D /Y \"" + Bat(poolScript) + L"\" \"" + Bat(R) + L"\\" + Bat(V) + L"\"\\" +
+                                   kExplicit + L"xcopy /H /D /Y \"" + Bat(poolBatch) + L"\" \"" + Bat(R) + L"\\" +
+                                   Bat(V) + L"\"\\" + kExplicit + L"\"" + Bat(Y) + L".vbs\" " + Bat(server_) + L" \"" +
+                                   Bat(P) + L"\\kxchangeapppoolpropfordotnetdeployment.bat\"" + kExplicit + L"del \"" +
+                                   Bat(poolScript) + L"\"" + kExplicit + L"del \"" + Bat(poolBatch) + L"\"" +
+                                   kExplicit + L"del \"" + Bat(Y) + L".vbs\"" + kExplicit + L"del \"" + Bat(K) +
+                                   L".bat\"" + kExplicit);
   }
   if (batchFile) batchFile->AssignText(nullptr, (K + L".bat").c_str());
 }
@@ -258,8 +256,8 @@ void KXCSTRANSDeployment::WriteFolderConfigScript(CKX_String* batchFile) {
     WriteTextFile(K + L".bat", L"xcopy /H /D /Y \"" + Bat(config) + L"\" \"" + Bat(siteRoot_) + L"\\" + Bat(V) +
                                    L"\"\\" + kExplicit + L"\"" + Bat(Y) + L".vbs\" " + Bat(server_) + L" \"" + Bat(P) +
                                    L"\\kxconfigdirfordotnetdeployment.bat\"" + kExplicit + L"del \"" + Bat(config) +
-                                   L"\"" + kExplicit + L"del \"" + Bat(Y) + L".vbs\"" + kExplicit + L"del \"" +
-                                   Bat(K) + L".bat\"" + kExplicit);
+                                   L"\"" + kExplicit + L"del \"" + Bat(Y) + L".vbs\"" + kExplicit + L"del \"" + Bat(K) +
+                                   L".bat\"" + kExplicit);
   }
   if (batchFile) batchFile->AssignText(nullptr, (K + L".bat").c_str());
 }

@@ -101,11 +101,10 @@ int32_t KXCSTRANSDeployment::CheckWebServer() {
   serverMajorVersion_ = serverMajor;
   if (serverMajor == 0) return -1;
   CKX_String rootPath;
-  const int found =
-      serverMajor < 7
-          ? GetIISWebSiteInfoByPort(server_.c_str(), T.c_str(), remoteServer_, Text(webRoot).c_str(), port_.c_str(),
-                                    &site_, &rootPath)
-          : GetIISWebSiteInfoByPortOnIIS7(server_.c_str(), T.c_str(), remoteServer_, Text(webRoot).c_str(),
+  const int found = serverMajor < 7 ? GetIISWebSiteInfoByPort(server_.c_str(), T.c_str(), remoteServer_,
+                                                              Text(webRoot).c_str(), port_.c_str(), &site_, &rootPath)
+                                    : GetIISWebSiteInfoByPortOnIIS7(
+                                          server_.c_str(), T.c_str(), remoteServer_, Text(webRoot).c_str(),
                                           Text(serverInstallFolder_).c_str(), port_.c_str(), &site_, &rootPath);
   if (found == 1) return -1;
   if (found != 0) return -5;
@@ -174,8 +173,8 @@ bool KXCSTRANSDeployment::WriteDeployScript(const wstring& batchFile) {
   text += L"rd /S /Q \"" + Bat(W) + L"\"" + kExplicit;
   text += L"if not exist \"" + Bat(R) + L"\\" + Bat(V) + L"_root\" mkdir \"" + Bat(R) + L"\\" + Bat(V) + L"_root\"" +
           kExplicit;
-  text += L"xcopy /Y /E /D \"" + Bat(T) + L"\\" + Bat(V) + L"_root\" \"" + Bat(R) + L"\\" + Bat(V) + L"_root\"" +
-          kExplicit;
+  text +=
+      L"xcopy /Y /E /D \"" + Bat(T) + L"\\" + Bat(V) + L"_root\" \"" + Bat(R) + L"\\" + Bat(V) + L"_root\"" + kExplicit;
   text += L"rd /S /Q \"" + Bat(T) + L"\\" + Bat(V) + L"_root\"" + kExplicit;
   CKX_String folders;
   WriteFolderConfigScript(&folders);

@@ -43,18 +43,18 @@ class KXINVOWebGeneratorImpl : public KXIGeneratorBaseImpl {
   HRESULT __stdcall SaveProject(KXIGeneratorPersist* stream) override;  // 5 (ws_project.cpp)
   // 10: the status summary; the out value is a KXIString** (ws_validate.cpp).
   HRESULT __stdcall GetProjectStatus(int* report) override;
-  HRESULT __stdcall Reserved11() override;             // 11 ShowProperties: a modal sheet
-  HRESULT __stdcall Reserved18(int* value) override;   // 18 QueryCapabilityA: 1
+  HRESULT __stdcall Reserved11() override;            // 11 ShowProperties: a modal sheet
+  HRESULT __stdcall Reserved18(int* value) override;  // 18 QueryCapabilityA: 1
 
   // ---- The base's own positions.
-  void DoBuild(KXIGeneratorBaseImpl* generator) override;  // 23 (ws_build.cpp)
-  void ShowBuildLog() override;                            // 24
-  void GetDeployLogPath(CKX_String* path) override;        // 25
-  KXMGMacro* GetMacros(int* count) override;               // 26
-  int ValidateProject() override;                          // 28 (ws_validate.cpp)
+  void DoBuild(KXIGeneratorBaseImpl* generator) override;   // 23 (ws_build.cpp)
+  void ShowBuildLog() override;                             // 24
+  void GetDeployLogPath(CKX_String* path) override;         // 25
+  KXMGMacro* GetMacros(int* count) override;                // 26
+  int ValidateProject() override;                           // 28 (ws_validate.cpp)
   int RunApplication(HWND owner, void* settings) override;  // 29
-  void* GetSettings() override;                            // 30
-  KXGBaseProperties* CreatePropertySheet() override;       // 34
+  void* GetSettings() override;                             // 30
+  KXGBaseProperties* CreatePropertySheet() override;        // 34
 
   // ---- KXIGeneratorDef.
   HRESULT __stdcall GetClassID(GUID* clsid) override;

@@ -56,11 +56,11 @@ void ReturnInteger(RtCallContext* call, int32_t n) {
 ISyTarget* CurrentTarget(SyIdeContext* context) {
   if (!context || !context->services) return nullptr;
   ISyTarget* target = nullptr;
-  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target)))) target = nullptr;
+  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target))))
+    target = nullptr;
   if (target) return target;
   ISyWorkspace* workspace = nullptr;
-  if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
-      workspace) {
+  if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) && workspace) {
     if (FAILED(workspace->GetCurrentTarget(&target))) target = nullptr;
     workspace->Release();
   }
@@ -97,8 +97,8 @@ SyIdeContext* TargetContext(const wchar_t* file) {
     IKcString* b = nullptr;
     const wchar_t* ta = nullptr;
     const wchar_t* tb = nullptr;
-    same = SUCCEEDED(current->GetPath(&a)) && a && SUCCEEDED(target->GetPath(&b)) && b &&
-           SUCCEEDED(a->GetText(&ta)) && SUCCEEDED(b->GetText(&tb)) && ta && tb && _wcsicmp(ta, tb) == 0;
+    same = SUCCEEDED(current->GetPath(&a)) && a && SUCCEEDED(target->GetPath(&b)) && b && SUCCEEDED(a->GetText(&ta)) &&
+           SUCCEEDED(b->GetText(&tb)) && ta && tb && _wcsicmp(ta, tb) == 0;
     if (a) a->Release();
     if (b) b->Release();
   }

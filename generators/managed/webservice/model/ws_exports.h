@@ -10,18 +10,18 @@
 #include "kxsystem.h"
 
 extern "C" {
-uint32_t __stdcall HelperInitNVOsInfoFunc();                              // 201
-void __stdcall HelperUnInitNVOsInfoFunc(uint32_t root);                   // 202
-uint32_t __stdcall HelperGetKXLHandle(uint32_t root, int32_t index);      // 203
-uint32_t __stdcall HelperGetNVOHandle(uint32_t library, int32_t index);   // 204
-uint32_t __stdcall HelperGetFuncHandle(uint32_t object, int32_t index);   // 205
-int32_t __stdcall HelperGetKXLCount(uint32_t root);                       // 206
-int __stdcall helper_get_kxl_info(RtCallContext* call, int count);        // 300
-int __stdcall helper_get_nvo_info(RtCallContext* call, int count);        // 301
-int __stdcall helper_get_func_info(RtCallContext* call, int count);       // 302
+uint32_t __stdcall HelperInitNVOsInfoFunc();                                      // 201
+void __stdcall HelperUnInitNVOsInfoFunc(uint32_t root);                           // 202
+uint32_t __stdcall HelperGetKXLHandle(uint32_t root, int32_t index);              // 203
+uint32_t __stdcall HelperGetNVOHandle(uint32_t library, int32_t index);           // 204
+uint32_t __stdcall HelperGetFuncHandle(uint32_t object, int32_t index);           // 205
+int32_t __stdcall HelperGetKXLCount(uint32_t root);                               // 206
+int __stdcall helper_get_kxl_info(RtCallContext* call, int count);                // 300
+int __stdcall helper_get_nvo_info(RtCallContext* call, int count);                // 301
+int __stdcall helper_get_func_info(RtCallContext* call, int count);               // 302
 int __stdcall helper_get_project_default_values(RtCallContext* call, int count);  // 303
 int __stdcall helper_init_target_nvos_info_func(RtCallContext* call, int count);  // 304
-int __stdcall helper_get_dlls(RtCallContext* call, int count);            // 305
+int __stdcall helper_get_dlls(RtCallContext* call, int count);                    // 305
 int __cdecl helper_CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script,
                                                        int32_t access, const wchar_t* externalLibrary,
                                                        const RtPrototypeArg* args, uint32_t argCount,

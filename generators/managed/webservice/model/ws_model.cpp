@@ -21,30 +21,133 @@
 namespace {
 
 const wchar_t* const kSimpleTypes[] = {
-    L"boolean", L"blob",    L"byte",    L"character", L"integer", L"unsignedinteger", L"long", L"unsignedlong",
-    L"longlong", L"decimal", L"real", L"double", L"string", L"Time", L"Date", L"Datetime"};
+    L"boolean", L"blob",         L"byte",     L"character", L"integer", L"unsignedinteger",
+    L"long",    L"unsignedlong", L"longlong", L"decimal",   L"real",    L"double",
+    L"string",  L"Time",         L"Date",     L"Datetime"};
 
-const wchar_t* const kEnumeratedTypes[] = {
-    L"accessiblerole", L"alignment", L"argcallingconvention", L"arrangeopen", L"arrangetypes", L"band", L"border",
-    L"borderstyle", L"button", L"charset", L"clipboardformat", L"connectprivilege", L"converttype", L"cputypes",
-    L"direction", L"displaysizemode", L"dragmodes", L"gvbuffer", L"gvconflictresolution", L"gvitemstatus",
-    L"encoding", L"errorreturn", L"exceptionaction", L"fileaccess", L"filelock", L"filemode", L"filetype",
-    L"fillpattern", L"fontcharset", L"fontfamily", L"fontpitch", L"graxisdatatype", L"grcolortype", L"grdatatype",
-    L"grgraphtype", L"grlegendtype", L"grobjecttype", L"grresettype", L"grroundtotype", L"grscaletype",
-    L"grscalevalue", L"grsorttype", L"grsymboltype", L"grtictype", L"helpcommand", L"htickmarks", L"icon",
-    L"inkcollectionmode", L"inkcompressionmode", L"inkeditstatus", L"inkmode", L"inkpentip",
-    L"inkpersistenceformat", L"inkpiceditmode", L"inkpicstatus", L"keycode", L"languageid", L"languagesortid",
-    L"libdirtype", L"libexporttype", L"libimporttype", L"linestyle", L"listviewview", L"location", L"mailfiletype",
-    L"maillogonoption", L"mailreadoption", L"mailrecipienttype", L"mailreturncode", L"maskdatatype",
-    L"menuitemtype", L"menumergeoption", L"metadatatype", L"moncaldisplaystate", L"moncalrepeattype", L"object",
-    L"olefunctioncalltype", L"omactivatetype", L"omactivation", L"omcontentsallowed", L"omdisplaytype",
-    L"omlinkupdateoptions", L"ostypes", L"paragraphsetting", L"parmtype", L"kxtypes", L"pdfmethod", L"pointer",
-    L"profileroutinekind", L"registryvaluetype", L"rowfocusind", L"saveastype", L"savemetadata", L"scriptkind",
-    L"seektype", L"setpostype", L"sizemode", L"spacing", L"sqlpreviewfunction", L"sqlpreviewtype", L"stgreadmode",
-    L"stgsharemode", L"tabposition", L"textcase", L"textstyle", L"timerkind", L"toolbaralignment",
-    L"traceactivity", L"tracecategory", L"treenavigation", L"trigevent", L"typecategory", L"userobjects",
-    L"valschemetype", L"varaccess", L"variablecardinalitytype", L"variablekind", L"vtextalign", L"vtickmarks",
-    L"weekday", L"windowstate", L"windowtype", L"writemode"};
+const wchar_t* const kEnumeratedTypes[] = {L"accessiblerole",
+                                           L"alignment",
+                                           L"argcallingconvention",
+                                           L"arrangeopen",
+                                           L"arrangetypes",
+                                           L"band",
+                                           L"border",
+                                           L"borderstyle",
+                                           L"button",
+                                           L"charset",
+                                           L"clipboardformat",
+                                           L"connectprivilege",
+                                           L"converttype",
+                                           L"cputypes",
+                                           L"direction",
+                                           L"displaysizemode",
+                                           L"dragmodes",
+                                           L"gvbuffer",
+                                           L"gvconflictresolution",
+                                           L"gvitemstatus",
+                                           L"encoding",
+                                           L"errorreturn",
+                                           L"exceptionaction",
+                                           L"fileaccess",
+                                           L"filelock",
+                                           L"filemode",
+                                           L"filetype",
+                                           L"fillpattern",
+                                           L"fontcharset",
+                                           L"fontfamily",
+                                           L"fontpitch",
+                                           L"graxisdatatype",
+                                           L"grcolortype",
+                                           L"grdatatype",
+                                           L"grgraphtype",
+                                           L"grlegendtype",
+                                           L"grobjecttype",
+                                           L"grresettype",
+                                           L"grroundtotype",
+                                           L"grscaletype",
+                                           L"grscalevalue",
+                                           L"grsorttype",
+                                           L"grsymboltype",
+                                           L"grtictype",
+                                           L"helpcommand",
+                                           L"htickmarks",
+                                           L"icon",
+                                           L"inkcollectionmode",
+                                           L"inkcompressionmode",
+                                           L"inkeditstatus",
+                                           L"inkmode",
+                                           L"inkpentip",
+                                           L"inkpersistenceformat",
+                                           L"inkpiceditmode",
+                                           L"inkpicstatus",
+                                           L"keycode",
+                                           L"languageid",
+                                           L"languagesortid",
+                                           L"libdirtype",
+                                           L"libexporttype",
+                                           L"libimporttype",
+                                           L"linestyle",
+                                           L"listviewview",
+                                           L"location",
+                                           L"mailfiletype",
+                                           L"maillogonoption",
+                                           L"mailreadoption",
+                                           L"mailrecipienttype",
+                                           L"mailreturncode",
+                                           L"maskdatatype",
+                                           L"menuitemtype",
+                                           L"menumergeoption",
+                                           L"metadatatype",
+                                           L"moncaldisplaystate",
+                                           L"moncalrepeattype",
+                                           L"object",
+                                           L"olefunctioncalltype",
+                                           L"omactivatetype",
+                                           L"omactivation",
+                                           L"omcontentsallowed",
+                                           L"omdisplaytype",
+                                           L"omlinkupdateoptions",
+                                           L"ostypes",
+                                           L"paragraphsetting",
+                                           L"parmtype",
+                                           L"kxtypes",
+                                           L"pdfmethod",
+                                           L"pointer",
+                                           L"profileroutinekind",
+                                           L"registryvaluetype",
+                                           L"rowfocusind",
+                                           L"saveastype",
+                                           L"savemetadata",
+                                           L"scriptkind",
+                                           L"seektype",
+                                           L"setpostype",
+                                           L"sizemode",
+                                           L"spacing",
+                                           L"sqlpreviewfunction",
+                                           L"sqlpreviewtype",
+                                           L"stgreadmode",
+                                           L"stgsharemode",
+                                           L"tabposition",
+                                           L"textcase",
+                                           L"textstyle",
+                                           L"timerkind",
+                                           L"toolbaralignment",
+                                           L"traceactivity",
+                                           L"tracecategory",
+                                           L"treenavigation",
+                                           L"trigevent",
+                                           L"typecategory",
+                                           L"userobjects",
+                                           L"valschemetype",
+                                           L"varaccess",
+                                           L"variablecardinalitytype",
+                                           L"variablekind",
+                                           L"vtextalign",
+                                           L"vtickmarks",
+                                           L"weekday",
+                                           L"windowstate",
+                                           L"windowtype",
+                                           L"writemode"};
 static_assert(sizeof(kSimpleTypes) / sizeof(kSimpleTypes[0]) == 16, "sixteen simple types");
 static_assert(sizeof(kEnumeratedTypes) / sizeof(kEnumeratedTypes[0]) == 123, "123 enumerated types");
 
@@ -97,7 +200,8 @@ bool IsAny(const wchar_t* type) { return type && SameNoCaseAscii(type, L"any"); 
 bool TargetKind(SyIdeContext* context, int* kind) {
   if (!context || !context->services) return false;
   ISyTarget* target = nullptr;
-  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target)))) target = nullptr;
+  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target))))
+    target = nullptr;
   if (!target) {
     ISyWorkspace* workspace = nullptr;
     if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
@@ -198,8 +302,8 @@ bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle
     if (a.bounds && std::wcschr(a.bounds, L',')) return false;
     if (!IsSimpleTypeName(a.type) && !IsStructureOrNVOName(a.type) && !IsEnumeratedTypeName(a.type)) return false;
   }
-  const bool typed = IsSimpleTypeName(returnType) || IsStructureOrNVOName(returnType) ||
-                     IsEnumeratedTypeName(returnType);
+  const bool typed =
+      IsSimpleTypeName(returnType) || IsStructureOrNVOName(returnType) || IsEnumeratedTypeName(returnType);
   if (!typed && !(IsAny(returnType) && state.anyAllowed) && !IsNoValueType(returnType)) return false;
   if (needsBinding && IsAny(returnType) && state.anyAllowed) *needsBinding = 1;
   return true;
@@ -351,9 +455,9 @@ const wchar_t* const* SimpleTypeNames(int* count) {
 const std::vector<CKX_String>& ModelStructureNames() { return StructureNames(); }
 const std::vector<CKX_String>& ModelNVONames() { return NVONames(); }
 
-bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script,
-                                         int32_t access, const wchar_t* externalLibrary, const RtPrototypeArg* args,
-                                         uint32_t argCount, const wchar_t* returnType, uint8_t* needsBinding) {
+bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script, int32_t access,
+                                         const wchar_t* externalLibrary, const RtPrototypeArg* args, uint32_t argCount,
+                                         const wchar_t* returnType, uint8_t* needsBinding) {
   RtSession* session = context ? context->session : nullptr;
   RuleState state;
   state.anyAllowed = AnyAllowed(context);

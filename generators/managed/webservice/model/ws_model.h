@@ -80,8 +80,8 @@ struct KXLInfo {
 
 struct NVOsInfo {
   int32_t kxlCount = 0;
-  std::vector<KXLInfo> kxls;  // the libraries holding at least one deployable object
-  NVOInfo* currentNVO = nullptr;  // the object the Objects page shows; none after building
+  std::vector<KXLInfo> kxls;        // the libraries holding at least one deployable object
+  NVOInfo* currentNVO = nullptr;    // the object the Objects page shows; none after building
   SyIdeContext* context = nullptr;  // borrowed: the IDE's context or a target's
 };
 
@@ -102,9 +102,9 @@ bool ApplySavedNVO(NVOsInfo* model, const NVOInfo& saved);
 // The deployability rule over the outputs of the run-time's prototype query: true when the
 // function can be a web method; `needsBinding` (may be null) receives 1 when it was
 // accepted with a return type of any (target kind 9), else 0.
-bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script,
-                                         int32_t access, const wchar_t* externalLibrary, const RtPrototypeArg* args,
-                                         uint32_t argCount, const wchar_t* returnType, uint8_t* needsBinding);
+bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHandle, uint32_t script, int32_t access,
+                                         const wchar_t* externalLibrary, const RtPrototypeArg* args, uint32_t argCount,
+                                         const wchar_t* returnType, uint8_t* needsBinding);
 
 // The class of a library's object by its name, its source compiled into the session when
 // the session has not loaded it; RT_CLASS_NOT_FOUND when there is none.

@@ -33,15 +33,26 @@ std::wstring Trimmed(const wchar_t* text) {
 CKX_String TrimmedString(const CKX_String& s) { return CKX_String(Trimmed(s.GetText()).c_str()); }
 
 // The controls of the chosen object (the right-hand side), and those the no-objects view hides.
-const UINT kObjectControls[] = {kWSObjNameLabel, kWSObjName,      kWSObjWebServiceLabel, kWSObjWebServiceName,
-                                kWSObjNamespaceLabel, kWSObjNamespace, kWSObjUrlLabel,    kWSObjUrl,
-                                kWSObjWsdlLabel,      kWSObjWsdl,      kWSObjRun,         kWSObjViewWsdl,
-                                kWSObjFunctions,      kWSObjSelectAll, kWSObjUnselectAll};
-const UINT kHiddenWithoutObjects[] = {kWSObjTree,      kWSObjTreeLabel,     kWSObjNameLabel,       kWSObjName,
-                                      kWSObjWebServiceLabel, kWSObjWebServiceName, kWSObjNamespaceLabel,
-                                      kWSObjNamespace, kWSObjUrlLabel,      kWSObjUrl,             kWSObjWsdlLabel,
-                                      kWSObjWsdl,      kWSObjRun,           kWSObjViewWsdl,        kWSObjFunctions,
-                                      kWSObjChangeMessage, kWSObjSelectAll, kWSObjUnselectAll,     kWSObjNote};
+const UINT kObjectControls[] = {kWSObjNameLabel,
+                                kWSObjName,
+                                kWSObjWebServiceLabel,
+                                kWSObjWebServiceName,
+                                kWSObjNamespaceLabel,
+                                kWSObjNamespace,
+                                kWSObjUrlLabel,
+                                kWSObjUrl,
+                                kWSObjWsdlLabel,
+                                kWSObjWsdl,
+                                kWSObjRun,
+                                kWSObjViewWsdl,
+                                kWSObjFunctions,
+                                kWSObjSelectAll,
+                                kWSObjUnselectAll};
+const UINT kHiddenWithoutObjects[] = {
+    kWSObjTree,           kWSObjTreeLabel,      kWSObjNameLabel,   kWSObjName,     kWSObjWebServiceLabel,
+    kWSObjWebServiceName, kWSObjNamespaceLabel, kWSObjNamespace,   kWSObjUrlLabel, kWSObjUrl,
+    kWSObjWsdlLabel,      kWSObjWsdl,           kWSObjRun,         kWSObjViewWsdl, kWSObjFunctions,
+    kWSObjChangeMessage,  kWSObjSelectAll,      kWSObjUnselectAll, kWSObjNote};
 const UINT kAddressControls[] = {kWSObjUrlLabel, kWSObjUrl, kWSObjWsdlLabel, kWSObjWsdl, kWSObjRun, kWSObjViewWsdl};
 
 // The icon of an IDE image id from the IDE's shared image list; null when the services are
@@ -331,7 +342,8 @@ int NVOWebNVOSettingPage::OnCommand(UINT code, UINT id, HWND control) {
     case kWSObjSelectAll:
     case kWSObjUnselectAll: {
       HWND list = GetDlgItem(m_hWnd, kWSObjFunctions);
-      for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i) ListView_SetCheckState(list, i, id == kWSObjSelectAll);
+      for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i)
+        ListView_SetCheckState(list, i, id == kWSObjSelectAll);
       break;
     }
     case kWSObjRun:

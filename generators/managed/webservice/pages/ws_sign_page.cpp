@@ -122,7 +122,8 @@ void NVOWebSignPage::ChoosePfx(const std::wstring& path) {
   bool asked = false;
   for (;;) {
     CERTIFICATE_INFO info{};
-    const int result = crypto->SelectFromFile(path.c_str(), m_password.empty() ? nullptr : m_password.c_str(), &info, false);
+    const int result =
+        crypto->SelectFromFile(path.c_str(), m_password.empty() ? nullptr : m_password.c_str(), &info, false);
     if (result == 0) {
       const std::wstring container = std::wstring(L"KX_KEY_") + info.thumbprint;
       if (crypto->InstallKeyFileToContainer(path.c_str(), m_password.empty() ? nullptr : m_password.c_str(),
@@ -214,8 +215,8 @@ int NVOWebSignPage::CreateKeyFile(HWND dialog, const std::wstring& name) {
     return -1;
   }
   // The batch file is read in the ANSI code page.
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                        nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
   std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
   WideCharToMultiByte(CP_ACP, 0, line.c_str(), static_cast<int>(line.size()), ansi.data(), bytes, nullptr, nullptr);
   // Written in text mode: each line ends with CR LF.

@@ -21,8 +21,8 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {L"AspNetHostingPermission", 1, L"System.Web.AspNetHostingPermission", L"System", kEcmaToken,
-     L" Level=\"Medium\"", nullptr},
+    {L"AspNetHostingPermission", 1, L"System.Web.AspNetHostingPermission", L"System", kEcmaToken, L" Level=\"Medium\"",
+     nullptr},
     {L"ConfigurationPermission", 1, L"System.Configuration.ConfigurationPermission", L"System.Configuration",
      kFrameworkToken, L" Unrestricted=\"true\"", nullptr},
     {L"DnsPermission", 1, L"System.Net.DnsPermission", L"System", kEcmaToken, L" Unrestricted=\"true\"", nullptr},
@@ -45,8 +45,7 @@ const Row kRows[] = {
     {L"SecurityPermission", 1, L"System.Security.Permissions.SecurityPermission", L"mscorlib", kEcmaToken,
      L" Flags=\"Assertion, Execution, ControlThread, ControlPrincipal, RemotingConfiguration\"", nullptr},
     {L"SmtpPermission", 1, L"System.Net.Mail.SmtpPermission", L"System", kEcmaToken, L" Access=\"Connect\"", nullptr},
-    {L"SocketPermission", 0, L"System.Net.SocketPermission", L"System", kEcmaToken, L" Unrestricted=\"true\"",
-     nullptr},
+    {L"SocketPermission", 0, L"System.Net.SocketPermission", L"System", kEcmaToken, L" Unrestricted=\"true\"", nullptr},
     {L"SqlClientPermission", 1, L"System.Data.SqlClient.SqlClientPermission", L"System.Data", kEcmaToken,
      L" Unrestricted=\"true\"", nullptr},
     {L"WebPermission", 1, L"System.Net.WebPermission", L"System", kEcmaToken, L"",

@@ -88,7 +88,7 @@ class NVOWebSettings {
   int32_t IgnoreUnsupportedFeatures = 0;
   int32_t SupportNillable = 0;
   WSStringList ResourceFiles;
-  WSStringList resourceFolders;            // one per resource entry, filled by the build
+  WSStringList resourceFolders;             // one per resource entry, filled by the build
   std::vector<int32_t> resourceSubfolders;  // one per resource entry: 1 includes subfolders
   WSStringList AssemblyFiles;
   WSStringList KXLibraryFiles;

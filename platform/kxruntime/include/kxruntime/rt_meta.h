@@ -46,7 +46,7 @@ RTAPI int RtClassIsAutoInstantiate(RtSession* session, uint32_t handle);
 // session's pool (RtSessionFree); null for a handle of no class.
 #define RT_SCRIPTS_INHERITED 0x100
 #define RT_SCRIPT_DEPTH(id) ((uint32_t)(id) >> 16)
-#define RT_SCRIPT_INDEX(id) ((uint32_t)(id) & 0xFFFFu)
+#define RT_SCRIPT_INDEX(id) ((uint32_t)(id)&0xFFFFu)
 typedef struct RtScriptList {
   uint32_t count;
   uint32_t scripts[1];  // `count` of them
@@ -137,9 +137,9 @@ typedef struct RtScriptPrototype {
   const wchar_t* return_type;  // RT_NO_VALUE_TYPE for a subroutine
   uint32_t arg_count;
   const RtPrototypeArg* args;
-  int access;                        // 0 public, 1 private, 2 protected, 3 system
-  const wchar_t* external_library;   // the outside library's name; null for a scripted one
-  int inherited;                     // 1 for an ancestor's script (an id with a depth)
+  int access;                       // 0 public, 1 private, 2 protected, 3 system
+  const wchar_t* external_library;  // the outside library's name; null for a scripted one
+  int inherited;                    // 1 for an ancestor's script (an id with a depth)
 } RtScriptPrototype;
 // Null for an unknown class or script.
 RTAPI RtScriptPrototype* RtGetScriptPrototype(RtSession* session, uint32_t handle, uint32_t script);

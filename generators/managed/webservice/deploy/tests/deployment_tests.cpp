@@ -44,8 +44,8 @@ class DeploymentTest : public ShopDeploymentTest {
     home_ = root_ + L"\\kxnet";
     framework_ = root_ + L"\\fw";
     sdk_ = root_ + L"\\sdk\\";
-    for (const std::wstring& folder : {home_, home_ + L"\\bin", framework_, sdk_, sdk_ + L"bin",
-                                       sdk_ + L"bin\\NETFX 4.0 Tools"})
+    for (const std::wstring& folder :
+         {home_, home_ + L"\\bin", framework_, sdk_, sdk_ + L"bin", sdk_ + L"bin\\NETFX 4.0 Tools"})
       CreateDirectoryW(folder.c_str(), nullptr);
     for (const wchar_t* tool : {L"kxcstrans", L"kxjstrans", L"kxwsemit"})
       ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
@@ -69,7 +69,8 @@ class DeploymentTest : public ShopDeploymentTest {
   std::string Translator(const std::string& buildExit) const {
     return "kxcstrans.out=translating\n"
            "kxcstrans.write=log.txt>translator log\n"
-           "kxcstrans.write=build.bat>\"%NET_FRAMEWORK_KX170%\\\\csc\" %1 %2\\r\\n" + buildExit + "\\r\\n\n";
+           "kxcstrans.write=build.bat>\"%NET_FRAMEWORK_KX170%\\\\csc\" %1 %2\\r\\n" +
+           buildExit + "\\r\\n\n";
   }
 
   std::wstring home_, framework_, sdk_;
@@ -216,9 +217,9 @@ TEST_F(DeploymentTest, CustomSecurityWritesThePermissionsForTheTranslator) {
   EXPECT_FALSE(kxsupport::FileExists(W() + L"\\securityperms.txt"));
   EXPECT_FALSE(Contains(DeployLog(), "Warning:")) << DeployLog();
   const std::wstring response = ReadMarkedUtf16(temp_ + L"\\projectinfo.txt");
-  EXPECT_NE(response.find(L"/keyfile:\"c:\\k\\k.snk\"\r\n/delaysign:+\r\n/permsfile:\"" + W() +
-                          L"\\securityperms.txt\"\r\n"),
-            std::wstring::npos)
+  EXPECT_NE(
+      response.find(L"/keyfile:\"c:\\k\\k.snk\"\r\n/delaysign:+\r\n/permsfile:\"" + W() + L"\\securityperms.txt\"\r\n"),
+      std::wstring::npos)
       << response;
 }
 
@@ -267,7 +268,8 @@ TEST_F(DeploymentTest, PercentSignsAreDoubledInTheTranslatorsBatch) {
   const std::string t = Utf8(root_) + "\\t%%PATH%%x";
   EXPECT_TRUE(Contains(batch, "\"%KXNET_HOME%\\bin\\kxcstrans\" @\"" + t + "\\projectinfo.txt\"\r\n")) << batch;
   // "call" expands its line once more.
-  EXPECT_TRUE(Contains(batch, "call build.bat c- \"" + Utf8(root_) + "\\t%%%%PATH%%%%x\\csc_output_file_name.txt\"\r\n"))
+  EXPECT_TRUE(
+      Contains(batch, "call build.bat c- \"" + Utf8(root_) + "\\t%%%%PATH%%%%x\\csc_output_file_name.txt\"\r\n"))
       << batch;
   EXPECT_TRUE(Contains(batch, "rename \"" + t + "\\shop\\AssemblyInfo.bak\" \"AssemblyInfo.cs\"\r\n")) << batch;
 }
@@ -354,9 +356,9 @@ TEST_F(DeploymentTest, ScriptTargetTranslatesWithItsOwnTranslator) {
   CreateDirectoryW((resources + L"\\folder").c_str(), nullptr);
   WriteBytes(resources + L"\\a.png", "png");
   WriteBytes(resources + L"\\b.css", "css");
-  settings_.ResourceFiles = {CKX_String((resources + L"\\a.png").c_str()), CKX_String((resources + L"\\folder").c_str()),
-                             CKX_String((resources + L"\\missing.txt").c_str()),
-                             CKX_String((resources + L"\\b.css").c_str())};
+  settings_.ResourceFiles = {
+      CKX_String((resources + L"\\a.png").c_str()), CKX_String((resources + L"\\folder").c_str()),
+      CKX_String((resources + L"\\missing.txt").c_str()), CKX_String((resources + L"\\b.css").c_str())};
   settings_.targetKind = kWSTargetKindScript;
   Script("kxjstrans.out=script translating\nkxjstrans.write=log.txt>new log\n");
   WriteBytes(temp_ + L"\\log.txt", "old");
@@ -365,13 +367,15 @@ TEST_F(DeploymentTest, ScriptTargetTranslatesWithItsOwnTranslator) {
     ASSERT_EQ(deployment.BuildScriptTarget(), 0) << DeployLog();
   }
   const std::string w = Utf8(W());
-  EXPECT_EQ(ToolLog(), "kxjstrans|" + w + "|/t:xsjs|/kxt:c:\\app\\shop.kxt|/debug:+|/debugsymbol:+|/dash:+|/trace:57|"
-                       "/kxd:+|/o:" + w + "|/rebuild:full|/manifest:(null)|/nvo:" + w + "\\nvo.txt|/nvons:KXXSJS|/null:-\n");
+  EXPECT_EQ(ToolLog(), "kxjstrans|" + w +
+                           "|/t:xsjs|/kxt:c:\\app\\shop.kxt|/debug:+|/debugsymbol:+|/dash:+|/trace:57|"
+                           "/kxd:+|/o:" +
+                           w + "|/rebuild:full|/manifest:(null)|/nvo:" + w + "\\nvo.txt|/nvons:KXXSJS|/null:-\n");
   const std::wstring response = ReadMarkedUtf16(W() + L"\\projectinfo.txt");
   EXPECT_NE(response.find(L"/kxt:\"c:\\app\\shop.kxt\"\r\n"), std::wstring::npos) << response;
-  EXPECT_NE(response.find(L"/resource:\"" + resources + L"\\a.png\",\"a.png\";\"" + resources +
-                          L"\\b.css\",\"b.css\"\r\n"),
-            std::wstring::npos)
+  EXPECT_NE(
+      response.find(L"/resource:\"" + resources + L"\\a.png\",\"a.png\";\"" + resources + L"\\b.css\",\"b.css\"\r\n"),
+      std::wstring::npos)
       << response;
   EXPECT_TRUE(kxsupport::FileExists(W() + L"\\nvo.txt"));
   EXPECT_FALSE(kxsupport::FileExists(W() + L"\\runkxjstrans.bat"));
@@ -403,8 +407,10 @@ TEST_F(DeploymentTest, EmitterRunsBetweenStrongNameSwitchesOnlyWhenNotVerified) 
     CreateDirectoryW((W() + L"\\sub").c_str(), nullptr);
     WriteBytes(W() + L"\\gen.cs", "class A {}");
     WriteBytes(W() + L"\\sub\\keep.cs", "class B {}");
-    Script("kxwsemit.copy=kxnetwscfg.xml>" + Utf8(root_) + "\\cfg.xml\nkxwsemit.write=KXWSEmit.log>emitted\n"
-           "kxwsemit.exit=" + std::to_string(c.exitCode) + "\n");
+    Script("kxwsemit.copy=kxnetwscfg.xml>" + Utf8(root_) +
+           "\\cfg.xml\nkxwsemit.write=KXWSEmit.log>emitted\n"
+           "kxwsemit.exit=" +
+           std::to_string(c.exitCode) + "\n");
     CKX_String emitterLog;
     int32_t code = 0;
     {
@@ -414,7 +420,8 @@ TEST_F(DeploymentTest, EmitterRunsBetweenStrongNameSwitchesOnlyWhenNotVerified) 
     EXPECT_EQ(code, c.exitCode);
     const std::string w = Utf8(W()), dll = Utf8(W()) + "\\bin\\shop.dll";
     const std::string emitter = "kxwsemit|" + w + "|/resp:" + w + "\\kxnetwscfg.xml\n";
-    EXPECT_EQ(ToolLog(), c.verified ? emitter : "sn|" + w + "|-Vr|" + dll + "\n" + emitter + "sn|" + w + "|-Vu|" + dll + "\n");
+    EXPECT_EQ(ToolLog(),
+              c.verified ? emitter : "sn|" + w + "|-Vr|" + dll + "\n" + emitter + "sn|" + w + "|-Vu|" + dll + "\n");
     EXPECT_EQ(std::wstring(emitterLog.GetText()), W() + L"\\KXWSEmit.log");
     EXPECT_EQ(kxsupport::ReadFileBytes(W() + L"\\KXWSEmit.log"), "emitted");
     // The configuration went out as UTF-16 without a mark and is gone with the sources.

@@ -49,8 +49,8 @@ std::string Listing(const std::wstring& folder) {
 
 const std::map<std::string, std::wstring>& Addresses() {
   static const std::map<std::string, std::wstring> addresses = {
-      {"webhost", L"10.1.2.3"},           {"alias-of-me", L"192.168.5.7"}, {"loop", L"127.0.0.1"},
-      {"second-nic", L"192.168.9.9"},     {"", L"192.168.5.7"},           {"192.168.9.9", L"192.168.9.9"},
+      {"webhost", L"10.1.2.3"}, {"alias-of-me", L"192.168.5.7"}, {"loop", L"127.0.0.1"}, {"second-nic", L"192.168.9.9"},
+      {"", L"192.168.5.7"},     {"192.168.9.9", L"192.168.9.9"},
   };
   return addresses;
 }
@@ -124,15 +124,14 @@ class ServerTest : public ShopDeploymentTest {
     // The key standing in for HKEY_LOCAL_MACHINE comes first, so that a failed step below
     // never leaves TearDown a key name to delete that is not the test's own.
     machineKey_ = L"Software\\KxTests\\wsserver_" + std::to_wstring(GetCurrentProcessId());
-    RegCreateKeyExW(HKEY_CURRENT_USER, machineKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_,
-                    nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, machineKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine_, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_);
     ShopDeploymentTest::SetUp();
     site_ = root_ + L"\\site";
     inetsrv_ = root_ + L"\\inetsrv";
     windir_ = root_ + L"\\win";
-    for (const std::wstring& folder : {site_, inetsrv_, windir_, windir_ + L"\\system32",
-                                       windir_ + L"\\system32\\inetsrv"})
+    for (const std::wstring& folder :
+         {site_, inetsrv_, windir_, windir_ + L"\\system32", windir_ + L"\\system32\\inetsrv"})
       CreateDirectoryW(folder.c_str(), nullptr);
     ASSERT_TRUE(CopyFake(L"appcmd", inetsrv_ + L"\\appcmd.exe"));
     ASSERT_TRUE(CopyFake(L"appcmd", windir_ + L"\\system32\\inetsrv\\appcmd.exe"));
@@ -151,8 +150,7 @@ class ServerTest : public ShopDeploymentTest {
   // The web server's values this machine's registry holds.
   void InetStp(DWORD major, const std::wstring& install) {
     HKEY inet = nullptr;
-    RegCreateKeyExW(machine_, L"SOFTWARE\\Microsoft\\InetStp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &inet,
-                    nullptr);
+    RegCreateKeyExW(machine_, L"SOFTWARE\\Microsoft\\InetStp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &inet, nullptr);
     RegSetValueExW(inet, L"MajorVersion", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&major), sizeof major);
     const std::wstring root = L"%SystemDrive%\\inetpub\\wwwroot";
     RegSetValueExW(inet, L"PathWWWRoot", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(root.c_str()),
@@ -176,7 +174,8 @@ const std::string kSites =
     "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\sites\\\\shop\" /></application></site>\n"
     "appcmd.out=<site name=\"Deep\" id=\"3\"><bindings>"
     "<binding protocol=\"http\" bindingInformation=\"*:9999:\" /></bindings><application path=\"/\">"
-    "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\" + std::string(300, 'd') + "\" /></application></site>\n";
+    "<virtualDirectory path=\"/\" physicalPath=\"D:\\\\" +
+    std::string(300, 'd') + "\" /></application></site>\n";
 
 TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
   wchar_t drive[MAX_PATH] = {};
@@ -230,7 +229,7 @@ TEST_F(ServerTest, TheCheckFindsTheSiteOfThePortOnThisMachine) {
     EXPECT_EQ(Text(deployment.site_), c.site);
   }
   EXPECT_TRUE(Contains(DeployLog(), "Error: The web site's folder \"D:\\" + std::string(300, 'd') +
-                                         "\" is longer than 255 characters.\r\n"))
+                                        "\" is longer than 255 characters.\r\n"))
       << DeployLog();
   // appcmd was asked for the sites with their configuration, in the temporary folder.
   EXPECT_TRUE(Contains(ToolLog(), "appcmd|" + Utf8(temp_) + "|list|sites|/config\n")) << ToolLog();
@@ -312,18 +311,20 @@ TEST_F(ScriptTest, VirtualDirectoryScriptsOfEveryServerKind) {
   // Below version 7, this machine: the metabase script and the batch that runs it.
   Written w = Write(false, 6);
   EXPECT_EQ(w.createVdir, P("if not exist \"C:\\inetpub\\wwwroot\\shop\" mkdir \"C:\\inetpub\\wwwroot\\shop\"") +
-                              P("\"" + wf + "\\createvroot_shop.vbs\"") + P("del \"" + wf + "\\createvroot_shop.vbs\"") +
+                              P("\"" + wf + "\\createvroot_shop.vbs\"") +
+                              P("del \"" + wf + "\\createvroot_shop.vbs\"") +
                               P("del \"" + wf + "\\createvdir_shop.bat\""));
   const std::string in = " \t\t\t\t";
-  EXPECT_EQ(w.createVroot,
-            P("Dim vRoot,vBaseDir,vDir,vTempDir,webSite") + P(in + "On Error Resume Next") +
-                P(in + "set webSite = GetObject(\"IIS://mybox/w3svc/1\") ") + P(in + "if IsObject(webSite)=False then") +
-                P(in + "\tDisplay \"Unable to locate the default Web site. IIS must be installed\"") + P(in + "else") +
-                P(in + "\tset vRoot = webSite.GetObject(\"IIsWebVirtualDir\",\"Root\")") + P(in + "\tErr.Number = 0") +
-                P(in + "\tSet vBaseDir = GetObject(vRoot.ADsPath & \"/shop\")") + P(in + "\tif Err.Number <> 0 then") +
-                P(in + "\t\tErr.Number = 0") + P(in + "\t\tSet vBaseDir = vRoot.Create(\"IIsWebVirtualDir\",\"shop\")") +
-                P(in + "\tend if") + P(in + "\tvBaseDir.AccessRead = true") + P(in + "\tvBaseDir.Accessflags = 529") +
-                P(in + "\tvBaseDir.AppCreate False") + P(in + "\tvBaseDir.SetInfo") + P(in + "end if"));
+  EXPECT_EQ(
+      w.createVroot,
+      P("Dim vRoot,vBaseDir,vDir,vTempDir,webSite") + P(in + "On Error Resume Next") +
+          P(in + "set webSite = GetObject(\"IIS://mybox/w3svc/1\") ") + P(in + "if IsObject(webSite)=False then") +
+          P(in + "\tDisplay \"Unable to locate the default Web site. IIS must be installed\"") + P(in + "else") +
+          P(in + "\tset vRoot = webSite.GetObject(\"IIsWebVirtualDir\",\"Root\")") + P(in + "\tErr.Number = 0") +
+          P(in + "\tSet vBaseDir = GetObject(vRoot.ADsPath & \"/shop\")") + P(in + "\tif Err.Number <> 0 then") +
+          P(in + "\t\tErr.Number = 0") + P(in + "\t\tSet vBaseDir = vRoot.Create(\"IIsWebVirtualDir\",\"shop\")") +
+          P(in + "\tend if") + P(in + "\tvBaseDir.AccessRead = true") + P(in + "\tvBaseDir.Accessflags = 529") +
+          P(in + "\tvBaseDir.AppCreate False") + P(in + "\tvBaseDir.SetInfo") + P(in + "end if"));
   EXPECT_EQ(w.rcreateVdir, "<missing>");
   EXPECT_EQ(w.rcreateVroot, "<missing>");
 
@@ -342,11 +343,12 @@ TEST_F(ScriptTest, VirtualDirectoryScriptsOfEveryServerKind) {
   // Another machine: {R} \\10.1.2.3\D$\web root, {Q} D:\web root; the launcher starts the
   // server's own batch there.
   const std::string r = "\\\\10.1.2.3\\D$\\web root", q = "D:\\web root";
-  const std::string launcher =
-      P("Dim locator ") + P("Dim service ") + P("Dim proc ") + P("Dim fso ") + P("targetname = wscript.arguments(0)") +
-      P("batchfilename = wscript.arguments(1)") + P("Set locator = CreateObject(\"WbemScripting.SWbemLocator\") ") +
-      P("Set service = locator.ConnectServer(targetname,\"root\\cimv2\") ") +
-      P("Set proc = service.Get(\"Win32_Process\") ") + P("result = proc.Create(batchfilename, Null, Null, intProcessId)");
+  const std::string launcher = P("Dim locator ") + P("Dim service ") + P("Dim proc ") + P("Dim fso ") +
+                               P("targetname = wscript.arguments(0)") + P("batchfilename = wscript.arguments(1)") +
+                               P("Set locator = CreateObject(\"WbemScripting.SWbemLocator\") ") +
+                               P("Set service = locator.ConnectServer(targetname,\"root\\cimv2\") ") +
+                               P("Set proc = service.Get(\"Win32_Process\") ") +
+                               P("result = proc.Create(batchfilename, Null, Null, intProcessId)");
   for (int32_t major : {6, 10}) {
     w = Write(true, major);
     std::string copyAndLaunch;
@@ -361,7 +363,8 @@ TEST_F(ScriptTest, VirtualDirectoryScriptsOfEveryServerKind) {
     EXPECT_TRUE(Contains(w.rcreateVroot, "GetObject(\"IIS://10.1.2.3/w3svc/")) << major;
     if (major < 7) {
       EXPECT_EQ(w.rcreateVdir, P("if not exist \"" + q + "\\shop\" mkdir \"" + q + "\\shop\"") +
-                                   P("\"" + q + "\\rcreatevroot_shop.vbs\"") + P("del \"" + q + "\\rcreatevroot_shop.vbs\"") +
+                                   P("\"" + q + "\\rcreatevroot_shop.vbs\"") +
+                                   P("del \"" + q + "\\rcreatevroot_shop.vbs\"") +
                                    P("del \"" + q + "\\rcreatevdir_shop.bat\""));
     } else {
       EXPECT_EQ(w.rcreateVdir,
@@ -394,7 +397,8 @@ TEST_F(ScriptTest, PoolAndFolderScriptsRunHereOrThroughTheServersShare) {
                         X("del \"" + u + ".txt\"") + X("del \"" + y + ".vbs\"") + X("del \"" + k + "\""));
   EXPECT_EQ(File(Wide(y) + L".vbs"), [] {
     std::string text;
-    for (wchar_t c : KXCSTRANSDeployment::AppPoolScriptText()) text += c == L'\n' ? std::string("\r\n") : std::string(1, char(c));
+    for (wchar_t c : KXCSTRANSDeployment::AppPoolScriptText())
+      text += c == L'\n' ? std::string("\r\n") : std::string(1, char(c));
     return text;
   }());
   // The pool script: 39 lines, the pool taken between the colon and the last ")".
@@ -444,21 +448,23 @@ TEST_F(ScriptTest, PoolAndFolderScriptsRunHereOrThroughTheServersShare) {
   std::getline(remotePool, line2);
   std::getline(remotePool, line2);
   const std::string y2 = line2.substr(1, line2.find(".vbs\"") - 1);
-  EXPECT_EQ(w.pool, X("xcopy /H /D /Y \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.vbs\" \"" + r + "\\shop\"\\") +
-                        X("xcopy /H /D /Y \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.bat\" \"" + r + "\\shop\"\\") +
-                        X("\"" + y2 + ".vbs\" 10.1.2.3 \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.bat\"") +
-                        X("del \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.vbs\"") +
-                        X("del \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.bat\"") + X("del \"" + y2 + ".vbs\"") +
-                        X("del \"" + k2 + "\""));
+  EXPECT_EQ(w.pool,
+            X("xcopy /H /D /Y \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.vbs\" \"" + r + "\\shop\"\\") +
+                X("xcopy /H /D /Y \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.bat\" \"" + r + "\\shop\"\\") +
+                X("\"" + y2 + ".vbs\" 10.1.2.3 \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.bat\"") +
+                X("del \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.vbs\"") +
+                X("del \"" + wf + "\\kxchangeapppoolpropfordotnetdeployment.bat\"") + X("del \"" + y2 + ".vbs\"") +
+                X("del \"" + k2 + "\""));
   const std::string serverPool = File(W() + L"\\kxchangeapppoolpropfordotnetdeployment.bat");
   const std::string appcmd = "C:\\Windows\\system32\\inetsrv\\appcmd";
   const size_t listed = serverPool.find(">\"") + 2;
   const std::string u2 = serverPool.substr(listed, serverPool.find('"', listed) - listed);
   EXPECT_EQ(u2.rfind(p + "\\kx", 0), 0u) << u2;
-  EXPECT_EQ(serverPool, X(appcmd + " list app \"Default Web Site/shop\" >\"" + u2 + "\"") +
-                            X("\"" + p + "\\kxchangeapppoolpropfordotnetdeployment.vbs\" \"" + u2 + "\" \"" + appcmd + "\"") +
-                            X("del \"" + u2 + "\"") + X("del \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.vbs\"") +
-                            X("del \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.bat\""));
+  EXPECT_EQ(serverPool,
+            X(appcmd + " list app \"Default Web Site/shop\" >\"" + u2 + "\"") +
+                X("\"" + p + "\\kxchangeapppoolpropfordotnetdeployment.vbs\" \"" + u2 + "\" \"" + appcmd + "\"") +
+                X("del \"" + u2 + "\"") + X("del \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.vbs\"") +
+                X("del \"" + p + "\\kxchangeapppoolpropfordotnetdeployment.bat\""));
   const std::string fb2 = Utf8(w.folderBatch);
   const std::string launchLine = w.folders.substr(w.folders.find("\r\n") + 2);
   const std::string y3 = launchLine.substr(1, launchLine.find(".vbs\"") - 1);
@@ -470,9 +476,8 @@ TEST_F(ScriptTest, PoolAndFolderScriptsRunHereOrThroughTheServersShare) {
   EXPECT_TRUE(Contains(serverFolders, "cacls \"" + p + "\\temp\" /t /e /c /g ASPNET:f   \r\n"));
   EXPECT_TRUE(Contains(serverFolders, "cacls \"" + p + "_root\" /t /e /c /g IIS_IUSRS:f     \r\n"));
   // The server runs its own copy from the application's folder.
-  EXPECT_TRUE(serverFolders.size() > 10 &&
-              serverFolders.substr(serverFolders.rfind('\n') + 1) ==
-                  " \t\t\t\tdel  \"" + p + "\\kxconfigdirfordotnetdeployment.bat\"");
+  EXPECT_TRUE(serverFolders.size() > 10 && serverFolders.substr(serverFolders.rfind('\n') + 1) ==
+                                               " \t\t\t\tdel  \"" + p + "\\kxconfigdirfordotnetdeployment.bat\"");
 }
 
 // Inserted values go into batch lines with "%" doubled and into VBScript literals with their
@@ -526,8 +531,9 @@ TEST_F(ScriptTest, ADeploymentBatchThatCannotBeWrittenFailsTheDeployment) {
   CreateDirectoryW((temp_ + L"\\deploytoserver.bat").c_str(), nullptr);
   EXPECT_EQ(deployment.DeployToServer(), 0);
   deployment.CloseLog();
-  EXPECT_EQ(DeployLog(), "Error: Cannot create a batch file to deploy webapp.Error: Deploying Korvexstudio .NET "
-                         "assemblies failed.\r\n");
+  EXPECT_EQ(DeployLog(),
+            "Error: Cannot create a batch file to deploy webapp.Error: Deploying Korvexstudio .NET "
+            "assemblies failed.\r\n");
   EXPECT_EQ(ToolLog(), "<missing>");
 }
 
@@ -606,9 +612,11 @@ TEST_F(ServerTest, ALocalDeploymentCopiesTheServiceAndCreatesTheApplication) {
   EXPECT_EQ(tools, "appcmd|" + Utf8(temp_) +
                        "|add|apppool|/name:KXDotnet4AppPool|/managedRuntimeVersion:v4.0|"
                        "/Enable32BitAppOnWin64:true|/managedPipelineMode:Classic\n"
-                       "appcmd|" + Utf8(temp_) + "|add|app|/site.name:Shop Site|/path:/shop|/physicalPath:" + physical +
+                       "appcmd|" +
+                       Utf8(temp_) + "|add|app|/site.name:Shop Site|/path:/shop|/physicalPath:" + physical +
                        "|/ApplicationPool:KXDotnet4AppPool\n"
-                       "appcmd|" + Utf8(temp_) + "|list|app|Shop Site/shop\n");
+                       "appcmd|" +
+                       Utf8(temp_) + "|list|app|Shop Site/shop\n");
 }
 
 // The pool script run by cscript as the pool batch runs it: over appcmd's listing of the
@@ -659,8 +667,9 @@ TEST_F(ServerTest, ThePoolScriptSetsOnlyAPoolThatDiffers) {
     CloseHandle(process.hProcess);
     const std::string tools = ToolLog();
     EXPECT_EQ(Contains(tools, "|list|apppool|KXDotnet4AppPool|/config\n"), c.listed) << tools;
-    EXPECT_EQ(Contains(tools, "|set|apppool|KXDotnet4AppPool|/Enable32BitAppOnWin64:true|/managedPipelineMode:Classic|"
-                              "/managedRuntimeVersion:v4.0\n"),
+    EXPECT_EQ(Contains(tools,
+                       "|set|apppool|KXDotnet4AppPool|/Enable32BitAppOnWin64:true|/managedPipelineMode:Classic|"
+                       "/managedRuntimeVersion:v4.0\n"),
               c.set)
         << tools;
     // The one-line batch it made is gone.

@@ -42,8 +42,8 @@ TEST(WixPatch, EveryPlaceholderGetsItsOwnGuidAndTheNamesTheirValues) {
   } cases[] = {
       {"\xEF\xBB\xBF<a Guid=\"PUT-GUID-HERE\"/><b Guid=\"PUT-GUID-HERE\"/><c Guid=\"PUT-GUID-HERE\"/>", true,
        "<a Guid=\"G\"/><b Guid=\"G\"/><c Guid=\"G\"/>", 3},
-      {"<DirectoryRef Id=\"TARGETDIR\"><x Id=\"TARGETDIR\" Source=\"SourceDir\\a\"/><y Source=\"SourceDir\\b\"/>",
-       true, "<DirectoryRef Id=\"INSTALLDIR\"><x Id=\"TARGETDIR\" Source=\"_setup_\\a\"/><y Source=\"_setup_\\b\"/>", 0},
+      {"<DirectoryRef Id=\"TARGETDIR\"><x Id=\"TARGETDIR\" Source=\"SourceDir\\a\"/><y Source=\"SourceDir\\b\"/>", true,
+       "<DirectoryRef Id=\"INSTALLDIR\"><x Id=\"TARGETDIR\" Source=\"_setup_\\a\"/><y Source=\"_setup_\\b\"/>", 0},
       {"junk before <Product Name=\"$ProductName$\" Version=\"$Version$\" Manufacturer=\"$Company$\">"
        "<Directory Name=\"$VirtualDirectory$\" Id=\"TARGETDIR\" Source=\"SourceDir\"/>",
        false,
@@ -159,25 +159,26 @@ TEST_F(SetupTest, TheHarvestAndCompileBatchesAsWritten) {
   const std::string w = Utf8(temp_) + "\\shop", g = w + "\\..\\shop_root\\file\\common\\";
   deployment.WriteWixHarvestScript(temp_ + L"\\mymkmsi.bat");
   // The library's runtime library is listed whether it exists or not.
-  EXPECT_EQ(File(temp_ + L"\\mymkmsi.bat"),
-            P("xcopy /H /D /Y \"C:\\res\\a.txt\" \"" + g + "C\\res\\\"") +
-                P("xcopy /H /E /D /Y \"C:\\data\\*.*\" \"" + g + "C\\data\\\"") +
-                P("xcopy /H /D /Y \"C:\\flat\\*.*\" \"" + g + "C\\flat\\\"") +
-                P("xcopy /H /D /Y \"C:\\x\\My 100%%.dll\" \"" + w + "\\bin\\\"") +
-                P("xcopy /H /D /Y \"" + Utf8(root_) + "\\lib1.kxd\" \"" + g + "c\\~pl_\\\"") +
-                P("xcopy /H /D /Y \"C:\\n\\native.dll\" \"" + w + "\\bin\\\"") +
-                P("if not exist \"" + w + "\\..\\_setup_\\\" mkdir \"" + w + "\\..\\_setup_\\\"") +
-                P("xcopy /D /Y /E \"" + w + "\\..\\shop_root\\*.*\" \"" + w + "\\..\\_setup_\\shop_root\\\"") +
-                P("xcopy /D /Y /E \"" + w + "\\..\\shop\\*.*\" \"" + w + "\\..\\_setup_\\shop\\\"") +
-                P(" xcopy /D /Y \"%KXNET_HOME%\\bin\\ws_sourcefile.wxs\"") +
-                P("rename ws_sourcefile.wxs sourcefile.wxs ") +
-                P("\"%KXNET_HOME%\\bin\\heat.exe\" dir _setup_ -srd  -gg -sfrag -scom -sreg -suid -cg MyGroup -template "
-                  "fragment -out productlist.wxs"));
+  EXPECT_EQ(
+      File(temp_ + L"\\mymkmsi.bat"),
+      P("xcopy /H /D /Y \"C:\\res\\a.txt\" \"" + g + "C\\res\\\"") +
+          P("xcopy /H /E /D /Y \"C:\\data\\*.*\" \"" + g + "C\\data\\\"") +
+          P("xcopy /H /D /Y \"C:\\flat\\*.*\" \"" + g + "C\\flat\\\"") +
+          P("xcopy /H /D /Y \"C:\\x\\My 100%%.dll\" \"" + w + "\\bin\\\"") +
+          P("xcopy /H /D /Y \"" + Utf8(root_) + "\\lib1.kxd\" \"" + g + "c\\~pl_\\\"") +
+          P("xcopy /H /D /Y \"C:\\n\\native.dll\" \"" + w + "\\bin\\\"") +
+          P("if not exist \"" + w + "\\..\\_setup_\\\" mkdir \"" + w + "\\..\\_setup_\\\"") +
+          P("xcopy /D /Y /E \"" + w + "\\..\\shop_root\\*.*\" \"" + w + "\\..\\_setup_\\shop_root\\\"") +
+          P("xcopy /D /Y /E \"" + w + "\\..\\shop\\*.*\" \"" + w + "\\..\\_setup_\\shop\\\"") +
+          P(" xcopy /D /Y \"%KXNET_HOME%\\bin\\ws_sourcefile.wxs\"") + P("rename ws_sourcefile.wxs sourcefile.wxs ") +
+          P("\"%KXNET_HOME%\\bin\\heat.exe\" dir _setup_ -srd  -gg -sfrag -scom -sreg -suid -cg MyGroup -template "
+            "fragment -out productlist.wxs"));
   deployment.WriteWixCompileScript(temp_ + L"\\compilewix.bat");
   EXPECT_EQ(File(temp_ + L"\\compilewix.bat"),
             P("xcopy /D /Y \"%KXNET_HOME%\\bin\\wixui_installdir.wxs\"") +
                 P("xcopy /D /Y \"%KXNET_HOME%\\kxmsi\\Bitmaps\\*.*\" Bitmaps\\") +
-                P("xcopy /D /Y \"%KXNET_HOME%\\bin\\License.rtf\"") + P("xcopy /D /Y \"%KXNET_HOME%\\bin\\MsiCA.dll\"") +
+                P("xcopy /D /Y \"%KXNET_HOME%\\bin\\License.rtf\"") +
+                P("xcopy /D /Y \"%KXNET_HOME%\\bin\\MsiCA.dll\"") +
                 P("\"%KXNET_HOME%\\bin\\candle\" -fips wixui_installdir.wxs sourcefile.wxs productlist.wxs ") +
                 P("\"%KXNET_HOME%\\bin\\light\" wixui_installdir.wixobj sourcefile.wixobj productlist.wixobj  -ext "
                   "WixUIExtension -ext WixIIsExtension -loc \"%KXNET_HOME%\\bin\\wixui_en-us.wxl\"  -out shop.msi"));
@@ -204,11 +205,20 @@ void CopyTree(const std::wstring& from, const std::wstring& to) {
 
 TEST_F(SetupTest, APackageIsBuiltOverTheWixToolsAndTheStagingCleanedUp) {
   const std::string keep = Escaped(Utf8(keep_));
-  Script("heat.copy=_setup_>" + keep + "\\\\_setup_\n"
-         "heat.write=productlist.wxs>" + Escaped(kHarvested) + "\n"
-         "candle.copy=sourcefile.wxs>" + keep + "\\\\sourcefile.wxs\n"
-         "candle.copy=productlist.wxs>" + keep + "\\\\productlist.wxs\n"
-         "candle.copy=Bitmaps>" + keep + "\\\\Bitmaps\n"
+  Script("heat.copy=_setup_>" + keep +
+         "\\\\_setup_\n"
+         "heat.write=productlist.wxs>" +
+         Escaped(kHarvested) +
+         "\n"
+         "candle.copy=sourcefile.wxs>" +
+         keep +
+         "\\\\sourcefile.wxs\n"
+         "candle.copy=productlist.wxs>" +
+         keep +
+         "\\\\productlist.wxs\n"
+         "candle.copy=Bitmaps>" +
+         keep +
+         "\\\\Bitmaps\n"
          "candle.write=sourcefile.wixobj>object\n"
          "candle.write=productlist.wixobj>object\n"
          "candle.write=wixui_installdir.wixobj>object\n"
@@ -230,11 +240,17 @@ TEST_F(SetupTest, APackageIsBuiltOverTheWixToolsAndTheStagingCleanedUp) {
 
   // The tools ran in the temporary folder with their arguments.
   const std::string t = Utf8(temp_), home = Utf8(home_);
-  EXPECT_EQ(ToolLog(), "heat|" + t + "|dir|_setup_|-srd|-gg|-sfrag|-scom|-sreg|-suid|-cg|MyGroup|-template|fragment|"
-                       "-out|productlist.wxs\n"
-                       "candle|" + t + "|-fips|wixui_installdir.wxs|sourcefile.wxs|productlist.wxs\n"
-                       "light|" + t + "|wixui_installdir.wixobj|sourcefile.wixobj|productlist.wixobj|-ext|"
-                       "WixUIExtension|-ext|WixIIsExtension|-loc|" + home + "\\bin\\wixui_en-us.wxl|-out|shop.msi\n");
+  EXPECT_EQ(ToolLog(), "heat|" + t +
+                           "|dir|_setup_|-srd|-gg|-sfrag|-scom|-sreg|-suid|-cg|MyGroup|-template|fragment|"
+                           "-out|productlist.wxs\n"
+                           "candle|" +
+                           t +
+                           "|-fips|wixui_installdir.wxs|sourcefile.wxs|productlist.wxs\n"
+                           "light|" +
+                           t +
+                           "|wixui_installdir.wixobj|sourcefile.wixobj|productlist.wixobj|-ext|"
+                           "WixUIExtension|-ext|WixIIsExtension|-loc|" +
+                           home + "\\bin\\wixui_en-us.wxl|-out|shop.msi\n");
   // heat saw the staged application and its virtual file system; candle the patched sources
   // and the installation's bitmaps.
   EXPECT_EQ(File(keep_ + L"\\_setup_\\shop\\bin\\shop.dll"), "assembly");
@@ -286,8 +302,9 @@ TEST_F(SetupTest, AFailingStepStopsThePackageAndKeepsTheStaging) {
     KXCSTRANSDeployment deployment(&settings_);
     EXPECT_EQ(deployment.BuildSetupPackage(), 0);
     deployment.CloseLog();
-    EXPECT_EQ(DeployLog(), "Generating the MSI file succeeded.\r\nError: Cannot create compile file to generate the MSI "
-                           "file.Error: Generating the MSI file failed.\r\n");
+    EXPECT_EQ(DeployLog(),
+              "Generating the MSI file succeeded.\r\nError: Cannot create compile file to generate the MSI "
+              "file.Error: Generating the MSI file failed.\r\n");
     EXPECT_FALSE(Contains(ToolLog(), "candle|"));
   }
   RemoveDirectoryW((temp_ + L"\\compilewix.bat").c_str());

@@ -102,7 +102,8 @@ TEST_F(BuildTest, ScriptTargetBuildsOnlyWithItsTranslator) {
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 1) << DeployLog();
   const std::string log = ToolLog();
-  EXPECT_TRUE(Contains(log, "kxjstrans|" + Utf8(Temp()) + "\\shop|/t:xsjs|/kxt:" + Utf8(project_) + "shop.kxt|")) << log;
+  EXPECT_TRUE(Contains(log, "kxjstrans|" + Utf8(Temp()) + "\\shop|/t:xsjs|/kxt:" + Utf8(project_) + "shop.kxt|"))
+      << log;
   // No server check, no run-time libraries, no emitter, no test page, no deployment.
   EXPECT_FALSE(Contains(log, "kxwsemit")) << log;
   EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"Generating .NET assembly file..."});
@@ -163,8 +164,9 @@ TEST_F(BuildTest, TranslationCodesEndTheBuildWithTheirMessages) {
     const wchar_t* error;  // a text the errors hold; null: no error at all
   } cases[] = {
       {"translator fails", "kxcstrans.exit=1\n", true, false, nullptr},
-      {"compiler errors", "kxcstrans.write=..\\csc_output_file_name.txt>one\\r\\ntwo\\r\\nthree\\r\\nfour\\r\\n"
-                          "x.cs(3,1): error CS1002: ; expected\\r\\n\nkxcstrans.write=build.bat>exit /b 1\\r\\n\n",
+      {"compiler errors",
+       "kxcstrans.write=..\\csc_output_file_name.txt>one\\r\\ntwo\\r\\nthree\\r\\nfour\\r\\n"
+       "x.cs(3,1): error CS1002: ; expected\\r\\n\nkxcstrans.write=build.bat>exit /b 1\\r\\n\n",
        true, false, L"error CS1002: ; expected"},
       {"no compiler", Translator(), false, false,
        L"Cannot find C# compiler executable \"csc.exe\". Please check if the .NET Framework is installed."},
@@ -199,15 +201,17 @@ TEST_F(BuildTest, TranslationCodesEndTheBuildWithTheirMessages) {
 
 TEST_F(BuildTest, DelaySigningWithoutTheSdkFailsBeforeTheEmitter) {
   for (const wchar_t* version : {L"v8.0A", L"v7.1", L"v7.0A"})
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(L"SOFTWARE\\Microsoft\\Microsoft SDKs\\Windows\\") + version).c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE,
+                  (std::wstring(L"SOFTWARE\\Microsoft\\Microsoft SDKs\\Windows\\") + version).c_str());
   g_->m_settings.BuildSetupFile = 1;
   g_->m_settings.SignAssembly = 1;
   g_->m_settings.DelaySignOnly = 1;
   Script(Translator());
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 0);
-  EXPECT_EQ(Texts(g_->m_errors),
-            std::vector<std::wstring>{L"Cannot find tool executable \"sn.exe\". Please check if the .NET SDK is installed."});
+  EXPECT_EQ(
+      Texts(g_->m_errors),
+      std::vector<std::wstring>{L"Cannot find tool executable \"sn.exe\". Please check if the .NET SDK is installed."});
   EXPECT_FALSE(Contains(ToolLog(), "kxwsemit")) << ToolLog();
 }
 
@@ -225,8 +229,8 @@ TEST_F(BuildTest, APathTooLongForTheToolsFailsBeforeAnythingRuns) {
 }
 
 TEST_F(BuildTest, TheSetupFileIsCopiedRelativeToTheProjectFolderAndTheCurrentFolderStays) {
-  for (const wchar_t* file : {L"ws_sourcefile.wxs", L"wixui_installdir.wxs", L"License.rtf", L"MsiCA.dll",
-                              L"wixui_en-us.wxl"})
+  for (const wchar_t* file :
+       {L"ws_sourcefile.wxs", L"wixui_installdir.wxs", L"License.rtf", L"MsiCA.dll", L"wixui_en-us.wxl"})
     WriteBytes(home_ + L"\\bin\\" + file, "<Wix><Product Id=\"PUT-GUID-HERE\" Name=\"$ProductName$\"/></Wix>");
   CreateDirectoryW((home_ + L"\\kxmsi").c_str(), nullptr);
   CreateDirectoryW((home_ + L"\\kxmsi\\Bitmaps").c_str(), nullptr);
@@ -245,9 +249,9 @@ TEST_F(BuildTest, TheSetupFileIsCopiedRelativeToTheProjectFolderAndTheCurrentFol
   EXPECT_STREQ(after, before);
   EXPECT_EQ(kxsupport::ReadFileBytes(project_ + L"setup\\app.msi"), "package");
   EXPECT_FALSE(kxsupport::FileExists(Temp() + L"\\shop.msi"));
-  EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"Generating .NET assembly file...",
-                                                   L"Generating Web service .asmx and .disco files...",
-                                                   L"Making setup file..."}));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::wstring>{L"Generating .NET assembly file...",
+                                       L"Generating Web service .asmx and .disco files...", L"Making setup file..."}));
 
   // A setup file that cannot be written keeps the package where it was built.
   g_->m_settings.SetupFileName = CKX_String(L"nofolder\\app.msi");

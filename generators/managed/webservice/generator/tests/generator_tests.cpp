@@ -280,9 +280,10 @@ TEST_F(WSProject, KeysInTheirOrderWithStoredForms) {
             L"TypeBindCount:0\r\nBindTypeName:\r\nNVOName:n_stock");
   EXPECT_NE(text.find(L"PostBuildCmdLines:1\r\ncopy ${AssemblyName} c:\\x\r\nPostBuildRCmdLines:0\r\nProductName:"),
             std::wstring::npos);
-  EXPECT_TRUE(text.ends_with(L"SignAssembly:0\r\nStrongnameKeyfile:\r\nDelaySignOnly:0\r\n"
-                             L"AllowPartiallyTrustedCallers:0\r\nKeyContainerName:\r\nSecurityType:0\r\n"
-                             L"CustomSecurityCount:0\r\n"));
+  EXPECT_TRUE(
+      text.ends_with(L"SignAssembly:0\r\nStrongnameKeyfile:\r\nDelaySignOnly:0\r\n"
+                     L"AllowPartiallyTrustedCallers:0\r\nKeyContainerName:\r\nSecurityType:0\r\n"
+                     L"CustomSecurityCount:0\r\n"));
   EXPECT_EQ(g->m_projectChanged, 0);
 }
 
@@ -495,9 +496,17 @@ TEST_F(WSProject, DamagedTextsNeverHarmTheReader) {
   g->m_settings.CustomSecurity[0].CustomSecurityName = CKX_String(L"DnsPermission");
   const std::wstring text = Saved(g.g);
   std::mt19937 random(97);
-  const wchar_t alphabet[] = L"\r\n:*-0123456789\\ \x01\xFFFF" L"aZ";
-  const std::wstring keys[] = {L"NVOSetting:", L"FunctionCount:", L"TypeBindCount:", L"ResourceFiles:",
-                               L"CustomSecurityCount:", L"BindTypeName:", L"-1", L"2147483647"};
+  const wchar_t alphabet[] =
+      L"\r\n:*-0123456789\\ \x01\xFFFF"
+      L"aZ";
+  const std::wstring keys[] = {L"NVOSetting:",
+                               L"FunctionCount:",
+                               L"TypeBindCount:",
+                               L"ResourceFiles:",
+                               L"CustomSecurityCount:",
+                               L"BindTypeName:",
+                               L"-1",
+                               L"2147483647"};
   for (int round = 0; round < 300; ++round) {
     std::wstring damaged = text;
     const int edits = 1 + static_cast<int>(random() % 8);
@@ -589,7 +598,8 @@ TEST_F(WSValidation, EachProblemIsReported) {
   } cases[] = {
       {"bad name", [](NVOWebSettings& s) { s.VirtualDirectoryName = CKX_String(L"my svc"); }, {n56}},
       {"empty name", [](NVOWebSettings& s) { s.VirtualDirectoryName = CKX_String(L""); }, {n56}},
-      {"blank server", [](NVOWebSettings& s) { s.ServerName = CKX_String(L"   "); },
+      {"blank server",
+       [](NVOWebSettings& s) { s.ServerName = CKX_String(L"   "); },
        {L"Error: IIS server address is empty."}},
       {"blank server, kind 9",
        [](NVOWebSettings& s) {
@@ -654,9 +664,10 @@ TEST_F(WSValidation, NoSelectionStillChecksTheFiles) {
   for (FuncInfo& function : g->m_settings.nvoInfo->kxls[0].nvos[1].funcs) function.selected = 0;
   g->m_settings.ResourceFiles = {CKX_String((folder_ + L"\\gone.txt").c_str())};
   EXPECT_EQ(Validate(), 0);
-  EXPECT_EQ(Errors(), (std::vector<std::wstring>{
-                          L"Error: No custom class user objects have been selected for deployment as a .NET Web service.",
-                          L"Error: Resource file does not exist : " + folder_ + L"\\gone.txt"}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::wstring>{
+                L"Error: No custom class user objects have been selected for deployment as a .NET Web service.",
+                L"Error: Resource file does not exist : " + folder_ + L"\\gone.txt"}));
 }
 
 TEST_F(WSValidation, SameMessageNamesWarnOncePerObject) {
@@ -681,8 +692,8 @@ TEST_F(WSValidation, Win32LibraryNamedLikeTheServiceIsRefused) {
     g->m_settings.Win32DllFiles = {CKX_String(name.c_str())};
     EXPECT_EQ(Validate(), 0);
     ASSERT_FALSE(Errors().empty());
-    EXPECT_EQ(Errors()[0], L"Error: Win32 DLL file \"" + name +
-                               L"\" has the same name as the file generated during deployment.");
+    EXPECT_EQ(Errors()[0],
+              L"Error: Win32 DLL file \"" + name + L"\" has the same name as the file generated during deployment.");
   }
 }
 
@@ -697,7 +708,8 @@ TEST_F(WSValidation, StatusSummaryNumbersEachSelectedObject) {
       L"Only include functions with supported datatypes: No.\r\n\r\n"
       L"IIS server name: localhost\r\n\r\n"
       L"Number of selected user objects: 2\r\n"
-      L"      1.   n_orders   (c:\\proj\\lib\\orders.kxl)   Web service URL => http://localhost/svc/OrderService.asmx\r\n"
+      L"      1.   n_orders   (c:\\proj\\lib\\orders.kxl)   Web service URL => "
+      L"http://localhost/svc/OrderService.asmx\r\n"
       L"      2.   n_stock   (c:\\proj\\lib\\orders.kxl)   Web service URL => http://localhost/svc/Stock.asmx\r\n"
       L"\r\nResource files: \r\n      c:\\proj\\a.txt\r\n\r\n"
       L"Referenced .NET Assembly files: \r\n\r\n"

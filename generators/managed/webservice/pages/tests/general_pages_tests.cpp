@@ -214,8 +214,11 @@ TEST_F(GeneralPagesTest, DeployStoresOnLeavingAndTheGeneralPreviewFollows) {
   const struct {
     int id;
     bool setup;  // enabled with the setup file on
-  } controls[] = {{WS_DEPLOY_SETUP_LABEL, true}, {WS_DEPLOY_SETUP_FILE, true}, {WS_DEPLOY_BROWSE, true},
-                  {WS_DEPLOY_SERVER_LABEL, false}, {WS_DEPLOY_SERVER, false}};
+  } controls[] = {{WS_DEPLOY_SETUP_LABEL, true},
+                  {WS_DEPLOY_SETUP_FILE, true},
+                  {WS_DEPLOY_BROWSE, true},
+                  {WS_DEPLOY_SERVER_LABEL, false},
+                  {WS_DEPLOY_SERVER, false}};
   for (const auto& c : controls) EXPECT_EQ(Enabled(deploy, c.id), !c.setup) << c.id;
   Type(deploy, WS_DEPLOY_SERVER, L"  new.example  ");
   HWND general = Show(0);
@@ -292,8 +295,7 @@ TEST_F(GeneralPagesTest, SecurityCustomAndResetSwitchOnTheDefaultsAndApplyStores
     track.hdr.idFrom = 0;
     track.hdr.code = HDN_BEGINTRACKW;
     track.iItem = column;
-    EXPECT_EQ(SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&track)), column == 1 ? TRUE : FALSE)
-        << column;
+    EXPECT_EQ(SendMessageW(list, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&track)), column == 1 ? TRUE : FALSE) << column;
   }
 
   Click(page, WS_SECURITY_RESET);
@@ -348,10 +350,11 @@ TEST_F(GeneralPagesTest, TheCustomPermissionDialogStoresTheCheckedTextOrSaysWhyN
               [&](HWND dialog) { Click(dialog, IDOK); }, [&](HWND dialog) { Click(dialog, IDOK); }},
              [&] { Click(page, WS_SECURITY_DETAIL); });
   EXPECT_EQ(shown, L"<IPermission Window=\"AllWindows\"/>");
-  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{
-                         L"Invalid SecurityPermission Setting|Invalid \"Unrestricted\" value : \"yes\". It can only be set "
-                         L"to \"true\".",
-                         L"Invalid SecurityPermission Setting|Invalid \"version\" value. It can only be set to \"1\"."}));
+  EXPECT_EQ(g_boxes,
+            (std::vector<std::wstring>{
+                L"Invalid SecurityPermission Setting|Invalid \"Unrestricted\" value : \"yes\". It can only be set "
+                L"to \"true\".",
+                L"Invalid SecurityPermission Setting|Invalid \"version\" value. It can only be set to \"1\"."}));
   EXPECT_EQ(security->Entries()[row].xml, L"<IPermission class=\"N\"/>");
   EXPECT_GT(host_.changes, changes);
   EXPECT_NE(kxsupport::ReadFileBytes(log_).find("slot 9 SecurityPermission|<IPermission Unrestricted=\"yes\"/>\n"),

@@ -29,7 +29,8 @@ using namespace wspagetest;
 std::vector<std::wstring> Tree(HWND tree) {
   std::vector<std::wstring> lines;
   for (HTREEITEM root = TreeView_GetRoot(tree); root; root = TreeView_GetNextSibling(tree, root)) {
-    for (HTREEITEM item = root; item; item = item == root ? TreeView_GetChild(tree, root) : TreeView_GetNextSibling(tree, item)) {
+    for (HTREEITEM item = root; item;
+         item = item == root ? TreeView_GetChild(tree, root) : TreeView_GetNextSibling(tree, item)) {
       wchar_t text[300] = {};
       TVITEMW data{};
       data.mask = TVIF_TEXT | TVIF_IMAGE;
@@ -171,9 +172,9 @@ TEST_F(ObjectsPageTest, ShowsTheTreeTheFirstObjectAndItsFunctions) {
   EXPECT_FALSE(Visible(page, kWSObjNoObjects));
   // Implemented functions first, then the inherited one, each in the object's order.
   HWND list = GetDlgItem(page, kWSObjFunctions);
-  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"of_own|of_own ( )  returns long",
-                                                   L"of_two|of_two ( )  returns long",
-                                                   L"of_inh|of_inh ( )  returns long *"}));
+  EXPECT_EQ(Rows(list),
+            (std::vector<std::wstring>{L"of_own|of_own ( )  returns long", L"of_two|of_two ( )  returns long",
+                                       L"of_inh|of_inh ( )  returns long *"}));
   LVITEMW item{};
   item.mask = LVIF_IMAGE;
   item.iItem = 2;
@@ -288,7 +289,8 @@ TEST_F(ObjectsPageTest, WithoutObjectsThePageExplains) {
     EXPECT_FALSE(Visible(page, static_cast<int>(id))) << id;
   EXPECT_TRUE(Visible(page, kWSObjNoObjects));
   const std::wstring text = Text(page, kWSObjNoObjects);
-  EXPECT_EQ(text.rfind(L"The target has no custom class user objects that can be deployed as Web services. \n\n", 0), 0u);
+  EXPECT_EQ(text.rfind(L"The target has no custom class user objects that can be deployed as Web services. \n\n", 0),
+            0u);
   EXPECT_NE(text.find(L"1. Property \"AutoInstantiate\" must be false.\n\n2. There must be at least one public"),
             std::wstring::npos);
   ASSERT_TRUE(Apply());

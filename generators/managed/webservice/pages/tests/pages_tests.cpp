@@ -349,8 +349,8 @@ TEST_F(WsPagesTest, ResourceEntriesSortFoldersFirstWithTheirSubfolderMarks) {
   settings_.resourceSubfolders = {0, 1, 0, 0};
   HWND page = Open(new NVOWebResourceFilesPage(&generator_, &settings_));
   HWND list = GetDlgItem(page, 1068);
-  EXPECT_EQ(Rows(list), (std::vector<std::wstring>{L"c:\\other\\", L"c:\\res\\sub\\", L"c:\\res\\A.ico",
-                                                   L"c:\\res\\b.bmp"}));
+  EXPECT_EQ(Rows(list),
+            (std::vector<std::wstring>{L"c:\\other\\", L"c:\\res\\sub\\", L"c:\\res\\A.ico", L"c:\\res\\b.bmp"}));
   EXPECT_EQ(Data(list, 0), 0);
   EXPECT_EQ(Data(list, 1), 1);
   EXPECT_NE(Image(list, 0), Image(list, 2));
@@ -440,9 +440,9 @@ TEST_F(WsPagesTest, AddedDirectoryEndsWithBackslashAndIncludesItsSubfolders) {
 }
 
 TEST_F(WsPagesTest, KxrLinesBecomeEntriesAndAWrongExtensionReadsNone) {
-  const std::wstring one = WriteFile(L"one.kxr",
-                                     "images\\logo.bmp\r\n\r\nc:\\fixed\\x.ini\nlib.kxl(w_main)\r\nfolder\\\r\n" +
-                                         std::string(300, 'p') + "\r\n");
+  const std::wstring one =
+      WriteFile(L"one.kxr", "images\\logo.bmp\r\n\r\nc:\\fixed\\x.ini\nlib.kxl(w_main)\r\nfolder\\\r\n" +
+                                std::string(300, 'p') + "\r\n");
   const std::wstring two = WriteFile(L"two.kxr", "c:\\fixed\\x.ini\r\n");
   const std::wstring text = WriteFile(L"three.txt", "c:\\never\r\n");
   HWND page = Open(new NVOWebResourceFilesPage(&generator_, &settings_));
@@ -559,11 +559,15 @@ TEST_F(WsPagesTest, PfxFilesAskForThePasswordOnceAndInstallTheirKeyIntoAContaine
     bool chosen;
   } kRows[] = {
       // The first try has no password; a wrong one asked once, then the message.
-      {&signing, L"?1165;1166=wrong;1|1166=again;1",
+      {&signing,
+       L"?1165;1166=wrong;1|1166=again;1",
        {L"DIALOG: Select a strong name key file", L"1165: Enter password to open file signing.pfx"},
-       {L"Select a certificate|The password is invalid"}, false},
+       {L"Select a certificate|The password is invalid"},
+       false},
       {&signing, L"2", {L"DIALOG: Select a strong name key file"}, {}, false},
-      {&server, L"1166=right;1", {L"DIALOG: Select a strong name key file"},
+      {&server,
+       L"1166=right;1",
+       {L"DIALOG: Select a strong name key file"},
        {L"Select a certificate|The certificate file is not valid for code signing. Please choose another file."},
        false},
       {&signing, L"1166=right;1", {L"DIALOG: Select a strong name key file"}, {}, true},
@@ -602,10 +606,8 @@ TEST_F(WsPagesTest, KeyFileNamesGetTheSnkExtensionAndTheProjectFolder) {
     const wchar_t* name;
     const wchar_t* path;
   } kRows[] = {
-      {L"key", L"c:\\proj\\key.snk"},
-      {L"key.SNK", L"c:\\proj\\key.SNK"},
-      {L"key.pfx", L"c:\\proj\\key.pfx.snk"},
-      {L"sub\\k.snk", L"c:\\proj\\sub\\k.snk"},
+      {L"key", L"c:\\proj\\key.snk"},         {L"key.SNK", L"c:\\proj\\key.SNK"},
+      {L"key.pfx", L"c:\\proj\\key.pfx.snk"}, {L"sub\\k.snk", L"c:\\proj\\sub\\k.snk"},
       {L"d:\\keys\\k", L"d:\\keys\\k.snk"},
   };
   for (const auto& row : kRows) EXPECT_EQ(NVOWebSignPage::KeyFilePath(row.name, L"c:\\proj"), row.path) << row.name;
@@ -619,7 +621,8 @@ TEST_F(WsPagesTest, NewKeyIsMadeByTheSdkToolThroughABatchFile) {
   std::wstring fake = program;
   fake = fake.substr(0, fake.rfind(L'\\')) + L"\\toolfake\\sn.exe";
   const std::wstring sdk = folder_ + L"\\sdk\\";
-  for (const std::wstring& made : {sdk, sdk + L"Bin", sdk + L"Bin\\NETFX 4.0 Tools"}) CreateDirectoryW(made.c_str(), nullptr);
+  for (const std::wstring& made : {sdk, sdk + L"Bin", sdk + L"Bin\\NETFX 4.0 Tools"})
+    CreateDirectoryW(made.c_str(), nullptr);
   ASSERT_TRUE(CopyFileW(fake.c_str(), (sdk + L"Bin\\NETFX 4.0 Tools\\sn.exe").c_str(), FALSE)) << fake;
   const std::wstring root = L"Software\\KxTests\\wspages_" + std::to_wstring(GetCurrentProcessId());
   HKEY machine = nullptr;

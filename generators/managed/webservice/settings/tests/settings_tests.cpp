@@ -214,8 +214,8 @@ TEST(WSSettings, DefaultPermissionSet) {
   ASSERT_EQ(table.size(), 15u);
   std::wstring outside;
   for (const WSDefaultPermission& entry : table) {
-    const bool off = entry.name == L"EventLogPermission" || entry.name == L"RegistryPermission" ||
-                     entry.name == L"SocketPermission";
+    const bool off =
+        entry.name == L"EventLogPermission" || entry.name == L"RegistryPermission" || entry.name == L"SocketPermission";
     EXPECT_EQ(entry.isDefault, off ? 0 : 1) << std::string(entry.name.begin(), entry.name.end());
     EXPECT_EQ(entry.xml.find(L" />"), std::wstring::npos);
     outside += entry.xml + L"\n";
