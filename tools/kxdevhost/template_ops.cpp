@@ -183,10 +183,10 @@ bool ViewOperation(const std::wstring& what, const std::vector<std::wstring>& wo
     Settle();
     HostLine(HexCode(static_cast<uint32_t>(status)));
   } else if (what == L"edit") {
-    // The label edit a command begins may start a moment later on a loaded machine: wait
-    // for its control a while.
+    // The label edit a command begins may start a good while later on a loaded machine:
+    // wait for its control up to about ten seconds.
     HWND edit = nullptr;
-    for (int tries = 0; tries < 100 && !edit; ++tries) {
+    for (int tries = 0; tries < 500 && !edit; ++tries) {
       Settle();
       edit = reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETEDITCONTROL, 0, 0));
       if (!edit) Sleep(20);
