@@ -198,3 +198,31 @@ function(kx_add_script_folder prefix)
     endforeach()
   endforeach()
 endfunction()
+
+# kx_check_folder_order(PREFIX CORE COMMENT): the folder order of the calling folder
+# (folders.txt) checked before CORE builds: a file, its tests included, includes headers of its
+# own folder and of lower ones (the target PREFIX_folder_order).
+function(kx_check_folder_order prefix core comment)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/folder_order.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${KX_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/engine_includes.py
+      --root ${CMAKE_CURRENT_SOURCE_DIR} --check --stamp ${stamp}
+    DEPENDS ${files} ${CMAKE_CURRENT_SOURCE_DIR}/folders.txt ${CMAKE_SOURCE_DIR}/tools/engine_includes.py
+    COMMENT "${comment}" VERBATIM)
+  add_custom_target(${prefix}_folder_order DEPENDS ${stamp})
+  add_dependencies(${core} ${prefix}_folder_order)
+endfunction()
+
+# kx_check_string_tables(PREFIX CORE COMMENT RESOURCES...): a module's resource files checked
+# before CORE builds: a string defined twice, or a block of sixteen ids held by two files, would
+# crash the linker as it merges them (the target PREFIX_string_tables).
+function(kx_check_string_tables prefix core comment)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/string_tables.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${KX_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/string_tables.py --stamp ${stamp} ${ARGN}
+    DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/tools/string_tables.py
+    COMMENT "${comment}" VERBATIM)
+  add_custom_target(${prefix}_string_tables DEPENDS ${stamp})
+  add_dependencies(${core} ${prefix}_string_tables)
+endfunction()
