@@ -7,6 +7,12 @@
 // ("slot7", "slot8", "slot9") result and out value; several items of one name answer
 // the calls in turn, the last repeating. Values: IsLoadable 0|1; slot7 the names, "|"-joined;
 // slot8 "RESULT|TEXT"; slot9 "RESULT|TEXT|ERROR".
+// A CreateInstance of the type Talvern.Korvexstudio.WebService.WSDL.ProxyGenerator makes the
+// proxy generator instead: its sixteen operations (slots 7-22) log "slot N ARGS" and answer
+// the item named after the operation ("LoadAssembly=0x80004005;0:-1"): flags -1|0 (true when
+// not given), lists "|"-joined ("0:" an empty list, "0" no array, "0:@a|!" VARIANTs with a
+// null VT_DISPATCH), GetTypeKind a number, strings as given. An operation without an item
+// succeeds with true, an empty list, 0 or an empty string.
 #include <windows.h>
 #include <oaidl.h>
 #include <oleauto.h>
@@ -54,6 +60,7 @@ struct Answer {
   HRESULT hr = S_OK;
   std::wstring value;
   bool hasValue = false;
+  bool scripted = false;  // an item of the script gave it
 };
 
 // The script's answers by name, each list consumed in turn (its last item repeating).
@@ -104,8 +111,9 @@ struct Script {
     auto found = answers.find(name);
     if (found == answers.end() || found->second.empty()) return {};
     size_t& at = used[name];
-    const Answer answer = found->second[at < found->second.size() ? at : found->second.size() - 1];
+    Answer answer = found->second[at < found->second.size() ? at : found->second.size() - 1];
     if (at < found->second.size()) ++at;
+    answer.scripted = true;
     return answer;
   }
 };
@@ -197,6 +205,127 @@ struct Helper : IDispatch {
 
 Helper g_helper;
 
+// A list of BSTRs, or of VARIANTs ("@" in front of the value) where an item "!" is a null
+// VT_DISPATCH that no string can be made of.
+SAFEARRAY* MakeList(std::wstring value) {
+  const bool variants = !value.empty() && value[0] == L'@';
+  if (variants) value.erase(0, 1);
+  const std::vector<std::wstring> list = value.empty() ? std::vector<std::wstring>() : Split(value);
+  SAFEARRAYBOUND bound = {static_cast<ULONG>(list.size()), 0};
+  SAFEARRAY* array = SafeArrayCreate(variants ? VT_VARIANT : VT_BSTR, 1, &bound);
+  for (LONG i = 0; i < static_cast<LONG>(list.size()); ++i) {
+    BSTR item = SysAllocString(list[i].c_str());
+    if (variants) {
+      VARIANT element;
+      VariantInit(&element);
+      if (list[i] == L"!") {
+        V_VT(&element) = VT_DISPATCH;
+        V_DISPATCH(&element) = nullptr;
+      } else {
+        V_VT(&element) = VT_BSTR;
+        V_BSTR(&element) = item;
+      }
+      SafeArrayPutElement(array, &i, &element);
+    } else {
+      SafeArrayPutElement(array, &i, item);
+    }
+    SysFreeString(item);
+  }
+  return array;
+}
+
+// The proxy generator: IDispatch's slots, then its sixteen operations.
+struct ProxyGenerator : IDispatch {
+  HRESULT __stdcall QueryInterface(REFIID iid, void** out) override {
+    const Answer answer = Step(L"Interface", GuidText(iid));
+    *out = SUCCEEDED(answer.hr) ? this : nullptr;
+    return answer.hr;
+  }
+  ULONG __stdcall AddRef() override { return 2; }
+  ULONG __stdcall Release() override { return 1; }
+  HRESULT __stdcall GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT __stdcall GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT __stdcall Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // The operation's log line and answer.
+  static Answer Call(int slot, const wchar_t* name, const std::wstring& args) {
+    Log(L"slot " + std::to_wstring(slot) + (args.empty() ? L"" : L" " + args));
+    return g_script.Next(name);
+  }
+  static HRESULT Flag(const Answer& answer, VARIANT_BOOL* flag) {
+    if (SUCCEEDED(answer.hr) && flag)
+      *flag = answer.hasValue && wcstol(answer.value.c_str(), nullptr, 10) == 0 ? VARIANT_FALSE : VARIANT_TRUE;
+    return answer.hr;
+  }
+  static HRESULT List(const Answer& answer, SAFEARRAY** list) {
+    // An item without a value answers no array at all.
+    if (SUCCEEDED(answer.hr) && list) *list = answer.scripted && !answer.hasValue ? nullptr : MakeList(answer.value);
+    return answer.hr;
+  }
+  static HRESULT String(const Answer& answer, BSTR* text) {
+    if (SUCCEEDED(answer.hr) && text) *text = SysAllocString(answer.value.c_str());
+    return answer.hr;
+  }
+
+  virtual HRESULT __stdcall LoadAssembly(BSTR path, VARIANT_BOOL* loaded) {  // 7
+    return Flag(Call(7, L"LoadAssembly", Text(path)), loaded);
+  }
+  virtual HRESULT __stdcall SetPrefix(BSTR prefix, VARIANT_BOOL* accepted) {  // 8
+    return Flag(Call(8, L"SetPrefix", Text(prefix)), accepted);
+  }
+  virtual HRESULT __stdcall GetProxyList(SAFEARRAY** names) {  // 9
+    return List(Call(9, L"GetProxyList", L""), names);
+  }
+  virtual HRESULT __stdcall GetMethodList(BSTR type, SAFEARRAY** names) {  // 10
+    return List(Call(10, L"GetMethodList", Text(type)), names);
+  }
+  virtual HRESULT __stdcall GetFieldList(BSTR type, SAFEARRAY** names) {  // 11
+    return List(Call(11, L"GetFieldList", Text(type)), names);
+  }
+  virtual HRESULT __stdcall GetTypeKind(BSTR type, LONG* kind) {  // 12
+    const Answer answer = Call(12, L"GetTypeKind", Text(type));
+    if (SUCCEEDED(answer.hr) && kind) *kind = answer.hasValue ? wcstol(answer.value.c_str(), nullptr, 10) : 0;
+    return answer.hr;
+  }
+  virtual HRESULT __stdcall GetProxyDefinition(BSTR type, BSTR* definition) {  // 13
+    return String(Call(13, L"GetProxyDefinition", Text(type)), definition);
+  }
+  virtual HRESULT __stdcall GetLastErrorText(BSTR* text) {  // 14
+    return String(Call(14, L"GetLastErrorText", L""), text);
+  }
+  virtual HRESULT __stdcall CreateAppDomain(BSTR folder, VARIANT_BOOL* created) {  // 15
+    return Flag(Call(15, L"CreateAppDomain", Text(folder)), created);
+  }
+  virtual HRESULT __stdcall UnloadAppDomain(VARIANT_BOOL* unloaded) {  // 16
+    return Flag(Call(16, L"UnloadAppDomain", L""), unloaded);
+  }
+  virtual HRESULT __stdcall GetAssemblyName(BSTR* name) {  // 17
+    return String(Call(17, L"GetAssemblyName", L""), name);
+  }
+  virtual HRESULT __stdcall GetPrefix(BSTR* prefix) {  // 18
+    return String(Call(18, L"GetPrefix", L""), prefix);
+  }
+  virtual HRESULT __stdcall SetKXLName(BSTR folder, VARIANT_BOOL* accepted) {  // 19
+    return Flag(Call(19, L"SetKXLName", Text(folder)), accepted);
+  }
+  virtual HRESULT __stdcall GetParameterList(BSTR type, BSTR method, SAFEARRAY** names) {  // 20
+    return List(Call(20, L"GetParameterList", Text(type) + L"|" + Text(method)), names);
+  }
+  virtual HRESULT __stdcall GetMethodDefinitionList(BSTR type, BSTR method, SAFEARRAY** texts) {  // 21
+    return List(Call(21, L"GetMethodDefinitionList", Text(type) + L"|" + Text(method)), texts);
+  }
+  virtual HRESULT __stdcall GetMethodStructureDefinitionList(BSTR type, BSTR method, SAFEARRAY** texts) {  // 22
+    return List(Call(22, L"GetMethodStructureDefinitionList", Text(type) + L"|" + Text(method)), texts);
+  }
+};
+
+ProxyGenerator g_proxyGenerator;
+// The type the last CreateInstance named: it chooses the object Unwrap gives.
+bool g_madeProxyGenerator = false;
+
 // Tables laid out by hand: _ObjectHandle (Unwrap at 14) and _AppDomain (CreateInstance at 37).
 HRESULT __stdcall PlainQueryInterface(IUnknown* self, REFIID, void** out) {
   *out = self;
@@ -210,7 +339,7 @@ HRESULT __stdcall Unwrap(IUnknown*, VARIANT* object) {
   const Answer answer = Step(L"Unwrap");
   if (FAILED(answer.hr)) return answer.hr;
   V_VT(object) = VT_DISPATCH;
-  V_DISPATCH(object) = &g_helper;
+  V_DISPATCH(object) = g_madeProxyGenerator ? static_cast<IDispatch*>(&g_proxyGenerator) : &g_helper;
   return S_OK;
 }
 
@@ -223,6 +352,7 @@ Plain g_handle = {g_handleTable};
 HRESULT __stdcall CreateInstance(IUnknown*, BSTR assembly, BSTR type, IUnknown** handle) {
   const Answer answer = Step(L"CreateInstance", Text(assembly) + L"|" + Text(type));
   if (FAILED(answer.hr)) return answer.hr;
+  g_madeProxyGenerator = Text(type) == L"Talvern.Korvexstudio.WebService.WSDL.ProxyGenerator";
   *handle = reinterpret_cast<IUnknown*>(&g_handle);
   return S_OK;
 }
