@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kxgenshare/kxgenshare_pages.h"
+#include "mg_pages.h"
 #include "settings/ws_settings.h"
 
 class ICryptoWrapper;
@@ -74,50 +75,24 @@ enum : UINT {
 std::wstring WsPageText(UINT id);
 
 // A page over the settings record.
-class NVOWebSettingsPage : public PropBasePage {
+class NVOWebSettingsPage : public KXGSettingsPage {
  public:
   NVOWebSettingsPage(KXGPageGenerator* generator, NVOWebSettings* settings, UINT templateId, UINT helpId)
-      : PropBasePage(generator, templateId, WS_PAGE_FLAGS, helpId), m_settings(settings) {}
+      : KXGSettingsPage(generator, templateId, helpId), m_settings(settings) {}
   NVOWebSettings* GetSettings() const { return m_settings; }
 
  protected:
-  HWND Item(UINT id) const { return GetDlgItem(m_hWnd, static_cast<int>(id)); }
-  void SetItemText(UINT id, const wchar_t* text) const;
-  // PSM_CHANGED for this page.
-  void SheetChanged() const;
-  // A message box owned by the page (kxsystem's, which a host's listener hears).
-  int Box(const std::wstring& caption, const std::wstring& text, UINT style) const;
-
   NVOWebSettings* m_settings;
 };
 
+// The shared pages' view of the record: a key file is made in the project's folder.
+KXGPageRecord WsPageRecord(NVOWebSettings* settings);
+
 // Resource Files (119): resource files and folders, a folder's "Add subfolders" mark in the
 // item's data value.
-class NVOWebResourceFilesPage : public NVOWebSettingsPage {
+class NVOWebResourceFilesPage : public KXGResourceFilesPage {
  public:
   NVOWebResourceFilesPage(KXGPageGenerator* generator, NVOWebSettings* settings);
-  ~NVOWebResourceFilesPage() override;
-  BOOL OnInitDialog() override;
-  int OnCommand(UINT code, UINT id, HWND control) override;
-  int OnApply() override;
-  LRESULT OnPageNotify(NMHDR* header) override;
-
-  // Reads one .kxr file's entries into the list (the target's folder before relative lines).
-  void ReadKxrFile(const std::wstring& path, const std::wstring& targetFolder);
-
- private:
-  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
-  void AddDirectory();
-  void SearchKxrFiles();
-  void ToggleSubfolders(int item);
-  LRESULT CustomDraw(NMLVCUSTOMDRAW* draw);
-
-  HIMAGELIST m_images = nullptr;
-  int m_folderImage = 0;
-  int m_fileImage = 1;
-  HIMAGELIST m_marks = nullptr;
-  int m_offImage = 0;
-  int m_onImage = 1;
 };
 
 // Library Files (121): the target's libraries (checked = deployed) and the native libraries.
@@ -139,77 +114,26 @@ class NVOWebKXLibraryFilesPage : public NVOWebSettingsPage {
   int m_filled = 0;
 };
 
-// Run (134): the application the project's run command starts.
-class NVOWebRunProjectPage : public NVOWebSettingsPage {
+// Run (134): the application the project's run command starts, stored at Apply.
+class NVOWebRunProjectPage : public KXGRunProjectPage {
  public:
   NVOWebRunProjectPage(KXGPageGenerator* generator, NVOWebSettings* settings, KXGRunSettings* run);
-  BOOL OnInitDialog() override;
-  int OnCommand(UINT code, UINT id, HWND control) override;
-  int OnApply() override;
-  LRESULT OnPageNotify(NMHDR* header) override;
-
- private:
-  KXGRunSettings* m_run;
 };
 
 // Post-build (1119): the command lines of the Debug and Release build types.
-class NVOWebPostBuildPage : public NVOWebSettingsPage {
+class NVOWebPostBuildPage : public KXGPostBuildPage {
  public:
   NVOWebPostBuildPage(KXGPageGenerator* generator, NVOWebSettings* settings);
-  BOOL OnInitDialog() override;
-  int OnCommand(UINT code, UINT id, HWND control) override;
-  int OnApply() override;
-  LRESULT OnPageNotify(NMHDR* header) override;
-  int IsAllowChanges(UINT message, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
-  void ShowBuildType();
-  void StoreShownType();
-  void MoveSelected(int by);
-  void UpdateButtons();
-
-  int m_filled = 0;
-  int m_shownType = -1;
 };
 
 // Version (135): the version block of the generated assembly.
-class NVOWebVersionPage : public NVOWebSettingsPage {
+class NVOWebVersionPage : public KXGVersionPage {
  public:
   NVOWebVersionPage(KXGPageGenerator* generator, NVOWebSettings* settings);
-  BOOL OnInitDialog() override;
-  int OnApply() override;
 };
 
-// Sign (1155): strong-name signing.
-class NVOWebSignPage : public NVOWebSettingsPage {
+// Sign (1155): strong-name signing; a new key is made in the project's folder.
+class NVOWebSignPage : public KXGSignPage {
  public:
   NVOWebSignPage(KXGPageGenerator* generator, NVOWebSettings* settings);
-  BOOL OnInitDialog() override;
-  int OnCommand(UINT code, UINT id, HWND control) override;
-  int OnApply() override;
-
-  // The key file made absolute against the project folder, with ".snk" appended unless it
-  // ends in ".snk" already (any case).
-  static std::wstring KeyFilePath(const std::wstring& name, const std::wstring& projectFolder);
-  // The Create Strong Name Key dialog's work for the name typed: writes and runs the key
-  // tool's batch file. -1 when the batch file cannot be made (the dialog stays), 0 when
-  // the tool ran and made the key (the path is then in 1151), 1 when it failed (message shown).
-  int CreateKeyFile(HWND dialog, const std::wstring& name);
-
-  const std::wstring& CurrentKeyFile() const { return m_keyFile; }
-  const std::wstring& ContainerName() const { return m_containerName; }
-
- private:
-  static INT_PTR CALLBACK PasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  static INT_PTR CALLBACK CreateKeyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-  void EnableControls();
-  void ChooseKeyFile();
-  void ChoosePfx(const std::wstring& path);
-  void ClearPassword();
-
-  std::wstring m_keyFile;
-  std::wstring m_password;
-  std::wstring m_containerName;
-  std::wstring m_passwordFile;  // the file the password dialog names
 };

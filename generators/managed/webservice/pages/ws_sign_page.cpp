@@ -1,284 +1,38 @@
-// The Sign page of the web-service property sheet: strong-name signing with a .snk key file
-// or a .pfx file whose key pair goes into a key container, the password prompt for a .pfx
-// file and the dialog that makes a new .snk file with the SDK's key tool.
+// The Sign page of the web-service property sheet, with its password (1156) and Create
+// Strong Name Key (1157) dialogs: the shared page over the web-service generator's templates
+// and texts; a new key is made in the project's folder.
 #include <windows.h>
 
-#include <commdlg.h>
-
-#include <cwchar>
-#include <string>
-#include <vector>
-
-#include "kxcertwrap/kxcertwrap.h"
-#include "kxcommon/kc_dialogs.h"
-#include "kxcommon/kc_process.h"
-#include "kxgenshare/kxgenshare_dotnet.h"
-#include "mg_module.h"
 #include "pages/ws_file_pages.h"
 
 namespace {
 
-enum : UINT {
-  kSign = 1150,
-  kKeyFile = 1151,
-  kBrowse = 1152,
-  kNew = 1153,
-  kDelaySign = 1154,
-  kPartiallyTrusted = 1177,
-  kPasswordLabel = 1165,
-  kPasswordEdit = 1166,
-  kKeyName = 1164,
+constexpr KXGSignPageLayout kSignLayout = {
+    WS_IDD_SIGN,
+    WS_HELP_SIGN,
+    WS_IDD_PASSWORD,
+    WS_IDD_CREATE_KEY,
+    1150,  // sign
+    1151,  // key file
+    1152,  // ...
+    1153,  // New...
+    1154,  // delay sign
+    1177,  // partially trusted callers
+    1165,  // the password dialog's prompt
+    1166,  // its password
+    1164,  // the key dialog's name
+    WS_IDS_SELECT_CERTIFICATE,
+    WS_IDS_CERTIFICATE_FILTER,
+    WS_IDS_PASSWORD_INVALID,
+    WS_IDS_CERTIFICATE_INVALID,
+    WS_IDS_NOT_FOR_SIGNING,
+    WS_IDS_CERTIFICATE_CAPTION,
+    WS_IDS_PASSWORD_PROMPT,
+    WS_IDS_KEY_FAILED,
+    WS_IDS_KEY_FAILED_CAPTION,
 };
-
-bool EndsWithNoCase(const std::wstring& text, const wchar_t* end) {
-  const size_t length = wcslen(end);
-  return text.size() >= length && _wcsicmp(text.c_str() + text.size() - length, end) == 0;
-}
-
-void Wipe(std::wstring& text) {
-  SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
-  text.clear();
-}
-
-std::wstring DialogText(HWND dialog, UINT id, size_t limit) {
-  std::vector<wchar_t> text(limit + 1, L'\0');
-  GetDlgItemTextW(dialog, static_cast<int>(id), text.data(), static_cast<int>(text.size()));
-  return text.data();
-}
 
 }  // namespace
 
 NVOWebSignPage::NVOWebSignPage(KXGPageGenerator* generator, NVOWebSettings* settings)
-    : NVOWebSettingsPage(generator, settings, WS_IDD_SIGN, WS_HELP_SIGN) {}
-
-void NVOWebSignPage::EnableControls() {
-  const bool sign = GetItemToBool(kSign);
-  for (UINT id : {kKeyFile, kBrowse, kNew, kDelaySign, kPartiallyTrusted}) EnableWindow(Item(id), sign);
-}
-
-BOOL NVOWebSignPage::OnInitDialog() {
-  CheckDlgButton(m_hWnd, kSign, m_settings->SignAssembly ? BST_CHECKED : BST_UNCHECKED);
-  m_keyFile = m_settings->StrongnameKeyfile.GetText() ? m_settings->StrongnameKeyfile.GetText() : L"";
-  SetItemText(kKeyFile, m_keyFile.c_str());
-  CheckDlgButton(m_hWnd, kDelaySign, m_settings->DelaySignOnly ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(m_hWnd, kPartiallyTrusted, m_settings->AllowPartiallyTrustedCallers ? BST_CHECKED : BST_UNCHECKED);
-  m_containerName = m_settings->KeyContainerName.GetText() ? m_settings->KeyContainerName.GetText() : L"";
-  EnableControls();
-  return TRUE;
-}
-
-int NVOWebSignPage::OnCommand(UINT code, UINT id, HWND control) {
-  if (id == kSign || id == kDelaySign) EnableControls();
-  if (code == BN_CLICKED && id == kBrowse) ChooseKeyFile();
-  if (code == BN_CLICKED && id == kNew)
-    KcDialogBoxParam(kxmg::Module(), WS_IDD_CREATE_KEY, m_hWnd, CreateKeyProc, reinterpret_cast<LPARAM>(this));
-  return PropBasePage::OnCommand(code, id, control);
-}
-
-int NVOWebSignPage::OnApply() {
-  m_settings->SignAssembly = GetItemToBool(kSign) ? 1 : 0;
-  m_settings->DelaySignOnly = GetItemToBool(kDelaySign) ? 1 : 0;
-  m_settings->AllowPartiallyTrustedCallers = GetItemToBool(kPartiallyTrusted) ? 1 : 0;
-  m_settings->StrongnameKeyfile = CKX_String(GetItemText(kKeyFile).c_str());
-  m_settings->KeyContainerName = CKX_String(m_containerName.c_str());
-  return 1;
-}
-
-void NVOWebSignPage::ClearPassword() { Wipe(m_password); }
-
-void NVOWebSignPage::ChooseKeyFile() {
-  std::wstring filter = WsPageText(WS_IDS_CERTIFICATE_FILTER);
-  for (wchar_t& c : filter)
-    if (c == L'|') c = L'\0';
-  filter.append(2, L'\0');
-  std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
-  if (const wchar_t* current = m_settings->StrongnameKeyfile.GetText()) wcsncpy(buffer.data(), current, MAX_PATH);
-  const std::wstring title = WsPageText(WS_IDS_SELECT_CERTIFICATE);
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = m_hWnd;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = MAX_PATH;
-  dialog.lpstrTitle = title.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
-  if (!KcFileOpenDialog(nullptr, &dialog) || !buffer[0]) return;
-  const std::wstring path = buffer.data();
-  if (EndsWithNoCase(path, L".snk")) {
-    m_keyFile = path;
-    m_containerName.clear();
-    SetItemText(kKeyFile, path.c_str());
-  } else if (EndsWithNoCase(path, L".pfx")) {
-    ChoosePfx(path);
-  }
-}
-
-void NVOWebSignPage::ChoosePfx(const std::wstring& path) {
-  ICryptoWrapper* crypto = ICryptoWrapper::CreateInstance();
-  if (!crypto) return;
-  const size_t slash = path.rfind(L'\\');
-  m_passwordFile = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  bool asked = false;
-  for (;;) {
-    CERTIFICATE_INFO info{};
-    const int result =
-        crypto->SelectFromFile(path.c_str(), m_password.empty() ? nullptr : m_password.c_str(), &info, false);
-    if (result == 0) {
-      const std::wstring container = std::wstring(L"KX_KEY_") + info.thumbprint;
-      if (crypto->InstallKeyFileToContainer(path.c_str(), m_password.empty() ? nullptr : m_password.c_str(),
-                                            container.c_str()) == 0) {
-        m_keyFile = path;
-        m_containerName = container;
-        SetItemText(kKeyFile, path.c_str());
-      }
-      ClearPassword();
-      break;
-    }
-    if (result == KXCW_CRYPTO_FAILED) {
-      ClearPassword();
-      const bool passwordProblem = wcsstr(crypto->errorText, L"password") != nullptr;
-      if (passwordProblem && !asked) {
-        asked = true;
-        if (KcDialogBoxParam(kxmg::Module(), WS_IDD_PASSWORD, m_hWnd, PasswordProc, reinterpret_cast<LPARAM>(this)) ==
-            IDOK)
-          continue;
-        ClearPassword();
-        break;
-      }
-      Box(WsPageText(WS_IDS_CERTIFICATE_CAPTION),
-          WsPageText(passwordProblem ? WS_IDS_PASSWORD_INVALID : WS_IDS_CERTIFICATE_INVALID), MB_OK | MB_ICONERROR);
-      break;
-    }
-    if (result == KXCW_NO_CODE_SIGNING || result == KXCW_INVALID_TIME || result == KXCW_NO_PRIVATE_KEY)
-      Box(WsPageText(WS_IDS_CERTIFICATE_CAPTION), WsPageText(WS_IDS_NOT_FOR_SIGNING), MB_OK | MB_ICONERROR);
-    ClearPassword();
-    break;
-  }
-  ICryptoWrapper::Destroy(crypto);
-}
-
-INT_PTR CALLBACK NVOWebSignPage::PasswordProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = reinterpret_cast<NVOWebSignPage*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  if (message == WM_INITDIALOG) {
-    page = reinterpret_cast<NVOWebSignPage*>(lParam);
-    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    std::wstring prompt = WsPageText(WS_IDS_PASSWORD_PROMPT);
-    const size_t at = prompt.find(L"%s");
-    if (at != std::wstring::npos) prompt.replace(at, 2, page->m_passwordFile);
-    SetDlgItemTextW(dialog, kPasswordLabel, prompt.c_str());
-    SetFocus(GetDlgItem(dialog, kPasswordEdit));
-    return FALSE;
-  }
-  if (message == WM_COMMAND && page) {
-    if (LOWORD(wParam) == IDOK) {
-      std::wstring typed = DialogText(dialog, kPasswordEdit, 1024);
-      page->m_password = typed;
-      Wipe(typed);
-      EndDialog(dialog, IDOK);
-      return TRUE;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-std::wstring NVOWebSignPage::KeyFilePath(const std::wstring& name, const std::wstring& projectFolder) {
-  std::wstring file = name;
-  const size_t dot = file.rfind(L'.');
-  if (dot == std::wstring::npos || _wcsicmp(file.c_str() + dot, L".snk") != 0) file += L".snk";
-  std::vector<wchar_t> copy(file.begin(), file.end());
-  copy.push_back(L'\0');
-  const wchar_t* absolute = GENTOR_GetAbsoluteName(copy.data(), projectFolder.c_str());
-  return absolute ? absolute : file;
-}
-
-int NVOWebSignPage::CreateKeyFile(HWND dialog, const std::wstring& name) {
-  const std::wstring folder =
-      m_settings->InitialCurrentDirectory.GetText() ? m_settings->InitialCurrentDirectory.GetText() : L"";
-  const std::wstring keyFile = KeyFilePath(name, folder);
-  wchar_t systemRoot[MAX_PATH] = L"";
-  GetEnvironmentVariableW(L"systemroot", systemRoot, MAX_PATH);
-  const std::wstring shell = std::wstring(systemRoot) + L"\\system32\\cmd.exe";
-  wchar_t temporary[MAX_PATH] = L"";
-  if (!GetTempFileNameW(folder.c_str(), L"BAT", 0, temporary)) return -1;
-  CKX_String sdk;
-  GetNETSDKInstallPath(&sdk);
-  const std::wstring line = L"\"" + std::wstring(sdk.GetText() ? sdk.GetText() : L"") +
-                            L"Bin\\NETFX 4.0 Tools\\sn.exe\" -k \"" + keyFile + L"\"\nif errorlevel 9009 exit 1\n";
-  FILE* out = _wfopen(temporary, L"w");
-  if (!out) {
-    DeleteFileW(temporary);
-    return -1;
-  }
-  // The batch file is read in the ANSI code page.
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-  WideCharToMultiByte(CP_ACP, 0, line.c_str(), static_cast<int>(line.size()), ansi.data(), bytes, nullptr, nullptr);
-  // Written in text mode: each line ends with CR LF.
-  const bool written = fwrite(ansi.data(), 1, ansi.size(), out) == ansi.size();
-  if (fclose(out) != 0 || !written) {
-    DeleteFileW(temporary);
-    return -1;
-  }
-  const std::wstring batch = std::wstring(temporary) + L".bat";
-  if (!MoveFileExW(temporary, batch.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(temporary);
-    return -1;
-  }
-  const std::wstring command = L"\"" + shell + L"\" /d /c call \"" + batch + L"\"";
-  HANDLE process = nullptr;
-  bool finished = false;
-  DWORD code = 1;
-  if (KcProcessStart(command.c_str(), nullptr, SW_HIDE, &process) && process) {
-    for (;;) {
-      const DWORD waited = WaitForSingleObject(process, 150);
-      if (waited == WAIT_OBJECT_0) {
-        finished = GetExitCodeProcess(process, &code) != 0;
-        break;
-      }
-      if (waited != WAIT_TIMEOUT) break;
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-    CloseHandle(process);
-  }
-  DeleteFileW(batch.c_str());
-  if (!finished) return 1;
-  if (code != 0) {
-    SyMessageBoxText(m_generator ? m_generator->GetPageContext() : SyGetIdeContext(), dialog,
-                     WsPageText(WS_IDS_KEY_FAILED_CAPTION).c_str(), WsPageText(WS_IDS_KEY_FAILED).c_str(),
-                     MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  SetItemText(kKeyFile, keyFile.c_str());
-  return 0;
-}
-
-INT_PTR CALLBACK NVOWebSignPage::CreateKeyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = reinterpret_cast<NVOWebSignPage*>(GetWindowLongPtrW(dialog, DWLP_USER));
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    SetFocus(GetDlgItem(dialog, kKeyName));
-    return FALSE;
-  }
-  if (message == WM_COMMAND && page) {
-    if (LOWORD(wParam) == IDOK) {
-      if (page->CreateKeyFile(dialog, DialogText(dialog, kKeyName, 1024)) < 0) return TRUE;
-      EndDialog(dialog, IDOK);
-      return TRUE;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
+    : KXGSignPage(generator, WsPageRecord(settings), kSignLayout) {}
