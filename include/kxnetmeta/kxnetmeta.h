@@ -31,8 +31,9 @@
 #include "kxcommon/kc_propset.h"
 #include "kxcommon/kc_string.h"
 
+// kxnetmeta.def names the exports (their stdcall names without decoration).
 #ifdef KXNETMETA_BUILD
-#define KXNETMETA_API extern "C" __declspec(dllexport)
+#define KXNETMETA_API extern "C"
 #else
 #define KXNETMETA_API extern "C" __declspec(dllimport)
 #endif
