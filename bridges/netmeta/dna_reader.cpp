@@ -1,0 +1,875 @@
+// The types of an assembly as the assembly entry shows them: the public top-level classes,
+// structures and enumerations, their routines, fields and properties (the bases' public
+// instance members after the own ones, nearest base first, leaving out what a nearer level
+// already has by name and signature), enumeration constants and nested types. Type texts
+// are the Korlang names of the table below, else the runtime's full name.
+#include "dna_reader.h"
+
+#include <windows.h>
+
+#include <wincrypt.h>
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dna_metadata.h"
+
+namespace kxdna {
+
+namespace {
+
+// Nesting of declaring types, base chains and signatures deeper than this are taken as
+// damage (a cycle), not followed further.
+constexpr int kDeepest = 64;
+constexpr uint64_t kLargestFile = 512ull << 20;
+
+// Attribute bits (ECMA-335 II.23.1).
+constexpr uint32_t kVisibilityMask = 0x7, kPublic = 0x1, kNestedPublic = 0x2, kInterface = 0x20;
+constexpr uint32_t kAccessMask = 0x7, kMemberPublic = 0x6, kStatic = 0x10;
+constexpr uint32_t kFieldSpecialName = 0x200, kMethodSpecialName = 0x800;
+constexpr uint32_t kSemanticsSetter = 0x1, kSemanticsGetter = 0x2;
+
+std::wstring Wide(std::string_view text) {
+  std::wstring out;
+  bool ascii = true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return std::wstring(text.begin(), text.end());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) return out;
+  out.resize(length);
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+  return out;
+}
+
+bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) <= kLargestFile;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (ok && done < bytes->size()) {
+      DWORD read = 0;
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes->size() - done, 1u << 30));
+      ok = ReadFile(file, bytes->data() + done, want, &read, nullptr) && read > 0;
+      done += read;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+// The Korlang names of .NET types; any other type shows its full name.
+const wchar_t* KorlangName(const std::wstring& full) {
+  static const std::unordered_map<std::wstring, const wchar_t*> kNames = {
+      {L"System.Boolean", L"boolean"},   {L"System.Int16", L"int"},       {L"System.Int32", L"long"},
+      {L"System.Int64", L"longlong"},    {L"System.UInt16", L"uint"},     {L"System.UInt32", L"ulong"},
+      {L"System.UInt64", L"ulonglong"},  {L"System.Single", L"real"},     {L"System.Double", L"double"},
+      {L"System.Char", L"char"},         {L"System.Byte", L"byte"},       {L"System.SByte", L"sbyte"},
+      {L"System.IntPtr", L"long"},       {L"System.Decimal", L"decimal"}, {L"System.String", L"string"},
+      {L"System.DateTime", L"datetime"}, {L"System.Void", L"void"},
+  };
+  const auto found = kNames.find(full);
+  return found == kNames.end() ? nullptr : found->second;
+}
+
+struct Assembly;
+
+// A type of a signature: the runtime's full name (none when it involves a generic
+// parameter), a key that tells types apart for hiding (generic parameters as !n and !!n),
+// and where its assembly-qualified form takes the assembly's name from.
+struct TypeName {
+  enum Origin : uint8_t { kDefined, kReferenced, kCore };
+  bool open = false;
+  std::wstring full;
+  std::wstring key;
+  Assembly* from = nullptr;
+  Origin origin = kDefined;
+  uint32_t typeRef = 0;
+};
+
+struct Assembly {
+  Metadata metadata;
+  std::wstring display;                                  // "Name, Version=..., Culture=..., PublicKeyToken=..."
+  std::vector<std::wstring> refDisplay;                  // the same for each AssemblyRef row (from 1)
+  bool core = false;                                     // defines System.Object
+  std::unordered_map<std::string, uint32_t> topLevel;    // "namespace\0name" -> TypeDef row
+  std::unordered_map<std::string, uint32_t> exported;    // "namespace\0name" -> ExportedType row
+  std::vector<uint32_t> enclosing;                       // TypeDef row -> its declaring type's row
+  std::vector<std::vector<uint32_t>> nested;             // TypeDef row -> its nested types' rows
+  std::vector<uint32_t> propertyMap;                     // TypeDef row -> PropertyMap row
+  std::vector<std::pair<uint32_t, uint32_t>> accessors;  // Property row -> getter, setter
+  std::vector<uint32_t> constant;                        // Field row -> Constant row
+  std::vector<std::wstring> fullNames;                   // TypeDef row -> full name, once made
+  std::vector<uint8_t> fullMade;
+  std::vector<std::pair<Assembly*, uint32_t>> resolved;  // TypeRef row -> its definition
+  std::vector<uint8_t> resolveState;                     // 0 not tried, 1 resolved, 2 not found
+
+  std::string_view String(Table table, uint32_t row, int column) const {
+    return metadata.String(metadata.Cell(table, row, column));
+  }
+};
+
+std::string Key(std::string_view space, std::string_view name) {
+  std::string key;
+  key.reserve(space.size() + name.size() + 1);
+  key.append(space);
+  key.push_back('\0');
+  key.append(name);
+  return key;
+}
+
+class Reader {
+ public:
+  Reader(std::wstring folder, std::wstring framework) : folder_(std::move(folder)), framework_(std::move(framework)) {}
+  ~Reader() {
+    if (provider_) CryptReleaseContext(provider_, 0);
+  }
+
+  Assembly* Load(const std::wstring& path);
+  void Read(Assembly* assembly, std::vector<TypeInfo>* types);
+
+ private:
+  std::wstring Display(Table table, Assembly* assembly, uint32_t row);
+  Assembly* Referenced(Assembly* from, uint32_t reference);
+  bool Resolve(Assembly* assembly, uint32_t typeRef, Assembly** out, uint32_t* row, int depth);
+  bool FindTop(Assembly* assembly, std::string_view space, std::string_view name, Assembly** out, uint32_t* row,
+               int depth);
+  const std::wstring& FullName(Assembly* assembly, uint32_t row, int depth = 0);
+  std::wstring RefFullName(Assembly* assembly, uint32_t row, int depth);
+  TypeName Decode(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth);
+  TypeName Named(Assembly* assembly, Token token, const std::vector<TypeName>* generic, int depth);
+  TypeName Core(Assembly* assembly, const wchar_t* full);
+  std::wstring AssemblyOf(const TypeName& type);
+  std::wstring Text(const TypeName& type) {
+    if (type.open) return std::wstring();
+    const wchar_t* korlang = KorlangName(type.full);
+    return korlang ? std::wstring(korlang) : type.full;
+  }
+  std::string ExtendsName(Assembly* assembly, uint32_t row);
+  bool Classify(Assembly* assembly, uint32_t row, TypeKind* kind);
+  void Fill(Assembly* assembly, uint32_t row, TypeKind kind, TypeInfo* info, int depth);
+  void FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info);
+  void FillElements(Assembly* assembly, uint32_t row, TypeInfo* info);
+
+  // The hashing provider, acquired when a public key is first hashed.
+  HCRYPTPROV Provider() {
+    if (!provider_ && !providerTried_) {
+      providerTried_ = true;
+      if (!CryptAcquireContextW(&provider_, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) provider_ = 0;
+    }
+    return provider_;
+  }
+
+  std::wstring folder_, framework_;
+  HCRYPTPROV provider_ = 0;
+  bool providerTried_ = false;
+  // The type whose own members are being read (their signatures may name it by its
+  // parameters).
+  Assembly* ownAssembly_ = nullptr;
+  uint32_t ownRow_ = 0;
+  std::vector<std::unique_ptr<Assembly>> loaded_;
+  std::unordered_map<std::wstring, Assembly*> byName_;  // lower-case simple name -> assembly (null: not found)
+};
+
+Assembly* Reader::Load(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, &bytes)) return nullptr;
+  auto assembly = std::make_unique<Assembly>();
+  Metadata& md = assembly->metadata;
+  if (!md.Open(std::move(bytes)) || md.Rows(kAssembly) == 0) return nullptr;
+  const uint32_t types = md.Rows(kTypeDef);
+  assembly->enclosing.assign(types + 1, 0);
+  assembly->nested.resize(types + 1);
+  for (uint32_t i = 1; i <= md.Rows(kNestedClass); ++i) {
+    const uint32_t inner = md.Cell(kNestedClass, i, 0), outer = md.Cell(kNestedClass, i, 1);
+    if (!md.Valid(kTypeDef, inner) || !md.Valid(kTypeDef, outer) || inner == outer || assembly->enclosing[inner])
+      continue;
+    assembly->enclosing[inner] = outer;
+    assembly->nested[outer].push_back(inner);
+  }
+  for (auto& list : assembly->nested) std::sort(list.begin(), list.end());
+  for (uint32_t row = 1; row <= types; ++row) {
+    if (assembly->enclosing[row]) continue;
+    assembly->topLevel.emplace(Key(assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1)), row);
+    if (assembly->String(kTypeDef, row, 2) == "System" && assembly->String(kTypeDef, row, 1) == "Object" &&
+        md.CodedCell(kTypeDef, row, 3).row == 0)
+      assembly->core = true;
+  }
+  for (uint32_t row = 1; row <= md.Rows(kExportedType); ++row)
+    assembly->exported.emplace(Key(assembly->String(kExportedType, row, 3), assembly->String(kExportedType, row, 2)),
+                               row);
+  assembly->propertyMap.assign(types + 1, 0);
+  for (uint32_t row = 1; row <= md.Rows(kPropertyMap); ++row) {
+    const uint32_t parent = md.Cell(kPropertyMap, row, 0);
+    if (md.Valid(kTypeDef, parent) && !assembly->propertyMap[parent]) assembly->propertyMap[parent] = row;
+  }
+  assembly->accessors.assign(md.Rows(kProperty) + 1, {0, 0});
+  for (uint32_t row = 1; row <= md.Rows(kMethodSemantics); ++row) {
+    const Token owner = md.CodedCell(kMethodSemantics, row, 2);
+    const uint32_t semantics = md.Cell(kMethodSemantics, row, 0), method = md.Cell(kMethodSemantics, row, 1);
+    if (owner.table != kProperty || !md.Valid(owner) || !md.Valid(kMethodDef, method)) continue;
+    if (semantics & kSemanticsGetter) assembly->accessors[owner.row].first = method;
+    if (semantics & kSemanticsSetter) assembly->accessors[owner.row].second = method;
+  }
+  assembly->constant.assign(md.Rows(kField) + 1, 0);
+  for (uint32_t row = 1; row <= md.Rows(kConstant); ++row) {
+    const Token parent = md.CodedCell(kConstant, row, 2);
+    if (parent.table == kField && md.Valid(parent)) assembly->constant[parent.row] = row;
+  }
+  assembly->fullNames.resize(types + 1);
+  assembly->fullMade.assign(types + 1, 0);
+  assembly->resolved.assign(md.Rows(kTypeRef) + 1, {nullptr, 0});
+  assembly->resolveState.assign(md.Rows(kTypeRef) + 1, 0);
+  assembly->display = Display(kAssembly, assembly.get(), 1);
+  assembly->refDisplay.resize(md.Rows(kAssemblyRef) + 1);
+  for (uint32_t row = 1; row <= md.Rows(kAssemblyRef); ++row)
+    assembly->refDisplay[row] = Display(kAssemblyRef, assembly.get(), row);
+  std::wstring simple = Wide(assembly->String(kAssembly, 1, 7));
+  CharLowerBuffW(simple.data(), static_cast<DWORD>(simple.size()));
+  Assembly* kept = assembly.get();
+  loaded_.push_back(std::move(assembly));
+  byName_.emplace(simple, kept);
+  return kept;
+}
+
+// The display name of an Assembly or AssemblyRef row.
+std::wstring Reader::Display(Table table, Assembly* assembly, uint32_t row) {
+  const Metadata& md = assembly->metadata;
+  const bool ref = table == kAssemblyRef;
+  const int first = ref ? 0 : 1;
+  wchar_t version[64];
+  swprintf(version, 64, L", Version=%u.%u.%u.%u", md.Cell(table, row, first), md.Cell(table, row, first + 1),
+           md.Cell(table, row, first + 2), md.Cell(table, row, first + 3));
+  const uint32_t flags = md.Cell(table, row, first + 4);
+  std::wstring text = Wide(assembly->String(table, row, ref ? 6 : 7));
+  text += version;
+  const std::string_view culture = assembly->String(table, row, ref ? 7 : 8);
+  text += L", Culture=";
+  text += culture.empty() ? std::wstring(L"neutral") : Wide(culture);
+  text += L", PublicKeyToken=";
+  BlobReader key = md.Blob(md.Cell(table, row, ref ? 5 : 6));
+  const size_t keySize = static_cast<size_t>(key.end - key.at);
+  uint8_t token[8];
+  bool haveToken = false;
+  if (ref && !(flags & 1)) {
+    if (keySize == 8) {
+      memcpy(token, key.at, 8);
+      haveToken = true;
+    }
+  } else if (keySize > 0 && Provider()) {
+    // The token of a public key: the last eight bytes of its SHA-1 hash, reversed.
+    HCRYPTHASH hash = 0;
+    BYTE digest[20];
+    DWORD digestSize = sizeof digest;
+    if (CryptCreateHash(Provider(), CALG_SHA1, 0, 0, &hash)) {
+      if (CryptHashData(hash, key.at, static_cast<DWORD>(keySize), 0) &&
+          CryptGetHashParam(hash, HP_HASHVAL, digest, &digestSize, 0) && digestSize == 20) {
+        for (int i = 0; i < 8; ++i) token[i] = digest[19 - i];
+        haveToken = true;
+      }
+      CryptDestroyHash(hash);
+    }
+  }
+  if (!haveToken) return text + L"null";
+  wchar_t hex[17];
+  for (int i = 0; i < 8; ++i) swprintf(hex + 2 * i, 3, L"%02x", token[i]);
+  return text + hex;
+}
+
+Assembly* Reader::Referenced(Assembly* from, uint32_t reference) {
+  if (!from->metadata.Valid(kAssemblyRef, reference)) return nullptr;
+  std::wstring name = Wide(from->String(kAssemblyRef, reference, 6));
+  // A simple name only: never a path out of the folders searched.
+  if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"\\/:") != std::wstring::npos)
+    return nullptr;
+  std::wstring lower = name;
+  CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  const auto known = byName_.find(lower);
+  if (known != byName_.end()) return known->second;
+  byName_.emplace(lower, nullptr);  // not found, unless a load below finds it
+  Assembly* found = nullptr;
+  for (const std::wstring* folder : {&folder_, &framework_}) {
+    if (folder->empty()) continue;
+    for (const wchar_t* extension : {L".dll", L".exe"}) {
+      found = Load(*folder + name + extension);
+      if (found) break;
+    }
+    if (found) break;
+  }
+  byName_[lower] = found;
+  return found;
+}
+
+bool Reader::FindTop(Assembly* assembly, std::string_view space, std::string_view name, Assembly** out, uint32_t* row,
+                     int depth) {
+  if (!assembly || depth > kDeepest) return false;
+  const std::string key = Key(space, name);
+  const auto defined = assembly->topLevel.find(key);
+  if (defined != assembly->topLevel.end()) {
+    *out = assembly;
+    *row = defined->second;
+    return true;
+  }
+  // A type forwarded to another assembly.
+  const auto forwarded = assembly->exported.find(key);
+  if (forwarded == assembly->exported.end()) return false;
+  const Token to = assembly->metadata.CodedCell(kExportedType, forwarded->second, 4);
+  if (to.table != kAssemblyRef) return false;
+  return FindTop(Referenced(assembly, to.row), space, name, out, row, depth + 1);
+}
+
+bool Reader::Resolve(Assembly* assembly, uint32_t typeRef, Assembly** out, uint32_t* row, int depth) {
+  const Metadata& md = assembly->metadata;
+  if (!md.Valid(kTypeRef, typeRef) || depth > kDeepest) return false;
+  uint8_t& state = assembly->resolveState[typeRef];
+  if (state == 1) {
+    *out = assembly->resolved[typeRef].first;
+    *row = assembly->resolved[typeRef].second;
+    return true;
+  }
+  if (state == 2) return false;
+  state = 2;  // also guards against a reference to itself
+  const Token scope = md.CodedCell(kTypeRef, typeRef, 0);
+  const std::string_view name = assembly->String(kTypeRef, typeRef, 1), space = assembly->String(kTypeRef, typeRef, 2);
+  bool found = false;
+  if (scope.table == kTypeRef && scope.row) {
+    Assembly* outer = nullptr;
+    uint32_t outerRow = 0;
+    if (Resolve(assembly, scope.row, &outer, &outerRow, depth + 1)) {
+      for (uint32_t inner : outer->nested[outerRow])
+        if (outer->String(kTypeDef, inner, 1) == name) {
+          *out = outer;
+          *row = inner;
+          found = true;
+          break;
+        }
+    }
+  } else if (scope.table == kModule) {
+    found = FindTop(assembly, space, name, out, row, depth + 1);
+  } else if (scope.table == kAssemblyRef && scope.row) {
+    found = FindTop(Referenced(assembly, scope.row), space, name, out, row, depth + 1);
+  }
+  // The vectors of `assembly` stay where they are: loading others never touches them.
+  assembly->resolveState[typeRef] = found ? 1 : 2;
+  if (found) assembly->resolved[typeRef] = {*out, *row};
+  return found;
+}
+
+const std::wstring& Reader::FullName(Assembly* assembly, uint32_t row, int depth) {
+  static const std::wstring kNone;
+  if (!assembly->metadata.Valid(kTypeDef, row)) return kNone;
+  if (assembly->fullMade[row]) return assembly->fullNames[row];
+  std::wstring full;
+  const std::wstring name = Wide(assembly->String(kTypeDef, row, 1));
+  const uint32_t outer = assembly->enclosing[row];
+  if (outer && depth < kDeepest) {
+    full = FullName(assembly, outer, depth + 1) + L"+" + name;
+  } else {
+    const std::string_view space = assembly->String(kTypeDef, row, 2);
+    full = space.empty() ? name : Wide(space) + L"." + name;
+  }
+  assembly->fullMade[row] = 1;
+  assembly->fullNames[row] = std::move(full);
+  return assembly->fullNames[row];
+}
+
+std::wstring Reader::RefFullName(Assembly* assembly, uint32_t row, int depth) {
+  const Token scope = assembly->metadata.CodedCell(kTypeRef, row, 0);
+  const std::wstring name = Wide(assembly->String(kTypeRef, row, 1));
+  if (scope.table == kTypeRef && scope.row && scope.row != row && depth < kDeepest)
+    return RefFullName(assembly, scope.row, depth + 1) + L"+" + name;
+  const std::string_view space = assembly->String(kTypeRef, row, 2);
+  return space.empty() ? name : Wide(space) + L"." + name;
+}
+
+TypeName Reader::Core(Assembly* assembly, const wchar_t* full) {
+  TypeName type;
+  type.full = type.key = full;
+  type.from = assembly;
+  type.origin = TypeName::kCore;
+  return type;
+}
+
+TypeName Reader::Named(Assembly* assembly, Token token, const std::vector<TypeName>* generic, int depth) {
+  TypeName type;
+  const Metadata& md = assembly->metadata;
+  if (!md.Valid(token)) {
+    type.open = true;
+    return type;
+  }
+  type.from = assembly;
+  if (token.table == kTypeDef) {
+    type.full = type.key = FullName(assembly, token.row);
+  } else if (token.table == kTypeRef) {
+    type.full = type.key = RefFullName(assembly, token.row, 0);
+    type.origin = TypeName::kReferenced;
+    type.typeRef = token.row;
+  } else {
+    BlobReader blob = md.Blob(md.Cell(kTypeSpec, token.row, 0));
+    type = Decode(assembly, blob, generic, depth + 1);
+  }
+  return type;
+}
+
+// The name of the assembly a type's assembly-qualified form gives.
+std::wstring Reader::AssemblyOf(const TypeName& type) {
+  Assembly* from = type.from;
+  if (!from) return std::wstring();
+  if (type.origin == TypeName::kDefined) return from->display;
+  if (type.origin == TypeName::kReferenced) {
+    Assembly* definer = nullptr;
+    uint32_t row = 0;
+    if (Resolve(from, type.typeRef, &definer, &row, 0)) return definer->display;
+    // Not found: the name the reference gives (for a nested reference, its outermost one).
+    uint32_t at = type.typeRef;
+    for (int depth = 0; depth < kDeepest; ++depth) {
+      const Token scope = from->metadata.CodedCell(kTypeRef, at, 0);
+      if (scope.table == kTypeRef && scope.row && scope.row != at) {
+        at = scope.row;
+        continue;
+      }
+      if (scope.table == kAssemblyRef && from->metadata.Valid(scope)) return from->refDisplay[scope.row];
+      break;
+    }
+    return from->display;
+  }
+  // A primitive: the core library, as the assembly reaches it.
+  if (from->core) return from->display;
+  for (uint32_t row = 1; row <= from->metadata.Rows(kAssemblyRef); ++row) {
+    if (from->String(kAssemblyRef, row, 6) != "mscorlib") continue;
+    Assembly* core = Referenced(from, row);
+    return core ? core->display : from->refDisplay[row];
+  }
+  return from->display;
+}
+
+TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth) {
+  TypeName type;
+  type.open = true;
+  if (depth > kDeepest) {
+    blob.bad = true;
+    return type;
+  }
+  const uint8_t element = blob.Byte();
+  if (blob.bad) return type;
+  static const wchar_t* const kPrimitives[] = {
+      nullptr,         L"System.Void",   L"System.Boolean", L"System.Char",   L"System.SByte",
+      L"System.Byte",  L"System.Int16",  L"System.UInt16",  L"System.Int32",  L"System.UInt32",
+      L"System.Int64", L"System.UInt64", L"System.Single",  L"System.Double", L"System.String",
+  };
+  auto suffixed = [&](const wchar_t* suffix) {
+    TypeName inner = Decode(assembly, blob, generic, depth + 1);
+    if (!inner.open) inner.full += suffix;
+    inner.key += suffix;
+    return inner;
+  };
+  switch (element) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x0E:
+      return Core(assembly, kPrimitives[element]);
+    case 0x16:
+      return Core(assembly, L"System.TypedReference");
+    case 0x18:
+      return Core(assembly, L"System.IntPtr");
+    case 0x19:
+      return Core(assembly, L"System.UIntPtr");
+    case 0x1C:
+      return Core(assembly, L"System.Object");
+    case 0x0F:
+      return suffixed(L"*");
+    case 0x10:
+      return suffixed(L"&");
+    case 0x1D:
+      return suffixed(L"[]");
+    case 0x11:
+    case 0x12: {
+      const Token token = blob.TypeToken();
+      if (blob.bad) return type;
+      return Named(assembly, token, generic, depth);
+    }
+    case 0x13:
+    case 0x1E: {
+      const uint32_t number = blob.Compressed();
+      if (blob.bad) return type;
+      if (element == 0x13 && generic && number < generic->size()) return (*generic)[number];
+      type.key = (element == 0x13 ? L"!" : L"!!") + std::to_wstring(number);
+      return type;
+    }
+    case 0x14: {
+      TypeName inner = Decode(assembly, blob, generic, depth + 1);
+      const uint32_t rank = blob.Compressed();
+      const uint32_t sizes = blob.Compressed();
+      for (uint32_t i = 0; i < sizes && !blob.bad; ++i) blob.Compressed();
+      const uint32_t bounds = blob.Compressed();
+      for (uint32_t i = 0; i < bounds && !blob.bad; ++i) blob.Compressed();
+      if (blob.bad || rank == 0 || rank > 32) {
+        blob.bad = true;
+        return type;
+      }
+      const std::wstring suffix = rank == 1 ? std::wstring(L"[*]") : L"[" + std::wstring(rank - 1, L',') + L"]";
+      if (!inner.open) inner.full += suffix;
+      inner.key += suffix;
+      return inner;
+    }
+    case 0x15: {
+      const uint8_t kind = blob.Byte();
+      const Token token = blob.TypeToken();
+      const uint32_t count = blob.Compressed();
+      if (blob.bad || (kind != 0x11 && kind != 0x12) || token.table == kTypeSpec ||
+          count > static_cast<uint32_t>(blob.end - blob.at)) {
+        blob.bad = true;
+        return type;
+      }
+      TypeName definition = Named(assembly, token, generic, depth);
+      std::wstring full = definition.full + L"[", key = definition.key + L"[";
+      bool open = definition.open;
+      // The type being read made of its own parameters, in order, is its definition.
+      bool itself = !generic && assembly == ownAssembly_ && token.table == kTypeDef && token.row == ownRow_;
+      for (uint32_t i = 0; i < count && !blob.bad; ++i) {
+        const TypeName argument = Decode(assembly, blob, generic, depth + 1);
+        if (i) {
+          full += L",";
+          key += L",";
+        }
+        key += argument.key;
+        if (argument.open) open = true;
+        if (!argument.open || argument.key != L"!" + std::to_wstring(i)) itself = false;
+        if (!open) full += L"[" + argument.full + L", " + AssemblyOf(argument) + L"]";
+      }
+      if (itself && !blob.bad) return definition;
+      definition.open = open || blob.bad;
+      definition.full = definition.open ? std::wstring() : full + L"]";
+      definition.key = key + L"]";
+      return definition;
+    }
+    case 0x1B: {
+      // A function pointer shows as the runtime shows it: System.IntPtr.
+      const uint8_t convention = blob.Byte();
+      if (convention & 0x10) blob.Compressed();
+      const uint32_t count = blob.Compressed();
+      if (count > static_cast<uint32_t>(blob.end - blob.at)) blob.bad = true;
+      for (uint32_t i = 0; i <= count && !blob.bad; ++i) {
+        if (blob.Peek() == 0x41) blob.Byte();
+        Decode(assembly, blob, generic, depth + 1);
+      }
+      if (blob.bad) return type;
+      return Core(assembly, L"System.IntPtr");
+    }
+    case 0x1F:
+    case 0x20:
+      blob.TypeToken();  // a custom modifier: the runtime's name leaves it out
+      if (blob.bad) return type;
+      return Decode(assembly, blob, generic, depth + 1);
+    case 0x45:
+      return Decode(assembly, blob, generic, depth + 1);
+    default:
+      blob.bad = true;
+      return type;
+  }
+}
+
+// The namespace and name of the type a TypeDef row extends (none for no base or a
+// constructed one).
+std::string Reader::ExtendsName(Assembly* assembly, uint32_t row) {
+  const Token base = assembly->metadata.CodedCell(kTypeDef, row, 3);
+  if (!assembly->metadata.Valid(base)) return std::string();
+  if (base.table == kTypeDef && !assembly->enclosing[base.row])
+    return Key(assembly->String(kTypeDef, base.row, 2), assembly->String(kTypeDef, base.row, 1));
+  if (base.table == kTypeRef)
+    return Key(assembly->String(kTypeRef, base.row, 2), assembly->String(kTypeRef, base.row, 1));
+  return std::string();
+}
+
+// Classes (delegates among them), structures (value types that are not primitive) and
+// enumerations; false for interfaces and primitive types.
+bool Reader::Classify(Assembly* assembly, uint32_t row, TypeKind* kind) {
+  if (assembly->metadata.Cell(kTypeDef, row, 0) & kInterface) return false;
+  const std::string base = ExtendsName(assembly, row);
+  const std::string self = Key(assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1));
+  static const std::string kEnum = Key("System", "Enum"), kValueType = Key("System", "ValueType");
+  *kind = TypeKind::kClass;
+  if (base == kEnum) {
+    *kind = TypeKind::kEnum;
+  } else if (base == kValueType && self != kEnum) {
+    if (assembly->core && !assembly->enclosing[row]) {
+      static const std::unordered_set<std::string> kPrimitive = {
+          Key("System", "Boolean"), Key("System", "Char"),   Key("System", "SByte"),  Key("System", "Byte"),
+          Key("System", "Int16"),   Key("System", "UInt16"), Key("System", "Int32"),  Key("System", "UInt32"),
+          Key("System", "Int64"),   Key("System", "UInt64"), Key("System", "Single"), Key("System", "Double"),
+          Key("System", "IntPtr"),  Key("System", "UIntPtr")};
+      if (kPrimitive.count(self)) return false;
+    }
+    *kind = TypeKind::kStruct;
+  }
+  return true;
+}
+
+void Reader::Fill(Assembly* assembly, uint32_t row, TypeKind kind, TypeInfo* info, int depth) {
+  info->kind = kind;
+  info->name = Wide(assembly->String(kTypeDef, row, 1));
+  info->qualified = FullName(assembly, row);
+  for (wchar_t& c : info->qualified)
+    if (c == L'+') c = L'.';
+  if (kind == TypeKind::kEnum) {
+    FillElements(assembly, row, info);
+  } else {
+    FillMembers(assembly, row, info);
+  }
+  if (kind == TypeKind::kEnum || depth >= kDeepest) return;
+  for (uint32_t inner : assembly->nested[row]) {
+    if ((assembly->metadata.Cell(kTypeDef, inner, 0) & kVisibilityMask) != kNestedPublic) continue;
+    TypeKind innerKind;
+    if (!Classify(assembly, inner, &innerKind)) continue;
+    info->nested.emplace_back();
+    Fill(assembly, inner, innerKind, &info->nested.back(), depth + 1);
+  }
+}
+
+void Reader::FillElements(Assembly* assembly, uint32_t row, TypeInfo* info) {
+  const Metadata& md = assembly->metadata;
+  const auto [first, last] = md.ListRange(kTypeDef, row, 4, kField);
+  for (uint32_t field = first; field < last; ++field) {
+    const uint32_t flags = md.Cell(kField, field, 0);
+    if ((flags & kAccessMask) != kMemberPublic || (flags & kFieldSpecialName)) continue;
+    int32_t value = 0;
+    if (const uint32_t constant = assembly->constant[field]) {
+      BlobReader blob = md.Blob(md.Cell(kConstant, constant, 3));
+      const uint8_t type = static_cast<uint8_t>(md.Cell(kConstant, constant, 0));
+      uint64_t raw = 0;
+      int size = 0;
+      switch (type) {
+        case 0x02:
+        case 0x04:
+        case 0x05:
+          size = 1;
+          break;
+        case 0x03:
+        case 0x06:
+        case 0x07:
+          size = 2;
+          break;
+        case 0x08:
+        case 0x09:
+          size = 4;
+          break;
+        case 0x0A:
+        case 0x0B:
+          size = 8;
+          break;
+        default:
+          break;
+      }
+      if (size && blob.end - blob.at >= size) {
+        for (int i = size - 1; i >= 0; --i) raw = (raw << 8) | blob.at[i];
+        if (type == 0x04) raw = static_cast<uint64_t>(static_cast<int8_t>(raw));
+        if (type == 0x06) raw = static_cast<uint64_t>(static_cast<int16_t>(raw));
+        value = static_cast<int32_t>(static_cast<uint32_t>(raw));
+      }
+    }
+    info->elements.emplace_back(Wide(assembly->String(kField, field, 1)), value);
+  }
+}
+
+void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
+  std::unordered_set<std::wstring> methodKeys, fieldKeys, propertyKeys;
+  std::vector<std::wstring> properties;
+  std::vector<std::unique_ptr<std::vector<TypeName>>> contexts;
+  const std::vector<TypeName>* generic = nullptr;
+  std::unordered_set<uint64_t> visited;
+  Assembly* level = assembly;
+  uint32_t at = row;
+  for (int depth = 0; depth < kDeepest; ++depth) {
+    ownAssembly_ = depth == 0 ? assembly : nullptr;
+    ownRow_ = depth == 0 ? row : 0;
+    if (!visited.insert((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(level)) << 24) ^ at).second) break;
+    const Metadata& md = level->metadata;
+    const bool own = depth == 0;
+    // Routines.
+    const auto [firstMethod, lastMethod] = md.ListRange(kTypeDef, at, 5, kMethodDef);
+    for (uint32_t method = firstMethod; method < lastMethod; ++method) {
+      const uint32_t flags = md.Cell(kMethodDef, method, 2);
+      if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
+      const std::string_view name = level->String(kMethodDef, method, 3);
+      if (name == ".ctor" || name == ".cctor") continue;
+      if ((flags & kMethodSpecialName) && (name.starts_with("get_") || name.starts_with("set_"))) continue;
+      BlobReader blob = md.Blob(md.Cell(kMethodDef, method, 4));
+      const uint8_t convention = blob.Byte();
+      const uint32_t arity = (convention & 0x10) ? blob.Compressed() : 0;
+      const uint32_t count = blob.Compressed();
+      if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
+      const TypeName returns = Decode(level, blob, generic, 0);
+      std::vector<TypeName> parameters;
+      parameters.reserve(count);
+      for (uint32_t i = 0; i < count && !blob.bad; ++i) {
+        if (blob.Peek() == 0x41) blob.Byte();  // the sentinel before variable arguments
+        parameters.push_back(Decode(level, blob, generic, 0));
+      }
+      if (blob.bad) continue;
+      const std::wstring wideName = Wide(name);
+      std::wstring key = wideName + L"`" + std::to_wstring(arity) + L"(";
+      for (const TypeName& parameter : parameters) key += parameter.key + L",";
+      if (!methodKeys.insert(std::move(key)).second) continue;
+      std::vector<std::string_view> names(count);
+      const auto [firstParam, lastParam] = md.ListRange(kMethodDef, method, 5, kParam);
+      for (uint32_t param = firstParam; param < lastParam; ++param) {
+        const uint32_t sequence = md.Cell(kParam, param, 1);
+        if (sequence >= 1 && sequence <= count) names[sequence - 1] = level->String(kParam, param, 2);
+      }
+      std::wstring signature = wideName;
+      if (count == 0) {
+        signature += L"( ) returns ";
+      } else {
+        signature += L"( ";
+        for (uint32_t i = 0; i < count; ++i) {
+          if (i) signature += L", ";
+          signature += Text(parameters[i]) + L" " + Wide(names[i]);
+        }
+        signature += L" ) returns ";
+      }
+      signature += Text(returns);
+      info->methods.push_back({wideName, std::move(signature)});
+    }
+    // Fields.
+    const auto [firstField, lastField] = md.ListRange(kTypeDef, at, 4, kField);
+    for (uint32_t field = firstField; field < lastField; ++field) {
+      const uint32_t flags = md.Cell(kField, field, 0);
+      if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
+      BlobReader blob = md.Blob(md.Cell(kField, field, 2));
+      if (blob.Byte() != 0x06) continue;
+      const TypeName type = Decode(level, blob, generic, 0);
+      if (blob.bad) continue;
+      const std::wstring name = Wide(level->String(kField, field, 1));
+      if (!fieldKeys.insert(name + L":" + type.key).second) continue;
+      info->variables.push_back(Text(type) + L"  " + name);
+    }
+    // Properties: public when an accessor is; static as their getter (else setter) is.
+    if (const uint32_t map = level->propertyMap[at]) {
+      const auto [firstProperty, lastProperty] = md.ListRange(kPropertyMap, map, 1, kProperty);
+      for (uint32_t property = firstProperty; property < lastProperty; ++property) {
+        const auto [getter, setter] = level->accessors[property];
+        const uint32_t getFlags = getter ? md.Cell(kMethodDef, getter, 2) : 0;
+        const uint32_t setFlags = setter ? md.Cell(kMethodDef, setter, 2) : 0;
+        const bool visible = (getter && (getFlags & kAccessMask) == kMemberPublic) ||
+                             (setter && (setFlags & kAccessMask) == kMemberPublic);
+        if (!visible) continue;
+        const bool isStatic = ((getter ? getFlags : setFlags) & kStatic) != 0;
+        if (!own && isStatic) continue;
+        BlobReader blob = md.Blob(md.Cell(kProperty, property, 2));
+        if (!(blob.Byte() & 0x08)) continue;
+        const uint32_t count = blob.Compressed();
+        if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
+        const TypeName type = Decode(level, blob, generic, 0);
+        const std::wstring name = Wide(level->String(kProperty, property, 1));
+        std::wstring key = name + L"(";
+        for (uint32_t i = 0; i < count && !blob.bad; ++i) key += Decode(level, blob, generic, 0).key + L",";
+        if (blob.bad || !propertyKeys.insert(std::move(key)).second) continue;
+        properties.push_back(Text(type) + L"  " + name);
+      }
+    }
+    // The base: its public instance members follow, with its generic arguments in place.
+    const Token base = md.CodedCell(kTypeDef, at, 3);
+    if (!md.Valid(base)) break;
+    Assembly* next = nullptr;
+    uint32_t nextRow = 0;
+    const std::vector<TypeName>* nextGeneric = nullptr;
+    Token definition = base;
+    if (base.table == kTypeSpec) {
+      BlobReader blob = md.Blob(md.Cell(kTypeSpec, base.row, 0));
+      const uint8_t element = blob.Byte(), kind = blob.Byte();
+      definition = blob.TypeToken();
+      const uint32_t count = blob.Compressed();
+      if (blob.bad || element != 0x15 || (kind != 0x11 && kind != 0x12) || definition.table == kTypeSpec ||
+          count > static_cast<uint32_t>(blob.end - blob.at))
+        break;
+      auto arguments = std::make_unique<std::vector<TypeName>>();
+      for (uint32_t i = 0; i < count && !blob.bad; ++i) arguments->push_back(Decode(level, blob, generic, 0));
+      if (blob.bad) break;
+      nextGeneric = arguments.get();
+      contexts.push_back(std::move(arguments));
+    }
+    if (definition.table == kTypeDef && md.Valid(definition)) {
+      next = level;
+      nextRow = definition.row;
+    } else if (definition.table != kTypeRef || !Resolve(level, definition.row, &next, &nextRow, 0)) {
+      break;  // a base that is not found: the members so far
+    }
+    level = next;
+    at = nextRow;
+    generic = nextGeneric;
+  }
+  ownAssembly_ = nullptr;
+  ownRow_ = 0;
+  for (std::wstring& property : properties) info->variables.push_back(std::move(property));
+}
+
+void Reader::Read(Assembly* assembly, std::vector<TypeInfo>* types) {
+  const Metadata& md = assembly->metadata;
+  for (uint32_t row = 1; row <= md.Rows(kTypeDef); ++row) {
+    if (assembly->enclosing[row] || (md.Cell(kTypeDef, row, 0) & kVisibilityMask) != kPublic) continue;
+    TypeKind kind;
+    if (!Classify(assembly, row, &kind)) continue;
+    types->emplace_back();
+    Fill(assembly, row, kind, &types->back(), 0);
+  }
+}
+
+}  // namespace
+
+bool ReadAssemblyTypes(const std::wstring& path, const std::wstring& framework, std::vector<TypeInfo>* types) {
+  types->clear();
+  // The folder: up to the last backslash, else (when none is found past the first
+  // character) the last forward slash, the separator kept.
+  size_t cut = path.rfind(L'\\');
+  if (cut == std::wstring::npos || cut == 0) cut = path.rfind(L'/');
+  const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+  Reader reader(folder, framework);
+  Assembly* assembly = reader.Load(path);
+  if (!assembly) return false;
+  reader.Read(assembly, types);
+  return true;
+}
+
+std::wstring FrameworkFolder() {
+  std::wstring root;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\.NETFramework", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    wchar_t value[MAX_PATH] = {};
+    DWORD size = sizeof value - sizeof(wchar_t), type = 0;
+    if (RegQueryValueExW(key, L"InstallRoot", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ))
+      root = value;
+    RegCloseKey(key);
+  }
+  if (root.empty()) {
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::wstring();
+    root = std::wstring(windows) + L"\\Microsoft.NET\\Framework\\";
+  }
+  if (root.back() != L'\\') root += L'\\';
+  return root + L"v4.0.30319\\";
+}
+
+}  // namespace kxdna

@@ -1,0 +1,46 @@
+// The public types of one .NET assembly file as the assembly entry shows them, read from the
+// file's metadata (and from the metadata of the assemblies it references, for the members its
+// types inherit): names, display signatures, variable names, enumeration elements and nested
+// types. A reading holds all its state in its own objects; two readings may run at once.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kxdna {
+
+enum class TypeKind { kClass, kStruct, kEnum };
+
+struct MethodInfo {
+  std::wstring name;
+  std::wstring signature;  // "Name( type name, ... ) returns type"
+};
+
+struct TypeInfo {
+  std::wstring name;       // the simple name (a generic type keeps its arity suffix)
+  std::wstring qualified;  // the full name with every "+" replaced by "."
+  TypeKind kind = TypeKind::kClass;
+  std::vector<MethodInfo> methods;
+  // Fields, then properties: "type  name".
+  std::vector<std::wstring> variables;
+  // The elements of an enumeration: name and constant value (cut to 32 bits).
+  std::vector<std::pair<std::wstring, int32_t>> elements;
+  std::vector<TypeInfo> nested;
+};
+
+// Reads the public top-level classes, structures and enumerations of the assembly `path`, in
+// metadata order. The assemblies it references are looked for in the file's folder, then in
+// `framework` (a folder ending in a backslash, or empty for none); a base that is found in
+// neither gives only the members of the types below it. False, with no types, when the file
+// cannot be read or is not an assembly.
+bool ReadAssemblyTypes(const std::wstring& path, const std::wstring& framework, std::vector<TypeInfo>* types);
+
+// The folder of the .NET Framework 4 (with its trailing backslash): the InstallRoot value of
+// HKLM's .NET Framework key followed by "v4.0.30319", else the Windows folder's
+// Microsoft.NET\Framework\v4.0.30319; empty when neither is known.
+std::wstring FrameworkFolder();
+
+}  // namespace kxdna
