@@ -13,6 +13,7 @@
 #include "kxgenshare/kxgenshare_names.h"
 #include "kxruntime/rt_class.h"
 #include "mg_module.h"
+#include "mg_target_helpers.h"
 #include "model/ws_model.h"
 #include "pages/ws_sheet.h"
 
@@ -198,25 +199,7 @@ HRESULT __stdcall KXINVOWebGeneratorImpl::Debug() {
 }
 
 std::vector<std::wstring> KXINVOWebGeneratorImpl::TargetAssemblyReferences() const {
-  std::vector<std::wstring> paths;
-  if (!m_context || !m_context->services) return paths;
-  ISyTarget* target = nullptr;
-  if (FAILED(m_context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target))) || !target)
-    return paths;
-  ISyTargetAssemblies* assemblies = nullptr;
-  if (SUCCEEDED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(&assemblies))) && assemblies) {
-    KCLIST list = KcListCreate(m_context->pool, nullptr);
-    if (list && SUCCEEDED(assemblies->GetAssemblies(list))) {
-      for (void* entry = KcListFirst(list); entry; entry = KcListNext(list)) {
-        wchar_t name[262] = {}, path[262] = {};
-        if (kxdv_DNAEntryDeFormat(static_cast<const wchar_t*>(entry), name, path)) paths.push_back(path);
-      }
-    }
-    if (list) KcListDestroyWithItems(list);
-    assemblies->Release();
-  }
-  target->Release();
-  return paths;
+  return kxmg::TargetAssemblyReferences(m_context);
 }
 
 // ---- The factory.

@@ -249,19 +249,6 @@ void CollectNames(KXIClassNameIterator* names, std::vector<CKX_String>& into) {
 
 }  // namespace
 
-uint32_t FindLibraryClass(RtSession* session, const wchar_t* library, const wchar_t* name) {
-  KXIClassDef* definition = nullptr;
-  if (FAILED(RtGetClassDefinition(session, library, name, &definition)) || !definition) return RT_CLASS_NOT_FOUND;
-  definition->Release();
-  const uint32_t group = RtFindClassInLibrary(session, library, (std::wstring(name) + L".udo").c_str());
-  if (group != RT_NO_CLASS_ID) {
-    RtClassGroup* g = RtGetClassGroup(session, group);
-    const uint32_t entry = g ? RtFindGroupEntry(session, g, name) : RT_NO_ENTRY;
-    if (entry != RT_NO_ENTRY) return (group & 0xFFFF) | (entry << 16);
-  }
-  return RtFindClassHandle(session, name, name);
-}
-
 namespace {
 
 bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kxcommon/kc_ckx_string.h"
+#include "mg_target_helpers.h"
 #include "kxruntime/rt_meta.h"
 #include "kxsystem.h"
 
@@ -106,9 +107,8 @@ bool CanFunctionDeployAsWebServiceMethod(SyIdeContext* context, uint32_t classHa
                                          const wchar_t* externalLibrary, const RtPrototypeArg* args, uint32_t argCount,
                                          const wchar_t* returnType, uint8_t* needsBinding);
 
-// The class of a library's object by its name, its source compiled into the session when
-// the session has not loaded it; RT_CLASS_NOT_FOUND when there is none.
-uint32_t FindLibraryClass(RtSession* session, const wchar_t* library, const wchar_t* name);
+// FindLibraryClass, the class of a library's object by its name, is the base's
+// (mg_target_helpers.h).
 
 // Type tests, without regard to case.
 bool IsSimpleTypeName(const wchar_t* name);

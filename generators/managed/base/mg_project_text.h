@@ -1,0 +1,133 @@
+// The typed lines of a generator's project text, read and written in one fixed order: a
+// reader that takes each key where the previous line ended (the first key that is not there
+// stops the reading), a writer that stops at the first short write, and the stored paths
+// relative to the project folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator_base.h"
+#include "kxcommon/kc_ckx_string.h"
+#include "kxgenshare/kxgenshare.h"
+#include "kxgenshare/kxgenshare_names.h"
+
+namespace kxmg {
+
+// Stored paths are relative to the project folder; an empty path stays empty both ways.
+inline bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; }
+
+// Stored paths are relative to the project folder; an empty path stays empty both ways.
+inline std::wstring Relative(const std::wstring& path, const wchar_t* folder) {
+  if (IsBlank(path)) return path;
+  std::wstring copy = path;
+  const wchar_t* relative = GENTOR_GetRelativeName(copy.data(), folder);
+  return relative ? relative : path;
+}
+
+inline std::wstring Absolute(const std::wstring& path, const wchar_t* folder) {
+  if (IsBlank(path)) return L"";
+  std::wstring copy = path;
+  const wchar_t* absolute = GENTOR_GetAbsoluteName(copy.data(), folder);
+  return absolute ? absolute : path;
+}
+
+// The reader of the project text: each key is read where the previous line ended; the
+// first key that is not there stops the reading.
+class ProjectReader {
+ public:
+  explicit ProjectReader(const wchar_t* text) : text_(text) {}
+  bool ok() const { return ok_; }
+
+  bool String(const wchar_t* name, std::wstring* value) {
+    CKX_String read;
+    if (!Step(KXIGeneratorBaseImpl::ReadStringProperty(text_ + position_, name, &read, &consumed_))) return false;
+    *value = TextOf(read);
+    return true;
+  }
+  bool Flag(const wchar_t* name, int32_t* value) {
+    int flag = 0;
+    if (!Step(KXIGeneratorBaseImpl::ReadFlagProperty(text_ + position_, name, &flag, &consumed_))) return false;
+    *value = flag;
+    return true;
+  }
+  bool Int(const wchar_t* name, int32_t* value) {
+    int number = 0;
+    if (!Step(KXIGeneratorBaseImpl::ReadIntProperty(text_ + position_, name, &number, &consumed_))) return false;
+    *value = number;
+    return true;
+  }
+  // The items read, without the places an early empty line left unfilled.
+  bool List(const wchar_t* name, std::vector<std::wstring>* items) {
+    int count = 0;
+    std::vector<CKX_String> texts;
+    if (!Step(KXIGeneratorBaseImpl::ReadStringListProperty(text_ + position_, name, &count, &texts, &consumed_)))
+      return false;
+    items->clear();
+    for (const CKX_String& text : texts) {
+      if (!text.IsEmpty()) items->push_back(TextOf(text));
+    }
+    return true;
+  }
+  bool Version(const KXMGVersionRefs& refs) {
+    if (!ok_) return false;
+    int consumed = position_;
+    if (FAILED(KXIGeneratorBaseImpl::ReadVersionProperties(text_, &consumed, refs))) {
+      ok_ = false;
+      return false;
+    }
+    position_ = consumed;
+    return true;
+  }
+
+ private:
+  bool Step(int read) {
+    if (!ok_) return false;
+    if (!read) {
+      ok_ = false;
+      return false;
+    }
+    position_ += consumed_;
+    return true;
+  }
+  const wchar_t* text_;
+  int position_ = 0;
+  int consumed_ = 0;
+  bool ok_ = true;
+};
+
+// The writer: every line must be written whole; the first short write ends the save.
+class ProjectWriter {
+ public:
+  explicit ProjectWriter(KXIGeneratorPersist* persist) : persist_(persist) {}
+  bool ok() const { return ok_; }
+  void String(const wchar_t* name, const std::wstring& value) {
+    if (ok_) ok_ = KXIGeneratorBaseImpl::WriteStringProperty(persist_, name, value.c_str()) == 1;
+  }
+  void Flag(const wchar_t* name, int32_t value) {
+    if (ok_) ok_ = KXIGeneratorBaseImpl::WriteFlagProperty(persist_, name, value) == 1;
+  }
+  void Int(const wchar_t* name, int32_t value) {
+    if (ok_) ok_ = KXIGeneratorBaseImpl::WriteIntProperty(persist_, name, value) == 1;
+  }
+  void List(const wchar_t* name, const std::vector<CKX_String>& items) {
+    if (ok_)
+      ok_ = KXIGeneratorBaseImpl::WriteStringListProperty(persist_, name, static_cast<int>(items.size()),
+                                                          items.data()) == 1;
+  }
+  void Version(const KXMGVersionRefs& refs) {
+    if (ok_) ok_ = SUCCEEDED(KXIGeneratorBaseImpl::WriteVersionProperties(persist_, refs));
+  }
+
+ private:
+  KXIGeneratorPersist* persist_;
+  bool ok_ = true;
+};
+
+inline std::vector<CKX_String> RelativeList(const std::vector<CKX_String>& list, const wchar_t* folder) {
+  std::vector<CKX_String> out;
+  for (const CKX_String& item : list) out.push_back(CKX_String(Relative(TextOf(item), folder).c_str()));
+  return out;
+}
+
+}  // namespace kxmg
