@@ -21,24 +21,24 @@ FuncInfo Function(const wchar_t* name, const wchar_t* signature, uint8_t selecte
   return f;
 }
 
-struct ObjectSpec {
+struct ObjectEntry {
   const wchar_t* name;
   std::vector<FuncInfo> funcs;
 };
 
 // Library 0 c:\l\app.kxl: the objects given and the structures s_point and s_line; library 1
 // c:\l\types.kxl: only the structure s_size; library 2 c:\l\empty.kxl: by name only, at the end.
-NVOsInfo* Model(std::vector<ObjectSpec> objects) {
+NVOsInfo* Model(std::vector<ObjectEntry> objects) {
   auto* model = new NVOsInfo;
   model->kxls.resize(3);
   KXLInfo& app = model->kxls[0];
   app.libraryName = CKX_String(L"c:\\l\\app.kxl");
   app.structureNames = {L"s_point", L"s_line"};
-  for (ObjectSpec& spec : objects) {
+  for (ObjectEntry& entry : objects) {
     NVOInfo o;
-    o.name = CKX_String(spec.name);
+    o.name = CKX_String(entry.name);
     o.className = o.name;
-    o.funcs = std::move(spec.funcs);
+    o.funcs = std::move(entry.funcs);
     o.funcCount = static_cast<int32_t>(o.funcs.size());
     app.nvos.push_back(std::move(o));
   }
