@@ -11,6 +11,7 @@
 
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_file.h"
+#include "kxdevcore/kxdevcore_images.h"
 #include "kxsystem.h"
 #include "mg_module.h"
 #include "mg_pages.h"
@@ -65,6 +66,26 @@ int AddIcon(HIMAGELIST images, UINT id) {
   const int index = icon ? ImageList_AddIcon(images, icon) : -1;
   if (icon) DestroyIcon(icon);
   return index;
+}
+
+HICON IdeIcon(SyIdeContext* context, int imageId) {
+  if (!context || !context->services) return nullptr;
+  int index = -1;
+  IKX_SysImageService* system = nullptr;
+  if (SUCCEEDED(context->services->QueryService(IID_IKX_SysImageService, reinterpret_cast<void**>(&system))) &&
+      system) {
+    if (FAILED(system->GetImageIndex(imageId, &index))) index = -1;
+    system->Release();
+  }
+  if (index < 0) return nullptr;
+  HICON icon = nullptr;
+  IKX_ImageService* images = nullptr;
+  if (SUCCEEDED(context->services->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) && images) {
+    HIMAGELIST list = nullptr;
+    if (SUCCEEDED(images->GetSmallImageList(&list)) && list) icon = ImageList_GetIcon(list, index, ILD_NORMAL);
+    images->Release();
+  }
+  return icon;
 }
 
 }  // namespace kxmgpages

@@ -96,7 +96,8 @@ class KXGSettingsPage : public PropBasePage {
 
 // List-view helpers of the pages: an item's first column (260 characters), its data
 // value, the item of a text (without regard to case; -1), a column, the client width, an
-// icon of the generator's module added to an image list.
+// icon of the generator's module added to an image list, an image of the IDE's shared image
+// list by its image id (null without the IDE's image services).
 namespace kxmgpages {
 std::wstring ListText(HWND list, int item);
 LPARAM ItemData(HWND list, int item);
@@ -105,6 +106,7 @@ int FindText(HWND list, const wchar_t* text);
 void AddColumn(HWND list, int index, const wchar_t* text, int width);
 int ClientWidth(HWND list);
 int AddIcon(HIMAGELIST images, UINT id);
+HICON IdeIcon(SyIdeContext* context, int imageId);
 }  // namespace kxmgpages
 
 // ---- Resource Files: resource files and folders, a folder's "Add subfolders" mark in the

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "kxcommon/kc_process.h"
-#include "kxdevcore/kxdevcore_images.h"
 #include "kxgenshare/kxgenshare_names.h"
 #include "mg_module.h"
+#include "mg_pages.h"
+
+using kxmgpages::IdeIcon;
 
 namespace {
 
@@ -54,28 +56,6 @@ const UINT kHiddenWithoutObjects[] = {
     kWSObjWsdlLabel,      kWSObjWsdl,           kWSObjRun,         kWSObjViewWsdl, kWSObjFunctions,
     kWSObjChangeMessage,  kWSObjSelectAll,      kWSObjUnselectAll, kWSObjNote};
 const UINT kAddressControls[] = {kWSObjUrlLabel, kWSObjUrl, kWSObjWsdlLabel, kWSObjWsdl, kWSObjRun, kWSObjViewWsdl};
-
-// The icon of an IDE image id from the IDE's shared image list; null when the services are
-// missing.
-HICON IdeIcon(SyIdeContext* context, int imageId) {
-  if (!context || !context->services) return nullptr;
-  int index = -1;
-  IKX_SysImageService* system = nullptr;
-  if (SUCCEEDED(context->services->QueryService(IID_IKX_SysImageService, reinterpret_cast<void**>(&system))) &&
-      system) {
-    if (FAILED(system->GetImageIndex(imageId, &index))) index = -1;
-    system->Release();
-  }
-  if (index < 0) return nullptr;
-  HICON icon = nullptr;
-  IKX_ImageService* images = nullptr;
-  if (SUCCEEDED(context->services->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) && images) {
-    HIMAGELIST list = nullptr;
-    if (SUCCEEDED(images->GetSmallImageList(&list)) && list) icon = ImageList_GetIcon(list, index, ILD_NORMAL);
-    images->Release();
-  }
-  return icon;
-}
 
 }  // namespace
 

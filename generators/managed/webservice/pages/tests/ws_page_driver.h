@@ -1,166 +1,17 @@
-// What the web-service sheet's page tests drive the pages with as a user would: the painter's
-// change host and window, a generator that hands them to the pages, a sheet of the test's
-// pages opened through KXGBaseProperties::Open, its apply, the message pump, the controls'
-// texts, ticks and clicks, list-view rows, and the dialogs answered through the host.
+// What the web-service sheet's page tests drive the pages with: the managed generators' page
+// driver with a settings record of the web-service generator.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
-#include <commctrl.h>
-#include <prsht.h>
-
-#include <deque>
-#include <initializer_list>
-#include <string>
-#include <vector>
-
-#include "kxcommon/kc_dialogs.h"
-#include "kxgenshare/kxgenshare_pages.h"
-#include "kxsystem.h"
-#include "mg_module.h"
 #include "settings/ws_settings.h"
+#include "tests/mg_page_driver.h"
 
 namespace wspagetest {
 
-// The painter's user-interface host: counts SetModified(1).
-struct UIHost : KXIGeneratorUIHost {
-  int changes = 0;
-  HRESULT __stdcall QueryInterface(const GUID&, void** object) override {
-    *object = nullptr;
-    return KX_GEN_FAIL;
-  }
-  ULONG __stdcall AddRef() override { return 1; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall SetModified(int modified) override {
-    changes += modified ? 1 : 0;
-    return S_OK;
-  }
-};
-
-// What the pages read of their generator.
-struct Generator : KXGPageGenerator {
-  UIHost* host = nullptr;
-  HWND parent = nullptr;
-  SyIdeContext* GetPageContext() override { return SyGetIdeContext(); }
-  KXIGeneratorUIHost* GetPageUIHost() override { return host; }
-  HWND GetPageParentWindow() override { return parent; }
-};
-
-// The message boxes shown, the dialogs asked for and the answers queued for them.
-inline std::vector<std::wstring> g_boxes;
-inline std::vector<std::wstring> g_asked;
-inline std::deque<std::wstring> g_answers;
-
-// Answers each dialog with the next queued text ("-" cancels it).
-inline int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_asked.push_back(std::wstring(kind) + L"|" + request);
-  if (g_answers.empty()) return 0;
-  const std::wstring next = g_answers.front();
-  g_answers.pop_front();
-  if (next == L"-") return 0;
-  wcsncpy(answer, next.c_str(), static_cast<size_t>(size));
-  return 1;
-}
-
-inline void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-inline std::wstring Text(HWND window, int id) {
-  wchar_t text[1100] = {};
-  GetDlgItemTextW(window, id, text, 1100);
-  return text;
-}
-inline bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
-inline bool Visible(HWND page, int id) { return (GetWindowLongW(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-inline bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
-inline void Click(HWND window, int id) {
-  SendMessageW(GetDlgItem(window, id), BM_CLICK, 0, 0);
-  Pump();
-}
-inline void Type(HWND page, int id, const wchar_t* text) {
-  SetDlgItemTextW(page, id, text);
-  Pump();
-}
-inline std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
-
-inline LPARAM Data(HWND list, int row) {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  ListView_GetItem(list, &item);
-  return item.lParam;
-}
-inline void Select(HWND list, int row) {
-  SetFocus(list);
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  Pump();
-}
+using namespace mgpagetest;
 
 // A sheet of the test's pages over the painter's window, host and settings.
-class SheetTest : public ::testing::Test {
+class SheetTest : public SheetTestBase {
  protected:
-  // Starts COM and the host, with the listener (when given) told of its events.
-  static void StartHost(KxsHostListener listener) {
-    CoInitialize(nullptr);
-    KxsHostCreate(0);
-    if (listener) KxsHostSetListener(listener, nullptr);
-  }
-  static void StopHost() {
-    KxsHostDestroy();
-    CoUninitialize();
-  }
-  // Forgets the boxes, requests and answers of an earlier test and answers the dialogs.
-  static void StartAnswering() {
-    g_boxes.clear();
-    g_asked.clear();
-    g_answers.clear();
-    KcSetDialogAnswerer(Answer, nullptr);
-  }
-  // Makes the painter's window and gives it and the host to the generator.
-  void MakePainter() {
-    painter_ = CreateWindowExW(0, L"STATIC", L"Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(painter_, nullptr);
-    generator_.host = &host_;
-    generator_.parent = painter_;
-  }
-  // Opens a sheet of the pages and gives the first page's window.
-  HWND Open(std::initializer_list<PropBasePage*> pages) {
-    Close();
-    sheet_ = new KXGBaseProperties(kxmg::Module(), &generator_, 1);
-    for (PropBasePage* page : pages) sheet_->m_pages.push_back(page);
-    sheetWindow_ = sheet_->Open();
-    EXPECT_NE(sheetWindow_, nullptr);
-    Pump();
-    return Current();
-  }
-  HWND Current() { return reinterpret_cast<HWND>(SendMessageW(sheetWindow_, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  void Close() {
-    if (sheetWindow_ && IsWindow(sheetWindow_)) DestroyWindow(sheetWindow_);
-    sheetWindow_ = nullptr;
-    delete sheet_;
-    sheet_ = nullptr;
-  }
-  // The sheet's apply: true when every page stored its values.
-  bool Apply() {
-    const bool applied = SendMessageW(sheetWindow_, PSM_APPLY, 0, 0) != 0;
-    Pump();
-    return applied;
-  }
-
-  HWND painter_ = nullptr;
-  HWND sheetWindow_ = nullptr;
-  KXGBaseProperties* sheet_ = nullptr;
-  Generator generator_;
-  UIHost host_;
   NVOWebSettings settings_;
 };
 
