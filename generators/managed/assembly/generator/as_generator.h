@@ -63,6 +63,9 @@ class KXINVOAssGeneratorImpl : public KXIGeneratorBaseImpl {
   // ---- KXIGeneratorRunProject 4: RunProject, the run request to the IDE frame.
   HRESULT __stdcall Debug() override;
 
+  // The project folder (at most 259 characters; the base's), the temporary folder (folder +
+  // "kxcstransdotnettempout") and the settings' copy of it.
+  void SetProjectFolder(const wchar_t* folder);
   // The run settings emptied (application, arguments and start folder empty texts).
   void ResetRunSettings();
   // The status summary as text (BuildStatusText writes it through a temporary file).
