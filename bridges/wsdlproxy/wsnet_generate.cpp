@@ -21,6 +21,8 @@ constexpr wchar_t kFrameworkKey[] = L"SOFTWARE\\Microsoft\\.NETFramework";
 constexpr wchar_t kWorkFolderName[] = L"TmpWebService";
 // A command line's longest form; its buffer never grows, so a password in it is wiped whole.
 constexpr size_t kCommandLimit = 32767;
+// The stored password's buffer in bytes: room for kxcrypto's hex form of the protected blob.
+constexpr DWORD kPasswordLimit = 8192;
 
 std::wstring WithSlash(std::wstring folder) {
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
@@ -66,18 +68,23 @@ std::wstring FirstFile(const std::wstring& pattern) {
   return found.cFileName;
 }
 
-// A string value of an open key read into 400 bytes; a missing value, one that does not fit
-// and one of blanks only give the empty text.
-std::wstring ReadValue(HKEY key, const wchar_t* name) {
-  wchar_t buffer[200] = L"";
-  DWORD size = sizeof(buffer), type = 0;
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
+// A string value of an open key read into a buffer of `limit` bytes (400 as the settings
+// have it); a missing value, one that does not fit and one of blanks only give the empty text.
+std::wstring ReadValue(HKEY key, const wchar_t* name, DWORD limit = 400) {
+  std::wstring buffer(limit / sizeof(wchar_t), L'\0');
+  DWORD size = limit, type = 0;
+  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+  std::wstring text;
+  if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    text.assign(buffer.data(), size / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+  }
+  SecureZeroMemory(buffer.data(), buffer.size() * sizeof(wchar_t));
+  if (IsBlank(text)) {
+    SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
     return std::wstring();
-  std::wstring text(buffer, size / sizeof(wchar_t));
-  while (!text.empty() && text.back() == L'\0') text.pop_back();
-  SecureZeroMemory(buffer, sizeof(buffer));
-  return IsBlank(text) ? std::wstring() : text;
+  }
+  return text;
 }
 
 std::wstring ReadMachineValue(const wchar_t* name) {
@@ -160,7 +167,8 @@ bool ReadProxyOptions(Secret& options) {
     const std::wstring encryption = ReadValue(key, L"Encryption");
     Secret password;
     {
-      std::wstring stored = ReadValue(key, L"PassWord");
+      // kxcrypto's stored form of even a short password is several hundred characters long.
+      std::wstring stored = ReadValue(key, L"PassWord", kPasswordLimit);
       password.Append(stored);
       SecureZeroMemory(stored.data(), stored.size() * sizeof(wchar_t));
     }
@@ -205,7 +213,7 @@ bool RunTool(std::wstring& command, const std::wstring& folder) {
   startup.hStdError = error;
   PROCESS_INFORMATION process = {};
   bool succeeded = false;
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP,
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP,
                      nullptr, folder.c_str(), &startup, &process)) {
     DWORD code = STILL_ACTIVE;
     do {

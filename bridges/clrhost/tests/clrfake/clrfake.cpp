@@ -5,7 +5,8 @@
 // queries). KX_CLRFAKE_SCRIPT holds ";"-separated items ("\;" for a ";" in a value):
 // "fail=STEP" fails that step with E_FAIL, "NAME=HR[:VALUE]" gives the step's or the slot's
 // ("slot7", "slot8", "slot9") result and out value; several items of one name answer
-// the calls in turn, the last repeating. Values: IsLoadable 0|1; slot7 the names, "|"-joined;
+// the calls in turn, the last repeating (an item "HR[:VALUE]" right after one of a name is
+// that name's next answer: "LoadAssembly=0x80004005;0:-1"). Values: IsLoadable 0|1; slot7 the names, "|"-joined;
 // slot8 "RESULT|TEXT"; slot9 "RESULT|TEXT|ERROR".
 // A CreateInstance of the type Talvern.Korvexstudio.WebService.WSDL.ProxyGenerator makes the
 // proxy generator instead: its sixteen operations (slots 7-22) log "slot N ARGS" and answer
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,10 +88,14 @@ struct Script {
         items.back() += text[i];
       }
     }
+    std::wstring last;
     for (const std::wstring& item : items) {
-      const size_t equals = item.find(L'=');
-      if (equals == std::wstring::npos) continue;
-      const std::wstring name = item.substr(0, equals), rest = item.substr(equals + 1);
+      // An item that begins with a digit is the next answer of the name before it.
+      const bool next = !item.empty() && iswdigit(item[0]) && !last.empty();
+      const size_t equals = next ? std::wstring::npos : item.find(L'=');
+      if (!next && equals == std::wstring::npos) continue;
+      const std::wstring name = next ? last : item.substr(0, equals), rest = next ? item : item.substr(equals + 1);
+      last = name == L"fail" ? std::wstring() : name;
       Answer answer;
       if (name == L"fail") {
         answer.hr = E_FAIL;

@@ -7,6 +7,7 @@
 //   NAME.write=PATH>TEXT  writes TEXT to PATH (ANSI; PATH!u: UTF-16 with the mark FF FE)
 //   NAME.copy=SRC>DST     copies a file, or a folder with everything below it
 //   NAME.wait=MS          sleeps
+//   NAME.until=PATH       waits until the file PATH exists (at most a minute), polling
 //   NAME.exit=N           ends with exit code N (the lines after it are not done)
 // TEXT takes the escapes \\ \r \n \t. Relative paths are taken against the working folder.
 #include <windows.h>
@@ -164,6 +165,8 @@ int wmain() {
       else CopyTree(first, second);
     } else if (op == L"wait") {
       Sleep(static_cast<DWORD>(_wtoi(value.c_str())));
+    } else if (op == L"until") {
+      for (int poll = 0; poll < 1200 && GetFileAttributesW(value.c_str()) == INVALID_FILE_ATTRIBUTES; ++poll) Sleep(50);
     } else if (op == L"exit") {
       fflush(stdout);
       return _wtoi(value.c_str());
