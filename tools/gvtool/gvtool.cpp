@@ -2,8 +2,10 @@
 // tests. It loads gvnetengine.dll from its own folder and calls nothing but the DLL's
 // function tables and exported entry points (include/gvnetengine/gvnetengine.h).
 //
-//   gvtool [--image] FILE [OPERATION]...
-//   gvtool --library LIBS ENTRY [OPERATION]...
+//   gvtool [SETTING]... [--image] FILE [OPERATION]...
+//   gvtool [SETTING]... --library LIBS ENTRY [OPERATION]...
+//     SETTING                --dll-dir DIR, --load DLL, --ini PATH: what holds for the
+//                            compile (ops_webservice.cpp)
 //     --image                FILE is a binary object image: loaded, not compiled
 //     --library LIBS ENTRY   the report is entry ENTRY of the first library of LIBS
 //                            ("|"-separated paths) that has it
@@ -168,8 +170,10 @@ constexpr OperationName kOperations[] = {
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "gvtool: %s\n", problem);
   std::fputs(
-      "usage: gvtool [--image] FILE [OPERATION]...\n"
-      "       gvtool --library LIBS ENTRY [OPERATION]...\n"
+      "usage: gvtool [SETTING]... [--image] FILE [OPERATION]...\n"
+      "       gvtool [SETTING]... --library LIBS ENTRY [OPERATION]...\n"
+      "  SETTING: --dll-dir DIR (its DLLs first), --load DLL (loaded before the compile),\n"
+      "           --ini PATH (the settings file); a compile's text prints as compile TEXT\n"
       "  --image                FILE is a binary object image (loaded, not compiled)\n"
       "  --library LIBS ENTRY   the report is a library entry (LIBS: paths separated by |)\n"
       "  -s | --syntax          the source as the syntax writer gives it back\n"
@@ -1001,6 +1005,7 @@ GVInstance* OpenReport(bool fromImage, bool fromLibrary, const std::wstring& fil
   GVInstance* instance = nullptr;
   EXT(Create, source->c_str(), nullptr, error, 0, &instance);
   if (!instance) Print(error);
+  else PrintCompileText(error);
   return instance;
 }
 
@@ -1009,6 +1014,7 @@ GVInstance* OpenReport(bool fromImage, bool fromLibrary, const std::wstring& fil
 int wmain(int argc, wchar_t** argv) {
   using namespace gvtool;
   _setmode(_fileno(stdout), _O_BINARY);
+  argc = TakeHostSettings(argc, argv);
   const bool fromImage = argc >= 2 && std::wstring_view(argv[1]) == L"--image";
   const bool fromLibrary = argc >= 2 && std::wstring_view(argv[1]) == L"--library";
   const int first = fromImage ? 2 : fromLibrary ? 3 : 1;

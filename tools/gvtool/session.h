@@ -147,6 +147,11 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator);
 bool WholeNumber(const std::wstring& text, long* value);
 // A row number argument; -1 when it is not a whole number.
 int32_t RowOf(const std::wstring& text);
+// The settings before FILE that hold for the compile (ops_webservice.cpp: --dll-dir,
+// --load, --ini): applied and taken out of argv; the new argument count.
+int TakeHostSettings(int argc, wchar_t** argv);
+// "compile " and the text a successful compile left, when it left one.
+void PrintCompileText(const wchar_t* text);
 // A text the engine made in the instance's pool, given back to it; "!" for none.
 std::wstring TakeText(GVInstance* instance, wchar_t* text);
 

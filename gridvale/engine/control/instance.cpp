@@ -43,6 +43,7 @@
 #include "model/settings/template_lists.h"
 #include "model/style_requests.h"
 #include "model/syntax_sections.h"
+#include "rowdata/ws_client.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
@@ -239,6 +240,8 @@ void gvReadScreenMetrics(GVInstance* instance) {
 
 void gvDeleteRowBuffers(GVTableData* data) {
   if (!data) return;
+  // The web-service runtime's engines go with the rows they were retrieved for.
+  GVWSRuntime::Destroy(data);
   delete data->filter;
   data->filter = nullptr;
   delete data->deleted;

@@ -23,6 +23,7 @@
 #include "model/syntax_sections.h"
 #include "rowdata/table_syntax.h"
 #include "rowstore/table_data.h"
+#include "rowdata/ws_generate.h"
 
 namespace {
 
@@ -320,8 +321,11 @@ GVInstance* compileReport(const wchar_t* source, wchar_t* errorBuffer, const GVH
   if (instance->exprContext) instance->exprContext->namedObjects = nullptr;
 
   if (!context.errorText[0]) {
-    KcSubPoolClose(context.pool, context.sub);
     if (errorBuffer) errorBuffer[0] = 0;
+    // A web-service report's proxy assemblies; what the generation says is the
+    // compile's text, the compile stays successful.
+    gvGenerateWebServiceAssemblies(context.pool, context.sub, errorBuffer, instance);
+    KcSubPoolClose(context.pool, context.sub);
     return instance;
   }
   if (errorBuffer) {

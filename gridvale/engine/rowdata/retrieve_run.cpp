@@ -20,6 +20,7 @@
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_strategy_internal.h"
+#include "rowdata/retrieve_ws.h"
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -82,6 +83,8 @@ std::unique_ptr<GVRetrieveBase> gvMakeRetrieveStrategy(GVInstance* instance) {
       return std::make_unique<GVRetrieveDbiSql>(data, instance);
     case GV_SOURCE_PROCEDURE:
       return std::make_unique<GVRetrieveDbiSP>(data, instance);
+    case GV_SOURCE_WEBSERVICE:
+      return std::make_unique<GVRetrieveWS>(data, instance, data->webService);
     default:
       return nullptr;
   }

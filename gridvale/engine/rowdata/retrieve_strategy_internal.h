@@ -1,6 +1,7 @@
 // Retrieval strategies: how a table's rows come from its data source. One strategy
 // per data source kind: GVRetrieveDbiSql for an SQL select (kind 2) and an unbound
-// table (kind 4), GVRetrieveDbiSP for a stored procedure (kind 3). The retrieve driver
+// table (kind 4), GVRetrieveDbiSP for a stored procedure (kind 3), GVRetrieveWS
+// (rowdata/retrieve_ws.h) for a web service (kind 5). The retrieve driver
 // (Run) wraps every retrieve with the wait cursor and the passes afterwards (sort,
 // groups, filter, aggregates, visible rows); Retrieve builds and prepares the
 // statement, binds the result columns and fetches the rows, pumping the thread's
@@ -132,7 +133,7 @@ class GVRetrieveDbiSP : public GVRetrieveDbiSql {
 };
 
 // The strategy of the instance's table by its data source kind; null for a table
-// without a database source (kinds 1 and 5, or no table).
+// without a data source (kind 1, or no table).
 std::unique_ptr<GVRetrieveBase> gvMakeRetrieveStrategy(GVInstance* instance);
 
 // Frees the bind records of a list (with their value copies) and the list.

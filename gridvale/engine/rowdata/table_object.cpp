@@ -1,4 +1,5 @@
 #include "rowdata/table_object.h"
+#include "rowdata/ws_client.h"
 
 #include <string.h>
 
@@ -144,6 +145,7 @@ void gvFreeTableData(GVInstance* instance, GVTableData* data) {
     freeMethod(pool, methods->updateMethod);
     KcPoolFree(pool, methods);
   }
+  GVWSRuntime::Destroy(data);
   freeWebService(pool, data->webService);
   KcPoolFree(pool, data->keyColumns);
   KcPoolFree(pool, data->updateTable);
