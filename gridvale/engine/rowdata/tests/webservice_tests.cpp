@@ -698,16 +698,37 @@ TEST_F(WebServiceGenerate, FailureIsTheCompilesTextAndEndsTheGeneration) {
   EXPECT_EQ(silent[0], "compile The web-service assembly calc.dll was not generated.");
 }
 
-// The real library beside the tool: without a runtime host in the process it cannot
-// generate, and the compile's text is its own.
-TEST_F(WebServiceGenerate, RealLibraryWithoutRuntimeHost) {
+// The real library beside the tool, without a runtime host or the WSDL tool in the
+// process's reach: it cannot generate, and the compile's text is the library's own.
+TEST_F(WebServiceGenerate, RealLibraryGivesItsOwnText) {
   if (GetFileAttributesW((BinDir() + L"\\kxwsdlproxy.dll").c_str()) == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "kxwsdlproxy.dll is not built";
   const std::vector<std::string> out = Compile(kRetrievalService, "", {}, false);
   ASSERT_EQ(out.size(), 2u);
-  if (out[0].find("has no entry point") != std::string::npos) GTEST_SKIP() << out[0];
-  EXPECT_EQ(out[0], "compile Failed to load the CLR runtime into the process.");
+  EXPECT_EQ(out[0].compare(0, 8, "compile "), 0) << out[0];
+  EXPECT_GT(out[0].size(), 8u);
+  EXPECT_EQ(out[0].find("No web-service assembly was generated"), std::string::npos) << out[0];
+  EXPECT_EQ(out[0].find("was not generated."), std::string::npos) << "the library said why: " << out[0];
   EXPECT_EQ(out[1], "1");
+}
+
+// A library without the entry points the generation calls, or none at all: nothing is
+// generated and the compile's text says which.
+TEST_F(WebServiceGenerate, MissingLibraryOrEntryPoint) {
+  const std::wstring stand = folder_ + L"\\lacking";
+  CreateDirectoryW(stand.c_str(), nullptr);
+  const std::wstring copy = stand + L"\\kxwsdlproxy.dll";
+  ASSERT_TRUE(CopyFileW((BinDir() + L"\\wsrtfake\\kxwsruntime.dll").c_str(), copy.c_str(), FALSE));
+  const std::vector<std::string> out = Compile(kRetrievalService, "", {L"--dll-dir", stand}, false);
+  DeleteFileW(copy.c_str());
+  RemoveDirectoryW(stand.c_str());
+  EXPECT_EQ(out,
+            (std::vector<std::string>{
+                "compile No web-service assembly was generated: kxwsdlproxy.dll has no entry point wsnet_init.", "1"}));
+  if (GetFileAttributesW((BinDir() + L"\\kxwsdlproxy.dll").c_str()) != INVALID_FILE_ATTRIBUTES) return;
+  EXPECT_EQ(Compile(kRetrievalService, "", {}, false),
+            (std::vector<std::string>{
+                "compile No web-service assembly was generated: kxwsdlproxy.dll could not be loaded.", "1"}));
 }
 
 }  // namespace
