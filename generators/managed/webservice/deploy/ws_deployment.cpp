@@ -1,46 +1,11 @@
 // The deployment worker's frame: construction over the settings, the deployment log, the runs
-// of batch files through the command interpreter with the cancel event watched, temporary
-// names and text files, and the dispatch of Deploy.
+// of batch files through the command interpreter (the managed base's) with the cancel event
+// watched, temporary names and text files, and the dispatch of Deploy.
 #include "deploy/ws_deployment.h"
 
-#include <shellapi.h>
-
-#include "kxcommon/kc_process.h"
-#include "kxgenshare/kxgenshare_build.h"
+#include "mg_batch_run.h"
 
 namespace {
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t buffer[4096];
-  const DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
-  if (length == 0 || length >= 4096) return std::wstring();
-  return std::wstring(buffer, length);
-}
-
-std::string ToAnsi(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-// The name relative to the working folder (or to its parent, with "..\\") when it holds a "%"
-// and lies there; else the name itself.
-std::wstring CommandLineName(const std::wstring& path, const std::wstring& workFolder) {
-  if (path.find(L'%') == std::wstring::npos) return path;
-  std::wstring folder = workFolder;
-  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  const auto below = [&path](const std::wstring& base) {
-    return !base.empty() && path.size() > base.size() + 1 && _wcsnicmp(path.c_str(), base.c_str(), base.size()) == 0 &&
-           path[base.size()] == L'\\';
-  };
-  if (below(folder)) return path.substr(folder.size() + 1);
-  const size_t slash = folder.rfind(L'\\');
-  if (slash != std::wstring::npos && below(folder.substr(0, slash))) return L"..\\" + path.substr(slash + 1);
-  return path;
-}
 
 std::wstring FileNamePart(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -87,7 +52,7 @@ int32_t KXCSTRANSDeployment::Deploy() { return setupPackage_ ? BuildSetupPackage
 
 void KXCSTRANSDeployment::WriteLog(const wchar_t* text) {
   if (!log_ || !text) return;
-  fputs(ToAnsi(text).c_str(), log_);
+  fputs(kxmg::AnsiText(text).c_str(), log_);
   fflush(log_);
 }
 
@@ -101,65 +66,26 @@ void KXCSTRANSDeployment::CloseLog() {
 }
 
 int32_t KXCSTRANSDeployment::RunBatch(const WSBatchRun& run) {
-  const std::wstring command = Environment(L"systemroot") + L"\\system32\\cmd.exe";
-  // The interpreter expands "%NAME%" in its command line and cannot be told not to: a batch
-  // or log name holding "%" is given relative to the working folder, where it has none.
-  const std::wstring batchName = CommandLineName(run.batchFile, run.workFolder);
-  const std::wstring logName = CommandLineName(logPath_, run.workFolder);
-  std::wstring arguments =
-      std::wstring(run.unicodeOutput ? L"/U /d /c call " : L"/d /c call ") + L"\"" + batchName + L"\"";
-  if (run.redirect >= 1) {
-    arguments += L" >> \"" + logName + L"\"";
-    if (run.redirect >= 2) arguments += L" 2>>&1";
-    // The batch appends to the same file.
-    CloseLog();
-  }
-  const bool expandable =
-      batchName.find(L'%') != std::wstring::npos || (run.redirect >= 1 && logName.find(L'%') != std::wstring::npos);
-  HANDLE process = nullptr;
-  DWORD processId = 0;
-  if (expandable || GetFileAttributesW(run.batchFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    // Started as it is, the interpreter would run another file, or none (and some answer 0
-    // for a batch file they cannot find).
-  } else if (run.platformStart && LOBYTE(LOWORD(GetVersion())) >= 6) {
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof(info);
-    // No box of the shell's own: a start that fails is logged and the step fails.
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = GetForegroundWindow();
-    info.lpVerb = L"RunAs";
-    info.lpFile = command.c_str();
-    info.lpParameters = arguments.c_str();
-    info.lpDirectory = run.workFolder.c_str();
-    info.nShow = SW_HIDE;
-    if (ShellExecuteExW(&info)) process = info.hProcess;
-  } else {
-    const std::wstring commandLine = L"\"" + command + L"\" " + arguments;
-    if (!KcProcessStart(commandLine.c_str(), run.workFolder.c_str(), SW_HIDE, &process)) process = nullptr;
-  }
-  if (!process) {
+  kxmg::BatchRun batch;
+  batch.batchFile = run.batchFile;
+  batch.workFolder = run.workFolder;
+  batch.logFile = logPath_;
+  batch.redirect = run.redirect;
+  batch.platformStart = run.platformStart;
+  batch.unicodeOutput = run.unicodeOutput;
+  batch.cancel = run.watchCancel ? settings_->cancelEvent : nullptr;
+  // The batch appends to the same file.
+  if (run.redirect >= 1) CloseLog();
+  const int32_t code = kxmg::RunBatchFile(batch);
+  if (code == -1) return -1;
+  if (run.redirect >= 1) OpenLogForAppend();
+  if (code == kxmg::kBatchNotStarted) {
     // A refused elevation, a missing interpreter, or a name the interpreter would change:
-    // there is nothing to wait for.
-    if (run.redirect >= 1) OpenLogForAppend();
+    // there was nothing to wait for.
     WriteLog(L"Error: Cannot start " + FileNamePart(run.batchFile) + L".\n");
     return kWSRunNotStarted;
   }
-  processId = GetProcessId(process);
-  const HANDLE cancel = settings_->cancelEvent;
-  if (run.watchCancel && cancel) {
-    const HANDLE handles[2] = {cancel, process};
-    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0) {
-      KXTerminateProcess(1, process, processId, 1);
-      return -1;
-    }
-  } else {
-    WaitForSingleObject(process, INFINITE);
-  }
-  DWORD exitCode = 0;
-  if (!GetExitCodeProcess(process, &exitCode)) exitCode = static_cast<DWORD>(kWSDeployFailure);
-  CloseHandle(process);
-  if (run.redirect >= 1) OpenLogForAppend();
-  return static_cast<int32_t>(exitCode);
+  return code;
 }
 
 std::wstring KXCSTRANSDeployment::TempName(const std::wstring& folder, const wchar_t* extension) {
@@ -170,23 +96,10 @@ std::wstring KXCSTRANSDeployment::TempName(const std::wstring& folder, const wch
 }
 
 bool KXCSTRANSDeployment::WriteTextFile(const std::wstring& path, const std::wstring& text) {
-  FILE* file = _wfopen(path.c_str(), L"wt");
-  if (!file) return false;
-  const std::string bytes = ToAnsi(text);
-  bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = fclose(file) == 0 && ok;
-  return ok;
+  return kxmg::WriteAnsiTextFile(path, text);
 }
 
-std::wstring KXCSTRANSDeployment::BatchText(const std::wstring& value) {
-  std::wstring out;
-  out.reserve(value.size());
-  for (const wchar_t c : value) {
-    out += c;
-    if (c == L'%') out += L'%';
-  }
-  return out;
-}
+std::wstring KXCSTRANSDeployment::BatchText(const std::wstring& value) { return kxmg::BatchText(value); }
 
 std::wstring KXCSTRANSDeployment::ResourceCopyLines(const std::wstring& common) const {
   std::wstring text;
