@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include <wincrypt.h>
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <memory>
@@ -46,6 +46,20 @@ std::wstring Wide(std::string_view text) {
   out.resize(length);
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
   return out;
+}
+
+void AppendWide(std::string_view text, std::wstring* out) {
+  bool ascii = true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) {
+    out->append(text.begin(), text.end());
+  } else {
+    *out += Wide(text);
+  }
 }
 
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>* bytes) {
@@ -87,20 +101,29 @@ struct Assembly;
 // A type of a signature: the runtime's full name (none when it involves a generic
 // parameter), a key that tells types apart for hiding (generic parameters as !n and !!n),
 // and where its assembly-qualified form takes the assembly's name from.
+const std::wstring kNoText;
+
 struct TypeName {
   enum Origin : uint8_t { kDefined, kReferenced, kCore };
   bool open = false;
-  std::wstring full;
-  std::wstring key;
+  // Texts kept by the reading (interned), so that a type name is copied for nothing.
+  const std::wstring* full = &kNoText;
+  const std::wstring* key = &kNoText;
   Assembly* from = nullptr;
   Origin origin = kDefined;
   uint32_t typeRef = 0;
 };
 
 struct Assembly {
+  uint32_t index = 0;  // its place among the reading's assemblies
   Metadata metadata;
-  std::wstring display;                                  // "Name, Version=..., Culture=..., PublicKeyToken=..."
-  std::vector<std::wstring> refDisplay;                  // the same for each AssemblyRef row (from 1)
+  // "Name, Version=..., Culture=..., PublicKeyToken=..." of the assembly and of each
+  // AssemblyRef row (from 1), made when first asked for.
+  std::wstring display;
+  bool displayMade = false;
+  std::vector<std::wstring> refDisplay;
+  std::vector<uint8_t> refDisplayMade;
+  std::vector<const std::wstring*> refNames;             // TypeRef row -> full name (interned), once made
   bool core = false;                                     // defines System.Object
   std::unordered_map<std::string, uint32_t> topLevel;    // "namespace\0name" -> TypeDef row
   std::unordered_map<std::string, uint32_t> exported;    // "namespace\0name" -> ExportedType row
@@ -109,14 +132,31 @@ struct Assembly {
   std::vector<uint32_t> propertyMap;                     // TypeDef row -> PropertyMap row
   std::vector<std::pair<uint32_t, uint32_t>> accessors;  // Property row -> getter, setter
   std::vector<uint32_t> constant;                        // Field row -> Constant row
-  std::vector<std::wstring> fullNames;                   // TypeDef row -> full name, once made
-  std::vector<uint8_t> fullMade;
+  std::vector<const std::wstring*> fullNames;            // TypeDef row -> full name (interned), once made
   std::vector<std::pair<Assembly*, uint32_t>> resolved;  // TypeRef row -> its definition
   std::vector<uint8_t> resolveState;                     // 0 not tried, 1 resolved, 2 not found
 
   std::string_view String(Table table, uint32_t row, int column) const {
     return metadata.String(metadata.Cell(table, row, column));
   }
+};
+
+// FNV-1a over a member's name and the addresses of its signature's interned type texts.
+struct KeyHash {
+  uint64_t value = 14695981039346656037ull;
+  void Bytes(const void* data, size_t size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      value ^= bytes[i];
+      value *= 1099511628211ull;
+    }
+  }
+  void Add(std::string_view text) {
+    Bytes(text.data(), text.size());
+    Bytes("", 1);
+  }
+  void Add(uint32_t number) { Bytes(&number, sizeof number); }
+  void Add(const std::wstring* text) { Bytes(&text, sizeof text); }
 };
 
 std::string Key(std::string_view space, std::string_view name) {
@@ -132,7 +172,7 @@ class Reader {
  public:
   Reader(std::wstring folder, std::wstring framework) : folder_(std::move(folder)), framework_(std::move(framework)) {}
   ~Reader() {
-    if (provider_) CryptReleaseContext(provider_, 0);
+    if (provider_) BCryptCloseAlgorithmProvider(provider_, 0);
   }
 
   Assembly* Load(const std::wstring& path);
@@ -148,30 +188,59 @@ class Reader {
   std::wstring RefFullName(Assembly* assembly, uint32_t row, int depth);
   TypeName Decode(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth);
   TypeName Named(Assembly* assembly, Token token, const std::vector<TypeName>* generic, int depth);
-  TypeName Core(Assembly* assembly, const wchar_t* full);
-  std::wstring AssemblyOf(const TypeName& type);
-  std::wstring Text(const TypeName& type) {
-    if (type.open) return std::wstring();
-    const wchar_t* korlang = KorlangName(type.full);
-    return korlang ? std::wstring(korlang) : type.full;
+  TypeName Core(Assembly* assembly, const std::wstring* full);
+  const std::wstring& AssemblyOf(const TypeName& type);
+  const std::wstring& DisplayOf(Assembly* assembly);
+  const std::wstring& RefDisplayOf(Assembly* assembly, uint32_t row);
+  const std::wstring* Intern(std::wstring text) { return &*pool_.insert(std::move(text)).first; }
+  // The key of generic parameter `number` of the type (!n) or of the routine (!!n).
+  const std::wstring* ParameterKey(bool routine, uint32_t number) {
+    std::vector<const std::wstring*>& keys = parameterKeys_[routine ? 1 : 0];
+    if (number < keys.size() && keys[number]) return keys[number];
+    const std::wstring* key = Intern((routine ? L"!!" : L"!") + std::to_wstring(number));
+    if (number < 256) {
+      if (keys.size() <= number) keys.resize(number + 1, nullptr);
+      keys[number] = key;
+    }
+    return key;
+  }
+  static void AppendText(const TypeName& type, std::wstring* out) {
+    if (type.open) return;
+    const wchar_t* korlang = KorlangName(*type.full);
+    if (korlang) {
+      *out += korlang;
+    } else {
+      *out += *type.full;
+    }
   }
   std::string ExtendsName(Assembly* assembly, uint32_t row);
   bool Classify(Assembly* assembly, uint32_t row, TypeKind* kind);
   void Fill(Assembly* assembly, uint32_t row, TypeKind kind, TypeInfo* info, int depth);
+  // A member: the hash of its name and signature (type texts are interned, so their
+  // addresses stand for them), its text and, for a routine, its name.
+  struct Member {
+    uint64_t key = 0;
+    std::wstring text, name;
+  };
+  struct Level {
+    std::vector<Member> methods, fields, properties;
+  };
+  void MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>* generic, bool own, Level* out);
   void FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info);
   void FillElements(Assembly* assembly, uint32_t row, TypeInfo* info);
 
   // The hashing provider, acquired when a public key is first hashed.
-  HCRYPTPROV Provider() {
+  BCRYPT_ALG_HANDLE Provider() {
     if (!provider_ && !providerTried_) {
       providerTried_ = true;
-      if (!CryptAcquireContextW(&provider_, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) provider_ = 0;
+      if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&provider_, BCRYPT_SHA1_ALGORITHM, nullptr, 0)))
+        provider_ = nullptr;
     }
     return provider_;
   }
 
   std::wstring folder_, framework_;
-  HCRYPTPROV provider_ = 0;
+  BCRYPT_ALG_HANDLE provider_ = nullptr;
   bool providerTried_ = false;
   // The type whose own members are being read (their signatures may name it by its
   // parameters).
@@ -179,6 +248,12 @@ class Reader {
   uint32_t ownRow_ = 0;
   std::vector<std::unique_ptr<Assembly>> loaded_;
   std::unordered_map<std::wstring, Assembly*> byName_;  // lower-case simple name -> assembly (null: not found)
+  // The members of plain bases (no generic arguments), by assembly and row, made once.
+  std::unordered_map<uint64_t, std::unique_ptr<Level>> baseLevels_;
+  std::vector<std::unique_ptr<Level>> levels_;  // those of one type's generic bases
+  std::unordered_set<std::wstring> pool_;       // the type texts made while reading
+  std::vector<const std::wstring*> parameterKeys_[2];
+  const std::wstring* primitives_[19] = {};
 };
 
 Assembly* Reader::Load(const std::wstring& path) {
@@ -226,20 +301,36 @@ Assembly* Reader::Load(const std::wstring& path) {
     const Token parent = md.CodedCell(kConstant, row, 2);
     if (parent.table == kField && md.Valid(parent)) assembly->constant[parent.row] = row;
   }
-  assembly->fullNames.resize(types + 1);
-  assembly->fullMade.assign(types + 1, 0);
+  assembly->fullNames.assign(types + 1, nullptr);
   assembly->resolved.assign(md.Rows(kTypeRef) + 1, {nullptr, 0});
   assembly->resolveState.assign(md.Rows(kTypeRef) + 1, 0);
-  assembly->display = Display(kAssembly, assembly.get(), 1);
   assembly->refDisplay.resize(md.Rows(kAssemblyRef) + 1);
-  for (uint32_t row = 1; row <= md.Rows(kAssemblyRef); ++row)
-    assembly->refDisplay[row] = Display(kAssemblyRef, assembly.get(), row);
+  assembly->refDisplayMade.assign(md.Rows(kAssemblyRef) + 1, 0);
+  assembly->refNames.assign(md.Rows(kTypeRef) + 1, nullptr);
   std::wstring simple = Wide(assembly->String(kAssembly, 1, 7));
   CharLowerBuffW(simple.data(), static_cast<DWORD>(simple.size()));
   Assembly* kept = assembly.get();
+  kept->index = static_cast<uint32_t>(loaded_.size());
   loaded_.push_back(std::move(assembly));
   byName_.emplace(simple, kept);
   return kept;
+}
+
+const std::wstring& Reader::DisplayOf(Assembly* assembly) {
+  if (!assembly->displayMade) {
+    assembly->display = Display(kAssembly, assembly, 1);
+    assembly->displayMade = true;
+  }
+  return assembly->display;
+}
+
+const std::wstring& Reader::RefDisplayOf(Assembly* assembly, uint32_t row) {
+  if (!assembly->metadata.Valid(kAssemblyRef, row)) return DisplayOf(assembly);
+  if (!assembly->refDisplayMade[row]) {
+    assembly->refDisplay[row] = Display(kAssemblyRef, assembly, row);
+    assembly->refDisplayMade[row] = 1;
+  }
+  return assembly->refDisplay[row];
 }
 
 // The display name of an Assembly or AssemblyRef row.
@@ -268,16 +359,15 @@ std::wstring Reader::Display(Table table, Assembly* assembly, uint32_t row) {
     }
   } else if (keySize > 0 && Provider()) {
     // The token of a public key: the last eight bytes of its SHA-1 hash, reversed.
-    HCRYPTHASH hash = 0;
-    BYTE digest[20];
-    DWORD digestSize = sizeof digest;
-    if (CryptCreateHash(Provider(), CALG_SHA1, 0, 0, &hash)) {
-      if (CryptHashData(hash, key.at, static_cast<DWORD>(keySize), 0) &&
-          CryptGetHashParam(hash, HP_HASHVAL, digest, &digestSize, 0) && digestSize == 20) {
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    UCHAR digest[20];
+    if (BCRYPT_SUCCESS(BCryptCreateHash(provider_, &hash, nullptr, 0, nullptr, 0, 0))) {
+      if (BCRYPT_SUCCESS(BCryptHashData(hash, const_cast<PUCHAR>(key.at), static_cast<ULONG>(keySize), 0)) &&
+          BCRYPT_SUCCESS(BCryptFinishHash(hash, digest, sizeof digest, 0))) {
         for (int i = 0; i < 8; ++i) token[i] = digest[19 - i];
         haveToken = true;
       }
-      CryptDestroyHash(hash);
+      BCryptDestroyHash(hash);
     }
   }
   if (!haveToken) return text + L"null";
@@ -368,7 +458,7 @@ bool Reader::Resolve(Assembly* assembly, uint32_t typeRef, Assembly** out, uint3
 const std::wstring& Reader::FullName(Assembly* assembly, uint32_t row, int depth) {
   static const std::wstring kNone;
   if (!assembly->metadata.Valid(kTypeDef, row)) return kNone;
-  if (assembly->fullMade[row]) return assembly->fullNames[row];
+  if (assembly->fullNames[row]) return *assembly->fullNames[row];
   std::wstring full;
   const std::wstring name = Wide(assembly->String(kTypeDef, row, 1));
   const uint32_t outer = assembly->enclosing[row];
@@ -378,9 +468,8 @@ const std::wstring& Reader::FullName(Assembly* assembly, uint32_t row, int depth
     const std::string_view space = assembly->String(kTypeDef, row, 2);
     full = space.empty() ? name : Wide(space) + L"." + name;
   }
-  assembly->fullMade[row] = 1;
-  assembly->fullNames[row] = std::move(full);
-  return assembly->fullNames[row];
+  assembly->fullNames[row] = Intern(std::move(full));
+  return *assembly->fullNames[row];
 }
 
 std::wstring Reader::RefFullName(Assembly* assembly, uint32_t row, int depth) {
@@ -392,7 +481,7 @@ std::wstring Reader::RefFullName(Assembly* assembly, uint32_t row, int depth) {
   return space.empty() ? name : Wide(space) + L"." + name;
 }
 
-TypeName Reader::Core(Assembly* assembly, const wchar_t* full) {
+TypeName Reader::Core(Assembly* assembly, const std::wstring* full) {
   TypeName type;
   type.full = type.key = full;
   type.from = assembly;
@@ -409,9 +498,10 @@ TypeName Reader::Named(Assembly* assembly, Token token, const std::vector<TypeNa
   }
   type.from = assembly;
   if (token.table == kTypeDef) {
-    type.full = type.key = FullName(assembly, token.row);
+    type.full = type.key = &FullName(assembly, token.row);
   } else if (token.table == kTypeRef) {
-    type.full = type.key = RefFullName(assembly, token.row, 0);
+    if (!assembly->refNames[token.row]) assembly->refNames[token.row] = Intern(RefFullName(assembly, token.row, 0));
+    type.full = type.key = assembly->refNames[token.row];
     type.origin = TypeName::kReferenced;
     type.typeRef = token.row;
   } else {
@@ -422,14 +512,14 @@ TypeName Reader::Named(Assembly* assembly, Token token, const std::vector<TypeNa
 }
 
 // The name of the assembly a type's assembly-qualified form gives.
-std::wstring Reader::AssemblyOf(const TypeName& type) {
+const std::wstring& Reader::AssemblyOf(const TypeName& type) {
   Assembly* from = type.from;
-  if (!from) return std::wstring();
-  if (type.origin == TypeName::kDefined) return from->display;
+  if (!from) return kNoText;
+  if (type.origin == TypeName::kDefined) return DisplayOf(from);
   if (type.origin == TypeName::kReferenced) {
     Assembly* definer = nullptr;
     uint32_t row = 0;
-    if (Resolve(from, type.typeRef, &definer, &row, 0)) return definer->display;
+    if (Resolve(from, type.typeRef, &definer, &row, 0)) return DisplayOf(definer);
     // Not found: the name the reference gives (for a nested reference, its outermost one).
     uint32_t at = type.typeRef;
     for (int depth = 0; depth < kDeepest; ++depth) {
@@ -438,19 +528,19 @@ std::wstring Reader::AssemblyOf(const TypeName& type) {
         at = scope.row;
         continue;
       }
-      if (scope.table == kAssemblyRef && from->metadata.Valid(scope)) return from->refDisplay[scope.row];
+      if (scope.table == kAssemblyRef && from->metadata.Valid(scope)) return RefDisplayOf(from, scope.row);
       break;
     }
-    return from->display;
+    return DisplayOf(from);
   }
   // A primitive: the core library, as the assembly reaches it.
-  if (from->core) return from->display;
+  if (from->core) return DisplayOf(from);
   for (uint32_t row = 1; row <= from->metadata.Rows(kAssemblyRef); ++row) {
     if (from->String(kAssemblyRef, row, 6) != "mscorlib") continue;
     Assembly* core = Referenced(from, row);
-    return core ? core->display : from->refDisplay[row];
+    return core ? DisplayOf(core) : RefDisplayOf(from, row);
   }
-  return from->display;
+  return DisplayOf(from);
 }
 
 TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth) {
@@ -463,14 +553,35 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
   const uint8_t element = blob.Byte();
   if (blob.bad) return type;
   static const wchar_t* const kPrimitives[] = {
-      nullptr,         L"System.Void",   L"System.Boolean", L"System.Char",   L"System.SByte",
-      L"System.Byte",  L"System.Int16",  L"System.UInt16",  L"System.Int32",  L"System.UInt32",
-      L"System.Int64", L"System.UInt64", L"System.Single",  L"System.Double", L"System.String",
+      L"",
+      L"System.Void",
+      L"System.Boolean",
+      L"System.Char",
+      L"System.SByte",
+      L"System.Byte",
+      L"System.Int16",
+      L"System.UInt16",
+      L"System.Int32",
+      L"System.UInt32",
+      L"System.Int64",
+      L"System.UInt64",
+      L"System.Single",
+      L"System.Double",
+      L"System.String",
+      L"System.TypedReference",
+      L"System.IntPtr",
+      L"System.UIntPtr",
+      L"System.Object",
   };
-  auto suffixed = [&](const wchar_t* suffix) {
-    TypeName inner = Decode(assembly, blob, generic, depth + 1);
-    if (!inner.open) inner.full += suffix;
-    inner.key += suffix;
+  enum { kTypedReference = 15, kIntPtr, kUIntPtr, kObject, kPrimitiveCount };
+  // Interned like every other name, so that equal texts are the same text.
+  if (!primitives_[1])
+    for (int i = 1; i < kPrimitiveCount; ++i) primitives_[i] = Intern(kPrimitives[i]);
+  // The type with a suffix to its name (an array, pointer or reference of it).
+  auto suffix = [&](TypeName inner, const wchar_t* text) {
+    const bool same = inner.key == inner.full;
+    if (!inner.open) inner.full = Intern(*inner.full + text);
+    inner.key = same ? inner.full : Intern(*inner.key + text);
     return inner;
   };
   switch (element) {
@@ -488,21 +599,21 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
     case 0x0C:
     case 0x0D:
     case 0x0E:
-      return Core(assembly, kPrimitives[element]);
+      return Core(assembly, primitives_[element]);
     case 0x16:
-      return Core(assembly, L"System.TypedReference");
+      return Core(assembly, primitives_[kTypedReference]);
     case 0x18:
-      return Core(assembly, L"System.IntPtr");
+      return Core(assembly, primitives_[kIntPtr]);
     case 0x19:
-      return Core(assembly, L"System.UIntPtr");
+      return Core(assembly, primitives_[kUIntPtr]);
     case 0x1C:
-      return Core(assembly, L"System.Object");
+      return Core(assembly, primitives_[kObject]);
     case 0x0F:
-      return suffixed(L"*");
+      return suffix(Decode(assembly, blob, generic, depth + 1), L"*");
     case 0x10:
-      return suffixed(L"&");
+      return suffix(Decode(assembly, blob, generic, depth + 1), L"&");
     case 0x1D:
-      return suffixed(L"[]");
+      return suffix(Decode(assembly, blob, generic, depth + 1), L"[]");
     case 0x11:
     case 0x12: {
       const Token token = blob.TypeToken();
@@ -514,7 +625,7 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
       const uint32_t number = blob.Compressed();
       if (blob.bad) return type;
       if (element == 0x13 && generic && number < generic->size()) return (*generic)[number];
-      type.key = (element == 0x13 ? L"!" : L"!!") + std::to_wstring(number);
+      type.key = ParameterKey(element == 0x1E, number);
       return type;
     }
     case 0x14: {
@@ -528,10 +639,8 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
         blob.bad = true;
         return type;
       }
-      const std::wstring suffix = rank == 1 ? std::wstring(L"[*]") : L"[" + std::wstring(rank - 1, L',') + L"]";
-      if (!inner.open) inner.full += suffix;
-      inner.key += suffix;
-      return inner;
+      const std::wstring dimensions = rank == 1 ? std::wstring(L"[*]") : L"[" + std::wstring(rank - 1, L',') + L"]";
+      return suffix(inner, dimensions.c_str());
     }
     case 0x15: {
       const uint8_t kind = blob.Byte();
@@ -543,7 +652,7 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
         return type;
       }
       TypeName definition = Named(assembly, token, generic, depth);
-      std::wstring full = definition.full + L"[", key = definition.key + L"[";
+      std::wstring full = *definition.full + L"[", key = *definition.key + L"[";
       bool open = definition.open;
       // The type being read made of its own parameters, in order, is its definition.
       bool itself = !generic && assembly == ownAssembly_ && token.table == kTypeDef && token.row == ownRow_;
@@ -553,15 +662,21 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
           full += L",";
           key += L",";
         }
-        key += argument.key;
+        key += *argument.key;
         if (argument.open) open = true;
-        if (!argument.open || argument.key != L"!" + std::to_wstring(i)) itself = false;
-        if (!open) full += L"[" + argument.full + L", " + AssemblyOf(argument) + L"]";
+        if (!argument.open || argument.key != ParameterKey(false, i)) itself = false;
+        if (!open) {
+          full += L"[";
+          full += *argument.full;
+          full += L", ";
+          full += AssemblyOf(argument);
+          full += L"]";
+        }
       }
       if (itself && !blob.bad) return definition;
       definition.open = open || blob.bad;
-      definition.full = definition.open ? std::wstring() : full + L"]";
-      definition.key = key + L"]";
+      definition.full = definition.open ? &kNoText : Intern(full + L"]");
+      definition.key = Intern(key + L"]");
       return definition;
     }
     case 0x1B: {
@@ -575,7 +690,7 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
         Decode(assembly, blob, generic, depth + 1);
       }
       if (blob.bad) return type;
-      return Core(assembly, L"System.IntPtr");
+      return Core(assembly, primitives_[kIntPtr]);
     }
     case 0x1F:
     case 0x20:
@@ -692,102 +807,164 @@ void Reader::FillElements(Assembly* assembly, uint32_t row, TypeInfo* info) {
   }
 }
 
+// The members one level of a type's chain gives: routines (with their names), fields and
+// properties, each with the key that a nearer level's member of the same name and signature
+// hides it by.
+void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>* generic, bool own, Level* out) {
+  const Metadata& md = level->metadata;
+  // Routines.
+  const auto [firstMethod, lastMethod] = md.ListRange(kTypeDef, at, 5, kMethodDef);
+  std::vector<TypeName> parameters;
+  std::vector<std::string_view> names;
+  for (uint32_t method = firstMethod; method < lastMethod; ++method) {
+    const uint32_t flags = md.Cell(kMethodDef, method, 2);
+    if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
+    const std::string_view name = level->String(kMethodDef, method, 3);
+    if (name == ".ctor" || name == ".cctor") continue;
+    if ((flags & kMethodSpecialName) && (name.starts_with("get_") || name.starts_with("set_"))) continue;
+    BlobReader blob = md.Blob(md.Cell(kMethodDef, method, 4));
+    const uint8_t convention = blob.Byte();
+    const uint32_t arity = (convention & 0x10) ? blob.Compressed() : 0;
+    const uint32_t count = blob.Compressed();
+    if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
+    const TypeName returns = Decode(level, blob, generic, 0);
+    parameters.clear();
+    for (uint32_t i = 0; i < count && !blob.bad; ++i) {
+      if (blob.Peek() == 0x41) blob.Byte();  // the sentinel before variable arguments
+      parameters.push_back(Decode(level, blob, generic, 0));
+    }
+    if (blob.bad) continue;
+    Member member;
+    member.name = Wide(name);
+    KeyHash key;
+    key.Add(name);
+    key.Add(arity);
+    for (const TypeName& parameter : parameters) key.Add(parameter.key);
+    member.key = key.value;
+    names.assign(count, std::string_view());
+    const auto [firstParam, lastParam] = md.ListRange(kMethodDef, method, 5, kParam);
+    for (uint32_t param = firstParam; param < lastParam; ++param) {
+      const uint32_t sequence = md.Cell(kParam, param, 1);
+      if (sequence >= 1 && sequence <= count) names[sequence - 1] = level->String(kParam, param, 2);
+    }
+    std::wstring& signature = member.text;
+    signature.reserve(member.name.size() + 16 + 32 * count);
+    signature = member.name;
+    if (count == 0) {
+      signature += L"( ) returns ";
+    } else {
+      signature += L"( ";
+      for (uint32_t i = 0; i < count; ++i) {
+        if (i) signature += L", ";
+        AppendText(parameters[i], &signature);
+        signature += L' ';
+        AppendWide(names[i], &signature);
+      }
+      signature += L" ) returns ";
+    }
+    AppendText(returns, &signature);
+    out->methods.push_back(std::move(member));
+  }
+  // Fields.
+  const auto [firstField, lastField] = md.ListRange(kTypeDef, at, 4, kField);
+  for (uint32_t field = firstField; field < lastField; ++field) {
+    const uint32_t flags = md.Cell(kField, field, 0);
+    if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
+    BlobReader blob = md.Blob(md.Cell(kField, field, 2));
+    if (blob.Byte() != 0x06) continue;
+    const TypeName type = Decode(level, blob, generic, 0);
+    if (blob.bad) continue;
+    Member member;
+    const std::string_view name = level->String(kField, field, 1);
+    KeyHash key;
+    key.Add(name);
+    key.Add(type.key);
+    member.key = key.value;
+    AppendText(type, &member.text);
+    member.text += L"  ";
+    AppendWide(name, &member.text);
+    out->fields.push_back(std::move(member));
+  }
+  // Properties: public when an accessor is; static as their getter (else setter) is.
+  if (const uint32_t map = level->propertyMap[at]) {
+    const auto [firstProperty, lastProperty] = md.ListRange(kPropertyMap, map, 1, kProperty);
+    for (uint32_t property = firstProperty; property < lastProperty; ++property) {
+      const auto [getter, setter] = level->accessors[property];
+      const uint32_t getFlags = getter ? md.Cell(kMethodDef, getter, 2) : 0;
+      const uint32_t setFlags = setter ? md.Cell(kMethodDef, setter, 2) : 0;
+      const bool visible = (getter && (getFlags & kAccessMask) == kMemberPublic) ||
+                           (setter && (setFlags & kAccessMask) == kMemberPublic);
+      if (!visible) continue;
+      const bool isStatic = ((getter ? getFlags : setFlags) & kStatic) != 0;
+      if (!own && isStatic) continue;
+      BlobReader blob = md.Blob(md.Cell(kProperty, property, 2));
+      if (!(blob.Byte() & 0x08)) continue;
+      const uint32_t count = blob.Compressed();
+      if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
+      const TypeName type = Decode(level, blob, generic, 0);
+      Member member;
+      const std::string_view name = level->String(kProperty, property, 1);
+      KeyHash key;
+      key.Add(name);
+      for (uint32_t i = 0; i < count && !blob.bad; ++i) key.Add(Decode(level, blob, generic, 0).key);
+      if (blob.bad) continue;
+      member.key = key.value;
+      AppendText(type, &member.text);
+      member.text += L"  ";
+      AppendWide(name, &member.text);
+      out->properties.push_back(std::move(member));
+    }
+  }
+}
+
 void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
-  std::unordered_set<std::wstring> methodKeys, fieldKeys, propertyKeys;
-  std::vector<std::wstring> properties;
+  std::unordered_set<uint64_t> methodKeys, fieldKeys, propertyKeys;
+  methodKeys.reserve(64);
+  fieldKeys.reserve(16);
+  propertyKeys.reserve(16);
+  std::vector<Member*> properties;
   std::vector<std::unique_ptr<std::vector<TypeName>>> contexts;
   const std::vector<TypeName>* generic = nullptr;
   std::unordered_set<uint64_t> visited;
   Assembly* level = assembly;
   uint32_t at = row;
+  Level own;
   for (int depth = 0; depth < kDeepest; ++depth) {
-    ownAssembly_ = depth == 0 ? assembly : nullptr;
-    ownRow_ = depth == 0 ? row : 0;
-    if (!visited.insert((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(level)) << 24) ^ at).second) break;
+    if (!visited.insert((static_cast<uint64_t>(level->index) << 32) | at).second) break;
     const Metadata& md = level->metadata;
-    const bool own = depth == 0;
-    // Routines.
-    const auto [firstMethod, lastMethod] = md.ListRange(kTypeDef, at, 5, kMethodDef);
-    for (uint32_t method = firstMethod; method < lastMethod; ++method) {
-      const uint32_t flags = md.Cell(kMethodDef, method, 2);
-      if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
-      const std::string_view name = level->String(kMethodDef, method, 3);
-      if (name == ".ctor" || name == ".cctor") continue;
-      if ((flags & kMethodSpecialName) && (name.starts_with("get_") || name.starts_with("set_"))) continue;
-      BlobReader blob = md.Blob(md.Cell(kMethodDef, method, 4));
-      const uint8_t convention = blob.Byte();
-      const uint32_t arity = (convention & 0x10) ? blob.Compressed() : 0;
-      const uint32_t count = blob.Compressed();
-      if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
-      const TypeName returns = Decode(level, blob, generic, 0);
-      std::vector<TypeName> parameters;
-      parameters.reserve(count);
-      for (uint32_t i = 0; i < count && !blob.bad; ++i) {
-        if (blob.Peek() == 0x41) blob.Byte();  // the sentinel before variable arguments
-        parameters.push_back(Decode(level, blob, generic, 0));
+    // The own level, and a base's under generic arguments, are read for this type; a plain
+    // base's once for the whole reading.
+    Level* members = nullptr;
+    if (depth == 0 || generic) {
+      Level& made = depth == 0 ? own : *levels_.emplace_back(std::make_unique<Level>());
+      ownAssembly_ = depth == 0 ? assembly : nullptr;
+      ownRow_ = depth == 0 ? row : 0;
+      MakeLevel(level, at, generic, depth == 0, &made);
+      ownAssembly_ = nullptr;
+      ownRow_ = 0;
+      members = &made;
+    } else {
+      std::unique_ptr<Level>& cached = baseLevels_[(static_cast<uint64_t>(level->index) << 32) | at];
+      if (!cached) {
+        cached = std::make_unique<Level>();
+        MakeLevel(level, at, nullptr, false, cached.get());
       }
-      if (blob.bad) continue;
-      const std::wstring wideName = Wide(name);
-      std::wstring key = wideName + L"`" + std::to_wstring(arity) + L"(";
-      for (const TypeName& parameter : parameters) key += parameter.key + L",";
-      if (!methodKeys.insert(std::move(key)).second) continue;
-      std::vector<std::string_view> names(count);
-      const auto [firstParam, lastParam] = md.ListRange(kMethodDef, method, 5, kParam);
-      for (uint32_t param = firstParam; param < lastParam; ++param) {
-        const uint32_t sequence = md.Cell(kParam, param, 1);
-        if (sequence >= 1 && sequence <= count) names[sequence - 1] = level->String(kParam, param, 2);
-      }
-      std::wstring signature = wideName;
-      if (count == 0) {
-        signature += L"( ) returns ";
+      members = cached.get();
+    }
+    // The own level's texts are taken over; a kept level's are copied.
+    const bool take = members == &own;
+    for (Member& method : members->methods) {
+      if (!methodKeys.insert(method.key).second) continue;
+      if (take) {
+        info->methods.push_back({std::move(method.name), std::move(method.text)});
       } else {
-        signature += L"( ";
-        for (uint32_t i = 0; i < count; ++i) {
-          if (i) signature += L", ";
-          signature += Text(parameters[i]) + L" " + Wide(names[i]);
-        }
-        signature += L" ) returns ";
-      }
-      signature += Text(returns);
-      info->methods.push_back({wideName, std::move(signature)});
-    }
-    // Fields.
-    const auto [firstField, lastField] = md.ListRange(kTypeDef, at, 4, kField);
-    for (uint32_t field = firstField; field < lastField; ++field) {
-      const uint32_t flags = md.Cell(kField, field, 0);
-      if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;
-      BlobReader blob = md.Blob(md.Cell(kField, field, 2));
-      if (blob.Byte() != 0x06) continue;
-      const TypeName type = Decode(level, blob, generic, 0);
-      if (blob.bad) continue;
-      const std::wstring name = Wide(level->String(kField, field, 1));
-      if (!fieldKeys.insert(name + L":" + type.key).second) continue;
-      info->variables.push_back(Text(type) + L"  " + name);
-    }
-    // Properties: public when an accessor is; static as their getter (else setter) is.
-    if (const uint32_t map = level->propertyMap[at]) {
-      const auto [firstProperty, lastProperty] = md.ListRange(kPropertyMap, map, 1, kProperty);
-      for (uint32_t property = firstProperty; property < lastProperty; ++property) {
-        const auto [getter, setter] = level->accessors[property];
-        const uint32_t getFlags = getter ? md.Cell(kMethodDef, getter, 2) : 0;
-        const uint32_t setFlags = setter ? md.Cell(kMethodDef, setter, 2) : 0;
-        const bool visible = (getter && (getFlags & kAccessMask) == kMemberPublic) ||
-                             (setter && (setFlags & kAccessMask) == kMemberPublic);
-        if (!visible) continue;
-        const bool isStatic = ((getter ? getFlags : setFlags) & kStatic) != 0;
-        if (!own && isStatic) continue;
-        BlobReader blob = md.Blob(md.Cell(kProperty, property, 2));
-        if (!(blob.Byte() & 0x08)) continue;
-        const uint32_t count = blob.Compressed();
-        if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
-        const TypeName type = Decode(level, blob, generic, 0);
-        const std::wstring name = Wide(level->String(kProperty, property, 1));
-        std::wstring key = name + L"(";
-        for (uint32_t i = 0; i < count && !blob.bad; ++i) key += Decode(level, blob, generic, 0).key + L",";
-        if (blob.bad || !propertyKeys.insert(std::move(key)).second) continue;
-        properties.push_back(Text(type) + L"  " + name);
+        info->methods.push_back({method.name, method.text});
       }
     }
+    for (Member& field : members->fields)
+      if (fieldKeys.insert(field.key).second) info->variables.push_back(take ? std::move(field.text) : field.text);
+    for (Member& property : members->properties)
+      if (propertyKeys.insert(property.key).second) properties.push_back(&property);
     // The base: its public instance members follow, with its generic arguments in place.
     const Token base = md.CodedCell(kTypeDef, at, 3);
     if (!md.Valid(base)) break;
@@ -819,9 +996,8 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
     at = nextRow;
     generic = nextGeneric;
   }
-  ownAssembly_ = nullptr;
-  ownRow_ = 0;
-  for (std::wstring& property : properties) info->variables.push_back(std::move(property));
+  for (Member* property : properties) info->variables.push_back(property->text);
+  levels_.clear();
 }
 
 void Reader::Read(Assembly* assembly, std::vector<TypeInfo>* types) {
