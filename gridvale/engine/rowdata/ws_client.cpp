@@ -268,6 +268,16 @@ GVWSClient* GVWSRuntime::Recreate(int slot) {
   return clients_[slot];
 }
 
+int gvSetWebServiceConnection(GVInstance* instance, const GVWSConnectionRecord* record) {
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data || data->sourceKind != GV_SOURCE_WEBSERVICE) return -5;
+  GVWSRuntime* runtime = GVWSRuntime::Of(instance, data);
+  GVWSClient* client = runtime ? runtime->Client(0) : nullptr;
+  if (!client) return -17;
+  client->SetConnection(record);
+  return 0;
+}
+
 // --- the client ---------------------------------------------------------------------
 
 GVWSClient::GVWSClient(GVInstance* instance, GVTableData* data, HMODULE runtime)

@@ -201,6 +201,11 @@ class GVWSRuntime {
   GVWSClient* clients_[kSlots] = {};
 };
 
+// Hands the host's web-service connection to the table's retrieve client (slot 0, made
+// when missing); each non-null text replaces the client's copy. 0, -5 when the table
+// does not retrieve through a web service, -17 when its runtime cannot be made.
+int gvSetWebServiceConnection(GVInstance* instance, const GVWSConnectionRecord* record);
+
 // The runtime module's name for the shared run-time's product kind.
 const wchar_t* gvWSRuntimeModuleName();
 

@@ -311,6 +311,58 @@ TEST_F(WebServiceRetrieve, SingleValueGoesThroughTheSlotsInOrder) {
   EXPECT_EQ(Log(), std::vector<std::string>{"slot 1"});
 }
 
+TEST_F(WebServiceRetrieve, HostConnectionReachesItsOperations) {
+  Script("80=0:System.String\n82=0:BSTR:x\n");
+  ASSERT_TRUE(Open(Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText))));
+  GVWSConnectionRecord record{};
+  record.text1 = L"t1";
+  record.flag = 1;
+  record.text2 = L"t2";
+  record.text3 = L"t3";
+  record.text4 = L"t4";
+  record.text5 = L"t5";
+  record.text6 = L"t6";
+  record.text7 = L"t7";
+  record.number16 = 8080;
+  record.text8 = L"t8";
+  record.text9 = L"t9";
+  record.number32 = -3;
+  ASSERT_EQ(gvSetWebServiceConnection(instance, &record), 0);
+  // A null text keeps the one given before; a flag other than 1 is clear.
+  GVWSConnectionRecord partial{};
+  partial.text6 = L"six";
+  partial.flag = 7;
+  ASSERT_EQ(gvSetWebServiceConnection(instance, &partial), 0);
+  ASSERT_EQ(Retrieve(), 1);
+  const std::vector<std::string> log = Log();
+  const std::vector<std::string> expected = {"slot 74 \"t1\"",
+                                             "slot 70 \"t4\" \"t5\"",
+                                             "slot 76 \"t2\" \"t3\" 0",
+                                             "slot 77 \"six\"",
+                                             "slot 72 out \"t7\" \"0\" out \"t8\" \"t9\" 0 0 \"\"",
+                                             "slot 73 0"};
+  std::vector<std::string> connection;
+  for (const std::string& line : log)
+    for (const char* slot : {"slot 70 ", "slot 72 ", "slot 73 ", "slot 74 ", "slot 76 ", "slot 77 "})
+      if (line.compare(0, strlen(slot), slot) == 0) connection.push_back(line);
+  EXPECT_EQ(connection, expected);
+
+  // The first record's numbers and flag, given alone.
+  ASSERT_EQ(gvSetWebServiceConnection(instance, &record), 0);
+  DeleteFileW(log_.c_str());
+  ASSERT_EQ(Retrieve(), 1);
+  EXPECT_EQ(Starting(Log(), "slot 72 "),
+            std::vector<std::string>{"slot 72 out \"t7\" \"8080\" out \"t8\" \"t9\" 0 0 \"\""});
+  EXPECT_EQ(Starting(Log(), "slot 73 "), std::vector<std::string>{"slot 73 -3"});
+  EXPECT_EQ(Starting(Log(), "slot 76 "), std::vector<std::string>{"slot 76 \"t2\" \"t3\" 1"});
+
+  // A table of another source has no web-service connection.
+  ASSERT_TRUE(
+      Open(L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(column=(type=long name=a "
+           L"dbname=\"a\") retrieve=\"select a from t\")\r\n"));
+  EXPECT_EQ(gvSetWebServiceConnection(instance, &record), -5);
+}
+
 TEST_F(WebServiceRetrieve, ResultValuesByColumnType) {
   struct Case {
     const char* netType;
