@@ -783,4 +783,22 @@ TEST_F(WebServiceGenerate, MissingLibraryOrEntryPoint) {
                 "compile No web-service assembly was generated: kxwsdlproxy.dll could not be loaded.", "1"}));
 }
 
+// gvtool retrieves through the runtime of --dll-dir as a host does.
+TEST_F(WebServiceGenerate, ToolRetrievesThroughTheRuntime) {
+  const std::wstring script = folder_ + L"\\runtime.txt";
+  WriteFile(script, "80=0:System.Int32[]\n83=0:I4:4|I4:5|I4:6\n");
+  SetEnvironmentVariableW(L"KX_WSRT_SCRIPT", script.c_str());
+  const std::wstring source =
+      L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=60)\r\ntable(column=(type=long name=s dbname=\"s\") "
+      L"webservice=(assembly=\"calc.dll\" namespace=\"Ns\" classname=\"Calc\" method=\"M\" "
+      L"methoddefinition=\"<return name='r' ArrayDim='1'/>\"))\r\n";
+  WriteFile(folder_ + L"\\report.srd", kxsupport::ToUtf8(source));
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      tool_, {L"--dll-dir", BinDir() + L"\\wsrtfake", folder_ + L"\\report.srd", L"-r", L"--lookup", L"s"});
+  SetEnvironmentVariableW(L"KX_WSRT_SCRIPT", nullptr);
+  DeleteFileW(script.c_str());
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"3", "1"}));
+}
+
 }  // namespace
