@@ -70,7 +70,17 @@ with temp_dir() as tmp:
     checks.equal("the generator's full name", full_name,
                  "Talvern.Korvexstudio.WebService.WSDL, Version=17.0.0.0, Culture=neutral, PublicKeyToken=" +
                  token.group(1))
-    checks.equal("the native side names the same token", token.group(1), "24e119e0d4bf6221")
+    # The four support assemblies carry that token, and their signatures verify.
+    for name in SUPPORT:
+        built = os.path.join(DOTNET, name)
+        read = subprocess.run(["sn", "-q", "-T", built], capture_output=True, text=True).stdout
+        checks.true("%s: the token (%r)" % (name, read), "Public Key Token: " + token.group(1) in read)
+        checks.equal(name + ": the signature verifies",
+                     subprocess.run(["sn", "-q", "-vf", built], capture_output=True).returncode, 0)
+    # The library asks the runtime for the display name with the token of its context header.
+    with open(fixture("bridges", "wsdlproxy", "wsdl_context.h"), encoding="utf-8") as f:
+        native = re.search(r'kGeneratorPublicKeyToken\[\] = L"([0-9a-f]+)"', f.read())
+    checks.equal("the library's token", native and native.group(1), token.group(1))
     listing = subprocess.run(["monodis", "--method", os.path.join(DOTNET, SUPPORT[0])], capture_output=True,
                              text=True, check=True).stdout
     block = listing.split("########## Talvern.Korvexstudio.WebService.WSDL.IWsdlProxyGenerator\n")[1].split("#####")[0]
