@@ -95,6 +95,7 @@
 #include "gen_driver.h"
 #include "gen_ops.h"
 #include "cert_ops.h"
+#include "netmeta_ops.h"
 #include "com_ops.h"
 #include "typelib_ops.h"
 #include "ocl_ops.h"
@@ -1239,6 +1240,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--gen", [](Command& c) { kxdevhost::GenOperation(c.args, c.next); }},
       {L"--cert", [](Command& c) { kxdevhost::CertOperation(c.args, c.next); }},
       {L"--clr", [](Command& c) { kxdevhost::CertRuntimeFolder(c.TakePath(L"DIR")); }},
+      {L"--meta", [](Command& c) { kxdevhost::MetaOperation(c.args, c.next); }},
+      {L"--netmeta", [](Command& c) { kxdevhost::NetMetaOperation(c.args, c.next); }},
       {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
