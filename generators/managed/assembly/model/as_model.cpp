@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kxdevcore/kxdevcore_generators.h"
@@ -114,10 +115,14 @@ bool FillFunction(SyIdeContext* context, uint32_t top, uint32_t handle, uint32_t
 }
 
 // An object of the library: kept whenever its class is found, exposable functions or not.
-bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, const wchar_t* name, NVOInfo& o) {
+bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, const wchar_t* name, NVOInfo& o,
+                std::wstring& ancestor) {
   RtSession* session = context->session;
   const uint32_t handle = FindLibraryClass(session, library, name);
   if (NoClass(handle)) return false;
+  const uint32_t next = RtNextClass(session, handle);
+  const wchar_t* nextName = NoClass(next) ? nullptr : RtClassNameOf(session, next);
+  ancestor = nextName ? nextName : L"";
   o.name.AssignText(nullptr, name);
   o.kxl = kxl;
   o.context = context;
@@ -141,7 +146,7 @@ bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, con
 }
 
 // The library's objects and structures; false when it holds neither.
-bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l) {
+bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l, std::vector<std::wstring>& ancestors) {
   std::vector<std::wstring> objects;
   KXIClassNameIterator* names = NameIterator(L"NonVisualObject", path.c_str());
   EachName(names, [&](const wchar_t* name) { objects.emplace_back(name); });
@@ -149,7 +154,11 @@ bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l) {
   l.nvos.reserve(objects.size());
   for (const std::wstring& name : objects) {
     NVOInfo o;
-    if (FillObject(context, &l, path.c_str(), name.c_str(), o)) l.nvos.push_back(std::move(o));
+    std::wstring ancestor;
+    if (FillObject(context, &l, path.c_str(), name.c_str(), o, ancestor)) {
+      l.nvos.push_back(std::move(o));
+      ancestors.push_back(std::move(ancestor));
+    }
   }
   l.nvoCount = static_cast<int32_t>(l.nvos.size());
   names = NameIterator(L"Structure", path.c_str());
@@ -163,23 +172,39 @@ bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l) {
   return true;
 }
 
-// Each object's ancestor, when the model holds an object of its name, becomes its parent.
-void LinkTree(NVOsInfo* model, RtSession* session) {
+// Each object's ancestor (the names in the objects' order over the kept libraries), when the
+// model holds an object of its name, becomes its parent.
+void LinkTree(NVOsInfo* model, const std::vector<std::wstring>& ancestors) {
+  size_t k = 0;
   for (int32_t i = 0; i < model->kxlCount; ++i)
     for (NVOInfo& o : model->kxls[i].nvos) {
-      const uint32_t id = RtFindClassId(session, 0, Text(o.name), RT_SYS_USEROBJECT);
-      if (id == 0xFFFF) continue;
-      const uint32_t handle = RtMakeClassHandle(session, Text(o.name), id);
-      if (NoClass(handle)) continue;
-      const uint32_t ancestor = RtNextClass(session, handle);
-      if (NoClass(ancestor)) continue;
-      const wchar_t* name = RtClassNameOf(session, ancestor);
-      NVOInfo* parent = name ? FindNVOByName(model, name) : nullptr;
+      const std::wstring& name = ancestors[k++];
+      NVOInfo* parent = name.empty() ? nullptr : FindNVOByName(model, name.c_str());
       if (!parent || parent == &o) continue;
       o.parent = parent;
       parent->children.push_back(&o);
     }
 }
+
+// The objects of the kept libraries by name, the first of each name in model order (as
+// FindNVOByName finds it), for the walks that look up many names.
+class ObjectIndex {
+ public:
+  explicit ObjectIndex(const NVOsInfo* model) {
+    const int32_t kept = model->kxlCount < static_cast<int32_t>(model->kxls.size())
+                             ? model->kxlCount
+                             : static_cast<int32_t>(model->kxls.size());
+    for (int32_t i = 0; i < kept; ++i)
+      for (const NVOInfo& o : model->kxls[i].nvos) byName_.emplace(Text(o.name), const_cast<NVOInfo*>(&o));
+  }
+  NVOInfo* Find(const std::wstring& name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::wstring, NVOInfo*> byName_;
+};
 
 bool SameFunction(const FuncInfo& a, const FuncInfo& b) {
   return std::wcscmp(Text(a.name), Text(b.name)) == 0 && std::wcscmp(Text(a.signature), Text(b.signature)) == 0;
@@ -204,7 +229,7 @@ bool InUse(const NVOInfo& nvo, int depth) {
 
 // Visits a structure: the objects its fields are get their used flag, the structures not yet
 // visited are visited in turn.
-void VisitStructure(NVOsInfo* model, const std::wstring& name, ASNameSet& visited) {
+void VisitStructure(NVOsInfo* model, const ObjectIndex& objects, const std::wstring& name, ASNameSet& visited) {
   std::vector<std::wstring> pending{name};
   RtSession* session = model->context ? model->context->session : nullptr;
   while (!pending.empty()) {
@@ -213,7 +238,10 @@ void VisitStructure(NVOsInfo* model, const std::wstring& name, ASNameSet& visite
     if (!visited.insert(current).second) continue;
     const KXLInfo* library = LibraryOfStructure(model, current.c_str());
     if (!library || !session) continue;
-    const uint32_t handle = RtFindClassOfKind(session, Text(library->libraryName), current.c_str(), RT_SYS_STRUCTURE);
+    // The class the session holds already, else the library's (loaded into the session).
+    uint32_t handle = RtFindClassHandle(session, current.c_str(), current.c_str());
+    if (NoClass(handle))
+      handle = RtFindClassOfKind(session, Text(library->libraryName), current.c_str(), RT_SYS_STRUCTURE);
     if (NoClass(handle)) continue;
     uint32_t count = 0;
     RtVariableDescriptor* variables = RtListClassVariables(session, handle, &count);
@@ -222,7 +250,7 @@ void VisitStructure(NVOsInfo* model, const std::wstring& name, ASNameSet& visite
     for (uint32_t i = 0; i < count; ++i) {
       const wchar_t* type = RtTypeNameInGroup(session, group, variables[i].type);
       if (!type || !*type) continue;
-      if (NVOInfo* o = FindNVOByName(model, type)) {
+      if (NVOInfo* o = objects.Find(type)) {
         o->used = 1;
       } else if (IsStructureName(model, type) && !visited.count(type)) {
         pending.emplace_back(type);
@@ -262,12 +290,15 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
     if (libraries) RtSessionFree(session, libraries);
     model->kxls.resize(paths.size());
     size_t front = 0, back = paths.size();
+    std::vector<std::wstring> ancestors;
     for (const std::wstring& path : paths) {
       KXLInfo& l = model->kxls[front];
-      if (FillLibrary(context, path, l)) {
+      const size_t before = ancestors.size();
+      if (FillLibrary(context, path, l, ancestors)) {
         ++front;
         continue;
       }
+      ancestors.resize(before);
       l = KXLInfo();
       model->kxls[--back].libraryName.AssignText(nullptr, path.c_str());
     }
@@ -277,7 +308,7 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
         o.kxl = &l;
         for (FuncInfo& f : o.funcs) f.nvo = &o;
       }
-    LinkTree(model, session);
+    LinkTree(model, ancestors);
   } catch (...) {
     model->kxls.clear();
     model->kxlCount = 0;
@@ -287,12 +318,13 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
 
 void FreeNVOsInfo(NVOsInfo* model) { delete model; }
 
-void PruneNVOFunctions(NVOsInfo* model, NVOInfo* nvo) {
-  if (!model || !nvo) return;
+namespace {
+
+void Prune(NVOsInfo* model, const ObjectIndex& objects, NVOInfo* nvo) {
   for (size_t i = 0; i < nvo->funcs.size();) {
     bool known = true;
     for (const std::wstring& name : SignatureClassReferences(Text(nvo->funcs[i].signature)))
-      if (!FindNVOByName(model, name.c_str()) && !IsStructureName(model, name.c_str())) {
+      if (!objects.Find(name) && !IsStructureName(model, name.c_str())) {
         known = false;
         break;
       }
@@ -306,10 +338,18 @@ void PruneNVOFunctions(NVOsInfo* model, NVOInfo* nvo) {
   for (FuncInfo& f : nvo->funcs) f.nvo = nvo;
 }
 
+}  // namespace
+
+void PruneNVOFunctions(NVOsInfo* model, NVOInfo* nvo) {
+  if (!model || !nvo) return;
+  Prune(model, ObjectIndex(model), nvo);
+}
+
 void PruneNVOsInfo(NVOsInfo* model) {
   if (!model) return;
+  const ObjectIndex objects(model);
   for (int32_t i = 0; i < model->kxlCount; ++i)
-    for (NVOInfo& o : model->kxls[i].nvos) PruneNVOFunctions(model, &o);
+    for (NVOInfo& o : model->kxls[i].nvos) Prune(model, objects, &o);
 }
 
 int32_t CountSelectedFuncs(const NVOInfo* nvo) {
@@ -342,12 +382,13 @@ void ComputeUsedTypes(NVOsInfo* model) {
                            : static_cast<int32_t>(model->kxls.size());
   for (int32_t i = 0; i < kept; ++i)
     for (NVOInfo& o : model->kxls[i].nvos) o.used = 0;
+  const ObjectIndex objects(model);
   for (int32_t i = 0; i < kept; ++i)
     for (NVOInfo& o : model->kxls[i].nvos)
       for (FuncInfo& f : o.funcs) {
         if (f.selected != 1) continue;
         for (const std::wstring& name : SignatureClassReferences(Text(f.signature))) {
-          if (NVOInfo* used = FindNVOByName(model, name.c_str())) {
+          if (NVOInfo* used = objects.Find(name)) {
             used->used = 1;
           } else if (IsStructureName(model, name.c_str())) {
             model->usedStructures.insert(name);
@@ -359,7 +400,7 @@ void ComputeUsedTypes(NVOsInfo* model) {
   ASNameSet visited;
   const ASNameSet direct = model->usedStructures;
   for (const std::wstring& name : direct)
-    if (!visited.count(name)) VisitStructure(model, name, visited);
+    if (!visited.count(name)) VisitStructure(model, objects, name, visited);
   model->usedStructures.insert(visited.begin(), visited.end());
 }
 
