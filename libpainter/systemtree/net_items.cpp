@@ -202,14 +202,14 @@ constexpr HeadingFacts kHeadings[] = {
     {30609, 30436, L"CUB_DNAEnumerationFieldExpansions"},
 };
 
-HRESULT CreateHeading(HeadingFlavour flavour, IUnknown* host, IKX_PropertySet* url, IKcEnumUnknown* members,
+HRESULT CreateHeading(HeadingFlavour flavour, IUnknown* host, IKX_PropertySet* url, IEnumUnknown* members,
                       std::vector<std::wstring> fields, REFIID iid, void** out);
 HRESULT CreateItem(int kind, IUnknown* host, IKX_PropertySet* url, IUnknown* metadata, const std::wstring& field,
                    REFIID iid, void** out);
 
 class CUB_DNAExpansion final : public CUB_ExpansionItem {
  public:
-  CUB_DNAExpansion(IUnknown* host, IKX_PropertySet* url, HeadingFlavour flavour, IKcEnumUnknown* members,
+  CUB_DNAExpansion(IUnknown* host, IKX_PropertySet* url, HeadingFlavour flavour, IEnumUnknown* members,
                    std::vector<std::wstring> fields)
       : CUB_ExpansionItem(host, url),
         m_flavour(flavour),
@@ -297,18 +297,18 @@ class CUB_DNAExpansion final : public CUB_ExpansionItem {
   }
 
   HeadingFlavour m_flavour;
-  IKcEnumUnknown* m_members;
+  IEnumUnknown* m_members;
   std::vector<std::wstring> m_fields;
   UB_LiveCount m_live;
 };
 
-HRESULT CreateHeading(HeadingFlavour flavour, IUnknown* host, IKX_PropertySet* url, IKcEnumUnknown* members,
+HRESULT CreateHeading(HeadingFlavour flavour, IUnknown* host, IKX_PropertySet* url, IEnumUnknown* members,
                       std::vector<std::wstring> fields, REFIID iid, void** out) {
   return FP_NewUrlItem<CUB_DNAExpansion>(iid, out, host, url, flavour, members, std::move(fields));
 }
 
 // Adds a heading over a metadata enumerator (none when the enumerator is null).
-HRESULT AddHeading(IKcObjectList* list, HeadingFlavour flavour, CUB_ProviderItem* item, IKcEnumUnknown* members) {
+HRESULT AddHeading(IKcObjectList* list, HeadingFlavour flavour, CUB_ProviderItem* item, IEnumUnknown* members) {
   if (!members) return S_OK;
   void* heading = nullptr;
   const HRESULT made =
@@ -378,16 +378,15 @@ class CUB_DotNetBaseItem final : public CUB_ObjectItem {
           if (FAILED(m_type->GetNumEnumElements(&count)) || count <= 0 || count > kMostElements) return E_FAIL;
           std::vector<MT_EnumElement> elements(static_cast<size_t>(count), MT_EnumElement{nullptr, 0});
           std::vector<std::wstring> names;
+          // The names stay the type's (handed out without a reference).
           if (SUCCEEDED(m_type->GetEnumerations(count, elements.data())))
             for (MT_EnumElement& element : elements) names.push_back(Text(element.name));
-          for (MT_EnumElement& element : elements)
-            if (element.name) element.name->Release();
           void* heading = nullptr;
           const HRESULT made =
               CreateHeading(H_FIELDS, Host(), UrlBag(), nullptr, std::move(names), IID_IUB_ProviderItem, &heading);
           result = UB_AppendItem(list, made, static_cast<IUnknown*>(heading));
         } else if (SUCCEEDED(result) && m_type && m_kind == KIND_TYPE) {
-          IKcEnumUnknown* members = nullptr;
+          IEnumUnknown* members = nullptr;
           auto take = [&](HRESULT asked, HeadingFlavour flavour) {
             if (SUCCEEDED(result) && SUCCEEDED(asked)) result = AddHeading(list, flavour, this, members);
             if (members) members->Release();
@@ -395,7 +394,7 @@ class CUB_DotNetBaseItem final : public CUB_ObjectItem {
           };
           take(m_type->GetMethods(IID_IMT_MethodQuery, &members), H_METHODS);
           take(m_type->GetVariables(IID_IMT_VariableQuery, &members), H_PROPERTIES);
-          IKcEnumUnknown* nested = nullptr;
+          IEnumUnknown* nested = nullptr;
           if (SUCCEEDED(m_type->GetNestedTypes(IID_IMT_TypeQuery, &nested)) && nested) {
             for (HeadingFlavour flavour : {H_NESTED, H_STRUCTURES, H_ENUMERATIONS}) {
               nested->Reset();
@@ -468,7 +467,7 @@ HRESULT CreateItem(int kind, IUnknown* host, IKX_PropertySet* url, IUnknown* met
 }
 
 // Registers the types (and their nested types) the target's type table does not know yet.
-void RegisterTypes(ISyTypeTable* table, IKcEnumUnknown* types, int depth) {
+void RegisterTypes(ISyTypeTable* table, IEnumUnknown* types, int depth) {
   if (!table || !types || depth > kMostNesting) return;
   types->Reset();
   IUnknown* member = nullptr;
@@ -482,7 +481,7 @@ void RegisterTypes(ISyTypeTable* table, IKcEnumUnknown* types, int depth) {
         if (known) known->Release();
       }
       if (name) name->Release();
-      IKcEnumUnknown* nested = nullptr;
+      IEnumUnknown* nested = nullptr;
       if (SUCCEEDED(type->GetNestedTypes(IID_IMT_TypeQuery, &nested)) && nested) {
         RegisterTypes(table, nested, depth + 1);
         nested->Release();
@@ -557,8 +556,8 @@ class CUB_DotNetAssembly final : public CUB_ObjectItem {
           if (details) details->Release();
           if (name) name->Release();
         }
-        IKcEnumUnknown* types = nullptr;
-        if (m_entry && SUCCEEDED(m_entry->EnumTypes(1, &types)) && types) {
+        IEnumUnknown* types = nullptr;
+        if (m_entry && SUCCEEDED(m_entry->Enumerate(1, &types)) && types) {
           for (HeadingFlavour flavour : {H_TYPES, H_STRUCTURES, H_ENUMERATIONS}) {
             types->Reset();
             if (SUCCEEDED(result)) result = AddHeading(list, flavour, this, types);

@@ -15,6 +15,7 @@
 
 #include "file_properties.h"
 #include "kxcommon/kc_path.h"
+#include "kxnetmeta/kxnetmeta.h"
 #include "kxs_internal.h"
 #include "kxsystem_workspace.h"
 
@@ -161,10 +162,13 @@ class Target final : public ISyTarget,
                      public ISyTargetInfo,
                      public ISyTargetProperties,
                      public ISyTargetRunProject,
-                     public ISyTargetAssemblies {
+                     public ISyTargetAssemblies,
+                     public IKX_Target,
+                     public IKX_DNTarget {
  public:
   Target(std::wstring path, ISySettingsKey* key) : path_(std::move(path)), key_(key) {}
   ~Target() {
+    if (entries_) entries_->Release();
     if (types_) types_->Release();
     key_->Release();
   }
@@ -178,6 +182,8 @@ class Target final : public ISyTarget,
     if (IsEqualIID(iid, IID_ISyTargetProperties)) *object = static_cast<ISyTargetProperties*>(this);
     if (IsEqualIID(iid, IID_ISyTargetRunProject)) *object = static_cast<ISyTargetRunProject*>(this);
     if (IsEqualIID(iid, IID_ISyTargetAssemblies)) *object = static_cast<ISyTargetAssemblies*>(this);
+    if (IsEqualIID(iid, IID_IKX_Target)) *object = static_cast<IKX_Target*>(this);
+    if (IsEqualIID(iid, IID_IKX_DNTarget)) *object = static_cast<IKX_DNTarget*>(this);
     if (IsEqualIID(iid, IID_ISyTargetFolder)) {
       int kind = -1;
       GetKind(&kind);
@@ -327,6 +333,31 @@ class Target final : public ISyTarget,
 
   STDMETHODIMP GetAssemblies(KCLIST list) override { return ReadEntries(key_, L"Assemblies", list); }
   STDMETHODIMP SetAssemblies(KCLIST list) override { return WriteEntries(L"Assemblies", list); }
+  // What the .NET metadata model asks of a target: the IDE's service provider as its context,
+  // and its register of assembly entries (kept while the target lives).
+  STDMETHODIMP GetContext(IUnknown** context) override {
+    if (!context) return E_POINTER;
+    *context = kxs::TheHost().context.services;
+    if (*context) (*context)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP GetDNAEntries(IKcObjectList** entries) override {
+    if (!entries) return E_POINTER;
+    *entries = nullptr;
+    if (!entries_ && FAILED(KcObjectListCreate(&entries_))) {
+      entries_ = nullptr;
+      return E_OUTOFMEMORY;
+    }
+    *entries = entries_;
+    entries_->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP SetDNAEntries(IKcObjectList* entries) override {
+    if (entries) entries->AddRef();
+    if (entries_) entries_->Release();
+    entries_ = entries;
+    return S_OK;
+  }
   STDMETHODIMP GetTypeTable(ISyTypeTable** table) override {
     if (!table) return E_POINTER;
     *table = nullptr;
@@ -394,6 +425,7 @@ class Target final : public ISyTarget,
   std::wstring path_;
   ISySettingsKey* key_;
   TypeTable* types_ = nullptr;
+  IKcObjectList* entries_ = nullptr;  // the assembly entries, made on first use
 };
 
 Target* AsTarget(ISyTarget* target) { return static_cast<Target*>(target); }

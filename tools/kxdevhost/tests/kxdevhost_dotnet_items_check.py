@@ -1,12 +1,13 @@
 """kxlibrary's .NET assembly items through kxdevhost's --sys, with a tree browser rooted at a
 workspace target: the target's libraries and assemblies, each assembly's types, structures
 and enumerations, a type's methods, properties and nested types, an enumeration's fields,
-all from the script of the kxnetmeta stand-in (loaded from kxlibrary's own folder); their
-texts, "Paste" (a method's arguments in comments) and ".NetDetail", their menus; the types
-registered with the target once; kxnetmeta taken from kxlibrary's folder only (not from the
-current folder or the PATH); the entries'
-"Browse Categories" while the open application is a library-list target (0x70000064); and
-damaged scripts, which leave an assembly with its parents heading: never a crash."""
+all read by kxnetmeta (loaded from kxlibrary's own folder) from an assembly mcs compiled
+(BUILD/bin/netmeta/items/Samples.dll); their texts, "Paste" (a method's arguments in
+comments) and ".NetDetail", their menus; the types registered with the target once;
+kxnetmeta taken from kxlibrary's folder only (not from the current folder or the PATH); the
+entries' "Browse Categories" while the open application is a library-list target
+(0x70000064); an assembly whose file is missing, and damaged copies of the assembly, which
+list no members: never a crash."""
 import os
 import random
 import shutil
@@ -35,24 +36,24 @@ with temp_dir() as folder:
     wsfile, target, lib = os.path.join(ws, "app.kxw"), os.path.join(ws, "app.kxt"), os.path.join(ws, "one.kxl")
     with open(wsfile, "w") as f:
         f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
-    with open(target, "w") as f:
-        f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl;";\r\n'
-                '@begin Assemblies\r\n "6&System|C:\\\\x\\\\System.dll";\r\n "7&Missing|C:\\\\x\\\\Missing.dll";\r\n'
-                '@end;\r\n')
+    samples = os.path.join(BIN, "netmeta", "items", "Samples.dll")
+    checks.true("sample assembly built", os.path.exists(samples))
+
+    def write_target(assembly):
+        """The target file, its assemblies "Samples" (at `assembly`) and "Missing"."""
+        entry = ("Samples|" + windows_path(assembly)).replace("\\", "\\\\")
+        with open(target, "w") as f:
+            f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl;";\r\n'
+                    '@begin Assemblies\r\n "%d&%s";\r\n "7&Missing|C:\\\\x\\\\Missing.dll";\r\n'
+                    '@end;\r\n' % (len("Samples"), entry))
+
+    write_target(samples)
     body = os.path.join(folder, "body")
     with open(body, "wb") as f:
         f.write(b"xx")
     run("kxlibtool", "create", windows_path(lib), "--unicode")
     run("kxlibtool", "put-all", windows_path(lib), windows_path(body), "d_rep.gvo")
-    script = os.path.join(folder, "meta.txt")
-    with open(script, "w", encoding="utf-8") as f:
-        f.write("# the stand-in's metadata\nassembly System\ntype System.Math\n"
-                "method Add(int a, int b) returns int\nmethod Now( ) returns long\nproperty Pi\n"
-                "nested System.Math+Inner struct\nnested System.Math+Kind enum\nfield Small\nfield Big 7\n"
-                "type System.Point struct\nproperty X\ntype System.Color enum\nfield Red\nfield Green 2\n"
-                "assembly Other\ntype Other.Thing\n")
-    os.environ["KX_NETMETA_SCRIPT"] = windows_path(script)
-    checks.true("kxnetmeta stand-in beside kxlibrary", os.path.exists(os.path.join(BIN, "kxnetmeta.dll")))
+    checks.true("kxnetmeta beside kxlibrary", os.path.exists(os.path.join(BIN, "kxnetmeta.dll")))
     turl = "file://" + windows_path(target)
     base = ["--mode", "1", "--workspace", windows_path(wsfile), "--target", windows_path(target), "--tbrowser", "new",
             turl]
@@ -64,29 +65,35 @@ with temp_dir() as folder:
     nodes = tree(lines)
     one = "one.kxl (" + windows_path(ws) + ")"
     checks.equal("target's libraries and assemblies", [(k, l) for k, l, _ in nodes[()]],
-                 [("Library", one), (".NET Assembly", "System"), (".NET Assembly", "Missing")])
+                 [("Library", one), (".NET Assembly", "Samples"), (".NET Assembly", "Missing")])
     checks.equal("an entry's headings", labels(nodes, one, "Gridvales", "d_rep"), ["Parents", "Browse Categories"])
-    checks.equal("assembly headings", labels(nodes, "System"), ["Parents", ".NET Types", "Structures", "Enumerations"])
-    checks.equal("assembly the script does not name", labels(nodes, "Missing"), ["Parents"])
-    checks.equal("types (neither structures nor enumerations)", labels(nodes, "System", ".NET Types"),
-                 ["System.Math"])
-    checks.equal("structures", labels(nodes, "System", "Structures"), ["System.Point"])
-    checks.equal("enumerations", labels(nodes, "System", "Enumerations"), ["System.Color"])
-    math = ("System", ".NET Types", "System.Math")
+    headings = ["Parents", ".NET Types", "Structures", "Enumerations"]
+    checks.equal("assembly headings", labels(nodes, "Samples"), headings)
+    checks.equal("assembly whose file is missing: no members", [(h, labels(nodes, "Missing", h)) for h in headings[1:]],
+                 [(h, []) for h in headings[1:]])
+    checks.equal("types (neither structures nor enumerations; no interface)", labels(nodes, "Samples", ".NET Types"),
+                 ["Samples.Math"])
+    checks.equal("structures", labels(nodes, "Samples", "Structures"), ["Samples.Point"])
+    checks.equal("enumerations", labels(nodes, "Samples", "Enumerations"), ["Samples.Color"])
+    math = ("Samples", ".NET Types", "Samples.Math")
     checks.equal("a type's headings", labels(nodes, *math),
                  ["Parents", "Functions", "Windows", ".NET Types", "Structures", "Enumerations"])
-    checks.equal("methods", labels(nodes, *math, "Functions"), ["Add(int a, int b) returns int", "Now( ) returns long"])
-    checks.equal("properties", labels(nodes, *math, "Windows"), ["Pi"])
+    # The type's own routines come first (the core library's inherited ones follow when it is
+    # found); property accessors are no routines.
+    checks.equal("methods", labels(nodes, *math, "Functions")[:2],
+                 ["Add( long a, long b ) returns long", "Now( ) returns longlong"])
+    checks.true("no accessor routines", not any("_Pi" in label for label in labels(nodes, *math, "Functions")))
+    checks.equal("properties", labels(nodes, *math, "Windows"), ["double  Pi"])
     checks.equal("nested structure and enumeration",
                  (labels(nodes, *math, "Structures"), labels(nodes, *math, "Enumerations")),
-                 (["System.Math+Inner"], ["System.Math+Kind"]))
-    checks.equal("enumeration fields", labels(nodes, "System", "Enumerations", "System.Color", "Windows"),
+                 (["Samples.Math.Inner"], ["Samples.Math.Kind"]))
+    checks.equal("enumeration fields", labels(nodes, "Samples", "Enumerations", "Samples.Color", "Windows"),
                  ["Red", "Green"])
-    checks.equal("type texts", [k for k, _, _ in nodes[(*math, "Functions")] + nodes[("System", "Structures")] +
-                                nodes[("System", "Enumerations")] + nodes[(*math, "Windows")]],
+    checks.equal("type texts", [k for k, _, _ in nodes[(*math, "Functions")][:2] + nodes[("Samples", "Structures")] +
+                                nodes[("Samples", "Enumerations")] + nodes[(*math, "Windows")]],
                  ["Function", "Function", "Structure", "Enumerated Datatype", "Proxy"])
 
-    # The assembly (item 2), System.Math (4), Add (6) and Now (7): texts, "Paste", menus.
+    # The assembly (item 2), Samples.Math (4), Add (6) and Now (7): texts, "Paste", menus.
     walk = ["--sys", "item", turl, "--sys", "child", "3", "--sys", "child", "2", "--sys", "child", "2", "--sys",
             "child", "1", "--sys", "child", "2", "--sys", "child", "1", "--sys", "child", "2", "5"]
     lines = host(*base, *walk, "--sys", "actions", "2", "--itemprop", "2", ".NetDetail", "NoEditAction", "Type",
@@ -96,9 +103,11 @@ with temp_dir() as folder:
     checks.equal("assembly's menu", lines[show:show + 3], ["20108 S&how", "20307 P&roperties...", "0x00000000"])
     checks.equal(".NetDetail of assembly, type, method", props(lines, ".NetDetail"), ["0", "4", "2"])
     checks.equal("assembly's texts", props(lines, "NoEditAction") + props(lines, "Type"), ["1", ".NET Assembly"])
-    checks.equal("type's label", props(lines, "Label"), ["System.Math"])
+    checks.equal("type's label", props(lines, "Label"), ["Samples.Math"])
+    # The painter comments out each argument of the signature as it stands (kxnetmeta's
+    # signatures have a blank inside each parenthesis).
     checks.equal("Paste of type, Add, Now", props(lines, "Paste"),
-                 ["System.Math", "Add(/*int a*/, /*int b*/)", "Now( )"])
+                 ["Samples.Math", "Add( /*long a*/, /*long b */)", "Now( )"])
     checks.equal("a method's menu", lines[-2:], ["20307 P&roperties...", "0x00000000"])
 
     # The first expansion registers the assembly's types (nested ones too) with the target's
@@ -115,7 +124,7 @@ with temp_dir() as folder:
         f.write("[kx]\r\nSystemTree_DotNetFullName=0\r\n")
     lines = host("--ini", windows_path(ini), *base, *walk[:15], "--itemprop", "4", "Label", "Paste")
     checks.equal("simple name shown, qualified pasted", props(lines, "Label") + props(lines, "Paste"),
-                 ["Math", "System.Math"])
+                 ["Math", "Samples.Math"])
 
     # kxnetmeta is loaded by its full path from kxlibrary's folder only: kxdevhost run from a
     # folder of links to the build's libraries (kxnetmeta left out) does not take the one in
@@ -140,23 +149,24 @@ with temp_dir() as folder:
                      (0, ["^Parents", ".NET Types", ".NET Structures", ".NET Enumerations"] if beside else
                       ["^Parents"]))
 
-    # Damaged scripts: the assembly lists its parents heading alone, nothing crashes.
+    # Damaged copies of the assembly (cut short, bytes changed): the listing ends well and the
+    # kxdevhost run never crashes.
+    with open(samples, "rb") as f:
+        original = f.read()
     rng = random.Random(90)
-    pieces = [b"assembly System\n", b"type T.A\n", b"nested T.A+B enum\n", b"field F\n", b"method M( )\n",
-              b"property P\n", b"type\n", b"bogus line\n", b"x" * 5000 + b"\n", b"\xff\xfe", b"field\n", b"\n",
-              b"field F 99999999999999999999\n"]
+    damaged = os.path.join(folder, "damaged.dll")
     crashes = []
-    for _ in range(5):
-        data = b"".join(rng.choice(pieces) for _ in range(rng.randint(0, 10)))
-        with open(script, "wb") as f:
-            f.write(data)
+    for case in range(6):
+        data = bytearray(original[:rng.randint(0, len(original))] if case % 2 == 0 else original)
+        for _ in range(0 if case % 2 == 0 else 40):
+            data[rng.randrange(len(data))] = rng.randrange(256)
+        with open(damaged, "wb") as f:
+            f.write(bytes(data))
+        write_target(damaged)
         code, lines = host(*base, "--sys", "item", turl, "--sys", "child", "3", "--sys", "child", "2", "--sys",
                            "children", "-", "4", check=False)
         if code != 0 or not lines or lines[-1] != "0x00000000":
-            crashes.append(data[:60])
-    checks.equal("damaged metadata scripts never crash", crashes, [])
-    os.remove(script)
-    lines = host(*base, "--sys", "item", turl, "--sys", "child", "3", "--sys", "child", "2", "--sys", "children")
-    checks.equal("no script: parents alone", [line.split("|")[0] for line in lines[-2:]], ["^Parents", "0x00000000"])
+            crashes.append(case)
+    checks.equal("damaged assemblies never crash", crashes, [])
 
 checks.done()

@@ -1,6 +1,6 @@
 """The library painter's read-only "Properties" sheet of .NET items (command 20307) through
-kxdevhost's --libpainter group and the dialog watcher, over the kxnetmeta stand-in's
-metadata: an assembly's page shows its name and file, a type's and an enumeration's their
+kxdevhost's --libpainter group and the dialog watcher, over what kxnetmeta reads of an
+assembly mcs compiled (BUILD/bin/netmeta/items/Samples.dll): an assembly's page shows its name and file, a type's and an enumeration's their
 simple and full names, a method's and a property's their prototype and the object that has
 them; the sheet's one button reads Close; nothing selected shows no sheet. The "Target
 Properties" dialog of a workspace target (command 20025): its file, title, description and
@@ -11,12 +11,13 @@ and the current report project's sheet (the target's over the project file)."""
 # kx_add_test: FOCUS
 import os
 
-from kxcheck import Checks, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, run, temp_dir, windows_path
 
 checks = Checks()
 ROOT = "Software\\KxdevhostLibraryItemProperties\\%d" % os.getpid()
 # The watcher reads a page's two texts and the sheet's button, then presses it.
 NAMES, PROTOTYPE = "?30766;?30765;?1;1", "?30766;?30764;?1;1"
+SAMPLES = os.path.join(BIN, "netmeta", "items", "Samples.dll")
 
 
 def host(*args):
@@ -36,13 +37,13 @@ def sheets(lines):
 
 
 def workspace(folder):
-    """A workspace of one target with one library and the assembly "System"."""
+    """A workspace of one target with one library and the assembly "Samples"."""
     wsfile, target = os.path.join(folder, "app.kxw"), os.path.join(folder, "app.kxt")
     with open(wsfile, "w") as f:
         f.write('Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n@end;\r\n')
     with open(target, "w") as f:
         f.write('type "KX";\r\nappname "app";\r\napplib "one.kxl";\r\nliblist "one.kxl;";\r\n'
-                '@begin Assemblies\r\n "6&System|C:\\\\x\\\\System.dll";\r\n@end;\r\n')
+                '@begin Assemblies\r\n "7&Samples|%s";\r\n@end;\r\n' % windows_path(SAMPLES).replace("\\", "\\\\"))
     run("kxlibtool", "create", windows_path(os.path.join(folder, "one.kxl")), "--unicode")
     return ["--mode", "1", "--workspace", windows_path(wsfile), "--target", windows_path(target)], target
 
@@ -51,30 +52,25 @@ def net_items():
     """Each .NET item kind's page and texts."""
     with temp_dir() as folder:
         dev, target = workspace(folder)
-        script = os.path.join(folder, "meta.txt")
-        with open(script, "w", encoding="utf-8") as f:
-            f.write("assembly System\ntype System.Math\nmethod Add(int a, int b) returns int\nproperty Pi\n"
-                    "type System.Color enum\nfield Red\n")
-        os.environ["KX_NETMETA_SCRIPT"] = windows_path(script)
         turl = "file://" + windows_path(target)
         list_at = ["--libpainter", "open", "--libpainter", "view", "list", "--lbrowser", "root", turl]
         # (case, the steps from the target's rows to the item, what the watcher reads, the
         # texts of the item's page)
         cases = [
-            ("assembly: name and file", ["--lbrowser", "select", "System"], PROTOTYPE,
-             ["30766: System", "30764: C:\\x\\System.dll"]),
-            ("type: simple and full name", ["--lbrowser", "open", "System", "--lbrowser", "select", "System.Math"], NAMES,
-             ["30766: Math", "30765: System.Math"]),
+            ("assembly: name and file", ["--lbrowser", "select", "Samples"], PROTOTYPE,
+             ["30766: Samples", "30764: " + windows_path(SAMPLES)]),
+            ("type: simple and full name", ["--lbrowser", "open", "Samples", "--lbrowser", "select", "Samples.Math"],
+             NAMES, ["30766: Math", "30765: Samples.Math"]),
             ("enumeration: simple and full name",
-             ["--lbrowser", "open", "System", "--lbrowser", "select", "System.Color"], NAMES,
-             ["30766: Color", "30765: System.Color"]),
+             ["--lbrowser", "open", "Samples", "--lbrowser", "select", "Samples.Color"], NAMES,
+             ["30766: Color", "30765: Samples.Color"]),
             ("method: prototype and object",
-             ["--lbrowser", "open", "System", "--lbrowser", "open", "System.Math", "--lbrowser", "select",
-              "Add(int a, int b) returns int"], PROTOTYPE,
-             ["30766: Add(int a, int b) returns int", "30764: Math"]),
+             ["--lbrowser", "open", "Samples", "--lbrowser", "open", "Samples.Math", "--lbrowser", "select",
+              "Add( long a, long b ) returns long"], PROTOTYPE,
+             ["30766: Add( long a, long b ) returns long", "30764: Math"]),
             ("property: prototype and object",
-             ["--lbrowser", "open", "System", "--lbrowser", "open", "System.Math", "--lbrowser", "select", "Pi"], PROTOTYPE,
-             ["30766: Pi", "30764: Math"]),
+             ["--lbrowser", "open", "Samples", "--lbrowser", "open", "Samples.Math", "--lbrowser", "select",
+              "double  Pi"], PROTOTYPE, ["30766: double  Pi", "30764: Math"]),
         ]
         for name, steps, read, texts in cases:
             lines = host(*dev, "--dialog", read, *list_at, *steps, "--frame-command", "20307")
