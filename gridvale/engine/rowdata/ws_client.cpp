@@ -200,20 +200,16 @@ int gvWSParseDateTime(KcDateTime* value, const wchar_t* text) {
     }
     fields[step.field] = v;
   }
-  // A text with a field out of range is no date-time.
-  if (fields[0] < 1 || fields[0] > 9999 || fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[2] > 31 ||
-      fields[3] > 23 || fields[4] > 59 || fields[5] > 59) {
+  // A text whose date or time does not exist is no date-time.
+  KcDateTime made;
+  if (fields[0] < 1 ||
+      KcDateTimeMake(&made, fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]) != 0) {
+    memset(value, 0, sizeof(*value));
     value->year = KC_DT_NO_DATE;
     value->hour = KC_DT_NO_TIME;
     return 1;
   }
-  value->year = static_cast<int16_t>(fields[0] - 1900);
-  value->month = static_cast<uint8_t>(fields[1] > 0 ? fields[1] - 1 : 0);
-  value->day = static_cast<uint8_t>(fields[2]);
-  value->hour = static_cast<uint8_t>(fields[3]);
-  value->minute = static_cast<uint8_t>(fields[4]);
-  value->second = static_cast<uint8_t>(fields[5]);
-  value->microseconds = fields[6];
+  *value = made;
   return 1;
 }
 

@@ -161,13 +161,41 @@ TEST(WebServiceTexts, DateTimeTexts) {
     EXPECT_EQ(v.microseconds, c.microseconds) << Narrow(c.text);
   }
   // Empty, missing and out-of-range texts give the null date-time.
-  for (const wchar_t* empty :
-       {L"", static_cast<const wchar_t*>(nullptr), L"2024-13-45T10:00:00", L"2024-02-29T25:00"}) {
+  for (const wchar_t* empty : {L"", static_cast<const wchar_t*>(nullptr), L"2024-13-45T10:00:00", L"2024-02-29T25:00",
+                               L"2023-02-29T10:00:00"}) {
     KcDateTime v;
     gvWSParseDateTime(&v, empty);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
     EXPECT_EQ(bytes[8], 255);
     EXPECT_EQ(*reinterpret_cast<const uint16_t*>(bytes + 4), 0x8001);
+  }
+}
+
+// Texts cut anywhere and bytes changed at random read as far as they go, never past
+// their end.
+TEST(WebServiceTexts, FuzzedTexts) {
+  std::mt19937 random(132);
+  const std::wstring seeds[] = {L"2024-02-29T13:45:10.1234567+01:00",
+                                L"<param name='a' dir='inout' ArrayDim='1'><return name='r'>",
+                                L"System.Nullable`1[System.Int32][]:a,System.String:b"};
+  const wchar_t alphabet[] = L"0123456789-T:.+<>'=,[]`abc ";
+  for (int round = 0; round < 3000; ++round) {
+    std::wstring text = seeds[random() % std::size(seeds)];
+    for (int n = static_cast<int>(random() % 4); n > 0 && !text.empty(); --n)
+      text[random() % text.size()] = alphabet[random() % (std::size(alphabet) - 1)];
+    text.resize(random() % (text.size() + 1));
+    KcDateTime value;
+    gvWSParseDateTime(&value, text.c_str());
+    EXPECT_TRUE(value.year == KC_DT_NO_DATE || (value.month < 12 && value.day >= 1 && value.day <= 31 &&
+                                                value.hour < 24 && value.microseconds < 1000000))
+        << Narrow(text);
+    for (int position = -1; position < 3; ++position) {
+      const std::wstring element = gvWSFindParamElement(text.c_str(), position);
+      EXPECT_TRUE(element.empty() || text.find(element) != std::wstring::npos);
+      EXPECT_LE(gvWSParamName(element).size(), 63u);
+    }
+    EXPECT_LE(gvWSInputParms(text.c_str()).size(), text.size() + 1);
+    gvWSValueKindOfNetType(text.c_str());
   }
 }
 
