@@ -159,9 +159,9 @@ wstring KXCSTRANSDeployment::CompileScriptText() const {
 int32_t KXCSTRANSDeployment::BuildSetupPackage() {
   const wstring& W = workFolder_;
   // One step: its batch run, then its line in the log. A batch file that was not written is
-  // not started, so the step fails.
-  auto step = [&](const wstring& batch) -> int32_t {
-    const int32_t code = Run(batch, false);
+  // not run (an earlier build's, kept after its failure, would run in its place): the step fails.
+  auto step = [&](const wstring& batch, bool written) -> int32_t {
+    const int32_t code = written ? Run(batch, false) : kxmg::kBatchNotStarted;
     if (code == -1) return -1;
     if (code != 0) {
       WriteLog(L"Error: Generating the MSI file failed.\n");
@@ -173,15 +173,14 @@ int32_t KXCSTRANSDeployment::BuildSetupPackage() {
   };
 
   const wstring harvest = W + L"\\mymkmsi.bat";
-  kxmg::WriteAnsiTextFile(harvest, HarvestScriptText());
-  int32_t result = step(harvest);
+  int32_t result = step(harvest, kxmg::WriteAnsiTextFile(harvest, HarvestScriptText()));
   if (result != 1) return result;
 
   Rewrite(W + L"\\productlist.wxs", [](const string& text) { return PatchProductListText(text); });
   Rewrite(W + L"\\nvoassembly.wxs", [this](const string& text) { return PatchTemplateText(text); });
 
   const wstring compile = W + L"\\compilewix.bat";
-  if (!kxmg::WriteAnsiTextFile(compile, CompileScriptText()))
-    WriteLog(L"Error: Cannot create compile file to generate the MSI file.");
-  return step(compile);
+  const bool written = kxmg::WriteAnsiTextFile(compile, CompileScriptText());
+  if (!written) WriteLog(L"Error: Cannot create compile file to generate the MSI file.");
+  return step(compile, written);
 }

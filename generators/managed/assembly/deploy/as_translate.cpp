@@ -110,8 +110,10 @@ void KXCSTRANSDeployment::WriteTranslatorInputs() {
 
 int32_t KXCSTRANSDeployment::BuildAssembly() {
   const std::wstring batch = workFolder_ + L"\\runkxcstrans.bat";
-  if (!kxmg::WriteAnsiTextFile(batch, TranslatorScriptText()))
-    WriteLog(L"Error: Cannot create the " + batch + L" file\n");
+  // A batch file that was not written is not run: an earlier build's, kept after its failure,
+  // would run in its place.
+  const bool written = kxmg::WriteAnsiTextFile(batch, TranslatorScriptText());
+  if (!written) WriteLog(L"Error: Cannot create the " + batch + L" file\n");
   CloseLog();
   WriteTranslatorInputs();
 
@@ -124,7 +126,8 @@ int32_t KXCSTRANSDeployment::BuildAssembly() {
     return -1;
   }
 
-  const int32_t code = Run(batch, true);
+  if (!written) OpenLogForAppend();
+  const int32_t code = written ? Run(batch, true) : kxmg::kBatchNotStarted;
   if (code == -1) return -1;
   if (code != 0) {
     WriteLog(L"Error: Generating Korvexstudio .NET assemblies failed.\n");

@@ -282,6 +282,21 @@ TEST_F(AsDeploymentTest, ARunThatCannotStartFailsWithoutWaiting) {
   EXPECT_EQ(DeployLog(),
             "Error: Cannot start runkxcstrans.bat.\r\nError: Generating Korvexstudio .NET assemblies failed.\r\n");
   EXPECT_EQ(ToolLog(), "<missing>");
+  // A batch file that cannot be written is not run, not even an earlier build's of that name.
+  ASSERT_TRUE(kxsupport::FileExists(temp_ + L"\\runkxcstrans.bat"));
+  // (held open for reading only, so that it cannot be written but can be read).
+  HANDLE held = CreateFileW((temp_ + L"\\runkxcstrans.bat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  {
+    KXCSTRANSDeployment deployment(&settings_);
+    code = deployment.BuildAssembly();
+  }
+  EXPECT_EQ(code, kxmg::kBatchNotStarted);
+  EXPECT_EQ(DeployLog(), "Error: Cannot create the " + Utf8(temp_) +
+                             "\\runkxcstrans.bat file\r\nError: Generating Korvexstudio .NET assemblies failed.\r\n");
+  EXPECT_EQ(ToolLog(), "<missing>");
+  CloseHandle(held);
 }
 
 TEST_F(AsDeploymentTest, CancelEndsTheInterpreterAndItsChild) {

@@ -242,6 +242,21 @@ TEST_F(AsSetupTest, AFailedStepLogsItsFailureAndKeepsItsBatch) {
     EXPECT_TRUE(kxsupport::FileExists(temp_ + c.kept)) << c.what;
     EXPECT_FALSE(kxsupport::FileExists(setup_)) << c.what;
   }
+  // A harvest batch that cannot be written is not run, not even the one kept from before
+  // (held open for reading only, so that it cannot be written but can be read).
+  Script("heat.write=productlist.wxs>" + Escaped(kHarvested) + "\n");
+  DeleteFileW(toolLog_.c_str());
+  WriteBytes(temp_ + L"\\mymkmsi.bat", "\"%KXNET_HOME%\\bin\\heat.exe\" stale\r\n");
+  HANDLE held = CreateFileW((temp_ + L"\\mymkmsi.bat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  {
+    KXCSTRANSDeployment deployment(&settings_);
+    EXPECT_EQ(deployment.BuildSetupPackage(), 0);
+  }
+  CloseHandle(held);
+  EXPECT_EQ(DeployLog(), "Error: Generating the MSI file failed.\r\n");
+  EXPECT_EQ(ToolLog(), "<missing>");
 }
 
 TEST_F(AsSetupTest, CancelWhileHeatRunsEndsItWithoutALine) {
