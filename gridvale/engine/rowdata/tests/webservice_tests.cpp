@@ -14,6 +14,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/notify.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/process.h"
@@ -605,6 +606,54 @@ TEST_F(WebServiceRetrieve, FailuresReportTheirOperationAndText) {
     EXPECT_NE(Boxes()[0].find(c.error), std::wstring::npos) << c.name << ": " << Narrow(Boxes()[0]);
     EXPECT_NE(Boxes()[0].find(L"WS Info: Assembly:"), std::wstring::npos) << c.name;
   }
+}
+
+// The host hears notification 1537 with the report's six parameters; its nonzero answer
+// keeps the box away.
+struct HeardError {
+  std::wstring operation, buffer, info, method, error;
+  int32_t row = -1;
+};
+std::vector<HeardError>& Heard() {
+  static std::vector<HeardError> heard;
+  return heard;
+}
+GVInstance* g_host_instance = nullptr;
+int32_t g_host_answer = 0;
+LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) != GV_NOTIFY_WS_ERROR || !g_host_instance) return 0;
+  const uint32_t* args = g_host_instance->eventArgs;
+  auto text = [](uint32_t word) {
+    return std::wstring(reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(word)));
+  };
+  Heard().push_back(
+      {text(args[0]), text(args[2]), text(args[3]), text(args[4]), text(args[5]), static_cast<int32_t>(args[1])});
+  gvSetNotifyAnswer(g_host_instance, g_host_answer);
+  return 0;
+}
+
+TEST_F(WebServiceRetrieve, HostHearsTheErrorAndItsAnswerKeepsTheBoxAway) {
+  Script("67=-2\n8=0:service down\n80=0:System.String\n");
+  ASSERT_TRUE(Open(
+      Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText, L"WSDL=\"HTTP://h/calc?wsdl\""))));
+  g_host_instance = instance;
+  gvSetHostCallback(instance, &HostCallback, 0);
+  for (int32_t answer : {0, 1}) {
+    Heard().clear();
+    Boxes().clear();
+    g_host_answer = answer;
+    EXPECT_EQ(Retrieve(), -1);
+    ASSERT_EQ(Heard().size(), 1u);
+    const HeardError& h = Heard()[0];
+    EXPECT_EQ(h.operation, L"Retrieve");
+    EXPECT_EQ(h.row, 0);
+    EXPECT_EQ(h.buffer, L"Primary!");
+    EXPECT_EQ(h.info, L"HTTP://h/calc?wsdl") << "a WSDL location is shown as it is";
+    EXPECT_EQ(h.method, L"M");
+    EXPECT_EQ(h.error, L"service down");
+    EXPECT_EQ(Boxes().size(), answer == 0 ? 1u : 0u) << "answer " << answer;
+  }
+  g_host_instance = nullptr;
 }
 
 TEST_F(WebServiceRetrieve, FailedMethodIsSetAgainAndConnectionStopsAtItsFailure) {
