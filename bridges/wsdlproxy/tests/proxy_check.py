@@ -4,8 +4,8 @@ the permission helper's key and the version 17.0.0.0; its interface's sixteen op
 slots 7-22 in the order monodis lists them; the proxies, methods, fields, kinds, parameters,
 definitions and structures of the proxy (xmllint reads each definition back, escaped values
 included); the prefix rule; failures as exceptions with their text; a fresh domain releases an
-assembly that is then replaced; and the runtime's remote loader calls a proxy's method in a
-domain of its own (by-reference and out values come back)."""
+assembly that is then replaced; a proxy that mono's WSDL tool writes from orders.wsdl; and the
+runtime's remote loader calls a proxy's method in a domain of its own (by-reference and out values come back)."""
 import os
 import re
 import shutil
@@ -210,6 +210,29 @@ with temp_dir() as tmp:
     out = probe(exe, [("load", replaced), ("proxies",), ("unload",), ("methods", "WebService.Shop")])
     checks.equal("the replaced assembly", out[:3], ["True", "1\tWebService.Shop", "True"])
     checks.true("after unloading, nothing is loaded", out[3].startswith("!InvalidOperationException"))
+
+    # A proxy that mono's WSDL tool writes from orders.wsdl, as the library runs its tool.
+    source = os.path.join(tmp, "orders.cs")
+    subprocess.run(["wsdl", "-urlkey:EndpointURL", "-n:WebService", "-nologo", "-out:" + source,
+                    os.path.join(HERE, "orders.wsdl")], check=True, capture_output=True, timeout=120)
+    orders = os.path.join(tmp, "orders.dll")
+    mcs("-target:library", "-r:System.Web.Services", "-r:System.Configuration", "-out:" + orders, source)
+    service = "WebService.OrderService"
+    out = probe(exe, [("load", orders), ("proxies",), ("methods", service), ("kind", "WebService.Order"),
+                      ("kind", "WebService.Line"), ("kind", "WebService.GetOrderCompletedEventArgs"),
+                      ("params", service, "GetOrder"), ("defs", service, "GetOrder"), ("structs", service, "GetOrder")])
+    checks.equal("the tool's proxy: loaded, its service, its one web method", out[:3],
+                 ["True", "1\t" + service, "1\tGetOrder"])
+    checks.equal("the tool's proxy: structures 2, its event arguments 0", out[3:6], ["2", "2", "0"])
+    checks.equal("the tool's proxy: parameters", out[6], "2\treturn\tid")
+    count, (definition,) = items(out[7])
+    checks.equal("the tool's proxy: the definition read back",
+                 xml_values(tmp, definition, "//method/@name|//return/@type|//param/@*"),
+                 ["GetOrder", "WebService.Order", "id", "System.Int32", "in", "0"])
+    count, structs = items(out[8])
+    checks.equal("the tool's proxy: structures read back", [xml_values(tmp, t, "//@*") for t in structs],
+                 [["WebService.Order", "Id", "System.Int32", "Customer", "System.String", "Lines", "WebService.Line[]"],
+                  ["WebService.Line", "Qty", "System.Int32", "Price", "System.Decimal"]])
 
     # The runtime's loader: a proxy made and called in a domain of its own.
     out = probe(exe, [("rload", calc), ("rproxy", "Calc"), ("rurl", "http://127.0.0.1:9/calc.asmx"),
