@@ -234,6 +234,25 @@ with temp_dir() as tmp:
                  [["WebService.Order", "Id", "System.Int32", "Customer", "System.String", "Lines", "WebService.Line[]"],
                   ["WebService.Line", "Qty", "System.Int32", "Price", "System.Decimal"]])
 
+    # A reference is found in the assembly's folder; without it a definition fails with its text.
+    sub = os.path.join(tmp, "sub")
+    os.mkdir(sub)
+    shared, till = os.path.join(sub, "Shared.dll"), os.path.join(sub, "Till.dll")
+    with open(os.path.join(tmp, "shared.cs"), "w") as f:
+        f.write("namespace Shared { public class Money { public decimal Amount; } }")
+    with open(os.path.join(tmp, "till.cs"), "w") as f:
+        f.write("namespace WebService { public class Till : System.Web.Services.Protocols.SoapHttpClientProtocol {"
+                " [System.Web.Services.Protocols.SoapDocumentMethod] public Shared.Money Total() { return null; } } }")
+    mcs("-target:library", "-out:" + shared, os.path.join(tmp, "shared.cs"))
+    mcs("-target:library", "-r:System.Web.Services", "-r:" + shared, "-out:" + till, os.path.join(tmp, "till.cs"))
+    lines = [("load", till), ("defs", "WebService.Till", "Total")]
+    checks.equal("a reference beside the assembly", probe(exe, lines)[1].split("<return")[1][:35],
+                 " name='return' type='Shared.Money' ")
+    os.remove(shared)
+    out = probe(exe, lines + [("error",)])
+    checks.equal("a missing reference: loaded, then the definition fails", [out[0], out[1][:1]], ["True", "!"])
+    checks.true("with the reference's name: %r" % out[2], "Shared" in out[2])
+
     # The runtime's loader: a proxy made and called in a domain of its own.
     out = probe(exe, [("rload", calc), ("rproxy", "Calc"), ("rurl", "http://127.0.0.1:9/calc.asmx"),
                       ("rcall", "Add", "i:2", "i:3"), ("rcall", "GetOrders", "s:Ann", "i:2", "n:"),
