@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <new>
+#include <unordered_map>
 
 #include "dna_reader.h"
 #include "kxcommon/kc_objlist.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-using kxdna::MethodInfo;
+using kxdna::MemberText;
 using kxdna::TypeInfo;
 using kxdna::TypeKind;
 
@@ -79,27 +80,57 @@ class Text {
   IKcString* m_text = nullptr;
 };
 
-// The property names and values every reader object is given, made once per reading.
+// The string objects of members' texts, made once per reading: a base's member, shared by
+// every type above the base, gives them all the same strings.
+class Strings {
+ public:
+  Strings() = default;
+  Strings(const Strings&) = delete;
+  Strings& operator=(const Strings&) = delete;
+  ~Strings() {
+    for (auto& [texts, made] : made_)
+      for (IKcString* text : {made.first, made.second})
+        if (text) text->Release();
+  }
+  // The member's name (for a routine) and text; false when one cannot be made.
+  bool Of(const MemberText& texts, bool routine, IKcString** name, IKcString** text) {
+    auto [at, fresh] = made_.try_emplace(&texts, nullptr, nullptr);
+    if (fresh) {
+      if (routine) kxnm::NewString(texts.name, &at->second.first);
+      kxnm::NewString(texts.text, &at->second.second);
+    }
+    *name = at->second.first;
+    *text = at->second.second;
+    return (!routine || *name) && *text;
+  }
+
+ private:
+  std::unordered_map<const MemberText*, std::pair<IKcString*, IKcString*>> made_;
+};
+
+// The property names and values every reader object is given, and the members' strings,
+// made once per reading.
 struct Marks {
   Text access{L"PS_AccessQualifier"}, isPublic{L"public"}, enumeration{L"Enum"}, structure{L"Struct"},
       routine{L"PS_RoutineType"}, function{L"function"}, scope{L"PS_ScopeQualifier"}, field{L"field"},
       nested{L"Nested"};
+  Strings strings;
   bool Ready() const {
     return access && isPublic && enumeration && structure && routine && function && scope && field && nested;
   }
 };
 
-HRESULT MakeMethod(const MethodInfo& info, const Marks& marks, IUnknown** out) {
+HRESULT MakeMethod(const MemberText& info, Marks& marks, IUnknown** out) {
   *out = nullptr;
   CDNA_Method* method = new (std::nothrow) CDNA_Method();
   if (!method) return E_OUTOFMEMORY;
   method->AddRef();
   HRESULT hr = method->Ready() ? S_OK : E_OUTOFMEMORY;
-  Text name(info.name), display(info.signature);
-  if (SUCCEEDED(hr) && (!name || !display)) hr = E_OUTOFMEMORY;
-  if (SUCCEEDED(hr)) hr = method->SetName(name.get());
+  IKcString *name = nullptr, *display = nullptr;
+  if (SUCCEEDED(hr) && !marks.strings.Of(info, true, &name, &display)) hr = E_OUTOFMEMORY;
+  if (SUCCEEDED(hr)) hr = method->SetName(name);
   if (SUCCEEDED(hr)) {
-    method->SetDisplay(display.get());
+    method->SetDisplay(display);
     hr = method->SetPropertyAsString(marks.routine.get(), marks.function.get());
   }
   if (FAILED(hr)) {
@@ -110,13 +141,13 @@ HRESULT MakeMethod(const MethodInfo& info, const Marks& marks, IUnknown** out) {
   return S_OK;
 }
 
-HRESULT MakeVariable(const std::wstring& text, const Marks& marks, IUnknown** out) {
+HRESULT MakeVariable(const MemberText& info, Marks& marks, IUnknown** out) {
   *out = nullptr;
   CDNA_Variable* variable = new (std::nothrow) CDNA_Variable();
   if (!variable) return E_OUTOFMEMORY;
   variable->AddRef();
-  Text name(text);
-  HRESULT hr = name ? variable->SetName(name.get()) : E_OUTOFMEMORY;
+  IKcString *unused = nullptr, *name = nullptr;
+  HRESULT hr = marks.strings.Of(info, false, &unused, &name) ? variable->SetName(name) : E_OUTOFMEMORY;
   if (SUCCEEDED(hr)) hr = variable->SetPropertyAsString(marks.scope.get(), marks.field.get());
   if (FAILED(hr)) {
     variable->Release();
@@ -128,7 +159,7 @@ HRESULT MakeVariable(const std::wstring& text, const Marks& marks, IUnknown** ou
 
 // A type and everything under it. A failing step leaves what was added before it; the
 // type is handed out whenever it was made.
-HRESULT MakeType(const TypeInfo& info, IKcString* library, const Marks& marks, CDNA_Type** out) {
+HRESULT MakeType(const TypeInfo& info, IKcString* library, Marks& marks, CDNA_Type** out) {
   *out = nullptr;
   CDNA_Type* type = new (std::nothrow) CDNA_Type();
   if (!type) return E_OUTOFMEMORY;
@@ -166,9 +197,9 @@ HRESULT MakeType(const TypeInfo& info, IKcString* library, const Marks& marks, C
   // Routines, variables and nested types each run to their end or their first failure; the
   // status is the last failure.
   HRESULT status = S_OK;
-  for (const MethodInfo& method : info.methods) {
+  for (const kxdna::MemberRef& method : info.methods) {
     IUnknown* member = nullptr;
-    if (SUCCEEDED(hr = MakeMethod(method, marks, &member))) {
+    if (SUCCEEDED(hr = MakeMethod(*method, marks, &member))) {
       hr = type->AddMethod(member);
       member->Release();
     }
@@ -177,9 +208,9 @@ HRESULT MakeType(const TypeInfo& info, IKcString* library, const Marks& marks, C
       break;
     }
   }
-  for (const std::wstring& variable : info.variables) {
+  for (const kxdna::MemberRef& variable : info.variables) {
     IUnknown* member = nullptr;
-    if (SUCCEEDED(hr = MakeVariable(variable, marks, &member))) {
+    if (SUCCEEDED(hr = MakeVariable(*variable, marks, &member))) {
       hr = type->AddVariable(member);
       member->Release();
     }
@@ -229,7 +260,7 @@ class CKX_DNTargetDNAEntry final : public IKX_DNTargetDNAEntry {
     std::vector<TypeInfo> types;
     kxdna::ReadAssemblyTypes(kxnm::Text(m_file), kxdna::FrameworkFolder(), &types);
     if (types.empty()) return S_OK;
-    const Marks marks;
+    Marks marks;
     if (!marks.Ready()) return E_FAIL;
     for (const TypeInfo& info : types) {
       CDNA_Type* type = nullptr;

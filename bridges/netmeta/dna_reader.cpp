@@ -220,7 +220,7 @@ class Reader {
   // addresses stand for them), its text and, for a routine, its name.
   struct Member {
     uint64_t key = 0;
-    std::wstring text, name;
+    std::shared_ptr<MemberText> texts = std::make_shared<MemberText>();
   };
   struct Level {
     std::vector<Member> methods, fields, properties;
@@ -835,7 +835,7 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
     }
     if (blob.bad) continue;
     Member member;
-    member.name = Wide(name);
+    member.texts->name = Wide(name);
     KeyHash key;
     key.Add(name);
     key.Add(arity);
@@ -847,9 +847,9 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       const uint32_t sequence = md.Cell(kParam, param, 1);
       if (sequence >= 1 && sequence <= count) names[sequence - 1] = level->String(kParam, param, 2);
     }
-    std::wstring& signature = member.text;
-    signature.reserve(member.name.size() + 16 + 32 * count);
-    signature = member.name;
+    std::wstring& signature = member.texts->text;
+    signature.reserve(member.texts->name.size() + 16 + 32 * count);
+    signature = member.texts->name;
     if (count == 0) {
       signature += L"( ) returns ";
     } else {
@@ -880,9 +880,9 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
     key.Add(name);
     key.Add(type.key);
     member.key = key.value;
-    AppendText(type, &member.text);
-    member.text += L"  ";
-    AppendWide(name, &member.text);
+    AppendText(type, &member.texts->text);
+    member.texts->text += L"  ";
+    AppendWide(name, &member.texts->text);
     out->fields.push_back(std::move(member));
   }
   // Properties: public when an accessor is; static as their getter (else setter) is.
@@ -909,9 +909,9 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       for (uint32_t i = 0; i < count && !blob.bad; ++i) key.Add(Decode(level, blob, generic, 0).key);
       if (blob.bad) continue;
       member.key = key.value;
-      AppendText(type, &member.text);
-      member.text += L"  ";
-      AppendWide(name, &member.text);
+      AppendText(type, &member.texts->text);
+      member.texts->text += L"  ";
+      AppendWide(name, &member.texts->text);
       out->properties.push_back(std::move(member));
     }
   }
@@ -922,7 +922,7 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
   methodKeys.reserve(64);
   fieldKeys.reserve(16);
   propertyKeys.reserve(16);
-  std::vector<Member*> properties;
+  std::vector<MemberRef> properties;
   std::vector<std::unique_ptr<std::vector<TypeName>>> contexts;
   const std::vector<TypeName>* generic = nullptr;
   std::unordered_set<uint64_t> visited;
@@ -951,20 +951,12 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
       }
       members = cached.get();
     }
-    // The own level's texts are taken over; a kept level's are copied.
-    const bool take = members == &own;
-    for (Member& method : members->methods) {
-      if (!methodKeys.insert(method.key).second) continue;
-      if (take) {
-        info->methods.push_back({std::move(method.name), std::move(method.text)});
-      } else {
-        info->methods.push_back({method.name, method.text});
-      }
-    }
-    for (Member& field : members->fields)
-      if (fieldKeys.insert(field.key).second) info->variables.push_back(take ? std::move(field.text) : field.text);
-    for (Member& property : members->properties)
-      if (propertyKeys.insert(property.key).second) properties.push_back(&property);
+    for (const Member& method : members->methods)
+      if (methodKeys.insert(method.key).second) info->methods.push_back(method.texts);
+    for (const Member& field : members->fields)
+      if (fieldKeys.insert(field.key).second) info->variables.push_back(field.texts);
+    for (const Member& property : members->properties)
+      if (propertyKeys.insert(property.key).second) properties.push_back(property.texts);
     // The base: its public instance members follow, with its generic arguments in place.
     const Token base = md.CodedCell(kTypeDef, at, 3);
     if (!md.Valid(base)) break;
@@ -996,7 +988,7 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
     at = nextRow;
     generic = nextGeneric;
   }
-  for (Member* property : properties) info->variables.push_back(property->text);
+  for (MemberRef& property : properties) info->variables.push_back(std::move(property));
   levels_.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,18 +15,22 @@ namespace kxdna {
 
 enum class TypeKind { kClass, kStruct, kEnum };
 
-struct MethodInfo {
+// The texts of a member: for a routine its name and display signature ("Name( type name, ...
+// ) returns type"), for a field or property only its text ("type  name"). A base's member is
+// one object, shared by every type above the base.
+struct MemberText {
   std::wstring name;
-  std::wstring signature;  // "Name( type name, ... ) returns type"
+  std::wstring text;
 };
+using MemberRef = std::shared_ptr<const MemberText>;
 
 struct TypeInfo {
   std::wstring name;       // the simple name (a generic type keeps its arity suffix)
   std::wstring qualified;  // the full name with every "+" replaced by "."
   TypeKind kind = TypeKind::kClass;
-  std::vector<MethodInfo> methods;
+  std::vector<MemberRef> methods;
   // Fields, then properties: "type  name".
-  std::vector<std::wstring> variables;
+  std::vector<MemberRef> variables;
   // The elements of an enumeration: name and constant value (cut to 32 bits).
   std::vector<std::pair<std::wstring, int32_t>> elements;
   std::vector<TypeInfo> nested;

@@ -1,0 +1,76 @@
+"""kxnetmeta's assembly reader against the runtime's reflection: assemblies mcs compiles (a
+class, structure, enumerations, an interface, nested types, properties, events, operators,
+IntPtr, Object, arrays, by-reference parameters, generic types and methods, bases in the
+assembly, in another one beside it and in the core library) read through kxdevhost
+`--netmeta entry` print what dna_reflect.exe, a mono program describing the same assembly by
+the entry's rules, prints; with the base assembly missing, the types above it show only their
+own members. A second request for the file gives the registered entry."""
+import os
+import shutil
+import subprocess
+
+from kxcheck import Checks, run, temp_dir, windows_path
+
+checks = Checks()
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORE = "/usr/lib/mono/4.5/mscorlib.dll"
+
+
+def mcs(*args):
+    subprocess.run(["mcs", "-nologo", "-nowarn:67,169,414,649", *args], check=True, capture_output=True)
+
+
+def reflect(exe, assembly, library, *missing):
+    return subprocess.run(["mono", exe, assembly, library, *missing], capture_output=True, text=True, check=True,
+                          timeout=120).stdout.splitlines()
+
+
+def netmeta(*args):
+    return run("kxdevhost", "--netmeta", *args)[1].splitlines()
+
+
+def compare(label, ours, expected):
+    """The two listings line by line: the first difference with the lines before it."""
+    for number, (mine, theirs) in enumerate(zip(ours, expected)):
+        if mine != theirs:
+            checks.equal("%s: line %d (after %r)" % (label, number + 1, ours[max(0, number - 3):number]), mine, theirs)
+            return
+    checks.equal("%s: lines" % label, len(ours), len(expected))
+
+
+with temp_dir() as tmp:
+    exe = os.path.join(tmp, "dna_reflect.exe")
+    mcs("-out:" + exe, os.path.join(HERE, "dna_reflect.cs"))
+    # The assemblies with the core library beside them (the file's folder comes first).
+    full = os.path.join(tmp, "full")
+    os.makedirs(full)
+    shutil.copy(CORE, full)
+    base = os.path.join(full, "dna_base.dll")
+    sample = os.path.join(full, "dna_sample.dll")
+    mcs("-target:library", "-out:" + base, os.path.join(HERE, "dna_base.cs"))
+    mcs("-unsafe", "-target:library", "-r:" + base, "-out:" + sample, os.path.join(HERE, "dna_sample.cs"))
+
+    for assembly in (sample, base):
+        label = os.path.basename(assembly)
+        expected = reflect(exe, assembly, windows_path(assembly))
+        checks.true("%s: mono lists types: %r" % (label, expected[:2]), len(expected) > 10)
+        compare(label, netmeta("entry", windows_path(assembly)), expected)
+
+    # The base assembly is not beside the sample: Derived and Held show their own members only.
+    alone = os.path.join(tmp, "alone")
+    os.makedirs(alone)
+    shutil.copy(CORE, alone)
+    shutil.copy(sample, alone)
+    lonely = os.path.join(alone, "dna_sample.dll")
+    expected = reflect(exe, sample, windows_path(lonely), "dna_base")
+    compare("without dna_base.dll", netmeta("entry", windows_path(lonely)), expected)
+    checks.true("without dna_base.dll: Derived has only its own routines",
+                "  method Hello( string who ) returns void" not in expected and
+                "  method Own( ) returns void" in expected)
+
+    # The register: the same entry again; the other kinds of Enumerate.
+    out = run("kxdevhost", "--netmeta", "entry", windows_path(sample), "--netmeta", "again", windows_path(sample),
+              "--netmeta", "enumerate", "5", "--netmeta", "enumerate", "2")[1].splitlines()
+    checks.equal("again, Enumerate 5 and 2", out[-3:], ["0x00000000 same", "0x80004002 -1", "0x00000000 0"])
+
+checks.done()
