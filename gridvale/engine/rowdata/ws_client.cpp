@@ -11,6 +11,7 @@
 #include "core/notify.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_decimal.h"
+#include "ole/call_guard.h"
 #include "rowstore/table_data.h"
 
 // --- the .NET type table ------------------------------------------------------------
@@ -388,15 +389,10 @@ int GVWSClient::Connect() {
 int GVWSClient::Invoke() {
   if (!engine_) return -1;
   int result = 0;
-  bool raised = false;
-  // An exception the runtime lets out of the invocation ends it as a failure.
-  try {
-    result = Call(GV_WSOP_INVOKE);
-  } catch (...) {
-    raised = true;
-  }
-  if (raised) {
-    MessageBoxW(nullptr, L"Caught excption", L"WS Execption", MB_OKCANCEL);
+  // A fault or an exception inside the invocation ends it as a failure, told in a box
+  // that stays silent for a quiet host.
+  if (kxGuarded([&] { result = Call(GV_WSOP_INVOKE); }) != S_OK) {
+    gvMessageBox(instance_, L"Caught excption", L"WS Execption", MB_OKCANCEL, IDOK);
     return -1;
   }
   if (result < 0) FetchLastError();

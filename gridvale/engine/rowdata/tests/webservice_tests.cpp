@@ -656,6 +656,19 @@ TEST_F(WebServiceRetrieve, HostHearsTheErrorAndItsAnswerKeepsTheBoxAway) {
   g_host_instance = nullptr;
 }
 
+TEST_F(WebServiceRetrieve, FaultInsideTheInvocationIsAFailure) {
+  Script("80=0:System.String\n67=fault\n67=0\n82=0:BSTR:after\n");
+  ASSERT_TRUE(Open(Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText))));
+  EXPECT_EQ(Retrieve(), -1);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], L"Caught excption");
+  EXPECT_EQ(Boxes()[1].find(L"Operation: Retrieve\r\n"), 0u);
+  EXPECT_EQ(Rows(), 0);
+  // The engine stays in use.
+  EXPECT_EQ(Retrieve(), 1);
+  EXPECT_EQ(Text(0, 1), L"after");
+}
+
 TEST_F(WebServiceRetrieve, FailedMethodIsSetAgainAndConnectionStopsAtItsFailure) {
   Script("7=-1\n7=0\n76=-3\n76=0\n80=0:System.String\n82=0:BSTR:ok\n");
   ASSERT_TRUE(Open(Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText))));

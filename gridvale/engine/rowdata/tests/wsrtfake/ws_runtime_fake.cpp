@@ -7,6 +7,7 @@
 //                    type name (both answer the text's length when R is 0), 82 a value,
 //                    83 values joined by "|", 31 rows joined by ";", each row's fields
 //                    joined by "|" (both answer the count when R is 0).
+//   N=fault          the next call of slot N (0 or 67) faults.
 //   engine=none      GetWSEngine gives no engine.
 // A value is TYPE:VALUE with TYPE one of I1 I2 I4 I8 UI1 UI2 UI4 UI8 R4 R8 BSTR BOOL
 // (BOOL:-1 is VARIANT_TRUE), or EMPTY or NULL; "&" before TYPE makes it a reference.
@@ -58,6 +59,7 @@ void Log(const std::wstring& line) {
 std::wstring Shown(const wchar_t* text) { return text ? L"\"" + std::wstring(text) + L"\"" : std::wstring(L"null"); }
 
 struct Line {
+  bool fault = false;  // the call faults (writes through a null pointer)
   int result = 0;
   bool hasValues = false;
   std::wstring values;
@@ -98,6 +100,7 @@ Script ReadScript() {
     const int slot = _wtoi(line.substr(0, equals).c_str());
     std::wstring rest = line.substr(equals + 1);
     Line parsed;
+    parsed.fault = rest == L"fault";
     const size_t colon = rest.find(L':');
     parsed.result = _wtoi(rest.substr(0, colon).c_str());
     if (colon != std::wstring::npos) {
@@ -228,6 +231,12 @@ const Line& Current(FakeEngine* e, int slot) { return e->script.current[slot]; }
 
 std::wstring N(long long v) { return std::to_wstring(v); }
 
+// A null pointer the compiler cannot see through.
+void* Nowhere() {
+  static void* volatile none = nullptr;
+  return none;
+}
+
 #define OP(name, ...) int __stdcall name(FakeEngine* e, ##__VA_ARGS__)
 
 OP(Plain0) {
@@ -238,7 +247,9 @@ OP(Plain0) {
 template <int Slot>
 OP(NoArguments) {
   Log(L"slot " + N(Slot));
-  return Take(e, Slot).result;
+  const Line& line = Take(e, Slot);
+  if (line.fault) *static_cast<volatile int*>(Nowhere()) = 1;
+  return line.result;
 }
 
 template <int Slot>
