@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reader_support.h"
@@ -294,6 +296,28 @@ TEST(ReaderTest, BasesComeFromTheFileFolderThenTheFrameworkFolder) {
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
   RegCloseKey(machine);
   RegDeleteTreeW(HKEY_CURRENT_USER, keyName.c_str());
+}
+
+// Readings keep their state to themselves: entries made on several threads at once (each
+// thread its own target, the sample and its base beside it) show what one made alone shows.
+TEST(ReaderTest, ReadingsOnSeveralThreadsAtOnceShowTheSame) {
+  Target alone;
+  Ref<IKX_DNTargetDNAEntry> first;
+  ASSERT_EQ(Entry(alone, Sample(L"dna_sample.dll"), first.out()), S_OK);
+  const std::wstring expected = Dump(first.p);
+  ASSERT_FALSE(expected.empty());
+  std::atomic<int> differing{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&] {
+      for (int round = 0; round < 8; ++round) {
+        Target target;
+        Ref<IKX_DNTargetDNAEntry> entry;
+        if (Entry(target, Sample(L"dna_sample.dll"), entry.out()) != S_OK || Dump(entry.p) != expected) ++differing;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
