@@ -96,6 +96,7 @@
 #include "gen_ops.h"
 #include "cert_ops.h"
 #include "netmeta_ops.h"
+#include "wsnet_ops.h"
 #include "com_ops.h"
 #include "typelib_ops.h"
 #include "ocl_ops.h"
@@ -1242,6 +1243,9 @@ int wmain(int argc, wchar_t** argv) {
       {L"--clr", [](Command& c) { kxdevhost::CertRuntimeFolder(c.TakePath(L"DIR")); }},
       {L"--meta", [](Command& c) { kxdevhost::MetaOperation(c.args, c.next); }},
       {L"--netmeta", [](Command& c) { kxdevhost::NetMetaOperation(c.args, c.next); }},
+      {L"--wsnet", [](Command& c) { kxdevhost::WsnetOperation(c.args, c.next); }},
+      {L"--hkcu", [](Command& c) { kxdevhost::WsnetOverrideUserKey(c.Take(L"KEY")); }},
+      {L"--crypt", [](Command& c) { kxdevhost::WsnetPrintStoredForm(c.Take(L"TEXT")); }},
       {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
