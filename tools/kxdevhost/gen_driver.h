@@ -44,6 +44,9 @@ bool ManagedGenOperation(const std::wstring& operation, const std::vector<std::w
 // gives the sink to hand SetChangeSink.
 bool ManagedSheetOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 KXIUnknown* SheetSink(const std::vector<std::wstring>& args, size_t& next);
+// `leave ID` (sheet_focus_ops.cpp): a page control gets the focus and loses it; false for
+// another operation.
+bool SheetFocusOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 // The managed generators' section lists and collected messages (managed_lists_ops.cpp):
 // `lists` and `messages`; false for another operation or an older generator's messages.
 bool ManagedListsOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);

@@ -629,6 +629,7 @@ void GenDriverOperation(const std::wstring& op, const std::vector<std::wstring>&
   if (op == L"title" || op == L"status") return CallSlot(DrivenGenerator(), L"gen", op == L"title" ? 9 : 10);
   if (ManagedGenOperation(op, args, next)) return;
   if (ManagedSheetOperation(op, args, next)) return;
+  if (SheetFocusOperation(op, args, next)) return;
   if (IsWsModelOperation(op)) return WsModelOperation(op, args, next);
   if (IsGenPagesOperation(op)) return GenPagesOperation(op, args, next);
   Fail(L"unknown --gen operation " + op);

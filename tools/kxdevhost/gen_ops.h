@@ -95,6 +95,8 @@
 //   toggle LIB[|CLASS] the tree item selected and its check box toggled with the space bar
 //                      (on a page without a tree: the list view's row of that text)
 //   text ID            the control's text
+//   leave ID           the control gets the input focus and loses it to the sheet's OK button,
+//                      as the user leaving it (edits report EN_KILLFOCUS; silent)
 //   state ID           "enabled=E visible=V check=C"
 //   items ID           a tree: "node DEPTH TEXT image=I check=S[ selected]" depth first (S the
 //                      state image: 1 unchecked, 2 checked); a list view: "row COL<TAB>COL...
