@@ -375,6 +375,17 @@ int GVRetrieveWS::SetArguments(const GVRetrieveValues* arguments) {
 int GVRetrieveWS::PrepareResultParameter() {
   GVWSClient* client = client_;
   const int position = description_->resultSetParm;
+  auto* runtime = static_cast<GVWSRuntime*>(data_->webServiceRuntime);
+  // The findings of an earlier retrieve of the table hold.
+  if (!prepared_ && runtime && runtime->Findings().known) {
+    const GVWSResultFindings& f = runtime->Findings();
+    resultColumnType_ = f.columnType;
+    resultName_ = f.name;
+    resultType_ = f.type;
+    listResult_ = f.list;
+    inOutResult_ = f.inOut;
+    prepared_ = true;
+  }
   if (!prepared_) {
     const int length = client->Call(GV_WSOP_RESULT_TYPE, position, static_cast<wchar_t*>(nullptr));
     if (length < 1 || length > 0x10000) return -17;
@@ -404,6 +415,7 @@ int GVRetrieveWS::PrepareResultParameter() {
     listResult_ = element.find(L"ArrayDim='1") != std::wstring::npos;
     inOutResult_ = element.find(L"dir='inout") != std::wstring::npos;
     prepared_ = true;
+    if (runtime) runtime->Findings() = {true, resultColumnType_, resultName_, resultType_, listResult_, inOutResult_};
   }
   if (position != -1 && listResult_ && inOutResult_) {
     int kind = -1;

@@ -174,6 +174,14 @@ class GVWSClient {
   HMODULE runtime_;
 };
 
+// What a retrieve found the result parameter of the table's method to be.
+struct GVWSResultFindings {
+  bool known = false;
+  int columnType = -1;  // 0 a structure, else the column type of the result's .NET type
+  std::wstring name, type;
+  bool list = false, inOut = false;
+};
+
 // The runtime of a table (GVTableData::webServiceRuntime).
 class GVWSRuntime {
  public:
@@ -189,6 +197,9 @@ class GVWSRuntime {
   // The client of slot 0-3 made anew.
   GVWSClient* Recreate(int slot);
   HMODULE Module() const { return module_; }
+  // The result parameter's findings, kept with the runtime: a new data source comes
+  // with new table data and a new runtime.
+  GVWSResultFindings& Findings() { return findings_; }
 
  private:
   GVWSRuntime(GVInstance* instance, GVTableData* data, HMODULE module)
@@ -199,6 +210,7 @@ class GVWSRuntime {
   GVInstance* instance_;
   GVTableData* data_;
   GVWSClient* clients_[kSlots] = {};
+  GVWSResultFindings findings_;
 };
 
 // Hands the host's web-service connection to the table's retrieve client (slot 0, made

@@ -331,6 +331,7 @@ TEST_F(WebServiceRetrieve, SingleValueGoesThroughTheSlotsInOrder) {
   EXPECT_TRUE(Starting(again, "slot 5 ").empty());
   EXPECT_TRUE(Starting(again, "slot 6 ").empty());
   EXPECT_TRUE(Starting(again, "slot 7 ").empty());
+  EXPECT_TRUE(Starting(again, "slot 80 ").empty()) << "the result parameter's type is known";
   EXPECT_EQ(Starting(again, "slot 67").size(), 1u);
   EXPECT_EQ(Rows(), 1);
 
@@ -634,8 +635,14 @@ LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t
 
 TEST_F(WebServiceRetrieve, HostHearsTheErrorAndItsAnswerKeepsTheBoxAway) {
   Script("67=-2\n8=0:service down\n80=0:System.String\n");
-  ASSERT_TRUE(Open(
-      Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText, L"WSDL=\"HTTP://h/calc?wsdl\""))));
+  // The compile of a report with a WSDL generates through the scripted library (here
+  // without a script: it fails at once), not the real one beside the test.
+  HMODULE scripted = LoadLibraryW((BinDir() + L"\\wsdlproxy\\kxwsdlproxy.dll").c_str());
+  ASSERT_NE(scripted, nullptr);
+  const bool opened = Open(
+      Report(L"column=(type=char(10) name=s dbname=\"s\")", Service(kReturnsText, L"WSDL=\"HTTP://h/calc?wsdl\"")));
+  FreeLibrary(scripted);
+  ASSERT_TRUE(opened);
   g_host_instance = instance;
   gvSetHostCallback(instance, &HostCallback, 0);
   for (int32_t answer : {0, 1}) {
