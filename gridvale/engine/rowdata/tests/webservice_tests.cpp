@@ -841,6 +841,11 @@ TEST_F(WebServiceGenerate, FailureIsTheCompilesTextAndEndsTheGeneration) {
   EXPECT_EQ(out[1], "1") << "the report compiled all the same";
   EXPECT_EQ(Calls(), (std::vector<std::string>{"wsnet_setWSDLLocation \"http://h/calc?wsdl\"",
                                                "wsnet_GenerateCSCode \"calc.dll\" 1", "wsnet_uninit"}));
+  // A long text is cut to what the compile's text holds.
+  const std::vector<std::string> longer =
+      Compile(kRetrievalService, "wsdl http://h/calc?wsdl\ngenerate fail\nerror " + std::string(300, 'x') + "\n");
+  ASSERT_EQ(longer.size(), 2u);
+  EXPECT_EQ(longer[0], "compile " + std::string(254, 'x'));
   // Without the library's text the compile's text still says what failed.
   const std::vector<std::string> silent = Compile(kRetrievalService, "wsdl http://h/calc?wsdl\ngenerate fail\n");
   ASSERT_EQ(silent.size(), 2u);
