@@ -53,6 +53,10 @@ NVOAssGeneralPage::NVOAssGeneralPage(KXGPageGenerator* generator, NVOAssSettings
     : KXGSettingsPage(generator, AS_IDD_GENERAL, AS_HELP_GENERAL), m_settings(settings) {}
 
 BOOL NVOAssGeneralPage::OnInitDialog() {
+  // The namespace and the setup file are read with 260 characters as they are left: their
+  // edits take no more, so that nothing a user typed is cut away unseen.
+  SendMessageW(Item(AS_GENERAL_NAMESPACE), EM_SETLIMITTEXT, MAX_PATH, 0);
+  SendMessageW(Item(AS_GENERAL_SETUP_FILE), EM_SETLIMITTEXT, MAX_PATH, 0);
   SetItemText(AS_GENERAL_NAMESPACE, FieldText(m_settings->Namespace));
   SetItemText(AS_GENERAL_ASSEMBLY_FILE, FieldText(m_settings->AssemblyFileName));
   SetItemText(AS_GENERAL_SETUP_FILE, FieldText(m_settings->SetupFileName));

@@ -82,6 +82,10 @@ BOOL NVOAssNVOSettingPage::OnInitDialog() {
   }
   HWND editor = Item(AS_OBJ_FUNCTION_DESCRIPTION);
   ShowWindow(editor, SW_HIDE);
+  // The texts are stored as far as they are read: the edits take no more, so that nothing a
+  // user typed is cut away unseen.
+  for (UINT id : {AS_OBJ_CLASS_NAME, AS_OBJ_DESCRIPTION, AS_OBJ_FUNCTION_DESCRIPTION})
+    SendMessageW(Item(id), EM_SETLIMITTEXT, kTextLimit, 0);
   SetWindowSubclass(editor, EditorProc, kEditorSubclass, reinterpret_cast<DWORD_PTR>(this));
 
   // The library image at 0 and the object image at 1; without the IDE's images the list

@@ -267,6 +267,24 @@ TEST_F(ObjectsPageTest, AnObjectsDescriptionIsShownAsTypedAndStoredEscaped) {
   EXPECT_EQ(Text(page, AS_OBJ_CLASS_NAME), L"SalesOrder");
 }
 
+// The edits take no more than is stored: what the user sees typed is what the model keeps.
+TEST_F(ObjectsPageTest, TypedTextsAreKeptWholeAsShown) {
+  HWND page = Open();
+  for (UINT id : {AS_OBJ_DESCRIPTION, AS_OBJ_CLASS_NAME}) {
+    HWND edit = GetDlgItem(page, static_cast<int>(id));
+    SetWindowTextW(edit, L"");
+    for (int i = 0; i < 600; ++i) SendMessageW(edit, WM_CHAR, L'a' + i % 26, 0);
+    Pump();
+  }
+  const std::wstring description = Text(page, AS_OBJ_DESCRIPTION), name = Text(page, AS_OBJ_CLASS_NAME);
+  EXPECT_EQ(description.size(), 500u);
+  Choose(L"n_b");
+  EXPECT_EQ(Of(Object(0).editDescription), description);
+  EXPECT_EQ(Of(Object(0).editClassName), name);
+  Choose(L"n_a");
+  EXPECT_EQ(Text(page, AS_OBJ_DESCRIPTION), description);
+}
+
 TEST_F(ObjectsPageTest, TheDescriptionEditorDropsOnEscapeAndMovesOnTheArrows) {
   HWND page = Open();
   HWND editor = EditDescription(0, L"dropped");
