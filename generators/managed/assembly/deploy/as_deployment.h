@@ -16,16 +16,18 @@
 
 #include "settings/as_settings.h"
 
-class KXCSTRANSDeployment {
+// The operation table holds the three operations alone, in their slot order (the class is
+// final: its destructor needs no slot).
+class KXCSTRANSDeployment final {
  public:
   // Copies the texts and counts of the settings and creates (truncates) the log file
   // {W}\logFileName for writing; a log that cannot be created drops every later line.
   explicit KXCSTRANSDeployment(NVOAssSettings* settings);
-  virtual ~KXCSTRANSDeployment();
+  ~KXCSTRANSDeployment();
   KXCSTRANSDeployment(const KXCSTRANSDeployment&) = delete;
   KXCSTRANSDeployment& operator=(const KXCSTRANSDeployment&) = delete;
 
-  // ---- The operations, in slot order.
+  // ---- The operations, in slot order (0, 1, 2).
   // The setup package through WiX: 1 built, 0 failed, -1 cancelled (as_setup.cpp).
   virtual int32_t BuildSetupPackage();
   // The translation and compilation: 0, or the batch file's exit code (1 translator failed,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +321,21 @@ TEST_F(AsDeploymentTest, CancelEndsTheInterpreterAndItsChild) {
   EXPECT_TRUE(ProcessesOf(translator).empty());
   EXPECT_FALSE(Contains(DeployLog(), "Generating Korvexstudio")) << DeployLog();
   EXPECT_FALSE(kxsupport::FileExists(temp_ + L"\\late.txt"));
+}
+
+// The slot of a virtual operation, from its member pointer (the Itanium form: one more than
+// the byte offset in the table).
+template <typename Member>
+size_t SlotOf(Member member) {
+  uintptr_t raw = 0;
+  memcpy(&raw, &member, sizeof raw);
+  return (raw - 1) / sizeof(void*);
+}
+
+TEST(AsDeploymentTable, TheThreeOperationsInTheirSlots) {
+  EXPECT_EQ(SlotOf(&KXCSTRANSDeployment::BuildSetupPackage), 0u);
+  EXPECT_EQ(SlotOf(&KXCSTRANSDeployment::BuildAssembly), 1u);
+  EXPECT_EQ(SlotOf(&KXCSTRANSDeployment::Deploy), 2u);
 }
 
 TEST_F(AsDeploymentTest, ALogThatCannotBeCreatedDropsItsLines) {
