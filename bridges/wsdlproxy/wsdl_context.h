@@ -92,6 +92,17 @@ struct WsnetContext {
   std::wstring baseFolder;
 };
 
+// An export's body run so that nothing is thrown across the library's boundary: an
+// exception (out of memory) answers the failure result.
+template <typename Body>
+int Guarded(int failure, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
 // The context, or null before wsnet_init / after wsnet_uninit.
 WsnetContext* Context();
 

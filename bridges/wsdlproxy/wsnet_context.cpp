@@ -216,104 +216,133 @@ using kxwsdl::Context;
 using kxwsdl::CopyText;
 using kxwsdl::WsnetContext;
 
-WSNET_EXPORT wsnet_init(const wchar_t* folder) { return kxwsdl::Init(nullptr, folder); }
+WSNET_EXPORT wsnet_init(const wchar_t* folder) {
+  return kxwsdl::Guarded(-1, [&]() -> int { return kxwsdl::Init(nullptr, folder); });
+}
 
 WSNET_EXPORT wsnet_init1(const wchar_t* location, const wchar_t* folder) {
-  if (!location) return -1;
-  return kxwsdl::Init(location, folder);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    if (!location) return -1;
+    return kxwsdl::Init(location, folder);
+  });
 }
 
 WSNET_EXPORT wsnet_uninit() {
-  WsnetContext* context = Context();
-  if (!context) return 0;
-  if (context->runtime.Started()) {
-    kxwsdl::UnloadProxyDomain(*context);
-    if (context->generator) context->generator->Release();
-    context->generator = nullptr;
-    context->runtime.Stop();
-  }
-  delete context;
-  kxwsdl::g_context = nullptr;
-  return 0;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return 0;
+    if (context->runtime.Started()) {
+      kxwsdl::UnloadProxyDomain(*context);
+      if (context->generator) context->generator->Release();
+      context->generator = nullptr;
+      context->runtime.Stop();
+    }
+    delete context;
+    kxwsdl::g_context = nullptr;
+    return 0;
+  });
 }
 
 WSNET_EXPORT wsnet_NewAppDomain(const wchar_t* folder) {
-  WsnetContext* context = Context();
-  if (!context || !folder) return -1;
-  return kxwsdl::NewProxyDomain(*context, folder) ? 0 : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context || !folder) return -1;
+    return kxwsdl::NewProxyDomain(*context, folder) ? 0 : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_setWSDLLocation(const wchar_t* location) {
-  WsnetContext* context = Context();
-  if (!context) return -1;
-  context->wsdlLocation = location ? location : L"";
-  return 0;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return -1;
+    context->wsdlLocation = location ? location : L"";
+    return 0;
+  });
 }
 
 WSNET_EXPORT wsnet_getWSDLLocation(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  return context ? CopyText(context->wsdlLocation, buffer) : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    return context ? CopyText(context->wsdlLocation, buffer) : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_setKXLName(const wchar_t* folder) {
-  WsnetContext* context = Context();
-  if (!context) return -1;
-  context->baseFolder = folder ? folder : L"";
-  return 0;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return -1;
+    context->baseFolder = folder ? folder : L"";
+    return 0;
+  });
 }
 
 WSNET_EXPORT wsnet_setPrefix(const wchar_t* prefix) {
-  WsnetContext* context = Context();
-  if (!context) return -1;
-  context->prefix.clear();
-  if (!context->generator) {
-    context->lastError = kxwsdl::kTextNotLoaded;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return -1;
+    context->prefix.clear();
+    if (!context->generator) {
+      context->lastError = kxwsdl::kTextNotLoaded;
+      return 0;
+    }
+    const std::wstring text = prefix ? prefix : L"";
+    kxwsdl::Argument argument(text);
+    VARIANT_BOOL accepted = VARIANT_FALSE;
+    if (FAILED(context->generator->SetPrefix(argument.value, &accepted))) {
+      context->lastError = L"Internal error -- Cannot set prefix";
+    } else if (accepted) {
+      context->prefix = text;
+    }
     return 0;
-  }
-  const std::wstring text = prefix ? prefix : L"";
-  kxwsdl::Argument argument(text);
-  VARIANT_BOOL accepted = VARIANT_FALSE;
-  if (FAILED(context->generator->SetPrefix(argument.value, &accepted))) {
-    context->lastError = L"Internal error -- Cannot set prefix";
-  } else if (accepted) {
-    context->prefix = text;
-  }
-  return 0;
+  });
 }
 
 WSNET_EXPORT wsnet_getPrefix(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  return context ? CopyText(context->prefix, buffer) : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    return context ? CopyText(context->prefix, buffer) : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_getManagedPrefix(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  if (!context) return -1;
-  return CopyText(
-      kxwsdl::GeneratorText(*context, &IWsdlProxyGenerator::GetPrefix, L"Internal error -- Cannot get prefix"), buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return -1;
+    return CopyText(
+        kxwsdl::GeneratorText(*context, &IWsdlProxyGenerator::GetPrefix, L"Internal error -- Cannot get prefix"),
+        buffer);
+  });
 }
 
 WSNET_EXPORT wsnet_setDllName(const wchar_t* path) {
-  WsnetContext* context = Context();
-  if (!context || !path) return -1;
-  if (*path) context->assemblyPath = path;
-  return kxwsdl::LoadProxyAssembly(*context) ? 0 : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context || !path) return -1;
+    if (*path) context->assemblyPath = path;
+    return kxwsdl::LoadProxyAssembly(*context) ? 0 : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_getDllName(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  return context ? CopyText(context->assemblyPath, buffer) : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    return context ? CopyText(context->assemblyPath, buffer) : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_getDllManagedName(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  if (!context) return -1;
-  return CopyText(kxwsdl::GeneratorText(*context, &IWsdlProxyGenerator::GetAssemblyName,
-                                        L"Internal error -- Cannot get the assmebly name"),
-                  buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    if (!context) return -1;
+    return CopyText(kxwsdl::GeneratorText(*context, &IWsdlProxyGenerator::GetAssemblyName,
+                                          L"Internal error -- Cannot get the assmebly name"),
+                    buffer);
+  });
 }
 
 WSNET_EXPORT wsnet_getLastError(wchar_t* buffer) {
-  WsnetContext* context = Context();
-  return context ? CopyText(context->lastError, buffer) : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = Context();
+    return context ? CopyText(context->lastError, buffer) : -1;
+  });
 }

@@ -429,18 +429,22 @@ int Generate(WsnetContext& context, const wchar_t* assembly, int overwrite) {
 }  // namespace kxwsdl
 
 WSNET_EXPORT wsnet_GenerateCSCode(const wchar_t* assembly, int overwrite) {
-  kxwsdl::WsnetContext* context = kxwsdl::Context();
-  if (!context) return -1;
-  return kxwsdl::Generate(*context, assembly, overwrite);
+  return kxwsdl::Guarded(-3, [&]() -> int {
+    kxwsdl::WsnetContext* context = kxwsdl::Context();
+    if (!context) return -1;
+    return kxwsdl::Generate(*context, assembly, overwrite);
+  });
 }
 
 WSNET_EXPORT wsnet_getSuggestedDllName(wchar_t* buffer) {
-  kxwsdl::WsnetContext* context = kxwsdl::Context();
-  if (!context) return -1;
-  using namespace kxwsdl;
-  const std::wstring base = context->baseFolder.empty() ? FolderOf(ModulePath(nullptr)) : context->baseFolder;
-  std::wstring folder = WithSlash(base) + kWorkFolderName;
-  // Without the work folder the current directory is searched.
-  if (!IsFolder(folder)) folder = CurrentDirectory();
-  return CopyText(FindExistingAssembly(folder, FirstFile(WithSlash(folder) + L"*.cs")), buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    kxwsdl::WsnetContext* context = kxwsdl::Context();
+    if (!context) return -1;
+    using namespace kxwsdl;
+    const std::wstring base = context->baseFolder.empty() ? FolderOf(ModulePath(nullptr)) : context->baseFolder;
+    std::wstring folder = WithSlash(base) + kWorkFolderName;
+    // Without the work folder the current directory is searched.
+    if (!IsFolder(folder)) folder = CurrentDirectory();
+    return CopyText(FindExistingAssembly(folder, FirstFile(WithSlash(folder) + L"*.cs")), buffer);
+  });
 }
