@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,86 @@ TEST_F(DescribeTest, TheProxyDefinitionTellsTheBaseFolderFirst) {
     EXPECT_EQ(Slots(), twice);
   }
   EXPECT_EQ(definition(nullptr, nullptr), -1);
+}
+
+// Random answers for every query, then the getters at random indexes: a count is what the
+// query's rule says, the kept entries are exactly the fetchable elements in order, every other
+// index gives the range text, and no getter writes past the text it returns.
+TEST_F(DescribeTest, RandomAnswersKeepTheListsConsistent) {
+  const struct {
+    const char* count;
+    const char* entry;
+    const wchar_t* operation;
+    int arguments;  // 0 the proxy query, 1 a class, 2 a class and a method
+  } queries[] = {
+      {"wsnet_GetProxyCount", "wsnet_GetProxyName", L"GetProxyList", 0},
+      {"wsnet_GetMethodCount", "wsnet_GetMethodName", L"GetMethodList", 1},
+      {"wsnet_GetFieldCount", "wsnet_GetFieldName", L"GetFieldList", 1},
+      {"wsnet_GetParameterCount", "wsnet_GetParameterName", L"GetParameterList", 2},
+      {"wsnet_GetMethodDefinitionCount", "wsnet_GetMethodDefinition", L"GetMethodDefinitionList", 2},
+      {"wsnet_GetMethodStructureDefinitionCount", "wsnet_GetMethodStructureDefinition",
+       L"GetMethodStructureDefinitionList", 2},
+  };
+  const std::wstring alphabet = L"abcXYZ019 <>&'\"._-\x00e9\x4e2d";
+  std::mt19937 random(20270103);
+  InitLoaded();
+  for (int round = 0; round < 300; ++round) {
+    const auto& q = queries[random() % 6];
+    SCOPED_TRACE(testing::Message() << "round " << round << " " << q.count);
+    std::wstring answer;
+    std::vector<std::wstring> fetchable;
+    int elements = 0;
+    const unsigned form = random() % 10;
+    if (form == 0) {
+      answer = L"0x80004005";
+    } else if (form == 1) {
+      answer = L"0";
+    } else {
+      elements = static_cast<int>(random() % 7);
+      bool unfetchable = false;
+      std::wstring list;
+      for (int i = 0; i < elements; ++i) {
+        std::wstring item;
+        if (random() % 4 == 0) {
+          item = L"!";
+          unfetchable = true;
+        } else {
+          // Never empty: the stand-in reads a lone empty item as the empty list.
+          for (unsigned n = 1 + random() % 12; n > 0; --n) item += alphabet[random() % alphabet.size()];
+          fetchable.push_back(item);
+        }
+        list += (i ? L"|" : L"") + item;
+      }
+      answer = L"0:" + std::wstring(unfetchable ? L"@" : L"") + list;
+    }
+    const std::wstring script = std::wstring(q.operation) + L"=" + answer;
+    Script(script.c_str());
+    int result = 0;
+    if (q.arguments == 0) {
+      result = Bind<Count>(q.count)();
+    } else if (q.arguments == 1) {
+      result = Bind<TextOf>(q.count)(L"C");
+    } else {
+      result = Bind<TextsOf>(q.count)(L"C", L"M");
+    }
+    const int want = form == 0 ? -1 : form == 1 ? 0 : q.arguments == 0 ? int(fetchable.size()) : elements;
+    EXPECT_EQ(result, want);
+    // The proxy getter runs its query again when its list is empty: keep the answer scripted.
+    for (int probe = 0; probe < 4; ++probe) {
+      const int index = static_cast<int>(random() % (fetchable.size() + 3)) - 1;
+      int length = 0;
+      const std::wstring text = EntryText(Bind<Entry>(q.entry), index, &length);
+      if (index >= 0 && index < static_cast<int>(fetchable.size())) {
+        EXPECT_EQ(text, fetchable[index]) << index;
+        EXPECT_EQ(length, static_cast<int>(fetchable[index].size()));
+      } else {
+        EXPECT_EQ(length, 0) << index;
+        if (!(q.arguments == 0 && fetchable.empty() && index >= 0)) {
+          EXPECT_EQ(LastError(), kRange) << index;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
