@@ -88,7 +88,8 @@ void KXINVOAssGeneratorImpl::ResetRunSettings() {
   Store(m_runSettings->startIn, L"");
 }
 
-std::wstring KXINVOAssGeneratorImpl::OutputFolder() const { return TextOf(m_tempFolder) + L"\\bin"; }
+// The settings' copy of the temporary folder: the build makes it a full path.
+std::wstring KXINVOAssGeneratorImpl::OutputFolder() const { return TextOf(m_settings.tempFolder) + L"\\bin"; }
 
 // ---- KXIGenerator.
 
@@ -117,13 +118,13 @@ void KXINVOAssGeneratorImpl::ShowBuildLog() {
     return;
   }
   KXIString* report = nullptr;
-  if (FAILED(CreateKXIString((TextOf(m_tempFolder) + L"\\log.txt").c_str(), &report)) || !report) return;
+  if (FAILED(CreateKXIString((TextOf(m_settings.tempFolder) + L"\\log.txt").c_str(), &report)) || !report) return;
   ReadUnsupportedReport(report);
   report->Release();
 }
 
 void KXINVOAssGeneratorImpl::GetDeployLogPath(CKX_String* path) {
-  if (path) path->AssignText(nullptr, (TextOf(m_tempFolder) + L"\\DeployLog.txt").c_str());
+  if (path) path->AssignText(nullptr, (TextOf(m_settings.tempFolder) + L"\\DeployLog.txt").c_str());
 }
 
 KXMGMacro* KXINVOAssGeneratorImpl::GetMacros(int* count) {

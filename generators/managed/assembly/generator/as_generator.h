@@ -75,7 +75,8 @@ class KXINVOAssGeneratorImpl : public KXIGeneratorBaseImpl {
   ASRunRequest* MakeRunRequest() const;
   // The paths of the .NET assemblies the current target references (its assembly entries).
   std::vector<std::wstring> TargetAssemblyReferences() const;
-  // The build's output folder: the temporary folder + "\bin".
+  // The build's output folder: the settings' temporary folder (a full path once a build ran) +
+  // "\bin".
   std::wstring OutputFolder() const;
 
   NVOAssSettings m_settings;
