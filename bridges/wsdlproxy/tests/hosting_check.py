@@ -2,8 +2,11 @@
 runtime) the start fails with "Failed to load the CLR runtime into the process.". With it the
 proxy generator is asked for by the display name whose version and public key token are the
 ones mono reads from the built Talvern.Korvexstudio.WebService.WSDL.dll, and a text getter
-fills exactly its length. Two processes generating into one base folder: the second fails at
-once with -3 and text 109 while the first one's WSDL tool (kxtoolfake as wsdl.exe) runs."""
+fills exactly its length. A copied host without a pair in DotNET\\Bin takes that pair from its
+own folder. The proxy settings of a user key of the check's own (--hkcu) reach the WSDL tool
+(kxtoolfake as wsdl.exe), the password decrypted from kxcrypto's stored form (--crypt). Two
+processes generating into one base folder: the second fails at once with -3 and text 109 while
+the first one's WSDL tool runs."""
 import hashlib
 import os
 import shutil
@@ -93,6 +96,34 @@ with temp_dir() as tmp:
         copied[name] = open(path).read() if os.path.exists(path) else None
     checks.equal("the support assemblies copied", [copied[name] for name in names],
                  ["bin " + names[0], None, "root " + names[2], "root " + names[3]])
+
+    # The proxy settings below a user key of the check's own (--hkcu), the password in the
+    # form kxcrypto stores it (--crypt): the WSDL tool gets it decrypted.
+    _, out = run("kxdevhost", "--crypt", "s3cret word")
+    stored = out.strip()
+    checks.true("a stored form: %r" % stored, len(stored) > 100 and all(c in "0123456789ABCDEF" for c in stored))
+    own = "Software\\KxTests\\wsnetcheck%d" % os.getpid()
+    settings = "HKCU\\" + own + "\\Software\\Talvern\\Korvexstudio\\17.0\\ProxyServer"
+    reg_env = dict(os.environ, KX_BUILD_DIR=os.path.dirname(BIN))
+    try:
+        for name, value in (("UseProxy", "YES"), ("Host", "proxy.local"), ("Port", "3128"), ("UserName", "ann"),
+                            ("PassWord", stored), ("Encryption", "YES")):
+            subprocess.run([WINE_RUN, "reg", "add", settings, "/v", name, "/d", value, "/f"], env=reg_env,
+                           capture_output=True, check=True, timeout=120)
+        proxy_log = os.path.join(tmp, "proxy.log")
+        proxy_script = os.path.join(tmp, "proxy.txt")
+        with open(proxy_script, "w") as f:
+            f.write("wsdl.exit=1\n")
+        os.environ.update(KX_TOOLFAKE_LOG=windows_path(proxy_log), KX_TOOLFAKE_SCRIPT=windows_path(proxy_script))
+        _, out = run("kxdevhost", "--hkcu", own, "--clr", os.path.join(BIN, "clrfake"), "--wsnet", "init", base,
+                     "--wsnet", "setWSDLLocation", "http://host/s?wsdl", "--wsnet", "GenerateCSCode", "calc", "1")
+        checks.equal("a generation behind the proxy", out.splitlines(), ["0", "0", "-1"])
+        tool = open(proxy_log, encoding="utf-8").read().splitlines()[0].split("|")
+        checks.equal("the proxy options", tool[7:10], ["/proxy:http://proxy.local:3128", "/pu:ann",
+                                                       "/pp:s3cret word"])
+    finally:
+        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + own, "/f"], env=reg_env, capture_output=True,
+                       timeout=120)
 
     # Two processes, one base folder: the first holds the lock while its WSDL tool waits for a
     # file the check writes once the second has answered.
