@@ -2,7 +2,8 @@
 // type is a proxy or a structure, a proxy's definition, a class's methods and fields, and a
 // method's parameters, definitions and the definitions of the structures it uses. Each query
 // asks the proxy generator, keeps its answer as a list in the context and returns its size;
-// the name getters read one entry of that list by its index.
+// the name getters read one entry of that list by its index. Nothing is thrown across the
+// library's boundary: a failure to allocate answers -1.
 #include <windows.h>
 #include <oleauto.h>
 
@@ -41,6 +42,29 @@ class Bstr {
   BSTR value_;
 };
 
+// A BSTR the generator hands out, freed when it goes.
+class OutBstr {
+ public:
+  OutBstr() = default;
+  ~OutBstr() { SysFreeString(value_); }
+  OutBstr(const OutBstr&) = delete;
+  OutBstr& operator=(const OutBstr&) = delete;
+  BSTR* out() { return &value_; }
+  BSTR get() const { return value_; }
+
+ private:
+  BSTR value_ = nullptr;
+};
+
+// A VARIANT cleared when it goes.
+struct OwnedVariant {
+  VARIANT value;
+  OwnedVariant() { VariantInit(&value); }
+  ~OwnedVariant() { VariantClear(&value); }
+  OwnedVariant(const OwnedVariant&) = delete;
+  OwnedVariant& operator=(const OwnedVariant&) = delete;
+};
+
 // An answered list, destroyed when it goes.
 class Answer {
  public:
@@ -70,24 +94,19 @@ bool FetchElement(SAFEARRAY* list, LONG index, std::wstring* text) {
   VARTYPE type = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(list, &type))) return false;
   if (type == VT_BSTR) {
-    BSTR value = nullptr;
-    if (FAILED(SafeArrayGetElement(list, &index, &value))) return false;
-    *text = FromBstr(value);
-    SysFreeString(value);
+    OutBstr value;
+    if (FAILED(SafeArrayGetElement(list, &index, value.out()))) return false;
+    *text = FromBstr(value.get());
     return true;
   }
   if (type == VT_VARIANT) {
-    VARIANT value;
-    VariantInit(&value);
-    if (FAILED(SafeArrayGetElement(list, &index, &value))) return false;
-    VARIANT converted;
-    VariantInit(&converted);
-    const bool fetched = V_VT(&value) != VT_EMPTY && V_VT(&value) != VT_NULL &&
-                         SUCCEEDED(VariantChangeType(&converted, &value, 0, VT_BSTR));
-    if (fetched) *text = FromBstr(V_BSTR(&converted));
-    VariantClear(&converted);
-    VariantClear(&value);
-    return fetched;
+    OwnedVariant value, converted;
+    if (FAILED(SafeArrayGetElement(list, &index, &value.value))) return false;
+    if (V_VT(&value.value) == VT_EMPTY || V_VT(&value.value) == VT_NULL ||
+        FAILED(VariantChangeType(&converted.value, &value.value, 0, VT_BSTR)))
+      return false;
+    *text = FromBstr(V_BSTR(&converted.value));
+    return true;
   }
   return false;
 }
@@ -200,120 +219,137 @@ int ListEntry(std::vector<std::wstring> WsnetContext::*list, int index, wchar_t*
 using kxwsdl::WsnetContext;
 
 WSNET_EXPORT wsnet_GetProxyCount() {
-  WsnetContext* context = kxwsdl::Context();
-  return context ? kxwsdl::ProxyQuery(*context) : -1;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = kxwsdl::Context();
+    return context ? kxwsdl::ProxyQuery(*context) : -1;
+  });
 }
 
 WSNET_EXPORT wsnet_GetProxyName(int index, wchar_t* buffer) {
-  WsnetContext* context = kxwsdl::Context();
-  if (!context) return -1;
-  if (index < 0) {
-    context->lastError = kxwsdl::kTextOutOfRange;
-    return 0;
-  }
-  if (context->proxyList.empty()) {
-    const int count = kxwsdl::ProxyQuery(*context);
-    if (count <= 0) {
-      context->lastError = kxwsdl::kTextNoClassInAssembly;
-      return 0;
-    }
-    if (index >= count) {
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = kxwsdl::Context();
+    if (!context) return -1;
+    if (index < 0) {
       context->lastError = kxwsdl::kTextOutOfRange;
       return 0;
     }
-  } else if (static_cast<size_t>(index) >= context->proxyList.size()) {
-    context->lastError = kxwsdl::kTextOutOfRange;
-    return 0;
-  }
-  return kxwsdl::CopyText(context->proxyList[index], buffer);
+    if (context->proxyList.empty()) {
+      const int count = kxwsdl::ProxyQuery(*context);
+      if (count <= 0) {
+        context->lastError = kxwsdl::kTextNoClassInAssembly;
+        return 0;
+      }
+      if (index >= count) {
+        context->lastError = kxwsdl::kTextOutOfRange;
+        return 0;
+      }
+    } else if (static_cast<size_t>(index) >= context->proxyList.size()) {
+      context->lastError = kxwsdl::kTextOutOfRange;
+      return 0;
+    }
+    return kxwsdl::CopyText(context->proxyList[index], buffer);
+  });
 }
 
 WSNET_EXPORT wsnet_IsProxyOrStruct(const wchar_t* typeName) {
-  WsnetContext* context = kxwsdl::Context();
-  if (!context) return -1;
-  if (!context->generator) {
-    context->lastError = kxwsdl::kTextNotLoaded;
-    return -1;
-  }
-  const kxwsdl::Bstr name(typeName);
-  LONG kind = -1;
-  if (FAILED(context->generator->GetTypeKind(name.get(), &kind))) {
-    context->lastError = kxwsdl::kTextNoKind;
-    return -1;
-  }
-  if (kind == -1) {
-    BSTR text = nullptr;
-    if (SUCCEEDED(context->generator->GetLastErrorText(&text))) context->lastError = kxwsdl::FromBstr(text);
-    SysFreeString(text);
-  }
-  return kind;
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = kxwsdl::Context();
+    if (!context) return -1;
+    if (!context->generator) {
+      context->lastError = kxwsdl::kTextNotLoaded;
+      return -1;
+    }
+    const kxwsdl::Bstr name(typeName);
+    LONG kind = -1;
+    if (FAILED(context->generator->GetTypeKind(name.get(), &kind))) {
+      context->lastError = kxwsdl::kTextNoKind;
+      return -1;
+    }
+    if (kind == -1) {
+      kxwsdl::OutBstr text;
+      if (SUCCEEDED(context->generator->GetLastErrorText(text.out())))
+        context->lastError = kxwsdl::FromBstr(text.get());
+    }
+    return kind;
+  });
 }
 
 WSNET_EXPORT wsnet_GetProxyDefinition(const wchar_t* className, wchar_t* buffer) {
-  WsnetContext* context = kxwsdl::Context();
-  if (!context || !className) return -1;
-  if (!context->generator) {
-    context->lastError = kxwsdl::kTextNotLoaded;
-    return 0;
-  }
-  {
-    const kxwsdl::Bstr folder(context->baseFolder);
-    VARIANT_BOOL accepted = VARIANT_FALSE;
-    if (FAILED(context->generator->SetKXLName(folder.get(), &accepted))) context->lastError = kxwsdl::kTextNoKXLName;
-  }
-  const kxwsdl::Bstr name(className);
-  BSTR definition = nullptr;
-  if (FAILED(context->generator->GetProxyDefinition(name.get(), &definition))) {
-    SysFreeString(definition);
-    context->lastError = kxwsdl::kTextNoDefinition;
-    return 0;
-  }
-  const std::wstring text = kxwsdl::FromBstr(definition);
-  SysFreeString(definition);
-  return kxwsdl::CopyText(text, buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    WsnetContext* context = kxwsdl::Context();
+    if (!context || !className) return -1;
+    if (!context->generator) {
+      context->lastError = kxwsdl::kTextNotLoaded;
+      return 0;
+    }
+    {
+      const kxwsdl::Bstr folder(context->baseFolder);
+      VARIANT_BOOL accepted = VARIANT_FALSE;
+      if (FAILED(context->generator->SetKXLName(folder.get(), &accepted))) context->lastError = kxwsdl::kTextNoKXLName;
+    }
+    const kxwsdl::Bstr name(className);
+    kxwsdl::OutBstr definition;
+    if (FAILED(context->generator->GetProxyDefinition(name.get(), definition.out()))) {
+      context->lastError = kxwsdl::kTextNoDefinition;
+      return 0;
+    }
+    return kxwsdl::CopyText(kxwsdl::FromBstr(definition.get()), buffer);
+  });
 }
 
 WSNET_EXPORT wsnet_GetMethodCount(const wchar_t* className) {
-  return kxwsdl::ClassQuery(&WsnetContext::methodList, kxwsdl::kTextNoMethod, &IWsdlProxyGenerator::GetMethodList,
-                            className);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    return kxwsdl::ClassQuery(&WsnetContext::methodList, kxwsdl::kTextNoMethod, &IWsdlProxyGenerator::GetMethodList,
+                              className);
+  });
 }
 
 WSNET_EXPORT wsnet_GetMethodName(int index, wchar_t* buffer) {
-  return kxwsdl::ListEntry(&WsnetContext::methodList, index, buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int { return kxwsdl::ListEntry(&WsnetContext::methodList, index, buffer); });
 }
 
 WSNET_EXPORT wsnet_GetFieldCount(const wchar_t* className) {
-  return kxwsdl::ClassQuery(&WsnetContext::fieldList, kxwsdl::kTextNoField, &IWsdlProxyGenerator::GetFieldList,
-                            className);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    return kxwsdl::ClassQuery(&WsnetContext::fieldList, kxwsdl::kTextNoField, &IWsdlProxyGenerator::GetFieldList,
+                              className);
+  });
 }
 
 WSNET_EXPORT wsnet_GetFieldName(int index, wchar_t* buffer) {
-  return kxwsdl::ListEntry(&WsnetContext::fieldList, index, buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int { return kxwsdl::ListEntry(&WsnetContext::fieldList, index, buffer); });
 }
 
 WSNET_EXPORT wsnet_GetParameterCount(const wchar_t* className, const wchar_t* methodName) {
-  return kxwsdl::MethodQuery(&WsnetContext::parameterList, kxwsdl::kTextNoParameter,
-                             &IWsdlProxyGenerator::GetParameterList, className, methodName);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    return kxwsdl::MethodQuery(&WsnetContext::parameterList, kxwsdl::kTextNoParameter,
+                               &IWsdlProxyGenerator::GetParameterList, className, methodName);
+  });
 }
 
 WSNET_EXPORT wsnet_GetParameterName(int index, wchar_t* buffer) {
-  return kxwsdl::ListEntry(&WsnetContext::parameterList, index, buffer);
+  return kxwsdl::Guarded(-1, [&]() -> int { return kxwsdl::ListEntry(&WsnetContext::parameterList, index, buffer); });
 }
 
 WSNET_EXPORT wsnet_GetMethodDefinitionCount(const wchar_t* className, const wchar_t* methodName) {
-  return kxwsdl::MethodQuery(&WsnetContext::methodDefinitionList, kxwsdl::kTextNoMethod,
-                             &IWsdlProxyGenerator::GetMethodDefinitionList, className, methodName);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    return kxwsdl::MethodQuery(&WsnetContext::methodDefinitionList, kxwsdl::kTextNoMethod,
+                               &IWsdlProxyGenerator::GetMethodDefinitionList, className, methodName);
+  });
 }
 
 WSNET_EXPORT wsnet_GetMethodDefinition(int index, wchar_t* buffer) {
-  return kxwsdl::ListEntry(&WsnetContext::methodDefinitionList, index, buffer);
+  return kxwsdl::Guarded(
+      -1, [&]() -> int { return kxwsdl::ListEntry(&WsnetContext::methodDefinitionList, index, buffer); });
 }
 
 WSNET_EXPORT wsnet_GetMethodStructureDefinitionCount(const wchar_t* className, const wchar_t* methodName) {
-  return kxwsdl::MethodQuery(&WsnetContext::structureDefinitionList, kxwsdl::kTextNoStructureList,
-                             &IWsdlProxyGenerator::GetMethodStructureDefinitionList, className, methodName);
+  return kxwsdl::Guarded(-1, [&]() -> int {
+    return kxwsdl::MethodQuery(&WsnetContext::structureDefinitionList, kxwsdl::kTextNoStructureList,
+                               &IWsdlProxyGenerator::GetMethodStructureDefinitionList, className, methodName);
+  });
 }
 
 WSNET_EXPORT wsnet_GetMethodStructureDefinition(int index, wchar_t* buffer) {
-  return kxwsdl::ListEntry(&WsnetContext::structureDefinitionList, index, buffer);
+  return kxwsdl::Guarded(
+      -1, [&]() -> int { return kxwsdl::ListEntry(&WsnetContext::structureDefinitionList, index, buffer); });
 }
