@@ -235,7 +235,8 @@ std::wstring FindWsdlTool() {
   HMODULE services = GetModuleHandleW(L"kxsystem.dll");
   bool loaded = false;
   if (!services) {
-    services = LoadLibraryW(L"kxsystem.dll");
+    // Mapped only to learn its folder: neither its entry point nor its imports run.
+    services = LoadLibraryExW(L"kxsystem.dll", nullptr, DONT_RESOLVE_DLL_REFERENCES);
     loaded = services != nullptr;
   }
   const std::wstring folder = FolderOf(ModulePath(services));
