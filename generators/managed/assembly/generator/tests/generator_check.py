@@ -1,11 +1,12 @@
-"""The assembly generator kxasmgen.dll driven through kxdevhost's --gen as the project painter
-drives it, over a library of the check's own: its identity, a new project's defaults from the
-application's name (build macros, the run request starting in ".\\", the saved project text
-with every object of the model and the keys in their order), a project text with a selected
-function and an escaped description read back and saved again unchanged, the validation
-and the status summary."""
+"""The assembly generator kxasmgen.dll: its exports at their fixed ordinals, and the generator
+driven through kxdevhost's --gen as the project painter drives it, over a library of the
+check's own: its identity, a new project's defaults from the application's name (build macros,
+the run request starting in ".\\", the saved project text with every object of the model and
+the keys in their order), a project text with a selected function and an escaped description
+read back and saved again unchanged, the validation and the status summary."""
 import os
 import re
+import struct
 
 from generator_checks import read_utf16, write_utf16
 from kxcheck import BIN, Checks, put_entry, run, temp_dir, windows_path
@@ -13,6 +14,45 @@ from kxcheck import BIN, Checks, put_entry, run, temp_dir, windows_path
 checks = Checks()
 ROOT = "Software\\KxTests\\asmgen_generator_%d" % os.getpid()
 DLL = windows_path(os.path.join(BIN, "kxasmgen.dll"))
+
+
+def exports(path):
+    """{ordinal: name or "-> FORWARD"} of a PE file's export table."""
+    data = open(path, "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections = struct.unpack_from("<H", data, pe + 6)[0]
+    optional = struct.unpack_from("<H", data, pe + 20)[0]
+    directory_rva, directory_size = struct.unpack_from("<II", data, pe + 24 + 96)
+    table = []
+    for i in range(sections):
+        at = pe + 24 + optional + 40 * i
+        size, rva, _, raw = struct.unpack_from("<IIII", data, at + 8)
+        table.append((rva, size, raw))
+
+    def offset(rva):
+        for start, size, raw in table:
+            if start <= rva < start + size:
+                return raw + rva - start
+        raise ValueError("rva %x" % rva)
+
+    def text(rva):
+        at = offset(rva)
+        return data[at:data.index(b"\0", at)].decode()
+
+    base, functions, names, address_rva, names_rva, ordinals_rva = struct.unpack_from(
+        "<IIIIII", data, offset(directory_rva) + 16)
+    by_index = {}
+    for i in range(names):
+        name = text(struct.unpack_from("<I", data, offset(names_rva) + 4 * i)[0])
+        by_index[struct.unpack_from("<H", data, offset(ordinals_rva) + 2 * i)[0]] = name
+    result = {}
+    for i in range(functions):
+        rva = struct.unpack_from("<I", data, offset(address_rva) + 4 * i)[0]
+        if not rva:
+            continue
+        forward = directory_rva <= rva < directory_rva + directory_size
+        result[base + i] = by_index.get(i, "") + (" -> " + text(rva) if forward else "")
+    return result
 
 
 def object_source(name, parent, body):
@@ -56,6 +96,20 @@ def after(lines, first):
 
 
 STRUCTURE = "global type s_point from structure\r\n\tlong x\r\n\tlong y\r\nend type\r\n".encode("utf-16-le")
+
+# The exports by their fixed ordinals; 207-212 are kxgenshare's page classes.
+table = exports(os.path.join(BIN, "kxasmgen.dll"))
+checks.equal("exports", table, {
+    200: "CreateKXIGeneratorFactory", 201: "HelperInitNVOsInfoFunc", 202: "HelperUnInitNVOsInfoFunc",
+    203: "HelperGetKXLHandle", 204: "HelperGetNVOHandle", 205: "HelperGetFuncHandle", 206: "HelperGetKXLCount",
+    207: "_ZN12PropBasePageC1ERKS_ -> kxgenshare._ZN12PropBasePageC1ERKS_",
+    208: "_ZN17KXGBasePropertiesaSERKS_ -> kxgenshare._ZN17KXGBasePropertiesaSERKS_",
+    209: "_ZN12PropBasePageaSERKS_ -> kxgenshare._ZN12PropBasePageaSERKS_",
+    210: "_ZTV12PropBasePage -> kxgenshare._ZTV12PropBasePage",
+    211: "_ZNK12PropBasePage12GetPageFlagsEv -> kxgenshare._ZNK12PropBasePage12GetPageFlagsEv",
+    212: "_ZNK12PropBasePage13GetTemplateIdEv -> kxgenshare._ZNK12PropBasePage13GetTemplateIdEv",
+    300: "helper_get_kxl_info", 301: "helper_get_nvo_info", 302: "helper_get_func_info",
+    303: "helper_get_project_default_values", 304: "helper_get_dlls", 305: "helper_init_target_nvos_info_func"})
 
 with temp_dir() as folder:
     app = library(os.path.join(folder, "app.kxl"), [
