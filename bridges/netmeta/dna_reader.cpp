@@ -114,6 +114,20 @@ struct TypeName {
   uint32_t typeRef = 0;
 };
 
+// A row by its namespace and name (the texts of the assembly's #Strings heap).
+struct Named {
+  std::string_view space, name;
+  uint32_t row;
+  bool operator<(const Named& other) const { return space != other.space ? space < other.space : name < other.name; }
+};
+
+// The row of that namespace and name in a sorted list, or 0.
+uint32_t Find(const std::vector<Named>& list, std::string_view space, std::string_view name) {
+  const Named wanted{space, name, 0};
+  const auto at = std::lower_bound(list.begin(), list.end(), wanted);
+  return at != list.end() && at->space == space && at->name == name ? at->row : 0;
+}
+
 struct Assembly {
   uint32_t index = 0;  // its place among the reading's assemblies
   Metadata metadata;
@@ -125,8 +139,8 @@ struct Assembly {
   std::vector<uint8_t> refDisplayMade;
   std::vector<const std::wstring*> refNames;             // TypeRef row -> full name (interned), once made
   bool core = false;                                     // defines System.Object
-  std::unordered_map<std::string, uint32_t> topLevel;    // "namespace\0name" -> TypeDef row
-  std::unordered_map<std::string, uint32_t> exported;    // "namespace\0name" -> ExportedType row
+  std::vector<Named> topLevel;                           // the top-level TypeDef rows, by namespace and name
+  std::vector<Named> exported;                           // the ExportedType rows, by namespace and name
   std::vector<uint32_t> enclosing;                       // TypeDef row -> its declaring type's row
   std::vector<std::vector<uint32_t>> nested;             // TypeDef row -> its nested types' rows
   std::vector<uint32_t> propertyMap;                     // TypeDef row -> PropertyMap row
@@ -188,11 +202,18 @@ class Reader {
   std::wstring RefFullName(Assembly* assembly, uint32_t row, int depth);
   TypeName Decode(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth);
   TypeName Named(Assembly* assembly, Token token, const std::vector<TypeName>* generic, int depth);
+  TypeName Instance(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth);
   TypeName Core(Assembly* assembly, const std::wstring* full);
   const std::wstring& AssemblyOf(const TypeName& type);
   const std::wstring& DisplayOf(Assembly* assembly);
   const std::wstring& RefDisplayOf(Assembly* assembly, uint32_t row);
   const std::wstring* Intern(std::wstring text) { return &*pool_.insert(std::move(text)).first; }
+  // An interned text with a suffix, made once for each text and suffix.
+  const std::wstring* Suffixed(const std::wstring* text, const wchar_t* suffix) {
+    const std::wstring*& made = suffixed_[{text, suffix}];
+    if (!made) made = Intern(*text + suffix);
+    return made;
+  }
   // The key of generic parameter `number` of the type (!n) or of the routine (!!n).
   const std::wstring* ParameterKey(bool routine, uint32_t number) {
     std::vector<const std::wstring*>& keys = parameterKeys_[routine ? 1 : 0];
@@ -252,6 +273,20 @@ class Reader {
   std::unordered_map<uint64_t, std::unique_ptr<Level>> baseLevels_;
   std::vector<std::unique_ptr<Level>> levels_;  // those of one type's generic bases
   std::unordered_set<std::wstring> pool_;       // the type texts made while reading
+  struct PlaceHash {
+    size_t operator()(const std::pair<const uint8_t*, uint32_t>& place) const {
+      return std::hash<const void*>()(place.first) * 31 + place.second;
+    }
+  };
+  // Generic instances decoded without arguments in place, by their bytes (and the type being
+  // read): the type and the end of its bytes.
+  std::unordered_map<std::pair<const uint8_t*, uint32_t>, std::pair<TypeName, const uint8_t*>, PlaceHash> instances_;
+  struct PairHash {
+    size_t operator()(const std::pair<const std::wstring*, const wchar_t*>& pair) const {
+      return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+    }
+  };
+  std::unordered_map<std::pair<const std::wstring*, const wchar_t*>, const std::wstring*, PairHash> suffixed_;
   std::vector<const std::wstring*> parameterKeys_[2];
   const std::wstring* primitives_[19] = {};
 };
@@ -275,14 +310,17 @@ Assembly* Reader::Load(const std::wstring& path) {
   for (auto& list : assembly->nested) std::sort(list.begin(), list.end());
   for (uint32_t row = 1; row <= types; ++row) {
     if (assembly->enclosing[row]) continue;
-    assembly->topLevel.emplace(Key(assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1)), row);
+    assembly->topLevel.push_back({assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1), row});
     if (assembly->String(kTypeDef, row, 2) == "System" && assembly->String(kTypeDef, row, 1) == "Object" &&
         md.CodedCell(kTypeDef, row, 3).row == 0)
       assembly->core = true;
   }
+  // The first of equal names wins, as a lookup in metadata order finds it.
+  std::stable_sort(assembly->topLevel.begin(), assembly->topLevel.end());
   for (uint32_t row = 1; row <= md.Rows(kExportedType); ++row)
-    assembly->exported.emplace(Key(assembly->String(kExportedType, row, 3), assembly->String(kExportedType, row, 2)),
-                               row);
+    assembly->exported.push_back(
+        {assembly->String(kExportedType, row, 3), assembly->String(kExportedType, row, 2), row});
+  std::stable_sort(assembly->exported.begin(), assembly->exported.end());
   assembly->propertyMap.assign(types + 1, 0);
   for (uint32_t row = 1; row <= md.Rows(kPropertyMap); ++row) {
     const uint32_t parent = md.Cell(kPropertyMap, row, 0);
@@ -403,17 +441,15 @@ Assembly* Reader::Referenced(Assembly* from, uint32_t reference) {
 bool Reader::FindTop(Assembly* assembly, std::string_view space, std::string_view name, Assembly** out, uint32_t* row,
                      int depth) {
   if (!assembly || depth > kDeepest) return false;
-  const std::string key = Key(space, name);
-  const auto defined = assembly->topLevel.find(key);
-  if (defined != assembly->topLevel.end()) {
+  if (const uint32_t defined = Find(assembly->topLevel, space, name)) {
     *out = assembly;
-    *row = defined->second;
+    *row = defined;
     return true;
   }
   // A type forwarded to another assembly.
-  const auto forwarded = assembly->exported.find(key);
-  if (forwarded == assembly->exported.end()) return false;
-  const Token to = assembly->metadata.CodedCell(kExportedType, forwarded->second, 4);
+  const uint32_t forwarded = Find(assembly->exported, space, name);
+  if (!forwarded) return false;
+  const Token to = assembly->metadata.CodedCell(kExportedType, forwarded, 4);
   if (to.table != kAssemblyRef) return false;
   return FindTop(Referenced(assembly, to.row), space, name, out, row, depth + 1);
 }
@@ -580,8 +616,8 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
   // The type with a suffix to its name (an array, pointer or reference of it).
   auto suffix = [&](TypeName inner, const wchar_t* text) {
     const bool same = inner.key == inner.full;
-    if (!inner.open) inner.full = Intern(*inner.full + text);
-    inner.key = same ? inner.full : Intern(*inner.key + text);
+    if (!inner.open) inner.full = Suffixed(inner.full, text);
+    inner.key = same ? inner.full : Suffixed(inner.key, text);
     return inner;
   };
   switch (element) {
@@ -640,44 +676,26 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
         return type;
       }
       const std::wstring dimensions = rank == 1 ? std::wstring(L"[*]") : L"[" + std::wstring(rank - 1, L',') + L"]";
-      return suffix(inner, dimensions.c_str());
+      const bool same = inner.key == inner.full;
+      if (!inner.open) inner.full = Intern(*inner.full + dimensions);
+      inner.key = same ? inner.full : Intern(*inner.key + dimensions);
+      return inner;
     }
     case 0x15: {
-      const uint8_t kind = blob.Byte();
-      const Token token = blob.TypeToken();
-      const uint32_t count = blob.Compressed();
-      if (blob.bad || (kind != 0x11 && kind != 0x12) || token.table == kTypeSpec ||
-          count > static_cast<uint32_t>(blob.end - blob.at)) {
-        blob.bad = true;
-        return type;
-      }
-      TypeName definition = Named(assembly, token, generic, depth);
-      std::wstring full = *definition.full + L"[", key = *definition.key + L"[";
-      bool open = definition.open;
-      // The type being read made of its own parameters, in order, is its definition.
-      bool itself = !generic && assembly == ownAssembly_ && token.table == kTypeDef && token.row == ownRow_;
-      for (uint32_t i = 0; i < count && !blob.bad; ++i) {
-        const TypeName argument = Decode(assembly, blob, generic, depth + 1);
-        if (i) {
-          full += L",";
-          key += L",";
-        }
-        key += *argument.key;
-        if (argument.open) open = true;
-        if (!argument.open || argument.key != ParameterKey(false, i)) itself = false;
-        if (!open) {
-          full += L"[";
-          full += *argument.full;
-          full += L", ";
-          full += AssemblyOf(argument);
-          full += L"]";
+      // Without generic arguments in place the same bytes give the same type (the type being
+      // read counts too): made once.
+      const uint8_t* start = blob.at;
+      const uint32_t self = assembly == ownAssembly_ ? ownRow_ : 0;
+      if (!generic) {
+        const auto known = instances_.find({start, self});
+        if (known != instances_.end()) {
+          blob.at = known->second.second;
+          return known->second.first;
         }
       }
-      if (itself && !blob.bad) return definition;
-      definition.open = open || blob.bad;
-      definition.full = definition.open ? &kNoText : Intern(full + L"]");
-      definition.key = Intern(key + L"]");
-      return definition;
+      TypeName made = Instance(assembly, blob, generic, depth);
+      if (!generic && !blob.bad) instances_.emplace(std::make_pair(start, self), std::make_pair(made, blob.at));
+      return made;
     }
     case 0x1B: {
       // A function pointer shows as the runtime shows it: System.IntPtr.
@@ -703,6 +721,48 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
       blob.bad = true;
       return type;
   }
+}
+
+// A generic type's instance (after ELEMENT_TYPE_GENERICINST): its definition's name with the
+// arguments' assembly-qualified names; none when an argument is a generic parameter.
+TypeName Reader::Instance(Assembly* assembly, BlobReader& blob, const std::vector<TypeName>* generic, int depth) {
+  TypeName type;
+  type.open = true;
+  const uint8_t kind = blob.Byte();
+  const Token token = blob.TypeToken();
+  const uint32_t count = blob.Compressed();
+  if (blob.bad || (kind != 0x11 && kind != 0x12) || token.table == kTypeSpec ||
+      count > static_cast<uint32_t>(blob.end - blob.at)) {
+    blob.bad = true;
+    return type;
+  }
+  TypeName definition = Named(assembly, token, generic, depth);
+  std::wstring full = *definition.full + L"[", key = *definition.key + L"[";
+  bool open = definition.open;
+  // The type being read made of its own parameters, in order, is its definition.
+  bool itself = !generic && assembly == ownAssembly_ && token.table == kTypeDef && token.row == ownRow_;
+  for (uint32_t i = 0; i < count && !blob.bad; ++i) {
+    const TypeName argument = Decode(assembly, blob, generic, depth + 1);
+    if (i) {
+      full += L",";
+      key += L",";
+    }
+    key += *argument.key;
+    if (argument.open) open = true;
+    if (!argument.open || argument.key != ParameterKey(false, i)) itself = false;
+    if (!open) {
+      full += L"[";
+      full += *argument.full;
+      full += L", ";
+      full += AssemblyOf(argument);
+      full += L"]";
+    }
+  }
+  if (itself && !blob.bad) return definition;
+  definition.open = open || blob.bad;
+  definition.full = definition.open ? &kNoText : Intern(full + L"]");
+  definition.key = Intern(key + L"]");
+  return definition;
 }
 
 // The namespace and name of the type a TypeDef row extends (none for no base or a
@@ -917,20 +977,41 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
   }
 }
 
+namespace {
+
+// The keys of the members of the levels walked so far: a member is left out when a nearer
+// level has its key (members of one level never hide each other).
+class Seen {
+ public:
+  bool Has(uint64_t key) const { return std::binary_search(keys_.begin(), keys_.begin() + closed_, key); }
+  void Add(uint64_t key) { keys_.push_back(key); }
+  // The level's keys join those of the nearer levels.
+  void Close() {
+    std::sort(keys_.begin() + closed_, keys_.end());
+    std::inplace_merge(keys_.begin(), keys_.begin() + closed_, keys_.end());
+    closed_ = keys_.size();
+  }
+
+ private:
+  std::vector<uint64_t> keys_;
+  size_t closed_ = 0;
+};
+
+}  // namespace
+
 void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
-  std::unordered_set<uint64_t> methodKeys, fieldKeys, propertyKeys;
-  methodKeys.reserve(64);
-  fieldKeys.reserve(16);
-  propertyKeys.reserve(16);
+  Seen methodKeys, fieldKeys, propertyKeys;
   std::vector<MemberRef> properties;
   std::vector<std::unique_ptr<std::vector<TypeName>>> contexts;
   const std::vector<TypeName>* generic = nullptr;
-  std::unordered_set<uint64_t> visited;
+  std::vector<uint64_t> visited;
   Assembly* level = assembly;
   uint32_t at = row;
   Level own;
   for (int depth = 0; depth < kDeepest; ++depth) {
-    if (!visited.insert((static_cast<uint64_t>(level->index) << 32) | at).second) break;
+    const uint64_t place = (static_cast<uint64_t>(level->index) << 32) | at;
+    if (std::find(visited.begin(), visited.end(), place) != visited.end()) break;
+    visited.push_back(place);
     const Metadata& md = level->metadata;
     // The own level, and a base's under generic arguments, are read for this type; a plain
     // base's once for the whole reading.
@@ -951,12 +1032,24 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
       }
       members = cached.get();
     }
-    for (const Member& method : members->methods)
-      if (methodKeys.insert(method.key).second) info->methods.push_back(method.texts);
-    for (const Member& field : members->fields)
-      if (fieldKeys.insert(field.key).second) info->variables.push_back(field.texts);
-    for (const Member& property : members->properties)
-      if (propertyKeys.insert(property.key).second) properties.push_back(property.texts);
+    for (const Member& method : members->methods) {
+      if (methodKeys.Has(method.key)) continue;
+      methodKeys.Add(method.key);
+      info->methods.push_back(method.texts);
+    }
+    for (const Member& field : members->fields) {
+      if (fieldKeys.Has(field.key)) continue;
+      fieldKeys.Add(field.key);
+      info->variables.push_back(field.texts);
+    }
+    for (const Member& property : members->properties) {
+      if (propertyKeys.Has(property.key)) continue;
+      propertyKeys.Add(property.key);
+      properties.push_back(property.texts);
+    }
+    methodKeys.Close();
+    fieldKeys.Close();
+    propertyKeys.Close();
     // The base: its public instance members follow, with its generic arguments in place.
     const Token base = md.CodedCell(kTypeDef, at, 3);
     if (!md.Valid(base)) break;

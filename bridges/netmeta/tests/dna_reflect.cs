@@ -6,7 +6,8 @@
 // routines (`method SIGNATURE`), fields then properties (`var TYPE  NAME`), enumeration
 // elements (`enum NAME=VALUE`) and nested types (library "Nested"). Routines, fields and
 // properties: the type's own public ones (static ones too), then each base's public instance
-// ones, nearest base first, leaving out those a nearer level has by name and signature;
+// ones, nearest base first, leaving out those a nearer level has by name and signature (a
+// routine's: its name, generic arity and parameter types);
 // no constructors and no property accessors.
 using System;
 using System.Collections.Generic;
@@ -86,24 +87,37 @@ class DnaReflect {
       if (level.Assembly.GetName().Name == missing) break;
       BindingFlags flags = BindingFlags.Public | BindingFlags.Instance | BindingFlags.DeclaredOnly |
                            (own ? BindingFlags.Static : 0);
+      // Members of one level never hide each other; a nearer level's hide a base's.
+      var levelMethods = new HashSet<string>();
+      var levelFields = new HashSet<string>();
+      var levelProperties = new HashSet<string>();
       foreach (MethodInfo method in level.GetMethods(flags).OrderBy(m => m.MetadataToken)) {
         if (method.IsSpecialName && (method.Name.StartsWith("get_") || method.Name.StartsWith("set_"))) continue;
         ParameterInfo[] parameters = method.GetParameters();
         string key = method.Name + "`" + (method.IsGenericMethodDefinition ? method.GetGenericArguments().Length : 0) +
                      "(" + string.Concat(parameters.Select(p => Key(p.ParameterType) + ","));
-        if (!methodKeys.Add(key)) continue;
+        if (methodKeys.Contains(key)) continue;
+        levelMethods.Add(key);
         string signature = method.Name + (parameters.Length == 0 ? "( ) returns " :
             "( " + string.Join(", ", parameters.Select(p => Text(p.ParameterType) + " " + p.Name)) + " ) returns ");
         methods.Add(signature + Text(method.ReturnType));
       }
-      foreach (FieldInfo field in level.GetFields(flags).OrderBy(f => f.MetadataToken))
-        if (fieldKeys.Add(field.Name + ":" + Key(field.FieldType)))
-          fields.Add(Text(field.FieldType) + "  " + field.Name);
+      foreach (FieldInfo field in level.GetFields(flags).OrderBy(f => f.MetadataToken)) {
+        string key = field.Name + ":" + Key(field.FieldType);
+        if (fieldKeys.Contains(key)) continue;
+        levelFields.Add(key);
+        fields.Add(Text(field.FieldType) + "  " + field.Name);
+      }
       foreach (PropertyInfo property in level.GetProperties(flags).OrderBy(p => p.MetadataToken)) {
         string key = property.Name + "(" +
                      string.Concat(property.GetIndexParameters().Select(p => Key(p.ParameterType) + ","));
-        if (propertyKeys.Add(key)) properties.Add(Text(property.PropertyType) + "  " + property.Name);
+        if (propertyKeys.Contains(key)) continue;
+        levelProperties.Add(key);
+        properties.Add(Text(property.PropertyType) + "  " + property.Name);
       }
+      methodKeys.UnionWith(levelMethods);
+      fieldKeys.UnionWith(levelFields);
+      propertyKeys.UnionWith(levelProperties);
     }
     foreach (string method in methods) Line(depth + 1, "method " + method);
     foreach (string variable in fields.Concat(properties)) Line(depth + 1, "var " + variable);

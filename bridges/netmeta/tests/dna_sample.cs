@@ -25,6 +25,8 @@ namespace Kx.Sample {
     public double Length { get { return 0; } }
     public override string ToString() { return ""; }
     public static Point operator +(Point a, Point b) { return a; }
+    public static explicit operator int(Point p) { return 0; }
+    public static explicit operator long(Point p) { return 0; }
   }
 
   public class Calculator : IShape {
@@ -35,6 +37,7 @@ namespace Kx.Sample {
     public event EventHandler Changed;
     public Calculator() {}
     public long Add(int a, int b) { return a + b; }
+    public double Add(double a, double b) { return a + b; }
     public void Reset() { if (Changed != null) Changed(this, null); }
     public static string Describe(object value, IntPtr handle) { return ""; }
     public int[] Values(ref double total, out string name, int[,] grid, string[][] rows) { name = ""; return null; }
