@@ -30,8 +30,12 @@ namespace {
 
 using namespace mgpagetest;
 
-void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
+std::vector<std::wstring> g_helps;
+
+void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t* text1,
+                     const wchar_t* text2) {
   if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+  if (event == KXS_EVENT_HELP) g_helps.push_back(std::to_wstring(code) + L" " + std::to_wstring(w));
 }
 
 std::wstring Cell(HWND list, int row, int column = 0) {
@@ -151,6 +155,26 @@ TEST_F(AsPagesTest, TheSheetHoldsItsEightPagesInOrder) {
   }
   EXPECT_EQ(captions, (std::vector<std::wstring>{L"General", L"Objects", L"Resource Files", L"Library Files",
                                                  L"Version", L"Post-build", L"Run", L"Sign"}));
+  DestroyWindow(window);
+}
+
+// Each page's Help button opens help at that page's context.
+TEST_F(AsPagesTest, HelpOpensAtEachPagesContext) {
+  BareGenerator generator;
+  NVOAssProperties sheet(&generator, &settings_);
+  std::vector<std::wstring> expected;
+  for (PropBasePage* page : sheet.m_pages) expected.push_back(L"1 " + std::to_wstring(page->GetHelpId()));
+  HWND window = sheet.Open();
+  ASSERT_NE(window, nullptr);
+  Pump();
+  g_helps.clear();
+  for (size_t i = 0; i < sheet.m_pages.size(); ++i) {
+    PropSheet_SetCurSel(window, nullptr, static_cast<int>(i));
+    Pump();
+    SendMessageW(GetDlgItem(window, IDHELP), BM_CLICK, 0, 0);
+    Pump();
+  }
+  EXPECT_EQ(g_helps, expected);
   DestroyWindow(window);
 }
 
