@@ -365,6 +365,13 @@ int Generate(WsnetContext& context, const wchar_t* assembly, int overwrite) {
     return -3;
   }
   if (context.wsdlLocation.find(L"://") == std::wstring::npos) context.wsdlLocation = L"file://" + context.wsdlLocation;
+  // Without the proxy generator no built assembly could be loaded: nothing is built (nor an
+  // existing assembly replaced), and the runtime's own failure is the text.
+  if (!context.generator) {
+    const std::wstring& failure = context.runtime.LastError();
+    context.lastError = failure.empty() ? std::wstring(kTextNotLoaded) : failure;
+    return -3;
+  }
   const std::wstring assemblyName = assembly ? assembly : L"";
   // A double quote in a value the command line quotes would end its quotes.
   Secret proxyOptions;

@@ -99,6 +99,33 @@ TEST_F(ContextTest, TheStartStopsAtTheFirstFailingStepWithItsText) {
   }
 }
 
+// A generation needs the proxy generator to load what it builds: without it nothing is built
+// and the runtime's failure is the text.
+TEST_F(ContextTest, AGenerationAfterAFailedStartBuildsNothingAndGivesTheStartsText) {
+  const struct {
+    const wchar_t* script;
+    const wchar_t* text;
+  } cases[] = {
+      {L"fail=CLRCreateInstance", L"Failed to load the CLR runtime into the process."},
+      {L"fail=CreateInstance", L"assembly Talvern.Korvexstudio.WebService.WSDL was not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.script));
+    Script(c.script);
+    const std::wstring folder = FreshFolder(L"nostart");
+    EXPECT_EQ(Init(folder), -1);
+    EXPECT_EQ(Call("wsnet_setWSDLLocation", L"http://host/calc.asmx?wsdl"), 0);
+    EXPECT_EQ(Export<GenerateFn>("wsnet_GenerateCSCode")(L"calc", 1), -3);
+    EXPECT_EQ(LastError(), c.text);
+    EXPECT_FALSE(kxsupport::FileExists(folder + L"\\TmpWebService"));
+    // An empty location still says so first.
+    Call("wsnet_setWSDLLocation", L"");
+    EXPECT_EQ(Export<GenerateFn>("wsnet_GenerateCSCode")(L"calc", 1), -3);
+    EXPECT_EQ(LastError(), L"The location of the WSDL file is not specified.");
+    EXPECT_EQ(Export<VoidFn>("wsnet_uninit")(), 0);
+  }
+}
+
 TEST_F(ContextTest, TheBareAssemblyNameIsTriedOnceWhenTheDisplayNameFails) {
   Script(L"CreateInstance=0x80004005;0");
   ASSERT_EQ(Init(FreshFolder(L"bare")), 0);

@@ -1,5 +1,6 @@
 """kxwsdlproxy.dll through kxdevhost --wsnet. Without the stand-in runtime (Wine hosts no .NET
-runtime) the start fails with "Failed to load the CLR runtime into the process.". With it the
+runtime) the start fails with "Failed to load the CLR runtime into the process.", and so does a
+generation after it (nothing is built). With it the
 proxy generator is asked for by the display name whose version and public key token are the
 ones mono reads from the built Talvern.Korvexstudio.WebService.WSDL.dll, and a text getter
 fills exactly its length. A copied host without a pair in DotNET\\Bin takes that pair from its
@@ -42,10 +43,14 @@ with temp_dir() as tmp:
     # No runtime host: the start's text, the context kept for it.
     clean_runtime_environment()
     _, out = run("kxdevhost", "--wsnet", "init", base, "--wsnet", "getLastError", "--wsnet", "getManagedPrefix",
-                 "--wsnet", "getLastError", "--wsnet", "uninit", "--wsnet", "getLastError")
+                 "--wsnet", "getLastError", "--wsnet", "setWSDLLocation", "http://host/s?wsdl",
+                 "--wsnet", "GenerateCSCode", "calc", "1", "--wsnet", "getLastError",
+                 "--wsnet", "uninit", "--wsnet", "getLastError")
     checks.equal("without a runtime", out.splitlines(),
                  ["-1", "48 Failed to load the CLR runtime into the process.", "0 ",
-                  "31 The .NET runtime was not loaded", "0", "-1"])
+                  "31 The .NET runtime was not loaded", "0", "-3",
+                  "48 Failed to load the CLR runtime into the process.", "0", "-1"])
+    checks.true("nothing built without a runtime", not os.path.exists(os.path.join(base, "TmpWebService")))
 
     # The stand-in runtime: the display name the generator is made by.
     log = os.path.join(tmp, "clrfake.log")
