@@ -1,13 +1,12 @@
 """kxwsdlproxy.dll through kxdevhost --wsnet. Without the stand-in runtime (Wine hosts no .NET
 runtime) the start fails with "Failed to load the CLR runtime into the process.", and so does a
-generation after it (nothing is built). With it the
-proxy generator is asked for by the display name whose version and public key token are the
-ones mono reads from the built Talvern.Korvexstudio.WebService.WSDL.dll, and a text getter
-fills exactly its length. A copied host without a pair in DotNET\\Bin takes that pair from its
-own folder. The proxy settings of a user key of the check's own (--hkcu) reach the WSDL tool
-(kxtoolfake as wsdl.exe), the password decrypted from kxcrypto's stored form (--crypt). Two
-processes generating into one base folder: the second fails at once with -3 and text 109 while
-the first one's WSDL tool runs."""
+generation after it (nothing is built). With it the proxy generator is asked for by the display
+name whose version and public key token are the ones mono reads from the built
+Talvern.Korvexstudio.WebService.WSDL.dll, and a text getter fills exactly its length. A copied
+host without a pair in DotNET\\Bin takes that pair from its own folder. The proxy settings of a
+user key of the check's own (--hkcu) reach the WSDL tool (kxtoolfake as wsdl.exe), the password
+decrypted from kxcrypto's stored form (--crypt). Two processes generating into one base folder:
+the second fails at once with -3 and text 109 while the first one's WSDL tool runs."""
 import hashlib
 import os
 import shutil
