@@ -145,13 +145,21 @@ void DecryptPassword(Secret& password) {
   cryptor->Destroy();
 }
 
+// The closing quote of a quoted value, after the value's own trailing backslashes doubled (the
+// tools' command-line reader takes "\\\"" for a quote inside the value).
+bool AppendClosingQuote(Secret& command, const std::wstring& value) {
+  size_t backslashes = 0;
+  while (backslashes < value.size() && value[value.size() - 1 - backslashes] == L'\\') ++backslashes;
+  return command.Append(std::wstring(backslashes, L'\\') + L"\"");
+}
+
 // A value of the command line that holds a blank is given in double quotes (a plain one is
 // written as it is).
 void AppendValue(Secret& command, const std::wstring& value) {
   const bool quote = value.find_first_of(L" \t") != std::wstring::npos;
   if (quote) command.Append(L"\"");
   command.Append(value);
-  if (quote) command.Append(L"\"");
+  if (quote) AppendClosingQuote(command, value);
 }
 
 // The proxy options of the WSDL tool from the current user's proxy server settings, into
@@ -313,7 +321,8 @@ bool RunWsdlTool(WsnetContext& context, const std::wstring& assemblyName, Secret
   bool fits = command.Append(L"\"" + tool + L"\" /urlkey:EndpointURL /n:WebService /parsableerrors /nologo /f ");
   fits = fits && command.Append(proxyOptions.Text());
   if (!IsBlank(output)) fits = fits && command.Append(L"/out:\"" + work + L"\\" + output + L".cs\" ");
-  fits = fits && command.Append(L"\"" + context.wsdlLocation + L"\"");
+  fits = fits && command.Append(L"\"" + context.wsdlLocation);
+  fits = fits && AppendClosingQuote(command, context.wsdlLocation);
   if (fits && RunTool(command.Text(), work)) return true;
   context.lastError = ReadToolError(work);
   if (context.lastError.empty())

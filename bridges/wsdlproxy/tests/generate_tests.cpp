@@ -89,6 +89,10 @@ TEST_F(GenerationTest, APlainPathReachesTheToolAsAFileUrl) {
   ASSERT_FALSE(run.tools.empty());
   EXPECT_EQ(Arguments(run.tools[0]).back(), "file://C:\\services\\calc.wsdl");
   EXPECT_EQ(Get("wsnet_getWSDLLocation").text, L"file://C:\\services\\calc.wsdl");
+  // A final backslash stays the location's own, not an escaped quote.
+  const Outcome folder = Generate(L"C:\\services\\", L"calc", 1, Builds("calc"));
+  ASSERT_FALSE(folder.tools.empty());
+  EXPECT_EQ(Arguments(folder.tools[0]).back(), "file://C:\\services\\");
 }
 
 TEST_F(GenerationTest, RefusedInputStartsNothing) {
@@ -163,6 +167,8 @@ TEST_F(GenerationTest, TheProxySettingsBecomeTheToolsProxyOptions) {
        {"/proxy:http://proxy.local", "/pu:ann", "/pp:"}},
       {{{L"UseProxy", L"YES"}, {L"Host", L"p"}, {L"UserName", L"ann"}, {L"PassWord", L"plain"}},
        {"/proxy:http://p", "/pu:ann", "/pp:plain"}},
+      {{{L"UseProxy", L"YES"}, {L"Host", L"p"}, {L"UserName", L"DOMAIN\\ann lee"}, {L"PassWord", L"a b\\"}},
+       {"/proxy:http://p", "/pu:DOMAIN\\ann lee", "/pp:a b\\"}},
       {{{L"UseProxy", L"YES"}, {L"Host", L"p"}, {L"UserName", L"ann"}, {L"PassWord", stored}, {L"Encryption", L"yes"}},
        {"/proxy:http://p", "/pu:ann", "/pp:s3cret pass"}},
       // Not the stored form: the text as it is.
