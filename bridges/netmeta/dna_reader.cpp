@@ -106,6 +106,9 @@ const std::wstring kNoText;
 struct TypeName {
   enum Origin : uint8_t { kDefined, kReferenced, kCore };
   bool open = false;
+  // The type being read named by its own parameters: shown by its definition's name when it
+  // is the whole type, but a generic parameter's part of any type made of it.
+  bool ownDefinition = false;
   // Texts kept by the reading (interned), so that a type name is copied for nothing.
   const std::wstring* full = &kNoText;
   const std::wstring* key = &kNoText;
@@ -224,6 +227,13 @@ class Reader {
       keys[number] = key;
     }
     return key;
+  }
+  // A part of a bigger type: the type being read by its own parameters has no name there.
+  static void OpenIfOwn(TypeName* type) {
+    if (!type->ownDefinition) return;
+    type->ownDefinition = false;
+    type->open = true;
+    type->full = &kNoText;
   }
   static void AppendText(const TypeName& type, std::wstring* out) {
     if (type.open) return;
@@ -615,6 +625,7 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
     for (int i = 1; i < kPrimitiveCount; ++i) primitives_[i] = Intern(kPrimitives[i]);
   // The type with a suffix to its name (an array, pointer or reference of it).
   auto suffix = [&](TypeName inner, const wchar_t* text) {
+    OpenIfOwn(&inner);
     const bool same = inner.key == inner.full;
     if (!inner.open) inner.full = Suffixed(inner.full, text);
     inner.key = same ? inner.full : Suffixed(inner.key, text);
@@ -676,6 +687,7 @@ TypeName Reader::Decode(Assembly* assembly, BlobReader& blob, const std::vector<
         return type;
       }
       const std::wstring dimensions = rank == 1 ? std::wstring(L"[*]") : L"[" + std::wstring(rank - 1, L',') + L"]";
+      OpenIfOwn(&inner);
       const bool same = inner.key == inner.full;
       if (!inner.open) inner.full = Intern(*inner.full + dimensions);
       inner.key = same ? inner.full : Intern(*inner.key + dimensions);
@@ -742,7 +754,8 @@ TypeName Reader::Instance(Assembly* assembly, BlobReader& blob, const std::vecto
   // The type being read made of its own parameters, in order, is its definition.
   bool itself = !generic && assembly == ownAssembly_ && token.table == kTypeDef && token.row == ownRow_;
   for (uint32_t i = 0; i < count && !blob.bad; ++i) {
-    const TypeName argument = Decode(assembly, blob, generic, depth + 1);
+    TypeName argument = Decode(assembly, blob, generic, depth + 1);
+    OpenIfOwn(&argument);
     if (i) {
       full += L",";
       key += L",";
@@ -758,10 +771,13 @@ TypeName Reader::Instance(Assembly* assembly, BlobReader& blob, const std::vecto
       full += L"]";
     }
   }
-  if (itself && !blob.bad) return definition;
+  definition.key = Intern(key + L"]");
+  if (itself && !blob.bad) {
+    definition.ownDefinition = true;
+    return definition;
+  }
   definition.open = open || blob.bad;
   definition.full = definition.open ? &kNoText : Intern(full + L"]");
-  definition.key = Intern(key + L"]");
   return definition;
 }
 

@@ -83,6 +83,8 @@ namespace Kx.Sample {
     public T Get() { return Value; }
     public List<T> All() { return null; }
     public Box<T> Self() { return this; }
+    public Box<T>[] Selves() { return null; }
+    public List<Box<T>> Nest() { return null; }
     public Dictionary<string, int> Map() { return null; }
     public U Convert<U>(T x, U y) { return y; }
     public class Part {}

@@ -4,7 +4,9 @@ IntPtr, Object, arrays, by-reference parameters, generic types and methods, base
 assembly, in another one beside it and in the core library) read through kxdevhost
 `--netmeta entry` print what dna_reflect.exe, a mono program describing the same assembly by
 the entry's rules, prints; with the base assembly missing, the types above it show only their
-own members. A second request for the file gives the registered entry."""
+own members; mono's own mscorlib.dll, System.dll, System.Xml.dll and System.Core.dll read
+the same too. A second request for the file gives
+the registered entry."""
 import os
 import shutil
 import subprocess
@@ -67,6 +69,21 @@ with temp_dir() as tmp:
     checks.true("without dna_base.dll: Derived has only its own routines",
                 "  method Hello( string who ) returns void" not in expected and
                 "  method Own( ) returns void" in expected)
+
+    # Libraries the framework's own compiler made: mono's core library, System.dll,
+    # System.Xml.dll and System.Core.dll, with the assemblies they reference beside them.
+    framework = os.path.join(tmp, "framework")
+    os.makedirs(framework)
+    for name in ("mscorlib", "System", "System.Xml", "System.Configuration", "Mono.Security", "System.Core"):
+        if os.path.exists("/usr/lib/mono/4.5/%s.dll" % name):
+            shutil.copy("/usr/lib/mono/4.5/%s.dll" % name, framework)
+    for name in ("mscorlib", "System", "System.Xml", "System.Core"):
+        library = os.path.join(framework, name + ".dll")
+        if not os.path.exists(library):
+            continue
+        expected = reflect(exe, library, windows_path(library))
+        checks.true("%s.dll: mono lists types: %r" % (name, expected[:1]), len(expected) > 1000)
+        compare(name + ".dll", netmeta("entry", windows_path(library)), expected)
 
     # The register: the same entry again; the other kinds of Enumerate.
     out = run("kxdevhost", "--netmeta", "entry", windows_path(sample), "--netmeta", "again", windows_path(sample),
