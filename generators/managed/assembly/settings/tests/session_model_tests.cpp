@@ -63,7 +63,7 @@ class SessionModel : public ::testing::Test {
                                        {L"private function long of_secret ()", L"return 2"}})},
              {L"n_svc", ObjectSource(L"n_svc", L"n_base",
                                      {{L"public function long of_run ()", L"return 3"},
-                                      {L"public function long of_use (s_point astr_p)", L"return 4"},
+                                      {L"public function long of_use (s_flat astr_f)", L"return 4"},
                                       {L"public function long of_ds (datastore ads_x)", L"return 5"},
                                       {L"public function long of_size (n_item ao_i)", L"return 6"}})},
              {L"n_item", ObjectSource(L"n_item", L"nonvisualobject", {})},
@@ -71,7 +71,9 @@ class SessionModel : public ::testing::Test {
               ObjectSource(L"n_private", L"nonvisualobject", {{L"private function long of_p ()", L"return 1"}})},
              {L"n_auto", ObjectSource(L"n_auto", L"nonvisualobject", {{L"public function long of_a ()", L"return 1"}},
                                       L" autoinstantiate")}},
-            {{L"s_point", L"\tlong x\r\n\tlong y\r\n"}, {L"s_wrap", L"\tlong l_n\r\n"}});
+            {{L"s_flat", L"\tlong x\r\n\tlong y\r\n"},
+             {L"s_point", L"\tlong x\r\n\tn_item o_item\r\n"},
+             {L"s_wrap", L"\ts_point str_p\r\n\tlong l_n\r\n"}});
     const wchar_t* list[] = {empty_.c_str(), app_.c_str(), types_.c_str()};
     RtSetLibraryList(session_, list, 3);
     context_.session = session_;
@@ -126,7 +128,7 @@ TEST_F(SessionModel, LibrariesObjectsTreeAndStructures) {
   EXPECT_EQ(model->kxls[1].structureNames, (ASNameSet{L"s_size"}));
   EXPECT_EQ(Text(model->kxls[2].libraryName), empty_);
   EXPECT_TRUE(model->kxls[2].nvos.empty());
-  EXPECT_EQ(model->kxls[0].structureNames, (ASNameSet{L"s_point", L"s_wrap"}));
+  EXPECT_EQ(model->kxls[0].structureNames, (ASNameSet{L"s_flat", L"s_point", L"s_wrap"}));
   EXPECT_EQ(CountNVOs(model), 5);
   NVOInfo* base = FindNVOByName(model, L"n_base");
   NVOInfo* svc = FindNVOByName(model, L"n_svc");
@@ -172,8 +174,8 @@ TEST_F(SessionModel, UsedTypesFollowTheStructuresFields) {
   for (FuncInfo& f : svc->funcs)
     if (Text(f.name) == L"of_use") f.selected = 1;
   ASSERT_TRUE(settings.HasAnySelection());
-  // of_use takes s_point (its fields walked, long ones); s_wrap is not used.
-  EXPECT_EQ(settings.nvoInfo->usedStructures, (ASNameSet{L"s_point"}));
+  // of_use takes s_flat (its fields walked, long ones); the other structures are not used.
+  EXPECT_EQ(settings.nvoInfo->usedStructures, (ASNameSet{L"s_flat"}));
   EXPECT_EQ(FindNVOByName(settings.nvoInfo, L"n_item")->used, 0);
   for (FuncInfo& f : svc->funcs)
     if (Text(f.name) == L"of_size") f.selected = 1;
@@ -187,12 +189,35 @@ TEST_F(SessionModel, UsedTypesFollowTheStructuresFields) {
   EXPECT_NE(list.find(L"n_base|n_base||Functions\n"), std::wstring::npos) << list;
   EXPECT_NE(list.find(L"n_svc|n_svc||Functions|of_use:"), std::wstring::npos) << list;
   EXPECT_NE(list.find(L"n_item|n_item||Functions\n"), std::wstring::npos) << list;
-  EXPECT_TRUE(list.ends_with(L"|of_size|\ns_point|s_point\n")) << list;
+  EXPECT_TRUE(list.ends_with(L"|of_size|\ns_flat|s_flat\n")) << list;
   // Unselecting leaves no used structure behind.
   for (FuncInfo& f : svc->funcs) f.selected = 0;
   EXPECT_FALSE(settings.HasAnySelection());
   EXPECT_TRUE(settings.nvoInfo->usedStructures.empty());
   EXPECT_EQ(FindNVOByName(settings.nvoInfo, L"n_item")->used, 0);
+}
+
+// The closure over the session's classes: a selected function naming s_wrap (its field an
+// s_point, whose field is an n_item) puts both structures in use and the object with them.
+// The function is set into the model by hand: the script compiler does not compile an object
+// whose function takes a structure with such fields.
+TEST_F(SessionModel, ClosureWalksTheFieldsOfNestedStructures) {
+  NVOAssSettings settings;
+  settings.Initialize(&context_);
+  NVOInfo* base = FindNVOByName(settings.nvoInfo, L"n_base");
+  ASSERT_NE(base, nullptr);
+  FuncInfo wrap;
+  wrap.name = CKX_String(L"of_wrap");
+  wrap.signature = CKX_String(L"(Cs_wrap.)#2");
+  wrap.messageName = wrap.name;
+  wrap.selected = 1;
+  wrap.nvo = base;
+  base->funcs.push_back(wrap);
+  base->funcCount = static_cast<int32_t>(base->funcs.size());
+  ASSERT_TRUE(settings.HasAnySelection());
+  EXPECT_EQ(settings.nvoInfo->usedStructures, (ASNameSet{L"s_point", L"s_wrap"}));
+  EXPECT_EQ(FindNVOByName(settings.nvoInfo, L"n_item")->used, 1);
+  EXPECT_EQ(FindNVOByName(settings.nvoInfo, L"n_svc")->used, 0);
 }
 
 }  // namespace
