@@ -5,8 +5,8 @@ assembly, in another one beside it and in the core library) read through kxdevho
 `--netmeta entry` print what dna_reflect.exe, a mono program describing the same assembly by
 the entry's rules, prints; with the base assembly missing, the types above it show only their
 own members; mono's own mscorlib.dll, System.dll, System.Xml.dll and System.Core.dll read
-the same too. A second request for the file gives
-the registered entry."""
+the same too, and a base its assembly forwards to another is found there. A second request
+for the file gives the registered entry."""
 import os
 import shutil
 import subprocess
@@ -84,6 +84,31 @@ with temp_dir() as tmp:
         expected = reflect(exe, library, windows_path(library))
         checks.true("%s.dll: mono lists types: %r" % (name, expected[:1]), len(expected) > 1000)
         compare(name + ".dll", netmeta("entry", windows_path(library)), expected)
+
+    # A base forwarded: User derives from dna_old's Thing, which then moves to dna_moved and
+    # dna_old forwards it there.
+    moved = os.path.join(tmp, "moved")
+    os.makedirs(moved)
+    shutil.copy(CORE, moved)
+    sources = {
+        "old1.cs": "public class Thing { public int Weight; public void Lift(string how) {} }",
+        "user.cs": "public class User : Thing { public void Use() {} }",
+        "moved.cs": "public class Thing { public int Weight; public void Lift(string how) {} }",
+        "old2.cs": "[assembly: System.Runtime.CompilerServices.TypeForwardedTo(typeof(Thing))]",
+    }
+    for name, text in sources.items():
+        with open(os.path.join(tmp, name), "w") as f:
+            f.write(text + "\n")
+    old = os.path.join(moved, "dna_old.dll")
+    user = os.path.join(moved, "dna_user.dll")
+    mcs("-target:library", "-out:" + old, os.path.join(tmp, "old1.cs"))
+    mcs("-target:library", "-r:" + old, "-out:" + user, os.path.join(tmp, "user.cs"))
+    mcs("-target:library", "-out:" + os.path.join(moved, "dna_moved.dll"), os.path.join(tmp, "moved.cs"))
+    mcs("-target:library", "-r:" + os.path.join(moved, "dna_moved.dll"), "-out:" + old, os.path.join(tmp, "old2.cs"))
+    expected = reflect(exe, user, windows_path(user))
+    checks.true("forwarded base: mono lists Thing's members: %r" % expected,
+                "  method Lift( string how ) returns void" in expected and "  var long  Weight" in expected)
+    compare("forwarded base", netmeta("entry", windows_path(user)), expected)
 
     # The register: the same entry again; the other kinds of Enumerate.
     out = run("kxdevhost", "--netmeta", "entry", windows_path(sample), "--netmeta", "again", windows_path(sample),
