@@ -32,6 +32,10 @@ class CDNA_Type final : public kxnm::CMT_TYPE {
     return CMT_TYPE::QueryInterface(iid, object);
   }
   STDMETHODIMP GetQualifiedName(IKcString** name) override { return kxnm::HandOutText(m_qualified, name); }
+  LONG Holders() const { return m_references; }
+  IKcObjectList* Methods() const { return m_methods; }
+  IKcObjectList* Variables() const { return m_variables; }
+  IKcObjectList* Nested() const { return m_nested; }
   IKcString* m_qualified = nullptr;
 };
 
@@ -50,6 +54,7 @@ class CDNA_Method final : public kxnm::CMT_METHOD {
   STDMETHODIMP GetMangledSignature(IKcString** signature) override { return kxnm::HandOutText(m_name, signature); }
   STDMETHODIMP GetDisplaySignature(IKcString** signature) override { return kxnm::HandOutText(m_display, signature); }
   void SetDisplay(IKcString* display) { kxnm::Assign(m_display, display); }
+  LONG Holders() const { return m_references; }
 };
 
 class CDNA_Variable final : public kxnm::CMT_VARIABLE {
@@ -62,6 +67,7 @@ class CDNA_Variable final : public kxnm::CMT_VARIABLE {
     }
     return CMT_VARIABLE::QueryInterface(iid, object);
   }
+  LONG Holders() const { return m_references; }
 };
 
 // A string object held for the length of a scope.
@@ -235,6 +241,79 @@ HRESULT MakeType(const TypeInfo& info, IKcString* library, Marks& marks, CDNA_Ty
   return status;
 }
 
+// The objects of an entry's types, each with one reference of the walk, and the number of
+// references the graph itself accounts for: a type is held by the list it is in, by the
+// back-link of each of its members and nested types, and by the walk; a member by its type's
+// list and the walk.
+struct Graph {
+  std::vector<std::pair<CDNA_Type*, LONG>> types;
+  std::vector<CDNA_Method*> methods;
+  std::vector<CDNA_Variable*> variables;
+  bool foreign = false;  // an object that is not the reader's own
+
+  ~Graph() {
+    for (auto& [type, expected] : types) type->Release();
+    for (CDNA_Method* method : methods) method->Release();
+    for (CDNA_Variable* variable : variables) variable->Release();
+  }
+
+  static int Count(IKcObjectList* list) {
+    int count = 0;
+    if (list) list->GetCount(&count);
+    return count;
+  }
+
+  void Gather(IKcObjectList* list, int depth) {
+    kxnm::ForEachMember(list, [&](IUnknown* member) {
+      CDNA_Type* type = nullptr;
+      if (FAILED(member->QueryInterface(IID_IDNA_Type, reinterpret_cast<void**>(&type))) || !type) {
+        foreign = true;
+        return true;
+      }
+      types.emplace_back(type, 2 + Count(type->Methods()) + Count(type->Variables()) + Count(type->Nested()));
+      kxnm::ForEachMember(type->Methods(), [&](IUnknown* item) {
+        CDNA_Method* method = nullptr;
+        if (FAILED(item->QueryInterface(IID_IDNA_Method, reinterpret_cast<void**>(&method))) || !method) {
+          foreign = true;
+          return true;
+        }
+        methods.push_back(method);
+        return false;
+      });
+      kxnm::ForEachMember(type->Variables(), [&](IUnknown* item) {
+        CDNA_Variable* variable = nullptr;
+        if (FAILED(item->QueryInterface(IID_IDNA_Variable, reinterpret_cast<void**>(&variable))) || !variable) {
+          foreign = true;
+          return true;
+        }
+        variables.push_back(variable);
+        return false;
+      });
+      if (depth < 64) Gather(type->Nested(), depth + 1);
+      return foreign;
+    });
+  }
+
+  // True when nothing outside the graph holds any of its objects.
+  bool Unheld() const {
+    if (foreign) return false;
+    for (const auto& [type, expected] : types)
+      if (type->Holders() != expected) return false;
+    for (CDNA_Method* method : methods)
+      if (method->Holders() != 2) return false;
+    for (CDNA_Variable* variable : variables)
+      if (variable->Holders() != 2) return false;
+    return true;
+  }
+
+  // Drops the back-links, so that the lists' releases free the objects.
+  void Break() {
+    for (CDNA_Method* method : methods) method->SetDeclaringType(nullptr);
+    for (CDNA_Variable* variable : variables) variable->SetDeclaringType(nullptr);
+    for (auto& [type, expected] : types) type->SetDeclaringType(nullptr);
+  }
+};
+
 class CKX_DNTargetDNAEntry final : public IKX_DNTargetDNAEntry {
  public:
   CKX_DNTargetDNAEntry(IKX_DNTarget* target, IKcString* name, IKcString* file) : m_target(target) {
@@ -306,6 +385,13 @@ class CKX_DNTargetDNAEntry final : public IKX_DNTargetDNAEntry {
 
  private:
   ~CKX_DNTargetDNAEntry() {
+    // A type and its members hold each other; when nothing else holds any of them, their
+    // back-links are dropped so that they are freed with the entry.
+    if (m_types) {
+      Graph graph;
+      graph.Gather(m_types, 0);
+      if (graph.Unheld()) graph.Break();
+    }
     for (IUnknown* held :
          {static_cast<IUnknown*>(m_context), static_cast<IUnknown*>(m_name), static_cast<IUnknown*>(m_file),
           static_cast<IUnknown*>(m_types), static_cast<IUnknown*>(m_lists[0]), static_cast<IUnknown*>(m_lists[1]),

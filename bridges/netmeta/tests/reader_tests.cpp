@@ -320,4 +320,57 @@ TEST(ReaderTest, ReadingsOnSeveralThreadsAtOnceShowTheSame) {
   EXPECT_EQ(differing, 0);
 }
 
+// A type and its members hold each other: an entry nobody else holds any part of frees them
+// with itself (a name string taken from a routine is then held by the test alone); a type
+// still held keeps its members and their back-links.
+TEST(ReaderTest, AnEntryLetGoFreesItsTypesUnlessOneIsStillHeld) {
+  auto routineName = [](IMT_TypeQuery* type) {
+    Ref<IEnumUnknown> methods;
+    type->GetMethods(IID_IMT_MethodQuery, methods.out());
+    std::vector<IMT_MethodQuery*> list = Walk<IMT_MethodQuery>(methods.p);
+    IKcString* name = nullptr;
+    if (!list.empty()) list[0]->GetName(&name);
+    for (IMT_MethodQuery* method : list) method->Release();
+    return name;
+  };
+  IKcString* name = nullptr;
+  {
+    Target target;
+    Ref<IKX_DNTargetDNAEntry> entry;
+    ASSERT_EQ(Entry(target, Sample(L"dna_sample.dll"), entry.out()), S_OK);
+    std::vector<IMT_TypeQuery*> types = Types(entry.p);
+    ASSERT_GT(types.size(), 6u);
+    name = routineName(types[6]);  // Calculator
+    for (IMT_TypeQuery* type : types) type->Release();
+  }
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(Text(name), L"add_Changed");
+  EXPECT_EQ(name->AddRef(), 2u);  // the test's and this one: the routine is gone
+  name->Release();
+  name->Release();
+
+  IMT_TypeQuery* kept = nullptr;
+  {
+    Target target;
+    Ref<IKX_DNTargetDNAEntry> entry;
+    ASSERT_EQ(Entry(target, Sample(L"dna_sample.dll"), entry.out()), S_OK);
+    std::vector<IMT_TypeQuery*> types = Types(entry.p);
+    ASSERT_GT(types.size(), 6u);
+    kept = types[6];
+    for (size_t i = 0; i < types.size(); ++i)
+      if (i != 6) types[i]->Release();
+  }
+  Ref<IEnumUnknown> methods;
+  ASSERT_EQ(kept->GetMethods(IID_IMT_MethodQuery, methods.out()), S_OK);
+  std::vector<IMT_MethodQuery*> list = Walk<IMT_MethodQuery>(methods.p);
+  ASSERT_FALSE(list.empty());
+  Ref<IMT_TypeQuery> declaring;
+  EXPECT_EQ(list[0]->GetDeclaringType(IID_IMT_TypeQuery, declaring.vout()), S_OK);
+  Ref<IKcString> declaringName;
+  declaring->GetName(declaringName.out());
+  EXPECT_EQ(Text(declaringName.p), L"Calculator");
+  for (IMT_MethodQuery* method : list) method->Release();
+  kept->Release();
+}
+
 }  // namespace
