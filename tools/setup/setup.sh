@@ -23,7 +23,7 @@ packages=(
   unrtf
   omniidl
   openjdk-17-jdk-headless
-  mono-mcs mono-utils mono-xsp4 wixl msitools
+  mono-mcs mono-devel mono-utils mono-xsp4 wixl msitools
   libwine-dev:i386
   fop
   fonts-dejavu-core fonts-droid-fallback fonts-symbola fonts-wqy-microhei
