@@ -362,6 +362,7 @@ LRESULT NVOAssNVOSettingPage::OnPageNotify(NMHDR* header) {
       return FALSE;
     case LVN_ENDLABELEDITW: {
       const auto* edit = reinterpret_cast<const NMLVDISPINFOW*>(header);
+      m_nameEditor = nullptr;  // the list destroys its editor as the edit ends
       if (m_accept == 1 && edit->item.pszText) {
         if (FuncInfo* f = FunctionOf(list, edit->item.iItem)) f->editMessageName = CKX_String(edit->item.pszText);
         return TRUE;
