@@ -13,10 +13,7 @@
 #include "mg_module.h"
 #include "mg_target_helpers.h"
 #include "model/as_model.h"
-#if __has_include("pages/as_sheet.h")
 #include "pages/as_sheet.h"
-#define AS_HAS_SHEET 1
-#endif
 
 namespace {
 
@@ -98,10 +95,8 @@ HRESULT __stdcall KXINVOAssGeneratorImpl::GetProjectStatus(int* report) {
 }
 
 HRESULT __stdcall KXINVOAssGeneratorImpl::Reserved11() {
-#ifdef AS_HAS_SHEET
   NVOAssProperties sheet(this, &m_settings);
   if (sheet.DoModal()) m_projectChanged = 1;
-#endif
   return 0;
 }
 
@@ -145,10 +140,7 @@ void* KXINVOAssGeneratorImpl::GetSettings() { return &m_settings; }
 
 KXGBaseProperties* KXINVOAssGeneratorImpl::CreatePropertySheet() {
   delete m_propertySheet;
-  m_propertySheet = nullptr;
-#ifdef AS_HAS_SHEET
   m_propertySheet = new (std::nothrow) NVOAssProperties(this, &m_settings);
-#endif
   return m_propertySheet;
 }
 
