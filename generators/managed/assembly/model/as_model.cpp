@@ -428,7 +428,9 @@ namespace {
 
 bool MergeObject(NVOInfo& m, const NVOInfo& s) {
   const wchar_t* path = m.kxl ? Text(m.kxl->libraryName) : Text(m.libraryName);
-  if (std::wcscmp(Text(m.name), Text(s.name)) != 0 || std::wcscmp(Text(s.libraryName), path) != 0) return false;
+  // Paths name the same file in any letter case (a library list and a project folder may spell
+  // a drive or folder otherwise); an exact comparison would drop the saved selection unseen.
+  if (std::wcscmp(Text(m.name), Text(s.name)) != 0 || _wcsicmp(Text(s.libraryName), path) != 0) return false;
   m.className = s.className;
   m.description = s.description;
   bool all = true;

@@ -125,6 +125,6 @@ bool IsStructureName(const NVOsInfo* model, const wchar_t* name);
 const KXLInfo* LibraryOfStructure(const NVOsInfo* model, const wchar_t* name);
 
 // Merges a saved object into the first object that takes it completely (same name, the saved
-// libraryName equal to the object's library path, every function matched by name and
-// signature): true then. An object that matches by name and library keeps what matched.
+// libraryName equal to the object's library path without regard to case, every function
+// matched by name and signature): true then. An object that matches by name and library keeps what matched.
 bool ApplySavedNVO(NVOsInfo* model, const NVOInfo& saved);

@@ -190,7 +190,8 @@ TEST(ASModel, SavedObjectsMergeByNameLibraryAndSignature) {
       {"one function without a match", Saved(L"n_a", L"c:\\l\\app.kxl", {Function(L"of_f", L"()")}), false, true, 1},
       {"another signature", Saved(L"n_a", L"c:\\l\\app.kxl", {Function(L"of_f", L"(#7)"), Function(L"of_g", L"(#6)")}),
        false, true, 0},
-      {"the library in another case", Saved(L"n_a", L"C:\\L\\APP.KXL", {Function(L"of_f", L"()")}), false, false, 0},
+      {"the library in another case",
+       Saved(L"n_a", L"C:\\L\\APP.KXL", {Function(L"of_f", L"()"), Function(L"of_g", L"(#6)")}), true, true, 1},
       {"another library", Saved(L"n_a", L"c:\\l\\types.kxl", {Function(L"of_f", L"()")}), false, false, 0},
       {"another name", Saved(L"n_b", L"c:\\l\\app.kxl", {Function(L"of_f", L"()")}), false, false, 0},
   };
