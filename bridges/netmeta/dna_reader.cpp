@@ -235,11 +235,13 @@ class Reader {
     type->open = true;
     type->full = &kNoText;
   }
-  static void AppendText(const TypeName& type, std::wstring* out) {
+  // The type's text: its Korlang name, else its full name (looked up once for each text).
+  void AppendText(const TypeName& type, std::wstring* out) {
     if (type.open) return;
-    const wchar_t* korlang = KorlangName(*type.full);
-    if (korlang) {
-      *out += korlang;
+    const auto known = korlang_.try_emplace(type.full, nullptr);
+    if (known.second) known.first->second = KorlangName(*type.full);
+    if (known.first->second) {
+      *out += known.first->second;
     } else {
       *out += *type.full;
     }
@@ -298,6 +300,7 @@ class Reader {
   };
   std::unordered_map<std::pair<const std::wstring*, const wchar_t*>, const std::wstring*, PairHash> suffixed_;
   std::vector<const std::wstring*> parameterKeys_[2];
+  std::unordered_map<const std::wstring*, const wchar_t*> korlang_;  // interned text -> Korlang name
   const std::wstring* primitives_[19] = {};
 };
 
@@ -952,6 +955,7 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
     if (blob.bad) continue;
     Member member;
     const std::string_view name = level->String(kField, field, 1);
+    member.texts->text.reserve(type.full->size() + name.size() + 2);
     KeyHash key;
     key.Add(name);
     key.Add(type.key);
@@ -980,6 +984,7 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       const TypeName type = Decode(level, blob, generic, 0);
       Member member;
       const std::string_view name = level->String(kProperty, property, 1);
+      member.texts->text.reserve(type.full->size() + name.size() + 2);
       KeyHash key;
       key.Add(name);
       for (uint32_t i = 0; i < count && !blob.bad; ++i) key.Add(Decode(level, blob, generic, 0).key);
