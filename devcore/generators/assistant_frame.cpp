@@ -151,14 +151,21 @@ void CheckFunctions(IMT_TypeQuery* cls, const DeployRules& rules, Messages& mess
     Ref<IMT_TypeQuery> result;
     if (SUCCEEDED(m->GetReturnType(IID_IMT_TypeQuery, result.out())) && Refused(result.get(), rules))
       messages.Add(Format(L"'%s' return type for function: '%s'", TypeNameOf(result.get()), method));
-    Ref<IEnumUnknown> args;
-    if (SUCCEEDED(m->GetArguments(IID_IMT_VariableQuery, args.typed())))
-      Each<IMT_VariableQuery>(args.get(), IID_IMT_VariableQuery, [&](IMT_VariableQuery* a) {
+    int32_t count = 0;
+    int32_t varArgs = 0;
+    Ref<IKX_DynamicVector> args;
+    if (SUCCEEDED(m->GetArgList(IID_IMT_VariableQuery, &count, args.typed(), &varArgs)) && args)
+      for (int32_t i = 0; i < count; ++i) {
+        Ref<IUnknown> item;
+        Ref<IMT_VariableQuery> a;
+        if (FAILED(args->GetAt(i, item.typed())) || !item ||
+            FAILED(item->QueryInterface(IID_IMT_VariableQuery, a.out())) || !a)
+          continue;
         Ref<IMT_TypeQuery> type;
         a->GetType(IID_IMT_TypeQuery, type.out());
         if (Refused(type.get(), rules))
           messages.Add(Format(L"'%s' arg type for function: '%s'", TypeNameOf(type.get()), method));
-      });
+      }
   });
 }
 

@@ -473,7 +473,7 @@ class Variable final : public IMT_VariableQuery, public IMT_VariableModify, publ
     return S_OK;
   }
   STDMETHODIMP GetType(REFIID iid, void** type) override { return type_.QueryInterface(iid, type); }
-  NOT_IMPLEMENTED(GetVariableScope, int32_t*)
+  NOT_IMPLEMENTED(GetVariableScope, int32_t*, int32_t*)
   STDMETHODIMP GetInitialValueAsString(IKcString** value) override {
     *value = Make(value_);
     return S_OK;
@@ -483,10 +483,10 @@ class Variable final : public IMT_VariableQuery, public IMT_VariableModify, publ
   NOT_IMPLEMENTED(GetExpression, IKcString**)
   NOT_IMPLEMENTED(GetDeclaringType, REFIID, void**)
   NOT_IMPLEMENTED(GetDeclaringMethod, REFIID, void**)
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+  virtual STDMETHODIMP_(void) Destroy(uint32_t) {}
   NOT_IMPLEMENTED(SetName, IKcString*)
   NOT_IMPLEMENTED(SetType, IUnknown*)
-  NOT_IMPLEMENTED(SetScope, int32_t)
+  NOT_IMPLEMENTED(SetScope, int32_t, int32_t)
   // A write files a unit and tells every subscriber, as a painter's model does.
   STDMETHODIMP SetInitialValueAsString(IKcString* value) override {
     if (refuse) return E_FAIL;

@@ -58,14 +58,16 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
   // IMT_VariableQuery
   STDMETHODIMP GetName(IKcString** name) override;
   STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariableScope(int32_t*, int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetInitialValueAsString(IKcString** value) override;
   STDMETHODIMP GetInitialValueAsInt(int32_t* value) override;
   STDMETHODIMP GetInitialValueAsBool(int32_t* value) override;
   STDMETHODIMP GetExpression(IKcString** expression) override;
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override;
   STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t flags) override;
+  // The deleting destructor, last in the table after the variable table's slots (its own
+  // Release calls it).
+  virtual STDMETHODIMP_(void) Destroy(uint32_t flags);
 
   // IMT_VariableModify
   HRESULT SetInitialValueAsString(IKcString* value);
@@ -129,11 +131,11 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
   struct ModifyTable : Table<IMT_VariableModify> {
     STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
     STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
-    STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
     STDMETHODIMP SetInitialValueAsString(IKcString* value) override { return owner->SetInitialValueAsString(value); }
     STDMETHODIMP SetInitialValueAsInt(int32_t value) override { return owner->SetInitialValueAsInt(value); }
     STDMETHODIMP SetInitialValueAsBool(int32_t value) override { return owner->SetInitialValueAsBool(value); }
     STDMETHODIMP SetExpression(IKcString* expression) override { return owner->SetExpression(expression); }
+    STDMETHODIMP SetScope(int32_t, int32_t) override { return E_NOTIMPL; }
   } modify_;
   struct PropertySetTable : Table<IKX_PropertySet> {
     STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override;

@@ -12,7 +12,10 @@
 //
 // Every table is laid out slot by slot as its users call it: a slot that an object does
 // not support answers E_NOTIMPL. User-interface thread only; no exception leaves an
-// interface.
+// interface. The variable, routine and subscription tables are kxcommon's (kc_metatypes.h),
+// shared with kxnetmeta's model; the type's table below is the run time's and the painters'
+// own (kxnetmeta.h declares its own: slot 29 and the slots after it differ), so a source
+// includes this header or kxnetmeta.h, never both.
 #pragma once
 
 #include <windows.h>
@@ -20,24 +23,14 @@
 #include <objbase.h>
 #include <stdint.h>
 
+#include "kxcommon/kc_metatypes.h"
 #include "kxcommon/kc_propset.h"
 #include "kxcommon/kc_string.h"
 
 struct IKX_PropertyList;
 struct IKX_Property;
-struct IMT_VariableQuery;
 
 #ifdef __cplusplus
-// {0E53B5C0-9107-11D1-8459-00805F8AF032}
-inline constexpr IID IID_IMT_TypeQuery = {0x0E53B5C0, 0x9107, 0x11D1, {0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
-// {88314E40-910A-11D1-8459-00805F8AF032}
-inline constexpr IID IID_IMT_VariableQuery = {
-    0x88314E40, 0x910A, 0x11D1, {0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
-// {720D5E10-9335-11D1-845A-00805F8AF032}
-inline constexpr IID IID_IMT_VariableModify = {
-    0x720D5E10, 0x9335, 0x11D1, {0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
-// {7AA03550-9339-11D1-845A-00805F8AF032}
-inline constexpr IID IID_IMT_Notify = {0x7AA03550, 0x9339, 0x11D1, {0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
 // {6CF9BA60-A3E5-11D1-8463-00805F8AF032}
 inline constexpr IID IID_IMT_VariableCallback = {
     0x6CF9BA60, 0xA3E5, 0x11D1, {0x84, 0x63, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
@@ -51,9 +44,6 @@ inline constexpr IID IID_IKX_VariableExprHandler = {
 // editable property types). {00E541B0-AF00-11D1-BB3E-000086095DDA}
 inline constexpr IID IID_KX_SessionService = {
     0x00E541B0, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
-// {3636B520-910A-11D1-8459-00805F8AF032}
-inline constexpr IID IID_IMT_MethodQuery = {
-    0x3636B520, 0x910A, 0x11D1, {0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32}};
 // The run-time's side of a type of the class model: its class handle.
 // {00E541B9-AF00-11D1-BB3E-000086095DDA}
 inline constexpr IID IID_IMT_RuntimeClass = {
@@ -114,58 +104,10 @@ DECLARE_INTERFACE_(IMT_TypeQuery, IUnknown) {
 };
 #undef INTERFACE
 
-// A variable of a type. The last slot (12) destroys the object (flag bit 0 frees it).
-#undef INTERFACE
-#define INTERFACE IMT_VariableQuery
-DECLARE_INTERFACE_(IMT_VariableQuery, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
-  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;                 // 3
-  // 4: the variable's type asked for `iid` (its IMT_TypeQuery names the data type).
-  STDMETHOD(GetType)(THIS_ REFIID iid, void** type) PURE;
-  STDMETHOD(GetVariableScope)(THIS_ int32_t * scope) PURE;              // 5
-  STDMETHOD(GetInitialValueAsString)(THIS_ IKcString * *value) PURE;    // 6
-  STDMETHOD(GetInitialValueAsInt)(THIS_ int32_t * value) PURE;          // 7
-  STDMETHOD(GetInitialValueAsBool)(THIS_ int32_t * value) PURE;         // 8
-  STDMETHOD(GetExpression)(THIS_ IKcString * *expression) PURE;         // 9
-  STDMETHOD(GetDeclaringType)(THIS_ REFIID iid, void** type) PURE;      // 10
-  STDMETHOD(GetDeclaringMethod)(THIS_ REFIID iid, void** method) PURE;  // 11
-  STDMETHOD_(void, Destroy)(THIS_ uint32_t flags) PURE;                 // 12
-};
-#undef INTERFACE
-
-#undef INTERFACE
-#define INTERFACE IMT_VariableModify
-DECLARE_INTERFACE_(IMT_VariableModify, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;   // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                              // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                             // 2
-  STDMETHOD(SetName)(THIS_ IKcString * name) PURE;                   // 3
-  STDMETHOD(SetType)(THIS_ IUnknown * type) PURE;                    // 4
-  STDMETHOD(SetScope)(THIS_ int32_t scope) PURE;                     // 5
-  STDMETHOD(SetInitialValueAsString)(THIS_ IKcString * value) PURE;  // 6
-  STDMETHOD(SetInitialValueAsInt)(THIS_ int32_t value) PURE;         // 7
-  STDMETHOD(SetInitialValueAsBool)(THIS_ int32_t value) PURE;        // 8
-  // 9: null or empty clears the conditional expression.
-  STDMETHOD(SetExpression)(THIS_ IKcString * expression) PURE;
-};
-#undef INTERFACE
-
-// Subscriptions to a type's or a variable's changes. Subscribe asks `callback` for
-// `callbackIid` (IMT_TypeCallback on a type, IMT_VariableCallback on a variable) and keeps
-// what it gives without a reference; the cookie ends the subscription.
-#undef INTERFACE
-#define INTERFACE IMT_Notify
-DECLARE_INTERFACE_(IMT_Notify, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                               // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                          // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                         // 2
-  STDMETHOD(Subscribe)(THIS_ REFIID callbackIid, IUnknown * callback, uintptr_t * cookie) PURE;  // 3
-  // 4: E_FAIL when no subscription has the cookie.
-  STDMETHOD(UnSubscribe)(THIS_ uintptr_t cookie) PURE;
-};
-#undef INTERFACE
+// Subscriptions (IMT_Notify, kc_metatypes.h) to a type's or a variable's changes: Subscribe
+// asks `callback` for `callbackIid` (IMT_TypeCallback on a type, IMT_VariableCallback on a
+// variable) and keeps what it gives without a reference; the cookie ends the subscription,
+// and UnSubscribe answers E_FAIL when no subscription has the cookie.
 
 // What a variable's subscriber implements: its sixth own operation (slot 8) hears that the
 // variable's value or expression changed; the five before it carry the model's other
@@ -213,19 +155,18 @@ DECLARE_INTERFACE_(IMT_TypeCallback, IUnknown) {
 };
 #undef INTERFACE
 
-// A method (function, subroutine or event) of a type.
+// The run time's routines (IMT_MethodQuery, kc_metatypes.h) also hand out their arguments as
+// an enumeration, after the routine table's slots.
+// {41C808E9-9F5A-4D53-8AB7-C44DCC7DE856}
+#ifdef __cplusplus
+inline constexpr IID IID_IMT_RuntimeMethod = {
+    0x41C808E9, 0x9F5A, 0x4D53, {0x8A, 0xB7, 0xC4, 0x4D, 0xCC, 0x7D, 0xE8, 0x56}};
+#endif
 #undef INTERFACE
-#define INTERFACE IMT_MethodQuery
-DECLARE_INTERFACE_(IMT_MethodQuery, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
-  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
-  STDMETHOD(GetName)(THIS_ IKcString * *name) PURE;                 // 3
-  // 4: the return type asked for `iid`; E_FAIL for a routine without one.
-  STDMETHOD(GetReturnType)(THIS_ REFIID iid, void** type) PURE;
-  // 5: the arguments in their order, each a variable (name and type) asked for `iid`.
+#define INTERFACE IMT_RuntimeMethod
+DECLARE_INTERFACE_(IMT_RuntimeMethod, IMT_MethodQuery) {
+  // 20: the arguments in their order, each a variable (name and type) asked for `iid`.
   STDMETHOD(GetArguments)(THIS_ REFIID iid, IEnumUnknown * *arguments) PURE;
-  STDMETHOD(GetDeclaringType)(THIS_ REFIID iid, void** type) PURE;  // 6
 };
 #undef INTERFACE
 
@@ -259,13 +200,9 @@ DECLARE_INTERFACE_(IKX_VariableExprHandler, IUnknown) {
 #undef INTERFACE
 
 #ifdef __cplusplus
-__CRT_UUID_DECL(IMT_TypeQuery, 0x0E53B5C0, 0x9107, 0x11D1, 0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
-__CRT_UUID_DECL(IMT_VariableQuery, 0x88314E40, 0x910A, 0x11D1, 0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
-__CRT_UUID_DECL(IMT_VariableModify, 0x720D5E10, 0x9335, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
-__CRT_UUID_DECL(IMT_Notify, 0x7AA03550, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_VariableCallback, 0x6CF9BA60, 0xA3E5, 0x11D1, 0x84, 0x63, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
 __CRT_UUID_DECL(IMT_TypeCallback, 0xF6DF1D20, 0x9339, 0x11D1, 0x84, 0x5A, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
-__CRT_UUID_DECL(IMT_MethodQuery, 0x3636B520, 0x910A, 0x11D1, 0x84, 0x59, 0x00, 0x80, 0x5F, 0x8A, 0xF0, 0x32)
+__CRT_UUID_DECL(IMT_RuntimeMethod, 0x41C808E9, 0x9F5A, 0x4D53, 0x8A, 0xB7, 0xC4, 0x4D, 0xCC, 0x7D, 0xE8, 0x56)
 __CRT_UUID_DECL(IMT_RuntimeClass, 0x00E541B9, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
 __CRT_UUID_DECL(IKX_VariableExprHandler, 0xB49235F0, 0xF647, 0x11D1, 0x9B, 0xE8, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 #endif

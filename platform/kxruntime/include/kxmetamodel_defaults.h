@@ -60,14 +60,15 @@ class VariableDefaults : public IMT_VariableQuery {
  public:
   STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariableScope(int32_t*, int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
+  // 12, after the variable table: destroys the object (its own Release calls it).
+  virtual STDMETHODIMP_(void) Destroy(uint32_t) {}
 };
 
 // IKX_PropertySet with every operation E_NOTIMPL.

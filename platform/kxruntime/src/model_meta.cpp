@@ -393,7 +393,54 @@ class VariableObject final : public MetaObject<kxmeta::VariableDefaults, IID_IMT
   ClassRef declaring_;
 };
 
-class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuery> {
+// A vector of objects by index (a routine's arguments), holding a reference on each.
+class ObjectVector final : public IKX_DynamicVector, private Counted {
+ public:
+  explicit ObjectVector(std::vector<IUnknown*> items) : items_(std::move(items)) {}
+  ~ObjectVector() override {
+    for (IUnknown* item : items_)
+      if (item) item->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_DynamicVector)) return E_NOINTERFACE;
+    *object = static_cast<IKX_DynamicVector*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
+  STDMETHODIMP_(ULONG) Release() override { return Down(); }
+  STDMETHODIMP GetSize(int32_t* size) override {
+    if (!size) return E_POINTER;
+    *size = static_cast<int32_t>(items_.size());
+    return S_OK;
+  }
+  STDMETHODIMP GetAt(int32_t index, IUnknown** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= items_.size()) return E_INVALIDARG;
+    if ((*object = items_[static_cast<size_t>(index)])) (*object)->AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP SetAt(int32_t index, IUnknown* object) override {
+    if (index < 0) return E_INVALIDARG;
+    try {
+      if (static_cast<size_t>(index) >= items_.size()) items_.resize(static_cast<size_t>(index) + 1, nullptr);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    if (object) object->AddRef();
+    if (items_[static_cast<size_t>(index)]) items_[static_cast<size_t>(index)]->Release();
+    items_[static_cast<size_t>(index)] = object;
+    return S_OK;
+  }
+
+ private:
+  std::vector<IUnknown*> items_;
+};
+
+class MethodObject final : public MetaObject<IMT_RuntimeMethod, IID_IMT_MethodQuery> {
  public:
   MethodObject(RtSession* session, const ClassRef& declaring, uint32_t routine)
       : MetaObject(session), declaring_(declaring), routine_(routine) {
@@ -418,28 +465,60 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     if (!r || r->returnType == RT_T_NONE) return E_FAIL;
     return MakeType(session_, KeyOf(session_, declaring_.group(), r->returnType, nullptr), iid, type);
   }
-  STDMETHODIMP GetArguments(REFIID iid, IEnumUnknown** arguments) override {
-    if (!arguments) return E_POINTER;
-    *arguments = nullptr;
-    if (!Find()) return E_FAIL;
+  STDMETHODIMP GetSource(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetNumArgs(int32_t* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
     std::vector<IUnknown*> list;
-    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_);
-         a != RT_NO_INDEX; a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
-      RtArgumentInfo info{};
-      if (!RtReflectArgument(session_, declaring_.group(), declaring_.index(), routine_, a, &info)) continue;
-      void* item = nullptr;
-      if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
-                                 KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid,
-                                 &item)) &&
-          item)
-        list.push_back(static_cast<IUnknown*>(item));
-    }
-    return KcObjectEnum::Hand(std::move(list), arguments);
+    if (!Arguments(IID_IUnknown, list)) return E_FAIL;
+    *count = static_cast<int32_t>(list.size());
+    for (IUnknown* item : list) item->Release();
+    return S_OK;
   }
+  // The arguments in a new vector (null without arguments); the run time's routines take no
+  // variable arguments.
+  STDMETHODIMP GetArgList(REFIID iid, int32_t* count, IKX_DynamicVector** arguments, int32_t* varArgs) override {
+    if (!count || !arguments || !varArgs) return E_POINTER;
+    *count = 0;
+    *arguments = nullptr;
+    *varArgs = 0;
+    std::vector<IUnknown*> list;
+    if (!Arguments(iid, list)) return E_FAIL;
+    if (list.empty()) return S_OK;
+    *count = static_cast<int32_t>(list.size());
+    ObjectVector* vector = nullptr;
+    try {
+      vector = new ObjectVector(std::move(list));
+    } catch (...) {
+      for (IUnknown* item : list) item->Release();
+      *count = 0;
+      return E_OUTOFMEMORY;
+    }
+    *arguments = vector;
+    return S_OK;
+  }
+  STDMETHODIMP GetMangledSignature(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetDisplaySignature(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetLocalVariables(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP FindLocalVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     TypeKey key;
     key.cls = declaring_;
     return MakeType(session_, key, iid, type);
+  }
+  STDMETHODIMP GetImplementingType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP IsImplemented(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetThrowableExceptions(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetEventId(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetEventIdName(IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetExternalFunctionInfo(IKcString**, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetGeneratedCode(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetArguments(REFIID iid, IEnumUnknown** arguments) override {
+    if (!arguments) return E_POINTER;
+    *arguments = nullptr;
+    std::vector<IUnknown*> list;
+    if (!Arguments(iid, list)) return E_FAIL;
+    return KcObjectEnum::Hand(std::move(list), arguments);
   }
   bool Read(const wchar_t* name, std::wstring& value) override {
     const kxrt::Routine* r = Find();
@@ -451,7 +530,34 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     return true;
   }
 
+ protected:
+  void* Extra(REFIID iid) override {
+    return IsEqualIID(iid, IID_IMT_RuntimeMethod) ? static_cast<IMT_RuntimeMethod*>(this) : nullptr;
+  }
+
  private:
+  // The arguments in their order, each asked for `iid` (with a reference); false when the
+  // routine is gone.
+  bool Arguments(REFIID iid, std::vector<IUnknown*>& list) {
+    if (!Find()) return false;
+    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_);
+         a != RT_NO_INDEX; a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
+      RtArgumentInfo info{};
+      if (!RtReflectArgument(session_, declaring_.group(), declaring_.index(), routine_, a, &info)) continue;
+      void* item = nullptr;
+      if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
+                                 KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid,
+                                 &item)) &&
+          item) {
+        try {
+          list.push_back(static_cast<IUnknown*>(item));
+        } catch (...) {
+          static_cast<IUnknown*>(item)->Release();
+        }
+      }
+    }
+    return true;
+  }
   ClassRef declaring_;
   uint32_t routine_;
   std::wstring name_;

@@ -385,6 +385,67 @@ TEST_F(MetaTest, FullPrototypesAndInheritedScripts) {
   EXPECT_EQ(RtClassHasVariable(session, handle, L"of_none"), 0);
   EXPECT_EQ(RtClassHasVariable(session, RT_CLASS_NOT_FOUND, L"of_base"), 0);
   EXPECT_EQ(RtClassHasVariable(session, handle, nullptr), 0);
+
+  // The routines as meta-model methods: their arguments' types through the routine table's
+  // count and vector (null without arguments) and through the run time's enumeration after it.
+  auto typeName = [&](IUnknown* argument) {
+    IMT_VariableQuery* variable = nullptr;
+    if (!argument || FAILED(argument->QueryInterface(IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
+      return std::wstring(L"(none)");
+    IMT_TypeQuery* type = nullptr;
+    IKcString* name = nullptr;
+    if (SUCCEEDED(variable->GetType(IID_IMT_TypeQuery, reinterpret_cast<void**>(&type)))) type->GetName(&name);
+    if (type) type->Release();
+    variable->Release();
+    return Text(name);
+  };
+  IMT_TypeQuery* type = Type(handle);
+  IEnumUnknown* list = nullptr;
+  ASSERT_EQ(type->GetMethods(IID_IMT_MethodQuery, &list), S_OK);
+  std::vector<std::wstring> seen;
+  for (IMT_MethodQuery* m : Items<IMT_MethodQuery>(list, IID_IMT_MethodQuery)) {
+    IKcString* name = nullptr;
+    m->GetName(&name);
+    std::wstring line = Text(name);
+    int32_t count = -1;
+    EXPECT_EQ(m->GetNumArgs(&count), S_OK);
+    line += L" " + std::to_wstring(count) + L":";
+    int32_t listed = -1, varArgs = -1;
+    IKX_DynamicVector* arguments = reinterpret_cast<IKX_DynamicVector*>(1);
+    EXPECT_EQ(m->GetArgList(IID_IMT_VariableQuery, &listed, &arguments, &varArgs), S_OK);
+    EXPECT_EQ(listed, count);
+    EXPECT_EQ(varArgs, 0);
+    EXPECT_EQ(arguments == nullptr, count == 0);
+    for (int32_t i = 0; arguments && i < listed; ++i) {
+      IUnknown* argument = nullptr;
+      EXPECT_EQ(arguments->GetAt(i, &argument), S_OK);
+      line += L" " + typeName(argument);
+      if (argument) argument->Release();
+    }
+    if (arguments) {
+      IUnknown* past = reinterpret_cast<IUnknown*>(1);
+      EXPECT_EQ(arguments->GetAt(listed, &past), E_INVALIDARG);
+      EXPECT_EQ(past, nullptr);
+      arguments->Release();
+    }
+    IMT_RuntimeMethod* runtime = nullptr;
+    ASSERT_EQ(m->QueryInterface(IID_IMT_RuntimeMethod, reinterpret_cast<void**>(&runtime)), S_OK);
+    IEnumUnknown* each = nullptr;
+    ASSERT_EQ(runtime->GetArguments(IID_IMT_VariableQuery, &each), S_OK);
+    line += L" |";
+    for (IMT_VariableQuery* argument : Items<IMT_VariableQuery>(each, IID_IMT_VariableQuery)) {
+      line += L" " + typeName(argument);
+      argument->Release();
+    }
+    runtime->Release();
+    seen.push_back(line);
+    m->Release();
+  }
+  type->Release();
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(std::vector<std::wstring>(seen.begin(), seen.begin() + 3),
+            (std::vector<std::wstring>{L"of_shared 1: string | string", L"of_ext 2: long string | long string",
+                                       L"of_base 0: |"}));
 }
 
 // Events are listed apart from functions, the private ones only when asked for.

@@ -196,7 +196,7 @@ class VariableObject : public VariableDefaults,
   STDMETHODIMP GetName(IKcString** name) override { return NewText(name_, name); }
   STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
   STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP SetScope(int32_t, int32_t) override { return E_NOTIMPL; }
   STDMETHODIMP SetInitialValueAsInt(int32_t value) override { return SetText(std::to_wstring(value)); }
   STDMETHODIMP SetInitialValueAsBool(int32_t value) override { return SetText(value ? L"true" : L"false"); }
   STDMETHODIMP SetExpression(IKcString*) override { return E_NOTIMPL; }
