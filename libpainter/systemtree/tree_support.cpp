@@ -177,6 +177,9 @@ HRESULT WINAPI PL_BuildPasteSignature(KCPOOL pool, const wchar_t* signature, wch
   }
   bool inArgument = false, commented = false;
   int depth = 0;
+  // Blanks after a commented argument's last character so far: they follow its "*/" when
+  // the argument ends there, so that every argument is commented without its edge blanks.
+  size_t blanks = 0;
   for (; *p; ++p) {
     const wchar_t c = *p;
     if (c == L'(' && depth++ == 0) {
@@ -187,6 +190,7 @@ HRESULT WINAPI PL_BuildPasteSignature(KCPOOL pool, const wchar_t* signature, wch
     if (depth == 1 && (c == L',' || c == L')')) {
       // "*/" closes a "/*" only: an argument without text gets neither.
       if (commented) text[at++] = L'*', text[at++] = L'/';
+      for (; blanks; --blanks) text[at++] = L' ';
       commented = false;
       text[at++] = c;
       inArgument = c == L',';
@@ -199,12 +203,18 @@ HRESULT WINAPI PL_BuildPasteSignature(KCPOOL pool, const wchar_t* signature, wch
       continue;
     }
     if (c == L')' && depth > 1) --depth;
+    if (commented && c == L' ') {
+      ++blanks;
+      continue;
+    }
+    for (; blanks; --blanks) text[at++] = L' ';
     if (inArgument && !commented && c != L' ') {
       text[at++] = L'/', text[at++] = L'*';
       commented = true;
     }
     text[at++] = c;
   }
+  for (; blanks; --blanks) text[at++] = L' ';
   text[at] = L'\0';
   *out = text;
   return S_OK;

@@ -727,6 +727,10 @@ TEST_F(LibraryTree, PasteSignatures) {
       {L"of_run ( )", L"of_run( )"},
       {L"of_none ()", L"of_none()"},
       {L"of_one(long al_x) returns long", L"of_one(/*long al_x*/) returns long"},
+      // Blanks at an argument's edges stay outside its comment, the last argument's too.
+      {L"Add( long a, long b ) returns long", L"Add( /*long a*/, /*long b*/ ) returns long"},
+      {L"f(  a  ,  b  )", L"f(  /*a*/  ,  /*b*/  )"},
+      {L"g( x (1 ) )", L"g( /*x (1 )*/ )"},
       {L"no arguments", L"noarguments"},
       {L"", L""},
       {many, manyWant},

@@ -104,10 +104,10 @@ with temp_dir() as folder:
     checks.equal(".NetDetail of assembly, type, method", props(lines, ".NetDetail"), ["0", "4", "2"])
     checks.equal("assembly's texts", props(lines, "NoEditAction") + props(lines, "Type"), ["1", ".NET Assembly"])
     checks.equal("type's label", props(lines, "Label"), ["Samples.Math"])
-    # The painter comments out each argument of the signature as it stands (kxnetmeta's
-    # signatures have a blank inside each parenthesis).
+    # The painter comments out each argument of the signature without the blanks at its
+    # edges (kxnetmeta's signatures have a blank inside each parenthesis).
     checks.equal("Paste of type, Add, Now", props(lines, "Paste"),
-                 ["Samples.Math", "Add( /*long a*/, /*long b */)", "Now( )"])
+                 ["Samples.Math", "Add( /*long a*/, /*long b*/ )", "Now( )"])
     checks.equal("a method's menu", lines[-2:], ["20307 P&roperties...", "0x00000000"])
 
     # The first expansion registers the assembly's types (nested ones too) with the target's
