@@ -36,9 +36,7 @@ void Drop(IUnknown*& held) {
 
 // ---- CMT_METHOD
 
-CMT_METHOD::CMT_METHOD() {
-  if (FAILED(KcObjectListCreate(&m_locals))) m_locals = nullptr;
-}
+CMT_METHOD::CMT_METHOD() = default;
 
 CMT_METHOD::~CMT_METHOD() {
   for (IUnknown* argument : m_arguments)
@@ -201,7 +199,11 @@ STDMETHODIMP CMT_METHOD::SetReturnType(IUnknown* type) { return KeepType(m_retur
 
 STDMETHODIMP CMT_METHOD::AddLocalVariable(IUnknown* variable) {
   if (!variable) return E_INVALIDARG;
-  if (!m_locals) return E_OUTOFMEMORY;
+  // The list is made by the first local variable: most routines never have one.
+  if (!m_locals && FAILED(KcObjectListCreate(&m_locals))) {
+    m_locals = nullptr;
+    return E_OUTOFMEMORY;
+  }
   IUnknown* identity = Identity(variable);
   if (!identity) return E_INVALIDARG;
   const HRESULT result = m_locals->Append(identity);

@@ -132,8 +132,11 @@ class CMT_Base {
   HRESULT NotifyUnSubscribe(uintptr_t cookie);
 
   LONG m_references = 0;
-  IKX_PropertySet* m_properties = nullptr;  // the property set (a string dictionary)
-  std::vector<IUnknown*> m_subscribers;     // empty until the first Subscribe, then 32 slots
+  HRESULT PropFind(IKcString* name, size_t* at) const;
+  // The property set: names (compared without letter case) with their values, in the order
+  // they were set, held in the object itself.
+  std::vector<std::pair<IKcString*, IKcString*>> m_properties;
+  std::vector<IUnknown*> m_subscribers;  // empty until the first Subscribe, then 32 slots
   bool m_subscribed = false;
 };
 
@@ -319,7 +322,7 @@ class CMT_METHOD : public CMT_Base,
   }
   STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return NotifyUnSubscribe(cookie); }
 
-  bool Ready() const { return m_locals != nullptr; }
+  bool Ready() const { return true; }
 
  protected:
   IKcString* m_name = nullptr;

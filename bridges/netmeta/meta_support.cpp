@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <new>
 
+#include "kxcommon/kc_object_enum.h"
 #include "meta_objects.h"
 
 namespace kxnm {
@@ -257,38 +258,74 @@ STDMETHODIMP CKX_DynamicVector::SetAt(int32_t index, IUnknown* object) {
 
 // ---- The shared part of the three classes.
 
-CMT_Base::CMT_Base() {
-  PinModule();
-  if (FAILED(KcPropertyBagCreate(&m_properties))) m_properties = nullptr;
-}
+CMT_Base::CMT_Base() { PinModule(); }
 
 CMT_Base::~CMT_Base() {
   for (IUnknown* slot : m_subscribers)
     if (slot) slot->Release();
-  if (m_properties) m_properties->Release();
+  for (auto& [name, value] : m_properties) {
+    name->Release();
+    value->Release();
+  }
+}
+
+HRESULT CMT_Base::PropFind(IKcString* name, size_t* at) const {
+  if (!name) return E_INVALIDARG;
+  for (size_t i = 0; i < m_properties.size(); ++i) {
+    int order = 1;
+    if (SUCCEEDED(m_properties[i].first->CompareNoCase(name, &order)) && order == 0) {
+      *at = i;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
 }
 
 HRESULT CMT_Base::PropGet(IKcString* name, IKcString** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  return m_properties ? m_properties->GetPropertyAsString(name, value) : E_OUTOFMEMORY;
+  size_t at = 0;
+  const HRESULT found = PropFind(name, &at);
+  if (FAILED(found)) return found;
+  *value = m_properties[at].second;
+  (*value)->AddRef();
+  return S_OK;
 }
 
 HRESULT CMT_Base::PropSet(IKcString* name, IKcString* value) {
-  if (!m_properties) return E_OUTOFMEMORY;
   if (!name || !value) return E_INVALIDARG;
-  m_properties->DeleteProperty(name);
-  return m_properties->SetPropertyAsString(name, value);
+  // A name set again moves to the end, with the name it is set by now.
+  PropDelete(name);
+  try {
+    m_properties.emplace_back(name, value);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  name->AddRef();
+  value->AddRef();
+  return S_OK;
 }
 
 HRESULT CMT_Base::PropDelete(IKcString* name) {
-  return m_properties ? m_properties->DeleteProperty(name) : E_OUTOFMEMORY;
+  size_t at = 0;
+  const HRESULT found = PropFind(name, &at);
+  if (FAILED(found)) return found;
+  m_properties[at].first->Release();
+  m_properties[at].second->Release();
+  m_properties.erase(m_properties.begin() + static_cast<ptrdiff_t>(at));
+  return S_OK;
 }
 
 HRESULT CMT_Base::PropEnumerate(IEnumUnknown** names) {
   if (!names) return E_POINTER;
   *names = nullptr;
-  return m_properties ? m_properties->Enumerate(names) : E_OUTOFMEMORY;
+  std::vector<IUnknown*> listed;
+  try {
+    for (const auto& [name, value] : m_properties) listed.push_back(name);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  return KcObjectEnum::Share(listed, names);
 }
 
 HRESULT CMT_Base::PropGetLong(IKcString* name, int32_t* value) {
