@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <new>
-#include <unordered_map>
 
 #include "dna_reader.h"
 #include "kxcommon/kc_objlist.h"
@@ -86,32 +85,37 @@ class Text {
   IKcString* m_text = nullptr;
 };
 
-// The string objects of members' texts, made once per reading: a base's member, shared by
-// every type above the base, gives them all the same strings.
+// The string objects of members' texts, made once per reading and kept in the texts: a
+// base's member, shared by every type above the base, gives them all the same strings.
 class Strings {
  public:
   Strings() = default;
   Strings(const Strings&) = delete;
   Strings& operator=(const Strings&) = delete;
   ~Strings() {
-    for (auto& [texts, made] : made_)
-      for (IKcString* text : {made.first, made.second})
-        if (text) text->Release();
+    for (const MemberText* texts : made_)
+      for (IKcString** text : {&texts->madeName, &texts->madeText})
+        if (*text) {
+          (*text)->Release();
+          *text = nullptr;
+        }
   }
   // The member's name (for a routine) and text; false when one cannot be made.
   bool Of(const MemberText& texts, bool routine, IKcString** name, IKcString** text) {
-    auto [at, fresh] = made_.try_emplace(&texts, nullptr, nullptr);
-    if (fresh) {
-      if (routine) kxnm::NewString(texts.name, &at->second.first);
-      kxnm::NewString(texts.text, &at->second.second);
+    if (!texts.madeText) {
+      // Listed before anything is made, so that a half-made pair is released too (a text
+      // listed twice is released once: its slots are emptied).
+      made_.push_back(&texts);
+      if (routine && !texts.madeName) kxnm::NewString(texts.name, &texts.madeName);
+      kxnm::NewString(texts.text, &texts.madeText);
     }
-    *name = at->second.first;
-    *text = at->second.second;
+    *name = texts.madeName;
+    *text = texts.madeText;
     return (!routine || *name) && *text;
   }
 
  private:
-  std::unordered_map<const MemberText*, std::pair<IKcString*, IKcString*>> made_;
+  std::vector<const MemberText*> made_;  // the texts whose strings were made here
 };
 
 // The property names and values every reader object is given, and the members' strings,

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+struct IKcString;
+
 namespace kxdna {
 
 enum class TypeKind { kClass, kStruct, kEnum };
@@ -21,6 +23,10 @@ enum class TypeKind { kClass, kStruct, kEnum };
 struct MemberText {
   std::wstring name;
   std::wstring text;
+  // The string objects the reading's user made of the name and the text, kept here so that a
+  // shared member's are made once (the reader leaves them null and never reads them).
+  mutable IKcString* madeName = nullptr;
+  mutable IKcString* madeText = nullptr;
 };
 using MemberRef = std::shared_ptr<const MemberText>;
 
