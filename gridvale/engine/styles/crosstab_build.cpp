@@ -71,8 +71,8 @@ class RankedKeys {
   }
   // The index of each of `count` keys (keys[0], keys[stride], ..., one value per level)
   // among the distinct keys met so far, into out[0], out[1], ...: a key met for the
-  // first time is kept under the next index. The keys are all hashed before any is
-  // looked up.
+  // first time is kept under the next index. A key equal to the one before it takes its
+  // index; the others are all hashed before any is looked up.
   void Intern(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out);
   // Sorts the distinct keys, so that At and Of go by rank (no key is interned after
   // that); the index each key had, by rank.
@@ -91,16 +91,25 @@ class RankedKeys {
   int32_t last_ = -1;      // the index Intern gave last
   uint32_t lastHash_ = 0;  // its key's hash
   std::vector<uint32_t> hashes_;
+  std::vector<uint8_t> repeats_;  // per key of an Intern call: it equals the key before it
 
   int32_t Find(const GVCrosstabKey* key, uint32_t h);
 };
 
 void RankedKeys::Intern(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out) {
   hashes_.resize(static_cast<size_t>(count));
+  repeats_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const GVCrosstabKey* key = keys + static_cast<size_t>(i) * stride;
+    // Rows often come in runs of one key.
+    const bool repeat = i > 0 && compareKeys(key - stride, key, levels_) == 0;
+    repeats_[static_cast<size_t>(i)] = repeat ? 1 : 0;
+    if (!repeat) hashes_[static_cast<size_t>(i)] = hashKey(key, levels_);
+  }
   for (int32_t i = 0; i < count; ++i)
-    hashes_[static_cast<size_t>(i)] = hashKey(keys + static_cast<size_t>(i) * stride, levels_);
-  for (int32_t i = 0; i < count; ++i)
-    out[i] = Find(keys + static_cast<size_t>(i) * stride, hashes_[static_cast<size_t>(i)]);
+    out[i] = repeats_[static_cast<size_t>(i)]
+                 ? out[i - 1]
+                 : Find(keys + static_cast<size_t>(i) * stride, hashes_[static_cast<size_t>(i)]);
 }
 
 // The index of `key`, of hash `h`.
@@ -210,9 +219,13 @@ bool readRows(GVCrosstabSource& source, const GVCrosstabShape& s, int32_t n, Ran
 }
 
 // The running aggregates of the cells of one column key, by row key index.
+// Without a decimal value, a cell's value keeps only its double aggregate and the rows
+// it counted: the running aggregate GVCrosstabTotal::Add keeps, in less room.
 struct ColumnCells {
   std::vector<uint8_t> seen;            // the cell has source rows
-  std::vector<GVCrosstabTotal> totals;  // one per value of each cell
+  std::vector<GVCrosstabTotal> totals;  // one per value of each cell, with a decimal value
+  std::vector<double> sums;             // one per value of each cell, without one
+  std::vector<int32_t> counts;
 };
 
 // The rows of `rows` ordered by rank (below `ranks`), rows of one rank in the order
@@ -254,6 +267,14 @@ std::vector<std::wstring> textsOf(const Key& key) {
   texts.reserve(key.size());
   for (const GVCrosstabValue& value : key) texts.push_back(value.Shown());
   return texts;
+}
+
+// Adds `number` to the double aggregate `total` of `counted` rows.
+inline void addApproximate(GVCrosstabFold fold, double number, double* total, int32_t* counted) {
+  if (fold == GVCrosstabFold::Max) *total = *counted ? fmax(*total, number) : number;
+  else if (fold == GVCrosstabFold::Min) *total = *counted ? fmin(*total, number) : number;
+  else *total += number;
+  ++*counted;
 }
 
 std::wstring lower(std::wstring text) {
@@ -335,10 +356,7 @@ void GVCrosstabSource::ReadRows(int32_t first, int32_t count, int columnLevels, 
 }
 
 void GVCrosstabTotal::AddApproximate(GVCrosstabFold fold, double number) {
-  if (fold == GVCrosstabFold::Max) total = counted ? fmax(total, number) : number;
-  else if (fold == GVCrosstabFold::Min) total = counted ? fmin(total, number) : number;
-  else total += number;
-  ++counted;
+  addApproximate(fold, number, &total, &counted);
 }
 
 void GVCrosstabTotal::Add(GVCrosstabFold fold, double number) {
@@ -432,6 +450,8 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   RankedKeys rowKeys(s.rowLevels);
   std::vector<ColumnCells> cellsOf;  // by column key index, while the cells are added up as the rows come
   bool added = std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0;
+  bool anyExact = false;
+  for (const RowNumbers& one : numbers) anyExact = anyExact || one.exact;
   if (added) {
     for (RowNumbers& one : numbers) one.Size(static_cast<size_t>(kBlock));
     const uint64_t budget = 4 * static_cast<uint64_t>(n) + 1024;
@@ -451,11 +471,25 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
           slots += static_cast<uint64_t>(size - cells.seen.size()) * valueCount;
           if (slots > budget) return false;
           cells.seen.resize(size);
-          cells.totals.resize(size * valueCount);
+          if (anyExact) {
+            cells.totals.resize(size * valueCount);
+          } else {
+            cells.sums.resize(size * valueCount);
+            cells.counts.resize(size * valueCount);
+          }
         }
         cells.seen[row] = 1;
-        for (size_t value = 0; value < valueCount; ++value)
-          numbers[value].AddTo(&cells.totals[row * valueCount + value], folds[value], static_cast<size_t>(i));
+        if (anyExact) {
+          for (size_t value = 0; value < valueCount; ++value)
+            numbers[value].AddTo(&cells.totals[row * valueCount + value], folds[value], static_cast<size_t>(i));
+          continue;
+        }
+        for (size_t value = 0; value < valueCount; ++value) {
+          const RowNumbers& from = numbers[value];
+          if (from.present[static_cast<size_t>(i)])
+            addApproximate(folds[value], from.numbers[static_cast<size_t>(i)], &cells.sums[row * valueCount + value],
+                           &cells.counts[row * valueCount + value]);
+        }
       }
       return true;
     };
@@ -512,25 +546,48 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   const std::vector<int32_t> rowOrder = rowKeys.Rank();
   const int32_t ranks = rowKeys.Count();
   std::vector<int32_t> textOfRank(static_cast<size_t>(ranks));  // rank -> index of its level texts
-  std::map<std::vector<std::wstring>, int32_t> textIndex;
-  for (int32_t k = 0; k < ranks; ++k) {
-    auto found = textIndex.emplace(textsOf(rowKeys.Of(k)), static_cast<int32_t>(textIndex.size()));
-    textOfRank[static_cast<size_t>(k)] = found.first->second;
+  // Distinct keys of texts only show distinct level texts; a number or a null may show
+  // what another key shows.
+  bool textsOnly = true;
+  for (int32_t k = 0; textsOnly && k < ranks; ++k)
+    for (int level = 0; textsOnly && level < s.rowLevels; ++level)
+      textsOnly = rowKeys.At(k, level).kind == GVCrosstabValue::Text;
+  size_t distinctTexts = static_cast<size_t>(ranks);
+  if (textsOnly) {
+    std::iota(textOfRank.begin(), textOfRank.end(), 0);
+  } else {
+    std::map<std::vector<std::wstring>, int32_t> textIndex;
+    for (int32_t k = 0; k < ranks; ++k) {
+      auto found = textIndex.emplace(textsOf(rowKeys.Of(k)), static_cast<int32_t>(textIndex.size()));
+      textOfRank[static_cast<size_t>(k)] = found.first->second;
+    }
+    distinctTexts = textIndex.size();
   }
-  std::vector<int32_t> rowOfText(textIndex.size(), -1);
-  for (GVCrosstabColumn& column : columns_) column.cells.reserve(textIndex.size());
-  // The crosstab row of row rank `k`, made with empty cells when its level texts are met
-  // for the first time.
+  std::vector<int32_t> rowOfText(distinctTexts, -1);
+  std::vector<int32_t> rankOfRow;  // the row rank each crosstab row was made for
+  rankOfRow.reserve(distinctTexts);
+  // The crosstab row of row rank `k`, made when its level texts are met for the first
+  // time.
   auto crosstabRow = [&](int32_t k) {
     int32_t& at = rowOfText[static_cast<size_t>(textOfRank[static_cast<size_t>(k)])];
     if (at < 0) {
-      for (GVCrosstabColumn& column : columns_) {
-        column.cells.push_back(column.rowColumn ? rowKeys.At(k, column.position).Value() : GVCrosstabValue());
-        if (column.rowColumn) column.cells.back().text = column.cells.back().Shown();
-      }
+      rankOfRow.push_back(k);
       at = rows_++;
     }
     return at;
+  };
+  // Once every crosstab row is made: the cells of all columns, empty but for the row
+  // columns' level texts.
+  auto makeCells = [&] {
+    for (GVCrosstabColumn& column : columns_) {
+      column.cells.resize(static_cast<size_t>(rows_));
+      if (!column.rowColumn) continue;
+      for (int32_t at = 0; at < rows_; ++at) {
+        GVCrosstabValue& cell = column.cells[static_cast<size_t>(at)];
+        cell = rowKeys.At(rankOfRow[static_cast<size_t>(at)], column.position).Value();
+        cell.text = cell.Shown();
+      }
+    }
   };
 
   if (added) {
@@ -543,6 +600,7 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
         if (row < cells.seen.size() && cells.seen[row]) crosstabRow(k);
       }
     }
+    makeCells();
     std::vector<int32_t> rankOf(rowOrder.size());
     for (size_t k = 0; k < rowOrder.size(); ++k) rankOf[static_cast<size_t>(rowOrder[k])] = static_cast<int32_t>(k);
     for (int32_t g = 0; g < groups; ++g) {
@@ -551,9 +609,18 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
       for (size_t row = 0; row < cells.seen.size(); ++row) {
         if (!cells.seen[row]) continue;
         const int32_t at = crosstabRow(rankOf[row]);
-        for (size_t value = 0; value < valueCount; ++value)
-          columns_[first + static_cast<int>(value)].cells[at] =
-              cells.totals[row * valueCount + value].Value(folds[value]);
+        for (size_t value = 0; value < valueCount; ++value) {
+          const size_t slot = row * valueCount + value;
+          GVCrosstabTotal total;
+          if (anyExact) {
+            total = cells.totals[slot];
+          } else {
+            total.total = cells.sums[slot];
+            total.counted = cells.counts[slot];
+            total.inexact = true;
+          }
+          columns_[first + static_cast<int>(value)].cells[at] = total.Value(folds[value]);
+        }
       }
     }
     return true;
@@ -564,6 +631,9 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   toRanks(columnOrder, &columnRank);
   toRanks(rowOrder, &rank);
   const std::vector<int32_t> byCell = orderByCell(columnRank, groups, rank, ranks);
+  // The crosstab rows are made in the order the cells come.
+  for (const int32_t row : byCell) crosstabRow(rank[static_cast<size_t>(row)]);
+  makeCells();
   std::vector<int32_t> cellRows;
   for (size_t start = 0; start < byCell.size();) {
     const int32_t g = columnRank[static_cast<size_t>(byCell[start])];

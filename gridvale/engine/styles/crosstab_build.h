@@ -25,10 +25,10 @@ constexpr int kGVCrosstabColumnLimit = 300;
 // decimal beside the nearest double, and is shown and written by the decimal.
 struct GVCrosstabValue {
   enum Kind : uint8_t { Null = 0, Number = 1, Text = 2 } kind = Null;
+  bool exact = false;  // beside the kind, so that a crosstab's many cells take less room
   double number = 0;
-  std::wstring text;
-  bool exact = false;
   KcDecimal decimal{};
+  std::wstring text;
 
   static GVCrosstabValue OfNumber(double value, std::wstring shown);
   // An exact number; a null decimal gives a null value.
