@@ -94,6 +94,10 @@ int CollectEntry(KcLibEntryRecord* record, void* data) {
   return 0;
 }
 
+}  // namespace
+
+namespace kxmg {
+
 void ReturnNullInteger(RtCallContext* call) {
   RtValue v{};
   v.value.number = 0;
@@ -109,10 +113,6 @@ void ReturnInteger(RtCallContext* call, int32_t n) {
   v.type = RT_T_INT;
   RtSetReturnValue(call, &v);
 }
-
-}  // namespace
-
-namespace kxmg {
 
 // The current target through the context's services (the current-target service, else the
 // workspace's current target), with a reference; null when there is none.

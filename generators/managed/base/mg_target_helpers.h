@@ -1,9 +1,10 @@
-// Target and class look-ups the managed generators share, and the two information exports
-// both generators answer alike.
+// Target and class look-ups the managed generators share, the two information exports both
+// generators answer alike, and the return values and model texts their exports hand back.
 #pragma once
 
 #include <stdint.h>
 
+#include "kxcommon/kc_ckx_string.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_session.h"
 #include <string>
@@ -16,6 +17,17 @@
 uint32_t FindLibraryClass(RtSession* session, const wchar_t* library, const wchar_t* name);
 
 namespace kxmg {
+
+// A model string's text; "" for an empty string.
+inline const wchar_t* ModelText(const CKX_String& s) {
+  const wchar_t* t = s.GetText();
+  return t ? t : L"";
+}
+
+// Sets the call's return value to a null integer.
+void ReturnNullInteger(RtCallContext* call);
+// Sets the call's return value to the integer n.
+void ReturnInteger(RtCallContext* call, int32_t n);
 
 // The current target through the context's services (the current-target service, else the
 // workspace's current target), with a reference; null when there is none.

@@ -16,43 +16,13 @@
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
+#include "mg_model_exports.h"
 #include "mg_target_helpers.h"
 #include "model/ws_exports.h"
 #include "model/ws_model.h"
 
-namespace {
-
-template <class T>
-T* FromHandle(uint32_t handle) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(handle));
-}
-template <class T>
-uint32_t ToHandle(T* record) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record));
-}
-
-const wchar_t* Text(const CKX_String& s) {
-  const wchar_t* t = s.GetText();
-  return t ? t : L"";
-}
-
-void ReturnNullInteger(RtCallContext* call) {
-  RtValue v{};
-  v.value.number = 0;
-  v.info = RT_INFO_NUMBER | RT_VALUE_NULL;
-  v.type = RT_T_INT;
-  RtSetReturnValue(call, &v);
-}
-
-void ReturnInteger(RtCallContext* call, int32_t n) {
-  RtValue v{};
-  v.value.number = n;
-  v.info = RT_INFO_NUMBER;
-  v.type = RT_T_INT;
-  RtSetReturnValue(call, &v);
-}
-
-}  // namespace
+using kxmg::FromHandle;
+using kxmg::ToHandle;
 
 extern "C" uint32_t __stdcall HelperInitNVOsInfoFunc() { return ToHandle(BuildNVOsInfo(SyGetIdeContext())); }
 
@@ -72,44 +42,12 @@ extern "C" uint32_t __stdcall HelperGetFuncHandle(uint32_t object, int32_t index
 
 extern "C" int32_t __stdcall HelperGetKXLCount(uint32_t root) { return FromHandle<NVOsInfo>(root)->kxlCount; }
 
-extern "C" int __stdcall helper_get_kxl_info(RtCallContext* call, int) {
-  const KXLInfo* l = FromHandle<KXLInfo>(RtArgULong(call, nullptr));
-  RtValue* path = RtArgRef(call);
-  RtValue* count = RtArgRef(call);
-  if (l) {
-    RtSetRefString(call, path, Text(l->libraryName), 0);
-    RtSetRefInt(call, count, static_cast<int16_t>(l->nvoCount));
-  }
-  ReturnNullInteger(call);
-  return 1;
-}
+extern "C" int __stdcall helper_get_kxl_info(RtCallContext* call, int) { return kxmg::HelperGetKxlInfo<KXLInfo>(call); }
 
-extern "C" int __stdcall helper_get_nvo_info(RtCallContext* call, int) {
-  const NVOInfo* o = FromHandle<NVOInfo>(RtArgULong(call, nullptr));
-  RtValue* name = RtArgRef(call);
-  RtValue* count = RtArgRef(call);
-  if (o) {
-    RtSetRefString(call, name, Text(o->name), 0);
-    RtSetRefInt(call, count, static_cast<int16_t>(o->funcCount));
-  }
-  ReturnNullInteger(call);
-  return 1;
-}
+extern "C" int __stdcall helper_get_nvo_info(RtCallContext* call, int) { return kxmg::HelperGetNvoInfo<NVOInfo>(call); }
 
 extern "C" int __stdcall helper_get_func_info(RtCallContext* call, int) {
-  const FuncInfo* f = FromHandle<FuncInfo>(RtArgULong(call, nullptr));
-  RtValue* name = RtArgRef(call);
-  RtValue* prototype = RtArgRef(call);
-  RtValue* signature = RtArgRef(call);
-  RtValue* inherited = RtArgRef(call);
-  if (f) {
-    RtSetRefString(call, name, Text(f->name), 0);
-    RtSetRefString(call, prototype, Text(f->prototype), 0);
-    RtSetRefString(call, signature, Text(f->signature), 0);
-    RtSetRefBoolean(call, inherited, f->inherited);
-  }
-  ReturnNullInteger(call);
-  return 1;
+  return kxmg::HelperGetFuncInfo<FuncInfo>(call);
 }
 
 extern "C" int __stdcall helper_get_project_default_values(RtCallContext* call, int count) {
@@ -117,16 +55,7 @@ extern "C" int __stdcall helper_get_project_default_values(RtCallContext* call, 
 }
 
 extern "C" int __stdcall helper_init_target_nvos_info_func(RtCallContext* call, int) {
-  const wchar_t* file = RtArgString(call, nullptr);
-  RtValue* root = RtArgRef(call);
-  SyIdeContext* context = kxmg::TargetContext(file);
-  if (!context) {
-    ReturnInteger(call, 0);
-    return 1;
-  }
-  RtSetRefLong(call, root, static_cast<int32_t>(ToHandle(BuildNVOsInfo(context))));
-  ReturnNullInteger(call);
-  return 1;
+  return kxmg::HelperInitTargetNvosInfo(call, &BuildNVOsInfo);
 }
 
 extern "C" int __stdcall helper_get_dlls(RtCallContext* call, int count) { return kxmg::HelperGetDlls(call, count); }
@@ -146,7 +75,7 @@ namespace {
 
 void CopyCut(const CKX_String& from, wchar_t* to, int room) {
   if (!to || room <= 0) return;
-  const wchar_t* text = Text(from);
+  const wchar_t* text = kxmg::ModelText(from);
   const size_t n = std::min<size_t>(std::wcslen(text), static_cast<size_t>(room - 1));
   std::wmemcpy(to, text, n);
   to[n] = 0;
