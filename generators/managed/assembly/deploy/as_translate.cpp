@@ -5,28 +5,13 @@
 #include "deploy/as_deployment.h"
 #include "kxgenshare/kxgenshare_dotnet.h"
 #include "mg_batch_run.h"
+#include "mg_build_files.h"
 
 namespace {
 
 using kxmg::BatchText;
 
 CKX_String Make(const std::wstring& text) { return CKX_String(text.c_str()); }
-
-std::wstring VersionText(const KXGVersionNumbers& version) {
-  wchar_t text[51];
-  swprintf(text, 51, L"%d.%d.%d.%d", version.major, version.minor, version.build, version.revision);
-  return text;
-}
-
-// A search for the entry finds it and it is no folder.
-bool IsPlainFile(const std::wstring& path) {
-  if (path.empty()) return false;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 }  // namespace
 
@@ -54,26 +39,11 @@ std::wstring KXCSTRANSDeployment::TranslatorScriptText() const {
   return text;
 }
 
-std::wstring KXCSTRANSDeployment::ResourceListText() const {
-  std::wstring resources;
-  const ASStringList& entries = settings_->ResourceFiles;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::wstring path = TextOf(entries[i]);
-    if (!IsPlainFile(path)) continue;
-    const size_t slash = path.rfind(L'\\');
-    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (!resources.empty()) resources += L";";
-    resources += L"\"" + path + L"\",\"" + name + L"\"";
-  }
-  return resources;
-}
+std::wstring KXCSTRANSDeployment::ResourceListText() const { return kxmg::ResourceListText(settings_->ResourceFiles); }
 
 void KXCSTRANSDeployment::WriteTranslatorInputs() {
   NVOAssSettings& s = *settings_;
-  GenAssemblyInfoFile(workFolder_.c_str(), L"AssemblyInfo.bak", s.productName.GetText(), s.companyName.GetText(),
-                      s.description.GetText(), s.copyright.GetText(), VersionText(s.assemblyVersion).c_str(),
-                      VersionText(s.fileVersion).c_str(), VersionText(s.productVersion).c_str(),
-                      s.SignAssembly && s.AllowPartiallyTrustedCallers ? 1 : 0);
+  kxmg::WriteAssemblyInfoBackup(workFolder_, s);
 
   KXGTranslatorRequest request;
   request.kind = 3;

@@ -14,6 +14,7 @@
 #include "kxgenshare/kxgenshare.h"
 #include "kxruntime/rt_session.h"
 #include "mg_batch_run.h"
+#include "mg_build_files.h"
 #include "mg_module.h"
 
 namespace {
@@ -24,29 +25,6 @@ constexpr UINT kSetupFailed = 35;
 constexpr UINT kMakingSetup = 36;
 constexpr UINT kNoCompiler = 139;
 constexpr UINT kNoManifestTool = 144;
-
-// The folder of a resource item: the item itself when it ends with a backslash, else its
-// directory part, without a final backslash.
-std::wstring ResourceFolder(const std::wstring& item) {
-  std::wstring folder;
-  if (!item.empty() && item.back() == L'\\') {
-    folder = item;
-  } else if (wchar_t* directory = KcPathDirectoryDup(item.c_str())) {
-    folder = directory;
-    KcDelete(directory);
-  }
-  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return folder;
-}
-
-bool IsPlainFile(const std::wstring& path) {
-  if (path.empty()) return false;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::vector<const wchar_t*> Pointers(const std::vector<std::wstring>& texts) {
   std::vector<const wchar_t*> pointers;
@@ -73,7 +51,7 @@ void KXINVOAssGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
   for (const std::wstring& path : TargetAssemblyReferences()) s.AssemblyFiles.push_back(CKX_String(path.c_str()));
   s.resourceFolders.clear();
   for (const CKX_String& item : s.ResourceFiles)
-    s.resourceFolders.push_back(CKX_String(ResourceFolder(TextOf(item)).c_str()));
+    s.resourceFolders.push_back(CKX_String(kxmg::ResourceFolder(TextOf(item)).c_str()));
   s.dashesInIdentifiers = SyProfileGetInt(m_context, L"kx", L"DashesInIdentifiers", 0) == 1 ? 1 : 0;
   s.cancelEvent = m_cancelEvent;
   // The tools run in the working folder: one named relative to the current folder (a project
@@ -128,7 +106,7 @@ void KXINVOAssGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
     std::wstring names;
     for (const CKX_String& item : s.ResourceFiles) {
       const std::wstring path = TextOf(item);
-      if (!IsPlainFile(path)) continue;
+      if (!kxmg::IsPlainFile(path)) continue;
       const size_t slash = path.rfind(L'\\');
       names += (slash == std::wstring::npos ? path : path.substr(slash + 1)) + L"\n";
     }

@@ -13,23 +13,8 @@
 
 namespace {
 
-// The message `id` formatted with the arguments, at most 1024 characters.
-template <typename... Args>
-std::wstring Format(UINT id, Args... args) {
-  const std::wstring pattern = kxmg::LoadText(id);
-  wchar_t buffer[1025] = {};
-  _snwprintf(buffer, 1024, pattern.c_str(), args...);
-  return buffer;
-}
-
-// A text formatted from a pattern into `size` characters.
-template <typename... Args>
-std::wstring FormatCut(size_t size, const wchar_t* pattern, Args... args) {
-  std::vector<wchar_t> buffer(size + 1, L'\0');
-  _snwprintf(buffer.data(), size, pattern, args...);
-  buffer[size] = L'\0';
-  return buffer.data();
-}
+using kxmg::Format;
+using kxmg::FormatCut;
 
 const wchar_t kIndent[] = L"      ";
 

@@ -6,28 +6,15 @@
 #include <stdio.h>
 
 #include "kxgenshare/kxgenshare_dotnet.h"
+#include "mg_build_files.h"
 
 namespace {
 
 CKX_String Make(const std::wstring& text) { return CKX_String(text.c_str()); }
 
-std::wstring VersionText(const KXGVersionNumbers& version) {
-  wchar_t text[51];
-  swprintf(text, 51, L"%d.%d.%d.%d", version.major, version.minor, version.build, version.revision);
-  return text;
-}
-
 // Creates the folder; an existing one is accepted.
 bool MakeFolder(const std::wstring& folder) {
   return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-bool IsPlainFile(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -79,10 +66,7 @@ void KXCSTRANSDeployment::WriteTranslatorScript(const std::wstring& batchFile, b
   if (scriptTarget) return;
 
   NVOWebSettings& s = *settings_;
-  GenAssemblyInfoFile(webAppFolder_.c_str(), L"AssemblyInfo.bak", s.productName.GetText(), s.companyName.GetText(),
-                      s.description.GetText(), s.copyright.GetText(), VersionText(s.assemblyVersion).c_str(),
-                      VersionText(s.fileVersion).c_str(), VersionText(s.productVersion).c_str(),
-                      s.SignAssembly && s.AllowPartiallyTrustedCallers ? 1 : 0);
+  kxmg::WriteAssemblyInfoBackup(webAppFolder_, s);
 
   KXGTranslatorRequest request;
   request.kind = 2;
@@ -165,15 +149,7 @@ int32_t KXCSTRANSDeployment::BuildScriptTarget() {
   request.objectAssembly = Make(L"");
   request.fullRebuild = 1;
   request.delaySign = 0;
-  std::wstring resources;
-  for (const CKX_String& entry : s.ResourceFiles) {
-    const std::wstring path = TextOf(entry);
-    if (path.empty() || !IsPlainFile(path)) continue;
-    const size_t slash = path.rfind(L'\\');
-    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (!resources.empty()) resources += L";";
-    resources += L"\"" + path + L"\",\"" + name + L"\"";
-  }
+  const std::wstring resources = kxmg::ResourceListText(s.ResourceFiles);
   if (!resources.empty()) request.resources = Make(resources);
   GenResponseFileForKxcstrans(&request, (webAppFolder_ + L"\\projectinfo.txt").c_str());
 

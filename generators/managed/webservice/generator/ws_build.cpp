@@ -12,6 +12,7 @@
 #include "generator/ws_generator.h"
 #include "kxcommon/kc_path.h"
 #include "kxgenshare/kxgenshare_dotnet.h"
+#include "mg_build_files.h"
 #include "mg_module.h"
 
 namespace {
@@ -50,20 +51,6 @@ std::wstring FileNamePart(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// The folder of a resource item: the item itself when it ends with a backslash, else its
-// directory part, without a final backslash.
-std::wstring ResourceFolder(const std::wstring& item) {
-  std::wstring folder;
-  if (!item.empty() && item.back() == L'\\') {
-    folder = item;
-  } else if (wchar_t* directory = KcPathDirectoryDup(item.c_str())) {
-    folder = directory;
-    KcDelete(directory);
-  }
-  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return folder;
-}
-
 }  // namespace
 
 void KXINVOWebGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
@@ -78,7 +65,7 @@ void KXINVOWebGeneratorImpl::DoBuild(KXIGeneratorBaseImpl*) {
   if (!m_targetFolder[0]) SetTempFolder(m_applicationFolder);
   s.resourceFolders.clear();
   for (const CKX_String& item : s.ResourceFiles)
-    s.resourceFolders.push_back(CKX_String(ResourceFolder(TextOf(item)).c_str()));
+    s.resourceFolders.push_back(CKX_String(kxmg::ResourceFolder(TextOf(item)).c_str()));
   s.dashesInIdentifiers = SyProfileGetInt(m_context, L"kx", L"DashesInIdentifiers", 0) == 1 ? 1 : 0;
   s.cancelEvent = m_cancelEvent;
   s.buildText = CKX_String(TextOf(m_applicationName).c_str());
