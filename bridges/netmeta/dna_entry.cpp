@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "dna_reader.h"
 #include "kxcommon/kc_objlist.h"
@@ -93,6 +95,8 @@ class Strings {
   Strings(const Strings&) = delete;
   Strings& operator=(const Strings&) = delete;
   ~Strings() {
+    for (auto& [text, name] : names_)
+      if (name) name->Release();
     for (const MemberText* texts : made_)
       for (IKcString** text : {&texts->madeName, &texts->madeText})
         if (*text) {
@@ -106,7 +110,7 @@ class Strings {
       // Listed before anything is made, so that a half-made pair is released too (a text
       // listed twice is released once: its slots are emptied).
       made_.push_back(&texts);
-      if (routine && !texts.madeName) kxnm::NewString(texts.name, &texts.madeName);
+      if (routine && !texts.madeName) texts.madeName = Name(texts.name);
       kxnm::NewString(texts.text, &texts.madeText);
     }
     *name = texts.madeName;
@@ -115,7 +119,18 @@ class Strings {
   }
 
  private:
+  // A routine's name: one object for each name (overloads and routines of one name in many
+  // types share it), with a reference for the caller; null when it cannot be made.
+  IKcString* Name(const std::wstring& name) {
+    IKcString*& made = names_[name];
+    if (!made && FAILED(kxnm::NewString(name, &made))) made = nullptr;
+    if (made) made->AddRef();
+    return made;
+  }
+
   std::vector<const MemberText*> made_;  // the texts whose strings were made here
+  // The routines' names, by their text (views of the members' texts, which outlive them).
+  std::unordered_map<std::wstring_view, IKcString*> names_;
 };
 
 // The property names and values every reader object is given, and the members' strings,

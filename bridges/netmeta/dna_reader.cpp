@@ -895,6 +895,7 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
   const auto [firstMethod, lastMethod] = md.ListRange(kTypeDef, at, 5, kMethodDef);
   std::vector<TypeName> parameters;
   std::vector<std::string_view> names;
+  out->methods.reserve(lastMethod - firstMethod);
   for (uint32_t method = firstMethod; method < lastMethod; ++method) {
     const uint32_t flags = md.Cell(kMethodDef, method, 2);
     if ((flags & kAccessMask) != kMemberPublic || (!own && (flags & kStatic))) continue;

@@ -332,7 +332,7 @@ class CMT_METHOD : public CMT_Base,
   IMT_TypeQuery* m_returnType = nullptr;
   IKcString* m_mangled = nullptr;  // no setter: a derived class fills them
   IKcString* m_display = nullptr;
-  IKcObjectList* m_locals = nullptr;
+  IKcObjectList* m_locals = nullptr;  // made by the first AddLocalVariable
   IMT_TypeQuery* m_declaring = nullptr;
   int32_t m_eventId = 0;
   IKcString* m_externalName = nullptr;
