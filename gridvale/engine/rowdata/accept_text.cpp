@@ -149,35 +149,45 @@ std::optional<std::wstring> editorText(GVInstance* instance) {
 }
 
 // The plain form of a number written as data files write it, whatever the user's
-// locale: [blanks][+|-]digits[.digits][e|E[+|-]digits][blanks], no grouping.
-std::optional<std::wstring> pointNumber(std::wstring_view text) {
+// locale: [blanks][+|-]digits[.digits][e|E[+|-]digits][blanks], no grouping. The plain
+// form is the number's own characters less a leading plus sign, so it is the part of the
+// text they stand in: false when the text is no such number.
+bool pointSpan(std::wstring_view text, std::wstring_view* plain) {
   const size_t n = text.size();
   size_t i = 0;
   auto blank = [&] { return i < n && (text[i] == L' ' || text[i] == L'\t'); };
   auto digit = [&] { return i < n && text[i] >= L'0' && text[i] <= L'9'; };
-  std::wstring out;
   while (blank()) ++i;
+  size_t from = i;
   if (i < n && (text[i] == L'+' || text[i] == L'-')) {
-    if (text[i] == L'-') out += L'-';
+    if (text[i] == L'+') from = i + 1;
     ++i;
   }
   int digits = 0;
-  for (; digit(); ++digits) out += text[i++];
+  for (; digit(); ++digits) ++i;
   if (i < n && text[i] == L'.') {
-    out += text[i++];
-    for (; digit(); ++digits) out += text[i++];
+    ++i;
+    for (; digit(); ++digits) ++i;
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return false;
   if (i < n && (text[i] == L'e' || text[i] == L'E')) {
-    out += text[i++];
-    if (i < n && (text[i] == L'+' || text[i] == L'-')) out += text[i++];
+    ++i;
+    if (i < n && (text[i] == L'+' || text[i] == L'-')) ++i;
     int exponent = 0;
-    for (; digit(); ++exponent) out += text[i++];
-    if (exponent == 0) return std::nullopt;
+    for (; digit(); ++exponent) ++i;
+    if (exponent == 0) return false;
   }
+  const size_t to = i;
   while (blank()) ++i;
-  if (i != n) return std::nullopt;
-  return out;
+  if (i != n) return false;
+  *plain = text.substr(from, to - from);
+  return true;
+}
+
+std::optional<std::wstring> pointNumber(std::wstring_view text) {
+  std::wstring_view plain;
+  if (!pointSpan(text, &plain)) return std::nullopt;
+  return std::wstring(plain);
 }
 
 // The plain form of a number text in the locale mode; nullopt when it is no number.
@@ -194,7 +204,7 @@ std::optional<std::wstring> plainNumber(const wchar_t* text, int localeMode) {
 // The value of a plain number text, as wcstod reads it. A short text of digits, point,
 // sign and exponent is read without the C run-time's locale and locks; anything else,
 // and a value beyond the range of a double, is left to wcstod.
-double plainValue(const std::wstring& plain) {
+double plainValue(std::wstring_view plain) {
   char narrow[64];
   const size_t n = plain.size();
   bool simple = n > 0 && n < sizeof narrow;
@@ -208,12 +218,12 @@ double plainValue(const std::wstring& plain) {
     const auto read = std::from_chars(narrow, narrow + n, value);
     if (read.ec == std::errc{} && read.ptr == narrow + n) return value;
   }
-  return wcstod(plain.c_str(), nullptr);
+  return wcstod(std::wstring(plain).c_str(), nullptr);
 }
 
 // The value of a plain integer text of a sign and at most nine digits, read without the
 // C run-time's locale and locks: false for any other text, which wcstol reads.
-bool shortIntegerValue(const std::wstring& plain, int32_t* value) {
+bool shortIntegerValue(std::wstring_view plain, int32_t* value) {
   const size_t n = plain.size();
   const size_t first = n > 0 && plain[0] == L'-' ? 1 : 0;
   if (n == first || n - first > 9) return false;
@@ -245,10 +255,16 @@ bool parseDateTime(const wchar_t* text, int type, bool editMask, KcDateTime* out
   return KcDateTimeCheck(out, text, dateKind(type), 1) == KC_DT_OK;
 }
 
+// A pool block of the instance holding `value`, cleared first as gvInstanceAlloc clears
+// its blocks: the clearing of a block of known size is written inline, where every
+// imported value would otherwise take a call into the C runtime for it.
 template <class T>
 void* newBlock(GVInstance* instance, const T& value) {
-  auto* block = static_cast<T*>(gvInstanceAlloc(instance, sizeof(T)));
-  if (block) *block = value;
+  if (!instance || !instance->pool) return nullptr;
+  auto* block = static_cast<T*>(KcPoolAlloc(instance->pool, sizeof(T), instance->subPool));
+  if (!block) return nullptr;
+  memset(static_cast<void*>(block), 0, sizeof(T));
+  *block = value;
   return block;
 }
 
@@ -391,6 +407,10 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
   // the value is then read from.
   const bool plainMode = localeMode == GV_NUMBERS_PLAIN || localeMode == GV_NUMBERS_POINT;
   std::optional<std::wstring> checked;
+  // In the point mode the plain form is a part of the text itself, read with no copy.
+  const bool pointMode = localeMode == GV_NUMBERS_POINT;
+  std::wstring_view pointPlain;
+  bool pointRead = false;
   if (text) {
     switch (type) {
       case GV_COL_CHAR:
@@ -400,6 +420,11 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
         break;
       case GV_COL_NUMBER:
       case GV_COL_DECIMAL:
+        if (pointMode) {
+          pointRead = pointSpan(s, &pointPlain);
+          typeRefused = !pointRead;
+          break;
+        }
         if (plainMode) checked = plainNumber(s, localeMode);
         typeRefused = plainMode ? !checked : !numberCheck(s, localeMode);
         break;
@@ -420,6 +445,8 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       }
       case GV_COL_LONG:
       case GV_COL_ULONG: {
+        if (pointMode && type == GV_COL_LONG && pointSpan(s, &pointPlain) && shortIntegerValue(pointPlain, &integer))
+          break;  // nine digits always fit
         const auto plain = plainMode || numberCheck(s, localeMode) ? plainNumber(s, localeMode) : std::nullopt;
         typeRefused = !plain;
         if (!plain) break;
@@ -487,8 +514,12 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       if (current && wcscmp(current.as<wchar_t>(), text) == 0) return nullptr;
       return gvInstanceStrDup(instance, text);
     case GV_COL_NUMBER: {
-      const auto plain = plainMode ? std::move(checked) : plainNumber(s, localeMode);
-      number = plain ? plainValue(*plain) : 0;
+      if (pointMode) {
+        number = pointRead ? plainValue(pointPlain) : 0;
+      } else {
+        const auto plain = plainMode ? std::move(checked) : plainNumber(s, localeMode);
+        number = plain ? plainValue(*plain) : 0;
+      }
       if (current && *current.as<double>() == number) return nullptr;
       return newBlock(instance, number);
     }
@@ -500,11 +531,24 @@ void* gvConvertItemText(GVInstance* instance, const wchar_t* text, int32_t row, 
       return newBlock(instance, moment);
     }
     case GV_COL_DECIMAL: {
-      std::wstring plain = localeMode == GV_NUMBERS_PLAIN ? std::wstring(std::wstring_view(s).substr(0, 256))
-                           : plainMode                    ? std::move(checked).value_or(L"")
-                                                          : plainNumber(s, localeMode).value_or(L"");
+      // A short point-mode text is read from a copy on the stack, with its terminator.
+      constexpr size_t kShortDecimal = 64;
+      wchar_t shortText[kShortDecimal];
+      std::wstring plain;
+      const wchar_t* decimalText = nullptr;
+      if (pointMode && pointRead && pointPlain.size() < kShortDecimal) {
+        wmemcpy(shortText, pointPlain.data(), pointPlain.size());
+        shortText[pointPlain.size()] = L'\0';
+        decimalText = shortText;
+      } else {
+        plain = localeMode == GV_NUMBERS_PLAIN ? std::wstring(std::wstring_view(s).substr(0, 256))
+                : pointMode                    ? std::wstring(pointRead ? pointPlain : std::wstring_view())
+                : plainMode                    ? std::move(checked).value_or(L"")
+                                               : plainNumber(s, localeMode).value_or(L"");
+        decimalText = plain.c_str();
+      }
       KcDecimal value;
-      if (KcDecFromTextScaled(&value, plain.c_str(), e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
+      if (KcDecFromTextScaled(&value, decimalText, e.decimals) != KC_DEC_OK) KcDecReset(&value, 0);
       if (current && KcDecCompare(current.as<KcDecimal>(), &value) == 0) return nullptr;
       return newBlock(instance, value);
     }

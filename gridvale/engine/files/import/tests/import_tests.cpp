@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/report_ops.h"
@@ -165,6 +166,37 @@ TEST(XmlImport, DateTimeWithTheLetterT) {
   ASSERT_EQ(report.rows(), 2);
   EXPECT_NE(Item(report, 1, 1), L"<null>");
   EXPECT_EQ(Item(report, 1, 1), Item(report, 2, 1));
+}
+
+// Decimal and long values as data files write them: the number's own characters, a plus
+// sign and blanks left out, whatever the length of the text.
+TEST(XmlImport, DecimalAndLongValues) {
+  Parts parts;
+  parts.columns = L"column=(type=decimal(2) name=v dbname=\"v\") column=(type=long name=n dbname=\"n\")";
+  parts.sections = L"";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << Narrow(report.error);
+  EXPECT_EQ(ImportText(report,
+                       L"<d><r><v> +12.25 </v><n>+7</n></r><r><v>-0.5</v><n> -123456789 </n></r>"
+                       L"<r><v>1.5e2</v><n>1234567890</n></r>"
+                       L"<r><v>123456789012345678901234567.125</v><n>-2147483648</n></r></d>"),
+            4);
+  const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+      {L"12.25", L"7"},
+      {L"-0.5", L"-123456789"},
+      {L"150", L"1234567890"},
+      {L"123456789012345678901234567.13", L"-2147483648"}};
+  ASSERT_EQ(report.rows(), 4);
+  for (int32_t row = 1; row <= 4; ++row) {
+    EXPECT_EQ(Item(report, row, 1), expected[static_cast<size_t>(row - 1)].first) << row;
+    EXPECT_EQ(Item(report, row, 2), expected[static_cast<size_t>(row - 1)].second) << row;
+  }
+  for (const wchar_t* refused : {L"<d><r><v>1e</v></r></d>", L"<d><r><v>+</v></r></d>", L"<d><r><n>1 2</n></r></d>"}) {
+    Report other(parts);
+    ASSERT_TRUE(other.ok()) << Narrow(other.error);
+    EXPECT_EQ(ImportText(other, refused), -4) << Narrow(refused);
+    EXPECT_EQ(other.rows(), 0) << Narrow(refused);
+  }
 }
 
 TEST(XmlImport, NonAsciiTextSurvives) {
