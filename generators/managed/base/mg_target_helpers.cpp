@@ -21,6 +21,7 @@
 #include "kxdevcore/kxdevcore_generators.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_meta.h"
+#include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
@@ -85,6 +86,13 @@ std::wstring SearchFolder(const std::wstring& folder, const wchar_t* file) {
 
 const wchar_t* const kEntryKinds[] = {L"apl", L"gvo", L"fun", L"men", L"pip", L"jjj",
                                       L"xxy", L"qry", L"str", L"udo", L"win"};
+
+// A run-time string object of a text; null when it cannot be made.
+KXIString* RunTimeString(const wchar_t* text) {
+  KXIString* made = nullptr;
+  if (FAILED(CreateKXIString(text, &made))) return nullptr;
+  return made;
+}
 
 int CollectEntry(KcLibEntryRecord* record, void* data) {
   try {
@@ -152,6 +160,16 @@ SyIdeContext* TargetContext(const wchar_t* file) {
   if (current) current->Release();
   target->Release();
   return same ? context : nullptr;
+}
+
+KXIClassNameIterator* ClassNameIterator(const wchar_t* kind, const wchar_t* library) {
+  KXIString* kindText = RunTimeString(kind);
+  KXIString* path = RunTimeString(library);
+  KXIClassNameIterator* names = nullptr;
+  if (kindText && path) CreateKXIClassNameIterator(kindText, path, &names);
+  if (kindText) kindText->Release();
+  if (path) path->Release();
+  return names;
 }
 
 int HelperGetProjectDefaultValues(RtCallContext* call, int) {

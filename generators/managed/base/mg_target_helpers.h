@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxsystem.h"
 
 // The class of a library's object by its name, its source compiled into the session when
@@ -35,6 +36,21 @@ ISyTarget* CurrentTarget(SyIdeContext* context);
 // The run-time context of a workspace target file: the IDE context when the file is the
 // current target (the session the IDE compiles its libraries into); null otherwise.
 SyIdeContext* TargetContext(const wchar_t* file);
+// The class-name iterator of a kind over one library (one reference, the caller's to
+// release); null when the library cannot be opened.
+KXIClassNameIterator* ClassNameIterator(const wchar_t* kind, const wchar_t* library);
+// Calls add(name) for every name the iterator yields, in order; nothing for a null iterator.
+template <class Add>
+void EachClassName(KXIClassNameIterator* names, Add add) {
+  if (!names) return;
+  KXIString* name = nullptr;
+  for (HRESULT status = names->First(&name); status == S_OK && name; status = names->Next(&name)) {
+    const wchar_t* text = nullptr;
+    if (SUCCEEDED(name->GetText(&text)) && text) add(text);
+    name->Release();
+    name = nullptr;
+  }
+}
 // The paths of the .NET assemblies the current target references (its assembly entries).
 std::vector<std::wstring> TargetAssemblyReferences(SyIdeContext* context);
 // helper_get_project_default_values: (application, ref virtual directory, ref build setup,

@@ -21,43 +21,11 @@
 #include "kxruntime/rt_session.h"
 #include "mg_target_helpers.h"
 
+using kxmg::ModelText;
+
 namespace {
 
-const wchar_t* Text(const CKX_String& s) {
-  const wchar_t* t = s.GetText();
-  return t ? t : L"";
-}
-
 bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000 || (handle & 0xFFFF) == 0xFFFF; }
-
-KXIString* RunTimeString(const wchar_t* text) {
-  KXIString* made = nullptr;
-  if (FAILED(CreateKXIString(text, &made))) return nullptr;
-  return made;
-}
-
-// The class-name iterator of a kind over one library; null when it cannot be opened.
-KXIClassNameIterator* NameIterator(const wchar_t* kind, const wchar_t* library) {
-  KXIString* kindText = RunTimeString(kind);
-  KXIString* path = RunTimeString(library);
-  KXIClassNameIterator* names = nullptr;
-  if (kindText && path) CreateKXIClassNameIterator(kindText, path, &names);
-  if (kindText) kindText->Release();
-  if (path) path->Release();
-  return names;
-}
-
-template <class Add>
-void EachName(KXIClassNameIterator* names, Add add) {
-  if (!names) return;
-  KXIString* name = nullptr;
-  for (HRESULT status = names->First(&name); status == S_OK && name; status = names->Next(&name)) {
-    const wchar_t* text = nullptr;
-    if (SUCCEEDED(name->GetText(&text)) && text) add(text);
-    name->Release();
-    name = nullptr;
-  }
-}
 
 uint32_t TopClass(RtSession* session, uint32_t classHandle) {
   uint32_t top = classHandle;
@@ -148,8 +116,8 @@ bool FillObject(SyIdeContext* context, KXLInfo* kxl, const wchar_t* library, con
 // The library's objects and structures; false when it holds neither.
 bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l, std::vector<std::wstring>& ancestors) {
   std::vector<std::wstring> objects;
-  KXIClassNameIterator* names = NameIterator(L"NonVisualObject", path.c_str());
-  EachName(names, [&](const wchar_t* name) { objects.emplace_back(name); });
+  KXIClassNameIterator* names = kxmg::ClassNameIterator(L"NonVisualObject", path.c_str());
+  kxmg::EachClassName(names, [&](const wchar_t* name) { objects.emplace_back(name); });
   if (names) names->Release();
   l.nvos.reserve(objects.size());
   for (const std::wstring& name : objects) {
@@ -161,10 +129,10 @@ bool FillLibrary(SyIdeContext* context, const std::wstring& path, KXLInfo& l, st
     }
   }
   l.nvoCount = static_cast<int32_t>(l.nvos.size());
-  names = NameIterator(L"Structure", path.c_str());
+  names = kxmg::ClassNameIterator(L"Structure", path.c_str());
   uint32_t count = 0;
   if (names && SUCCEEDED(names->Count(&count)) && count > 0)
-    EachName(names, [&](const wchar_t* name) { l.structureNames.insert(name); });
+    kxmg::EachClassName(names, [&](const wchar_t* name) { l.structureNames.insert(name); });
   if (names) names->Release();
   if (l.nvos.empty() && l.structureNames.empty()) return false;
   l.libraryName.AssignText(nullptr, path.c_str());
@@ -195,7 +163,7 @@ class ObjectIndex {
                              ? model->kxlCount
                              : static_cast<int32_t>(model->kxls.size());
     for (int32_t i = 0; i < kept; ++i)
-      for (const NVOInfo& o : model->kxls[i].nvos) byName_.emplace(Text(o.name), const_cast<NVOInfo*>(&o));
+      for (const NVOInfo& o : model->kxls[i].nvos) byName_.emplace(ModelText(o.name), const_cast<NVOInfo*>(&o));
   }
   NVOInfo* Find(const std::wstring& name) const {
     const auto found = byName_.find(name);
@@ -207,7 +175,8 @@ class ObjectIndex {
 };
 
 bool SameFunction(const FuncInfo& a, const FuncInfo& b) {
-  return std::wcscmp(Text(a.name), Text(b.name)) == 0 && std::wcscmp(Text(a.signature), Text(b.signature)) == 0;
+  return std::wcscmp(ModelText(a.name), ModelText(b.name)) == 0 &&
+         std::wcscmp(ModelText(a.signature), ModelText(b.signature)) == 0;
 }
 
 bool ChildHoldsInUse(const NVOInfo& nvo, const FuncInfo& function, int depth) {
@@ -241,7 +210,7 @@ void VisitStructure(NVOsInfo* model, const ObjectIndex& objects, const std::wstr
     // The class the session holds already, else the library's (loaded into the session).
     uint32_t handle = RtFindClassHandle(session, current.c_str(), current.c_str());
     if (NoClass(handle))
-      handle = RtFindClassOfKind(session, Text(library->libraryName), current.c_str(), RT_SYS_STRUCTURE);
+      handle = RtFindClassOfKind(session, ModelText(library->libraryName), current.c_str(), RT_SYS_STRUCTURE);
     if (NoClass(handle)) continue;
     uint32_t count = 0;
     RtVariableDescriptor* variables = RtListClassVariables(session, handle, &count);
@@ -323,7 +292,7 @@ namespace {
 void Prune(NVOsInfo* model, const ObjectIndex& objects, NVOInfo* nvo) {
   for (size_t i = 0; i < nvo->funcs.size();) {
     bool known = true;
-    for (const std::wstring& name : SignatureClassReferences(Text(nvo->funcs[i].signature)))
+    for (const std::wstring& name : SignatureClassReferences(ModelText(nvo->funcs[i].signature)))
       if (!objects.Find(name) && !IsStructureName(model, name.c_str())) {
         known = false;
         break;
@@ -387,7 +356,7 @@ void ComputeUsedTypes(NVOsInfo* model) {
     for (NVOInfo& o : model->kxls[i].nvos)
       for (FuncInfo& f : o.funcs) {
         if (f.selected != 1) continue;
-        for (const std::wstring& name : SignatureClassReferences(Text(f.signature))) {
+        for (const std::wstring& name : SignatureClassReferences(ModelText(f.signature))) {
           if (NVOInfo* used = objects.Find(name)) {
             used->used = 1;
           } else if (IsStructureName(model, name.c_str())) {
@@ -411,7 +380,7 @@ NVOInfo* FindNVOByName(const NVOsInfo* model, const wchar_t* name) {
                            : static_cast<int32_t>(model->kxls.size());
   for (int32_t i = 0; i < kept; ++i)
     for (const NVOInfo& o : model->kxls[i].nvos)
-      if (std::wcscmp(Text(o.name), name) == 0) return const_cast<NVOInfo*>(&o);
+      if (std::wcscmp(ModelText(o.name), name) == 0) return const_cast<NVOInfo*>(&o);
   return nullptr;
 }
 
@@ -427,10 +396,11 @@ const KXLInfo* LibraryOfStructure(const NVOsInfo* model, const wchar_t* name) {
 namespace {
 
 bool MergeObject(NVOInfo& m, const NVOInfo& s) {
-  const wchar_t* path = m.kxl ? Text(m.kxl->libraryName) : Text(m.libraryName);
+  const wchar_t* path = m.kxl ? ModelText(m.kxl->libraryName) : ModelText(m.libraryName);
   // Paths name the same file in any letter case (a library list and a project folder may spell
   // a drive or folder otherwise); an exact comparison would drop the saved selection unseen.
-  if (std::wcscmp(Text(m.name), Text(s.name)) != 0 || _wcsicmp(Text(s.libraryName), path) != 0) return false;
+  if (std::wcscmp(ModelText(m.name), ModelText(s.name)) != 0 || _wcsicmp(ModelText(s.libraryName), path) != 0)
+    return false;
   m.className = s.className;
   m.description = s.description;
   bool all = true;

@@ -18,6 +18,8 @@
 #include "kxruntime/rt_session.h"
 #include "model/ws_model.h"
 
+using kxmg::ModelText;
+
 namespace {
 
 const wchar_t* const kSimpleTypes[] = {
@@ -161,11 +163,6 @@ std::vector<CKX_String>& NVONames() {
   return names;
 }
 
-const wchar_t* Text(const CKX_String& s) {
-  const wchar_t* t = s.GetText();
-  return t ? t : L"";
-}
-
 bool SameNoCase(const wchar_t* a, const wchar_t* b) { return _wcsicmp(a ? a : L"", b ? b : L"") == 0; }
 
 // Equal without regard to the case of the letters A-Z (the type names are ASCII; the C
@@ -190,7 +187,7 @@ bool InTable(const wchar_t* name, const wchar_t* const* table, size_t count) {
 bool InList(const wchar_t* name, const std::vector<CKX_String>& list) {
   if (!name) return false;
   for (const CKX_String& s : list)
-    if (SameNoCaseAscii(name, Text(s))) return true;
+    if (SameNoCaseAscii(name, ModelText(s))) return true;
   return false;
 }
 
@@ -198,53 +195,11 @@ bool IsAny(const wchar_t* type) { return type && SameNoCaseAscii(type, L"any"); 
 
 // The current target's kind through the context's services; false when it cannot be asked.
 bool TargetKind(SyIdeContext* context, int* kind) {
-  if (!context || !context->services) return false;
-  ISyTarget* target = nullptr;
-  if (FAILED(context->services->QueryService(IID_ISyCurrentTarget, reinterpret_cast<void**>(&target))))
-    target = nullptr;
-  if (!target) {
-    ISyWorkspace* workspace = nullptr;
-    if (SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) &&
-        workspace) {
-      if (FAILED(workspace->GetCurrentTarget(&target))) target = nullptr;
-      workspace->Release();
-    }
-  }
+  ISyTarget* target = kxmg::CurrentTarget(context);
   if (!target) return false;
   const bool asked = SUCCEEDED(target->GetKind(kind));
   target->Release();
   return asked;
-}
-
-// A run-time string object of a text; null when it cannot be made.
-KXIString* RunTimeString(const wchar_t* text) {
-  KXIString* made = nullptr;
-  if (FAILED(CreateKXIString(text, &made))) return nullptr;
-  return made;
-}
-
-// The class-name iterator of a kind over one library; null when the library cannot be
-// opened.
-KXIClassNameIterator* NameIterator(const wchar_t* kind, const wchar_t* library) {
-  KXIString* kindText = RunTimeString(kind);
-  KXIString* path = RunTimeString(library);
-  KXIClassNameIterator* names = nullptr;
-  if (kindText && path) CreateKXIClassNameIterator(kindText, path, &names);
-  if (kindText) kindText->Release();
-  if (path) path->Release();
-  return names;
-}
-
-// Every name the iterator yields, in order.
-void CollectNames(KXIClassNameIterator* names, std::vector<CKX_String>& into) {
-  if (!names) return;
-  KXIString* name = nullptr;
-  for (HRESULT status = names->First(&name); status == S_OK && name; status = names->Next(&name)) {
-    const wchar_t* text = nullptr;
-    if (SUCCEEDED(name->GetText(&text)) && text) into.emplace_back(text);
-    name->Release();
-    name = nullptr;
-  }
 }
 
 }  // namespace
@@ -369,9 +324,9 @@ bool FillFunction(SyIdeContext* context, const RuleState& state, uint32_t handle
 // Fills an object from a class name of the library; false when it is not kept.
 bool FillObject(SyIdeContext* context, bool anyAllowed, KXLInfo* kxl, const CKX_String& libraryText,
                 const CKX_String& name, NVOInfo& o) {
-  const wchar_t* library = Text(libraryText);
+  const wchar_t* library = ModelText(libraryText);
   RtSession* session = context->session;
-  const uint32_t handle = FindLibraryClass(session, library, Text(name));
+  const uint32_t handle = FindLibraryClass(session, library, ModelText(name));
   if (NoClass(handle) || (handle & 0xFFFF) == 0xFFFF) return false;
   if (RtClassIsAutoInstantiate(session, handle) == 1) return false;
   RtScriptList* scripts = RtListClassScripts(session, handle, 1 | RT_SCRIPTS_INHERITED, 1);
@@ -481,12 +436,12 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
     std::vector<CKX_String> structures, objects;
     std::vector<std::vector<CKX_String>> perLibrary(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-      KXIClassNameIterator* names = NameIterator(L"NonVisualObject", paths[i].c_str());
-      CollectNames(names, perLibrary[i]);
+      KXIClassNameIterator* names = kxmg::ClassNameIterator(L"NonVisualObject", paths[i].c_str());
+      kxmg::EachClassName(names, [&](const wchar_t* name) { perLibrary[i].emplace_back(name); });
       if (names) names->Release();
       objects.insert(objects.end(), perLibrary[i].begin(), perLibrary[i].end());
-      names = NameIterator(L"Structure", paths[i].c_str());
-      CollectNames(names, structures);
+      names = kxmg::ClassNameIterator(L"Structure", paths[i].c_str());
+      kxmg::EachClassName(names, [&](const wchar_t* name) { structures.emplace_back(name); });
       if (names) names->Release();
     }
     StructureNames() = std::move(structures);
@@ -543,7 +498,8 @@ int32_t CountNVOsWithSelection(const NVOsInfo* model) {
 namespace {
 
 bool MergeObject(NVOInfo& m, const NVOInfo& s) {
-  if (std::wcscmp(Text(m.name), Text(s.name)) != 0 || !SameNoCase(Text(s.libraryName), Text(m.libraryName)))
+  if (std::wcscmp(ModelText(m.name), ModelText(s.name)) != 0 ||
+      !SameNoCase(ModelText(s.libraryName), ModelText(m.libraryName)))
     return false;
   m.webServiceName = s.webServiceName;
   m.targetNamespace = s.targetNamespace;
@@ -552,7 +508,8 @@ bool MergeObject(NVOInfo& m, const NVOInfo& s) {
   for (FuncInfo& f : m.funcs) {
     const FuncInfo* match = nullptr;
     for (const FuncInfo& g : s.funcs)
-      if (std::wcscmp(Text(g.name), Text(f.name)) == 0 && std::wcscmp(Text(g.signature), Text(f.signature)) == 0) {
+      if (std::wcscmp(ModelText(g.name), ModelText(f.name)) == 0 &&
+          std::wcscmp(ModelText(g.signature), ModelText(f.signature)) == 0) {
         match = &g;
         break;
       }
