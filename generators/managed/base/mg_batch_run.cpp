@@ -95,15 +95,17 @@ std::wstring BatchText(const std::wstring& value) {
   return out;
 }
 
-std::string AnsiText(const std::wstring& text) {
+std::string CodePageText(const std::wstring& text, UINT codePage) {
   if (text.empty()) return std::string();
   const int size =
-      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size > 0 ? size : 0, '\0');
   if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
   return out;
 }
+
+std::string AnsiText(const std::wstring& text) { return CodePageText(text, CP_ACP); }
 
 bool WriteAnsiTextFile(const std::wstring& path, const std::wstring& text) {
   FILE* file = _wfopen(path.c_str(), L"wt");

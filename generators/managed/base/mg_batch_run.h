@@ -38,6 +38,9 @@ int32_t RunBatchFile(const BatchRun& run);
 // The value with every "%" doubled, as a batch line must hold it.
 std::wstring BatchText(const std::wstring& value);
 
+// The text in the code page.
+std::string CodePageText(const std::wstring& text, UINT codePage);
+
 // The text in the ANSI code page.
 std::string AnsiText(const std::wstring& text);
 

@@ -1,10 +1,12 @@
 // File and text helpers both managed generators' builds use alike.
 #include "mg_build_files.h"
 
+#include <objbase.h>
 #include <stdio.h>
 
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
+#include "mg_batch_run.h"
 
 namespace kxmg {
 
@@ -27,6 +29,37 @@ std::wstring ResourceFolder(const std::wstring& item) {
   }
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   return folder;
+}
+
+std::string NewGuidText() {
+  GUID guid = {};
+  wchar_t text[40] = {};
+  if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) != 39) return std::string(36, '0');
+  return AnsiText(std::wstring(text + 1, 36));
+}
+
+std::string ReadFileBytes(const std::wstring& path, bool* read) {
+  std::string bytes;
+  if (read) *read = false;
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char block[65536];
+  DWORD got = 0;
+  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  CloseHandle(file);
+  if (read) *read = true;
+  return bytes;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok;
 }
 
 std::wstring VersionText(const KXGVersionNumbers& version) {

@@ -1,6 +1,6 @@
 // File and text helpers both managed generators' builds use alike: whether a path names a
-// plain file, a resource item's folder, a version's dotted text, the translator's resource
-// list and the assembly information source written from a project's settings.
+// plain file, a new GUID's text, a file's bytes read and written, a resource item's folder, a version's dotted text,
+// the translator's resource list and the assembly information source written from a project's settings.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +20,15 @@ bool IsPlainFile(const std::wstring& path);
 // The folder of a resource item: the item itself when it ends with a backslash, else its
 // directory part, without a final backslash.
 std::wstring ResourceFolder(const std::wstring& item);
+
+// A new GUID's 36 characters without braces, in upper case; 36 "0" when none can be made.
+std::string NewGuidText();
+
+// The whole file (empty when it cannot be read); `read`, when given, tells which.
+std::string ReadFileBytes(const std::wstring& path, bool* read = nullptr);
+
+// Writes the bytes to a new file: false when it cannot be created or not all were written.
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
 // "major.minor.build.revision".
 std::wstring VersionText(const KXGVersionNumbers& version);

@@ -4,28 +4,18 @@
 // into the setup file.
 #include <windows.h>
 
-#include <objbase.h>
-
 #include <string>
 
 #include "deploy/as_deployment.h"
 #include "mg_batch_run.h"
+#include "mg_build_files.h"
 
 namespace {
 
 using kxmg::BatchText;
+using kxmg::NewGuidText;
 using std::string;
 using std::wstring;
-
-string Narrow(const wstring& text, UINT codePage) {
-  if (text.empty()) return string();
-  const int size =
-      WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  string out(size > 0 ? size : 0, '\0');
-  if (size > 0)
-    WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
 
 // Each `from`, one after the other, becomes what `to` gives for it.
 template <typename Make>
@@ -36,14 +26,6 @@ void ReplaceEach(string& text, const string& from, Make to) {
     text.replace(at, from.size(), value);
     at += value.size();
   }
-}
-
-// A new GUID's 36 characters without braces, in upper case.
-string NewGuidText() {
-  GUID guid = {};
-  wchar_t text[40] = {};
-  if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) != 39) return string(36, '0');
-  return Narrow(wstring(text + 1, 36), CP_ACP);
 }
 
 string XmlEscape(const string& value) {
@@ -79,35 +61,12 @@ string FromFirstTag(string text) {
   return text;
 }
 
-// The whole file (empty when it cannot be read); `read` tells which.
-string ReadBytes(const wstring& path, bool* read) {
-  string bytes;
-  *read = false;
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char block[65536];
-  DWORD got = 0;
-  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  CloseHandle(file);
-  *read = true;
-  return bytes;
-}
-
-void WriteBytes(const wstring& path, const string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 // Rewrites the file in place; a file that cannot be read is left as it is.
 template <typename Patch>
 void Rewrite(const wstring& path, Patch patch) {
   bool read = false;
-  const string text = ReadBytes(path, &read);
-  if (read) WriteBytes(path, patch(text));
+  const string text = kxmg::ReadFileBytes(path, &read);
+  if (read) kxmg::WriteFileBytes(path, patch(text));
 }
 
 }  // namespace
@@ -128,7 +87,7 @@ string KXCSTRANSDeployment::PatchTemplateText(string text) const {
   const UINT codePage = declaration.find("utf-8") != string::npos ? CP_UTF8 : CP_ACP;
   const auto value = [codePage](const CKX_String& field, const wstring& otherwise) {
     const wstring given = TextOf(field);
-    return XmlEscape(Narrow(given.empty() ? otherwise : given, codePage));
+    return XmlEscape(kxmg::CodePageText(given.empty() ? otherwise : given, codePage));
   };
   const string product = value(settings_->productName, assemblyFileName_);
   const string company = value(settings_->companyName, L"Talvern");

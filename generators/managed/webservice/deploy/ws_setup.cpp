@@ -4,13 +4,13 @@
 // temporary folder, then the staging cleaned up.
 #include <windows.h>
 
-#include <objbase.h>
-
 #include <string>
 
 #include "deploy/ws_deployment.h"
 #include "kxgenshare/kxgenshare_dotnet.h"
 #include "kxgenshare/kxgenshare_names.h"
+#include "mg_batch_run.h"
+#include "mg_build_files.h"
 
 namespace {
 
@@ -21,16 +21,6 @@ wstring Bat(const wstring& value) { return KXCSTRANSDeployment::BatchText(value)
 
 wstring Text(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
 
-string Narrow(const wstring& text) {
-  if (text.empty()) return string();
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  string out(size > 0 ? size : 0, '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 // Every `from` in the text becomes `to`.
 void ReplaceAll(string& text, const string& from, const string& to) {
   size_t at = 0;
@@ -40,36 +30,9 @@ void ReplaceAll(string& text, const string& from, const string& to) {
   }
 }
 
-// A new GUID's 36 characters without braces.
-string NewGuidText() {
-  GUID guid = {};
-  wchar_t text[40] = {};
-  if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) != 39) return string(36, '0');
-  return Narrow(wstring(text + 1, 36));
-}
-
-// The file's bytes (empty when it cannot be read).
-string ReadBytes(const wstring& path) {
-  string bytes;
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char block[65536];
-  DWORD got = 0;
-  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool WriteBytes(const wstring& path, const string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
+using kxmg::NewGuidText;
+using kxmg::ReadFileBytes;
+using kxmg::WriteFileBytes;
 
 }  // namespace
 
@@ -98,12 +61,12 @@ string KXCSTRANSDeployment::PatchWixText(string text, bool productList, const st
 }
 
 void KXCSTRANSDeployment::PatchProductList(const wstring& file, const wstring& folderName) {
-  WriteBytes(file, PatchWixText(ReadBytes(file), true, Narrow(folderName), string()));
+  WriteFileBytes(file, PatchWixText(ReadFileBytes(file), true, kxmg::AnsiText(folderName), string()));
 }
 
 void KXCSTRANSDeployment::PatchSourceFile() {
   const wstring file = DeployTempFolder() + L"\\sourcefile.wxs";
-  WriteBytes(file, PatchWixText(ReadBytes(file), false, string(), Narrow(virtualDirectory_)));
+  WriteFileBytes(file, PatchWixText(ReadFileBytes(file), false, string(), kxmg::AnsiText(virtualDirectory_)));
 }
 
 bool KXCSTRANSDeployment::WriteWixHarvestScript(const wstring& batchFile) {
