@@ -1,7 +1,9 @@
 // What the managed generators' build tests share: UTF-8 and UTF-16 texts, files written and
-// folders removed, the processes of a program, and a folder of the test's own in which
-// kxtoolfake's stand-ins (bin/toolfake) run: their log and script there, the environment
-// naming them, and a cancel event.
+// folders removed, UTF-16 files with their mark read back, the processes of a program and
+// their end, and a folder of the test's own in which kxtoolfake's stand-ins (bin/toolfake)
+// run: their log and script there, the environment naming them, a cancel event and a thread
+// that sets it once a stand-in runs, and a .NET home and framework folder holding the
+// stand-ins.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +13,9 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kxsupport/temp.h"
@@ -44,6 +48,13 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
   fclose(file);
 }
 
+// A UTF-16 file's text after its byte-order mark; "<no mark>" when it has none.
+inline std::wstring ReadMarkedUtf16(const std::wstring& path) {
+  const std::string bytes = kxsupport::ReadFileBytes(path);
+  if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return L"<no mark>";
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+}
+
 // Removes a file or a folder with everything below it; nothing when there is none.
 inline void RemoveTree(const std::wstring& path) {
   const std::wstring from = path + std::wstring(1, L'\0');
@@ -52,6 +63,31 @@ inline void RemoveTree(const std::wstring& path) {
   op.pFrom = from.c_str();
   op.fFlags = FOF_NO_UI;
   SHFileOperationW(&op);
+}
+
+// The processes running the given program file, by full image name.
+inline std::vector<DWORD> ProcessesOf(const std::wstring& image) {
+  std::vector<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry = {sizeof(entry)};
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    wchar_t name[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameW(process, 0, name, &size) && _wcsicmp(name, image.c_str()) == 0 &&
+        WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+      found.push_back(entry.th32ProcessID);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// Whether no process runs the program file `image`, waiting up to ten seconds for the last to end.
+inline bool NoneRunning(const std::wstring& image) {
+  for (int i = 0; i < 1000 && !ProcessesOf(image).empty(); ++i) Sleep(10);
+  return ProcessesOf(image).empty();
 }
 
 // A fresh folder {temp}\{prefix}{the test's name} (an earlier run's folder of that name
@@ -86,6 +122,26 @@ class ToolFolderTest : public testing::Test {
   bool CopyFake(const std::wstring& tool, const std::wstring& to) const {
     return CopyFileW((fakes_ + tool + L".exe").c_str(), to.c_str(), FALSE) != 0;
   }
+  // The .NET home `home` with the stand-ins `tools` in its bin and the framework folder
+  // `framework` with the stand-in csc (the folders made), named by KXNET_HOME and
+  // NET_FRAMEWORK_KX170.
+  void FakeDotNetHome(const std::wstring& home, const std::wstring& framework,
+                      std::initializer_list<const wchar_t*> tools) const {
+    for (const std::wstring& folder : {home, home + L"\\bin", framework}) CreateDirectoryW(folder.c_str(), nullptr);
+    for (const wchar_t* tool : tools) ASSERT_TRUE(CopyFake(tool, home + L"\\bin\\" + tool + L".exe"));
+    ASSERT_TRUE(CopyFake(L"csc", framework + L"\\csc.exe"));
+    _wputenv_s(L"KXNET_HOME", home.c_str());
+    _wputenv_s(L"NET_FRAMEWORK_KX170", framework.c_str());
+  }
+  // A thread that sets the cancel event, as the user's Stop does, once the stand-in `tool` runs:
+  // its log line written and its program file `image` running.
+  std::thread CancelOnceRunning(const std::string& tool, const std::wstring& image) {
+    return std::thread([this, tool, image] {
+      for (int i = 0; i < 6000 && !Contains(ToolLog(), tool + "|"); ++i) Sleep(10);
+      for (int i = 0; i < 6000 && ProcessesOf(image).empty(); ++i) Sleep(10);
+      SetEvent(cancel_);
+    });
+  }
   // The fakes' script, one "NAME.op=VALUE" a line.
   void Script(const std::string& lines) { WriteBytes(script_, lines); }
   std::string ToolLog() const { return kxsupport::ReadFileBytes(toolLog_); }
@@ -94,24 +150,5 @@ class ToolFolderTest : public testing::Test {
   std::wstring root_, fakes_, toolLog_, script_;
   HANDLE cancel_ = nullptr;
 };
-
-// The processes running the given program file, by full image name.
-inline std::vector<DWORD> ProcessesOf(const std::wstring& image) {
-  std::vector<DWORD> found;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {sizeof(entry)};
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (!process) continue;
-    wchar_t name[MAX_PATH];
-    DWORD size = MAX_PATH;
-    if (QueryFullProcessImageNameW(process, 0, name, &size) && _wcsicmp(name, image.c_str()) == 0 &&
-        WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-      found.push_back(entry.th32ProcessID);
-    CloseHandle(process);
-  }
-  CloseHandle(snapshot);
-  return found;
-}
 
 }  // namespace kxtoolfolder

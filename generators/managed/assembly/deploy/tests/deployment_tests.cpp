@@ -22,12 +22,6 @@ namespace {
 
 using namespace astoolfolder;
 
-std::wstring ReadMarkedUtf16(const std::wstring& path) {
-  const std::string bytes = kxsupport::ReadFileBytes(path);
-  if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return L"<no mark>";
-  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-}
-
 std::string Crlf(const std::string& text) {
   std::string out;
   for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -43,11 +37,7 @@ class AsDeploymentTest : public ShopAssemblyTest {
     ShopAssemblyTest::SetUp();
     home_ = root_ + L"\\kxnet";
     framework_ = root_ + L"\\fw";
-    for (const std::wstring& folder : {home_, home_ + L"\\bin", framework_}) CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_TRUE(CopyFake(L"kxcstrans", home_ + L"\\bin\\kxcstrans.exe"));
-    ASSERT_TRUE(CopyFake(L"csc", framework_ + L"\\csc.exe"));
-    _wputenv_s(L"KXNET_HOME", home_.c_str());
-    _wputenv_s(L"NET_FRAMEWORK_KX170", framework_.c_str());
+    ASSERT_NO_FATAL_FAILURE(FakeDotNetHome(home_, framework_, {L"kxcstrans"}));
   }
 
   // A translator that leaves a C# source and a build.bat running the compiler with
@@ -303,12 +293,8 @@ TEST_F(AsDeploymentTest, ARunThatCannotStartFailsWithoutWaiting) {
 TEST_F(AsDeploymentTest, CancelEndsTheInterpreterAndItsChild) {
   Script("kxcstrans.wait=120000\nkxcstrans.write=late.txt>late\n");
   const std::wstring translator = home_ + L"\\bin\\kxcstrans.exe";
-  std::thread canceller([&] {
-    // Once the translator runs (its log line is written), the user presses Stop.
-    for (int i = 0; i < 6000 && !Contains(ToolLog(), "kxcstrans|"); ++i) Sleep(10);
-    for (int i = 0; i < 6000 && ProcessesOf(translator).empty(); ++i) Sleep(10);
-    SetEvent(cancel_);
-  });
+  // Once the translator runs (its log line is written), the user presses Stop.
+  std::thread canceller = CancelOnceRunning("kxcstrans", translator);
   int32_t code = 0;
   {
     KXCSTRANSDeployment deployment(&settings_);
@@ -317,8 +303,7 @@ TEST_F(AsDeploymentTest, CancelEndsTheInterpreterAndItsChild) {
   }
   canceller.join();
   EXPECT_EQ(code, -1);
-  for (int i = 0; i < 1000 && !ProcessesOf(translator).empty(); ++i) Sleep(10);
-  EXPECT_TRUE(ProcessesOf(translator).empty());
+  EXPECT_TRUE(NoneRunning(translator));
   EXPECT_FALSE(Contains(DeployLog(), "Generating Korvexstudio")) << DeployLog();
   EXPECT_FALSE(kxsupport::FileExists(temp_ + L"\\late.txt"));
 }

@@ -262,11 +262,7 @@ TEST_F(AsSetupTest, AFailedStepLogsItsFailureAndKeepsItsBatch) {
 TEST_F(AsSetupTest, CancelWhileHeatRunsEndsItWithoutALine) {
   Script("heat.wait=120000\nheat.write=late.txt>late\n");
   const std::wstring heat = home_ + L"\\bin\\heat.exe";
-  std::thread canceller([&] {
-    for (int i = 0; i < 6000 && !Contains(ToolLog(), "heat|"); ++i) Sleep(10);
-    for (int i = 0; i < 6000 && ProcessesOf(heat).empty(); ++i) Sleep(10);
-    SetEvent(cancel_);
-  });
+  std::thread canceller = CancelOnceRunning("heat", heat);
   int32_t code = 0;
   {
     KXCSTRANSDeployment deployment(&settings_);
@@ -274,8 +270,7 @@ TEST_F(AsSetupTest, CancelWhileHeatRunsEndsItWithoutALine) {
   }
   canceller.join();
   EXPECT_EQ(code, -1);
-  for (int i = 0; i < 1000 && !ProcessesOf(heat).empty(); ++i) Sleep(10);
-  EXPECT_TRUE(ProcessesOf(heat).empty());
+  EXPECT_TRUE(NoneRunning(heat));
   EXPECT_EQ(DeployLog(), "");
   EXPECT_FALSE(kxsupport::FileExists(temp_ + L"\\late.txt"));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../../../../devcore/tests/generator_host_doubles.h"
+#include "../../../base/tests/mg_generator_test.h"
 #include "deploy/tests/as_tool_folder.h"
 #include "generator/as_generator.h"
 #include "kxcommon/kc_lib.h"
@@ -23,20 +24,9 @@ namespace {
 
 using namespace astoolfolder;
 
-std::vector<std::wstring> Texts(const KXMGMessageList& list) {
-  std::vector<std::wstring> texts;
-  for (const KXMGMessage& message : list) texts.push_back(message.text.GetText() ? message.text.GetText() : L"");
-  return texts;
-}
+using mgtest::MessageTexts;
 
-KXINVOAssGeneratorImpl* NewGenerator() {
-  KXIGeneratorFactory* factory = nullptr;
-  EXPECT_EQ(KxAsCreateFactory(&factory), 0);
-  KXIUnknown* made = nullptr;
-  EXPECT_EQ(factory->CreateGenerator(&made), 0);
-  factory->Release();
-  return static_cast<KXINVOAssGeneratorImpl*>(reinterpret_cast<KXIGenerator*>(made));
-}
+KXINVOAssGeneratorImpl* NewGenerator() { return mgtest::MadeGenerator<KXINVOAssGeneratorImpl>(KxAsCreateFactory); }
 
 // A library of the given entries.
 void MakeLibrary(const std::wstring& path, const std::vector<std::wstring>& entries) {
@@ -84,15 +74,10 @@ class AsBuildTest : public ToolFolderTest {
     ToolFolderTest::SetUp();
     home_ = root_ + L"\\kxnet";
     project_ = root_ + L"\\proj\\";
-    for (const std::wstring& folder :
-         {home_, home_ + L"\\bin", home_ + L"\\kxmsi", home_ + L"\\kxmsi\\Bitmaps", root_ + L"\\fw", project_})
+    ASSERT_NO_FATAL_FAILURE(FakeDotNetHome(home_, root_ + L"\\fw", {L"kxcstrans", L"heat", L"candle", L"light"}));
+    for (const std::wstring& folder : {home_ + L"\\kxmsi", home_ + L"\\kxmsi\\Bitmaps", project_})
       CreateDirectoryW(folder.c_str(), nullptr);
-    for (const wchar_t* tool : {L"kxcstrans", L"heat", L"candle", L"light"})
-      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
-    ASSERT_TRUE(CopyFake(L"csc", root_ + L"\\fw\\csc.exe"));
     WriteBytes(home_ + L"\\bin\\nvoassembly.wxs", "<Wix><Product Id=\"$GUID$\" Name=\"$ProductName$\"/></Wix>");
-    _wputenv_s(L"KXNET_HOME", home_.c_str());
-    _wputenv_s(L"NET_FRAMEWORK_KX170", (root_ + L"\\fw").c_str());
 
     g_ = NewGenerator();
     host_.AddRef();
@@ -156,7 +141,7 @@ TEST_F(AsBuildTest, ABuildWithoutLibrariesRunsTheCommandsOfItsBuildType) {
   EXPECT_TRUE(kxsupport::FileExists(debugMark));
   EXPECT_FALSE(kxsupport::FileExists(releaseMark));
   EXPECT_FALSE(Contains(ToolLog(), "heat|")) << ToolLog();
-  EXPECT_TRUE(Texts(g_->m_errors).empty());
+  EXPECT_TRUE(MessageTexts(g_->m_errors).empty());
   // The worker's settings: the resource folders, the cancel event, the absolute working folder.
   const NVOAssSettings& s = g_->m_settings;
   ASSERT_EQ(s.resourceFolders.size(), 2u);
@@ -204,7 +189,7 @@ TEST_F(AsBuildTest, TranslationCodesEndTheBuildWithTheirMessages) {
     g_->DoBuild(g_);
     ResetEvent(cancel_);
     EXPECT_EQ(g_->m_buildSucceeded, 0) << c.what;
-    const std::vector<std::wstring> errors = Texts(g_->m_errors);
+    const std::vector<std::wstring> errors = MessageTexts(g_->m_errors);
     if (c.error) {
       bool found = false;
       for (const std::wstring& text : errors) found = found || text.find(c.error) != std::wstring::npos;
@@ -309,7 +294,7 @@ TEST_F(AsBuildTest, TheSetupFileIsLinkedRelativeToTheProjectFolderAndTheCurrentF
   Script(Translator() + "heat.write=productlist.wxs><Wix/>\nlight.exit=1\n");
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 0);
-  EXPECT_EQ(Texts(g_->m_errors), std::vector<std::wstring>{L"          Failed."});
+  EXPECT_EQ(MessageTexts(g_->m_errors), std::vector<std::wstring>{L"          Failed."});
 }
 
 TEST_F(AsBuildTest, ASetupFileNameThatCannotBeMadeFailsValidationAndIsKept) {
@@ -318,7 +303,8 @@ TEST_F(AsBuildTest, ASetupFileNameThatCannotBeMadeFailsValidationAndIsKept) {
   EXPECT_EQ(g_->ValidateProject(), 0);
   EXPECT_STREQ(g_->m_settings.SetupFileName.GetText(), name.c_str());
   bool found = false;
-  for (const std::wstring& text : Texts(g_->m_errors)) found = found || text.find(L"Cannot create setup file") == 0;
+  for (const std::wstring& text : MessageTexts(g_->m_errors))
+    found = found || text.find(L"Cannot create setup file") == 0;
   EXPECT_TRUE(found);
   // A name that can be made passes.
   g_->m_errors.clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../../../devcore/tests/generator_host_doubles.h"
+#include "../../../base/tests/mg_generator_test.h"
 #include "generator/as_generator.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
@@ -27,14 +28,7 @@ std::wstring Text(KXIString* text) {
   return value;
 }
 
-KXINVOAssGeneratorImpl* NewGenerator() {
-  KXIGeneratorFactory* factory = nullptr;
-  EXPECT_EQ(KxAsCreateFactory(&factory), 0);
-  KXIUnknown* made = nullptr;
-  EXPECT_EQ(factory->CreateGenerator(&made), 0);
-  factory->Release();
-  return static_cast<KXINVOAssGeneratorImpl*>(reinterpret_cast<KXIGenerator*>(made));
-}
+KXINVOAssGeneratorImpl* NewGenerator() { return mgtest::MadeGenerator<KXINVOAssGeneratorImpl>(KxAsCreateFactory); }
 
 struct Generator {
   KXINVOAssGeneratorImpl* g = NewGenerator();
@@ -463,11 +457,6 @@ class ASValidation : public ::testing::Test {
     DeleteFileW(existing_.c_str());
     RemoveDirectoryW(folder_.c_str());
   }
-  std::vector<std::wstring> Messages(const KXMGMessageList& list) {
-    std::vector<std::wstring> texts;
-    for (const KXMGMessage& m : list) texts.push_back(Text(m.text));
-    return texts;
-  }
   int Validate() {
     g->ClearMessages();
     return g->ValidateProject();
@@ -551,8 +540,8 @@ TEST_F(ASValidation, EachProblemIsReported) {
     g->m_settings.Win32DllFiles.clear();
     c.change(g->m_settings, existing_);
     EXPECT_EQ(Validate(), c.errors.empty() ? 1 : 0) << c.what;
-    EXPECT_EQ(Messages(g->m_errors), c.errors) << c.what;
-    EXPECT_EQ(Messages(g->m_warnings), c.warnings) << c.what;
+    EXPECT_EQ(mgtest::MessageTexts(g->m_errors), c.errors) << c.what;
+    EXPECT_EQ(mgtest::MessageTexts(g->m_warnings), c.warnings) << c.what;
   }
 }
 
@@ -562,8 +551,8 @@ TEST_F(ASValidation, AnInvalidSetupFileNameFailsAndIsKept) {
   const std::wstring bad = folder_ + L"\\no such folder\\setup.msi";
   g->m_settings.SetupFileName = CKX_String(bad.c_str());
   EXPECT_EQ(Validate(), 0);
-  ASSERT_EQ(Messages(g->m_errors).size(), 1u);
-  EXPECT_EQ(Messages(g->m_errors)[0],
+  ASSERT_EQ(mgtest::MessageTexts(g->m_errors).size(), 1u);
+  EXPECT_EQ(mgtest::MessageTexts(g->m_errors)[0],
             L"Cannot create setup file. Please check that the setup file name is valid, the file is not read-only, "
             L"and the directory exists.");
   EXPECT_EQ(Text(g->m_settings.SetupFileName), bad);

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,12 +25,6 @@ namespace {
 
 using namespace wstoolfolder;
 
-std::wstring ReadMarkedUtf16(const std::wstring& path) {
-  const std::string bytes = kxsupport::ReadFileBytes(path);
-  if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return L"<no mark>";
-  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
-}
-
 // A folder of the test's own with KXNET_HOME (bin: kxcstrans, kxjstrans, kxwsemit), a .NET
 // Framework folder with csc, an SDK folder with sn (also under "NETFX 4.0 Tools"), and the
 // settings of a web service "shop" built in {root}\tmp.
@@ -44,16 +37,11 @@ class DeploymentTest : public ShopDeploymentTest {
     home_ = root_ + L"\\kxnet";
     framework_ = root_ + L"\\fw";
     sdk_ = root_ + L"\\sdk\\";
-    for (const std::wstring& folder :
-         {home_, home_ + L"\\bin", framework_, sdk_, sdk_ + L"bin", sdk_ + L"bin\\NETFX 4.0 Tools"})
+    ASSERT_NO_FATAL_FAILURE(FakeDotNetHome(home_, framework_, {L"kxcstrans", L"kxjstrans", L"kxwsemit"}));
+    for (const std::wstring& folder : {sdk_, sdk_ + L"bin", sdk_ + L"bin\\NETFX 4.0 Tools"})
       CreateDirectoryW(folder.c_str(), nullptr);
-    for (const wchar_t* tool : {L"kxcstrans", L"kxjstrans", L"kxwsemit"})
-      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
-    ASSERT_TRUE(CopyFake(L"csc", framework_ + L"\\csc.exe"));
     ASSERT_TRUE(CopyFake(L"sn", sdk_ + L"bin\\sn.exe"));
     ASSERT_TRUE(CopyFake(L"sn", sdk_ + L"bin\\NETFX 4.0 Tools\\sn.exe"));
-    _wputenv_s(L"KXNET_HOME", home_.c_str());
-    _wputenv_s(L"NET_FRAMEWORK_KX170", framework_.c_str());
     settings_.targetFile = CKX_String(L"c:\\app\\shop.kxt");
     settings_.appName = CKX_String(L"shop");
     settings_.buildText = CKX_String(L"c:\\app\\shop.kxl");
@@ -274,34 +262,11 @@ TEST_F(DeploymentTest, PercentSignsAreDoubledInTheTranslatorsBatch) {
   EXPECT_TRUE(Contains(batch, "rename \"" + t + "\\shop\\AssemblyInfo.bak\" \"AssemblyInfo.cs\"\r\n")) << batch;
 }
 
-// The processes running the given program file, by full image name.
-std::vector<DWORD> ProcessesOf(const std::wstring& image) {
-  std::vector<DWORD> found;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {sizeof(entry)};
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (!process) continue;
-    wchar_t name[MAX_PATH];
-    DWORD size = MAX_PATH;
-    if (QueryFullProcessImageNameW(process, 0, name, &size) && _wcsicmp(name, image.c_str()) == 0 &&
-        WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-      found.push_back(entry.th32ProcessID);
-    CloseHandle(process);
-  }
-  CloseHandle(snapshot);
-  return found;
-}
-
 TEST_F(DeploymentTest, CancelEndsTheInterpreterAndItsChild) {
   Script("kxcstrans.wait=120000\nkxcstrans.write=late.txt>late\n");
   const std::wstring translator = home_ + L"\\bin\\kxcstrans.exe";
-  std::thread canceller([&] {
-    // Once the translator runs (its log line is written), the user presses Stop.
-    for (int i = 0; i < 6000 && !Contains(ToolLog(), "kxcstrans|"); ++i) Sleep(10);
-    for (int i = 0; i < 6000 && ProcessesOf(translator).empty(); ++i) Sleep(10);
-    SetEvent(cancel_);
-  });
+  // Once the translator runs (its log line is written), the user presses Stop.
+  std::thread canceller = CancelOnceRunning("kxcstrans", translator);
   int32_t code = 0;
   {
     KXCSTRANSDeployment deployment(&settings_);
@@ -310,8 +275,7 @@ TEST_F(DeploymentTest, CancelEndsTheInterpreterAndItsChild) {
   }
   canceller.join();
   EXPECT_EQ(code, -1);
-  for (int i = 0; i < 1000 && !ProcessesOf(translator).empty(); ++i) Sleep(10);
-  EXPECT_TRUE(ProcessesOf(translator).empty());
+  EXPECT_TRUE(NoneRunning(translator));
   EXPECT_FALSE(Contains(DeployLog(), "Generating Korvexstudio")) << DeployLog();
   EXPECT_FALSE(kxsupport::FileExists(W() + L"\\late.txt"));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../../../devcore/tests/generator_host_doubles.h"
+#include "../../../base/tests/mg_generator_test.h"
 #include "deploy/tests/tool_folder.h"
 #include "generator/ws_generator.h"
 #include "kxsupport/temp.h"
@@ -20,20 +21,9 @@ namespace {
 
 using namespace wstoolfolder;
 
-std::vector<std::wstring> Texts(const KXMGMessageList& list) {
-  std::vector<std::wstring> texts;
-  for (const KXMGMessage& message : list) texts.push_back(message.text.GetText() ? message.text.GetText() : L"");
-  return texts;
-}
+using mgtest::MessageTexts;
 
-KXINVOWebGeneratorImpl* NewGenerator() {
-  KXIGeneratorFactory* factory = nullptr;
-  EXPECT_EQ(KxWsCreateFactory(&factory), 0);
-  KXIUnknown* made = nullptr;
-  EXPECT_EQ(factory->CreateGenerator(&made), 0);
-  factory->Release();
-  return static_cast<KXINVOWebGeneratorImpl*>(reinterpret_cast<KXIGenerator*>(made));
-}
+KXINVOWebGeneratorImpl* NewGenerator() { return mgtest::MadeGenerator<KXINVOWebGeneratorImpl>(KxWsCreateFactory); }
 
 // A project folder {root}\proj\ with the target shop.kxt, KXNET_HOME with the translators and
 // the emitter, a .NET Framework folder with csc, and a generator over them with a host.
@@ -45,13 +35,9 @@ class BuildTest : public ToolFolderTest {
     ToolFolderTest::SetUp();
     home_ = root_ + L"\\kxnet";
     project_ = root_ + L"\\proj\\";
-    for (const std::wstring& folder : {home_, home_ + L"\\bin", root_ + L"\\fw", project_})
-      CreateDirectoryW(folder.c_str(), nullptr);
-    for (const wchar_t* tool : {L"kxcstrans", L"kxjstrans", L"kxwsemit", L"heat", L"candle", L"light"})
-      ASSERT_TRUE(CopyFake(tool, home_ + L"\\bin\\" + tool + L".exe"));
-    ASSERT_TRUE(CopyFake(L"csc", root_ + L"\\fw\\csc.exe"));
-    _wputenv_s(L"KXNET_HOME", home_.c_str());
-    _wputenv_s(L"NET_FRAMEWORK_KX170", (root_ + L"\\fw").c_str());
+    ASSERT_NO_FATAL_FAILURE(FakeDotNetHome(home_, root_ + L"\\fw",
+                                           {L"kxcstrans", L"kxjstrans", L"kxwsemit", L"heat", L"candle", L"light"}));
+    CreateDirectoryW(project_.c_str(), nullptr);
 
     g_ = NewGenerator();
     host_.AddRef();
@@ -111,7 +97,7 @@ TEST_F(BuildTest, ScriptTargetBuildsOnlyWithItsTranslator) {
   EXPECT_EQ(OutputFolder(), Temp() + L"\\shop\\bin");
   EXPECT_STREQ(g_->m_settings.appName.GetText(), L"shop");
   EXPECT_STREQ(g_->m_settings.buildText.GetText(), L"shopapp");
-  EXPECT_TRUE(Texts(g_->m_errors).empty());
+  EXPECT_TRUE(MessageTexts(g_->m_errors).empty());
   // The project's first build: its temporary folder is made before the log opens there.
   EXPECT_TRUE(Contains(DeployLog(), "Generating Korvexstudio .NET assemblies succeeded.\r\n")) << DeployLog();
 }
@@ -120,7 +106,8 @@ TEST_F(BuildTest, AServerThatCannotBeFoundEndsTheBuildBeforeTranslating) {
   g_->m_settings.ServerName = CKX_String(L"no-such-host.invalid:8080");
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 0);
-  EXPECT_EQ(Texts(g_->m_errors), std::vector<std::wstring>{L"Cannot find server \"no-such-host.invalid\" on network."});
+  EXPECT_EQ(MessageTexts(g_->m_errors),
+            std::vector<std::wstring>{L"Cannot find server \"no-such-host.invalid\" on network."});
   EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"Checking IIS server..."});
   EXPECT_EQ(ToolLog(), "<missing>");
   EXPECT_EQ(OutputFolder(), Temp() + L"\\shop\\bin");
@@ -147,7 +134,7 @@ TEST_F(BuildTest, EmitterCodesGiveTheirTextsAndTheEmitterLogReplacesTheDeployLog
            "\nkxwsemit.exit=" + std::to_string(c.code) + "\n");
     g_->DoBuild(g_);
     EXPECT_EQ(g_->m_buildSucceeded, 0) << c.code;
-    EXPECT_EQ(Texts(c.warning ? g_->m_warnings : g_->m_errors), std::vector<std::wstring>{c.text}) << c.code;
+    EXPECT_EQ(MessageTexts(c.warning ? g_->m_warnings : g_->m_errors), std::vector<std::wstring>{c.text}) << c.code;
     EXPECT_TRUE(Contains(DeployLog(), "emitter says " + std::to_string(c.code))) << c.code;
     EXPECT_FALSE(kxsupport::FileExists(Temp() + L"\\shop\\KXWSEmit.log")) << c.code;
     // A warning lets the build go on to the package (whose tools find no sources here).
@@ -185,7 +172,7 @@ TEST_F(BuildTest, TranslationCodesEndTheBuildWithTheirMessages) {
     g_->DoBuild(g_);
     ResetEvent(cancel_);
     EXPECT_EQ(g_->m_buildSucceeded, 0) << c.what;
-    const std::vector<std::wstring> errors = Texts(g_->m_errors);
+    const std::vector<std::wstring> errors = MessageTexts(g_->m_errors);
     if (c.error) {
       bool found = false;
       for (const std::wstring& text : errors) found = found || text.find(c.error) != std::wstring::npos;
@@ -210,7 +197,7 @@ TEST_F(BuildTest, DelaySigningWithoutTheSdkFailsBeforeTheEmitter) {
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 0);
   EXPECT_EQ(
-      Texts(g_->m_errors),
+      MessageTexts(g_->m_errors),
       std::vector<std::wstring>{L"Cannot find tool executable \"sn.exe\". Please check if the .NET SDK is installed."});
   EXPECT_FALSE(Contains(ToolLog(), "kxwsemit")) << ToolLog();
 }
@@ -222,7 +209,7 @@ TEST_F(BuildTest, APathTooLongForTheToolsFailsBeforeAnythingRuns) {
   g_->DoBuild(g_);
   EXPECT_EQ(g_->m_buildSucceeded, 0);
   ASSERT_EQ(g_->m_errors.size(), 1u);
-  EXPECT_NE(Texts(g_->m_errors)[0].find(L"is longer than 255 characters"), std::wstring::npos);
+  EXPECT_NE(MessageTexts(g_->m_errors)[0].find(L"is longer than 255 characters"), std::wstring::npos);
   EXPECT_EQ(ToolLog(), "<missing>");
   EXPECT_TRUE(Contains(DeployLog(), "Error: The path \"")) << DeployLog();
   EXPECT_TRUE(Statuses().empty());
@@ -259,7 +246,7 @@ TEST_F(BuildTest, TheSetupFileIsCopiedRelativeToTheProjectFolderAndTheCurrentFol
   EXPECT_EQ(g_->m_buildSucceeded, 0);
   EXPECT_EQ(kxsupport::ReadFileBytes(Temp() + L"\\shop.msi"), "package");
   ASSERT_FALSE(g_->m_errors.empty());
-  EXPECT_NE(Texts(g_->m_errors).back().find(L"Cannot copy the setup file"), std::wstring::npos);
+  EXPECT_NE(MessageTexts(g_->m_errors).back().find(L"Cannot copy the setup file"), std::wstring::npos);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../../../devcore/tests/generator_host_doubles.h"
+#include "../../../base/tests/mg_generator_test.h"
 #include "generator/ws_generator.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
@@ -27,14 +28,7 @@ std::wstring Text(KXIString* text) {
   return value;
 }
 
-KXINVOWebGeneratorImpl* NewGenerator() {
-  KXIGeneratorFactory* factory = nullptr;
-  EXPECT_EQ(KxWsCreateFactory(&factory), 0);
-  KXIUnknown* made = nullptr;
-  EXPECT_EQ(factory->CreateGenerator(&made), 0);
-  factory->Release();
-  return static_cast<KXINVOWebGeneratorImpl*>(reinterpret_cast<KXIGenerator*>(made));
-}
+KXINVOWebGeneratorImpl* NewGenerator() { return mgtest::MadeGenerator<KXINVOWebGeneratorImpl>(KxWsCreateFactory); }
 
 struct Generator {
   KXINVOWebGeneratorImpl* g = NewGenerator();
