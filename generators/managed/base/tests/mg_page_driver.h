@@ -1,7 +1,9 @@
 // What the managed generators' page tests drive the pages with as a user would: the painter's
 // change host and window, a generator that hands them to the pages, a sheet of the test's
 // pages opened through KXGBaseProperties::Open, its apply, the message pump, the controls'
-// texts, ticks and clicks, list-view rows, and the dialogs answered through the host.
+// texts, ticks and clicks, list-view rows and cells, a tree view's lines, the dialogs answered
+// through the host, the boxes and help requests a listener keeps, and a managed generator with
+// nothing of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 
 #include "kxcommon/kc_dialogs.h"
 #include "kxgenshare/kxgenshare_pages.h"
+#include "generator_base.h"
 #include "kxsystem.h"
 #include "mg_module.h"
 
@@ -101,6 +104,66 @@ inline void Select(HWND list, int row) {
   ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   Pump();
+}
+
+// The help requests the host was told of, as "CONTEXT WINDOW".
+inline std::vector<std::wstring> g_helps;
+
+// A host listener that keeps the message boxes shown and the help requests.
+inline void CALLBACK ListenForBoxesAndHelps(void*, int event, uint32_t code, uintptr_t w, intptr_t,
+                                            const wchar_t* text1, const wchar_t* text2) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
+  if (event == KXS_EVENT_HELP) g_helps.push_back(std::to_wstring(code) + L" " + std::to_wstring(w));
+}
+
+// A list-view cell's text.
+inline std::wstring Cell(HWND list, int row, int column = 0) {
+  wchar_t text[1100] = {};
+  ListView_GetItemText(list, row, column, text, 1100);
+  return text;
+}
+
+// A managed generator with nothing of its own: the sheet's pages are made over it.
+class BareGenerator : public KXIGeneratorBaseImpl {
+ public:
+  BareGenerator() : KXIGeneratorBaseImpl(&made_) {}
+  HRESULT __stdcall LoadProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall SaveProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetProjectStatus(int*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall Reserved11() override { return KX_GEN_FAIL; }
+  void DoBuild(KXIGeneratorBaseImpl*) override {}
+  int ValidateProject() override { return 0; }
+  int RunApplication(HWND, void*) override { return 0; }
+  void* GetSettings() override { return nullptr; }
+  KXGBaseProperties* CreatePropertySheet() override { return nullptr; }
+  HRESULT __stdcall GetClassID(GUID*) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetShortName(KXIString**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetDescription(KXIString**) override { return KX_GEN_FAIL; }
+  HRESULT __stdcall GetIcon(HICON**) override { return KX_GEN_FAIL; }
+
+ private:
+  HRESULT made_ = 0;
+};
+
+// The tree depth first as "TEXT image=I" (children indented by two blanks, " <" after the
+// selected item).
+inline std::vector<std::wstring> Tree(HWND tree) {
+  std::vector<std::wstring> lines;
+  for (HTREEITEM root = TreeView_GetRoot(tree); root; root = TreeView_GetNextSibling(tree, root)) {
+    for (HTREEITEM item = root; item;
+         item = item == root ? TreeView_GetChild(tree, root) : TreeView_GetNextSibling(tree, item)) {
+      wchar_t text[300] = {};
+      TVITEMW data{};
+      data.mask = TVIF_TEXT | TVIF_IMAGE;
+      data.hItem = item;
+      data.pszText = text;
+      data.cchTextMax = 300;
+      TreeView_GetItem(tree, &data);
+      lines.push_back(std::wstring(item == root ? L"" : L"  ") + text + L" image=" + std::to_wstring(data.iImage) +
+                      (TreeView_GetSelection(tree) == item ? L" <" : L""));
+    }
+  }
+  return lines;
 }
 
 // A sheet of the test's pages over the painter's window and host.

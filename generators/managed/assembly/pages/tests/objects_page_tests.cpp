@@ -26,26 +26,6 @@ namespace {
 
 using namespace mgpagetest;
 
-// The tree depth first as "TEXT image=I" (children indented by two blanks, " <" after the
-// selected item).
-std::vector<std::wstring> Tree(HWND tree) {
-  std::vector<std::wstring> lines;
-  for (HTREEITEM root = TreeView_GetRoot(tree); root; root = TreeView_GetNextSibling(tree, root)) {
-    for (HTREEITEM item = root; item;
-         item = item == root ? TreeView_GetChild(tree, root) : TreeView_GetNextSibling(tree, item)) {
-      wchar_t text[300] = {};
-      TVITEMW data{};
-      data.mask = TVIF_TEXT | TVIF_IMAGE;
-      data.hItem = item;
-      data.pszText = text;
-      data.cchTextMax = 300;
-      TreeView_GetItem(tree, &data);
-      lines.push_back(std::wstring(item == root ? L"" : L"  ") + text + L" image=" + std::to_wstring(data.iImage) +
-                      (TreeView_GetSelection(tree) == item ? L" <" : L""));
-    }
-  }
-  return lines;
-}
 HTREEITEM Find(HWND tree, const wchar_t* name) {
   for (HTREEITEM root = TreeView_GetRoot(tree); root; root = TreeView_GetNextSibling(tree, root)) {
     for (HTREEITEM item = root; item;

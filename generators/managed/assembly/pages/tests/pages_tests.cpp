@@ -30,19 +30,6 @@ namespace {
 
 using namespace mgpagetest;
 
-std::vector<std::wstring> g_helps;
-
-void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t* text1,
-                     const wchar_t* text2) {
-  if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
-  if (event == KXS_EVENT_HELP) g_helps.push_back(std::to_wstring(code) + L" " + std::to_wstring(w));
-}
-
-std::wstring Cell(HWND list, int row, int column = 0) {
-  wchar_t text[1100] = {};
-  ListView_GetItemText(list, row, column, text, 1100);
-  return text;
-}
 std::vector<std::wstring> Rows(HWND list) {
   std::vector<std::wstring> rows;
   for (int i = 0; i < ListView_GetItemCount(list); ++i) rows.push_back(Cell(list, i));
@@ -59,31 +46,9 @@ std::wstring TextOf(KXIString* string) {
   return text;
 }
 
-// A managed generator with nothing of its own: the sheet's pages are made over it.
-class BareGenerator : public KXIGeneratorBaseImpl {
- public:
-  BareGenerator() : KXIGeneratorBaseImpl(&made_) {}
-  HRESULT __stdcall LoadProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall SaveProject(KXIGeneratorPersist*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetProjectStatus(int*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall Reserved11() override { return KX_GEN_FAIL; }
-  void DoBuild(KXIGeneratorBaseImpl*) override {}
-  int ValidateProject() override { return 0; }
-  int RunApplication(HWND, void*) override { return 0; }
-  void* GetSettings() override { return nullptr; }
-  KXGBaseProperties* CreatePropertySheet() override { return nullptr; }
-  HRESULT __stdcall GetClassID(GUID*) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetShortName(KXIString**) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetDescription(KXIString**) override { return KX_GEN_FAIL; }
-  HRESULT __stdcall GetIcon(HICON**) override { return KX_GEN_FAIL; }
-
- private:
-  HRESULT made_ = 0;
-};
-
 class AsPagesTest : public SheetTestBase {
  protected:
-  static void SetUpTestSuite() { StartHost(Listen); }
+  static void SetUpTestSuite() { StartHost(ListenForBoxesAndHelps); }
   static void TearDownTestSuite() { StopHost(); }
   void SetUp() override {
     StartAnswering();
