@@ -8,57 +8,34 @@ nvo.txt the build wrote; the package lands at the setup file's name; the tools' 
 run with its folder and arguments. Without a target the working folder is made in the check's
 working folder (the check runs in a folder of its own)."""
 import os
-import shutil
 
 from generator_checks import read_utf16, write_utf16
-from kxcheck import BIN, Checks, put_entry, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, temp_dir, windows_path
+from managed_checks import devhost as run_devhost
+from managed_checks import fake_tools, service_library, use_fake_tools
 
 checks = Checks()
 ROOT = "Software\\KxTests\\asmgen_build_%d" % os.getpid()
 DLL = windows_path(os.path.join(BIN, "kxasmgen.dll"))
-FAKES = os.path.join(BIN, "toolfake")
 
-SOURCE = ("forward\r\nglobal type n_svc from nonvisualobject\r\nend type\r\nend forward\r\n\r\n"
-          "global type n_svc from nonvisualobject\r\nend type\r\nglobal n_svc n_svc\r\n\r\n"
-          "forward prototypes\r\npublic function long of_add (long al_a, long al_b)\r\nend prototypes\r\n\r\n"
-          "public function long of_add (long al_a, long al_b);return al_a + al_b\r\nend function\r\n\r\n")
 TEMPLATE = ('<?xml version="1.0" encoding="utf-8"?>\r\n<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
             '<Product Id="$GUID$" Name="$ProductName$" Version="$Version$" Manufacturer="$Company$">'
             '<Directory Id="TARGETDIR" Name="SourceDir"/></Product></Wix>\r\n')
 
 
 def devhost(folder, libs, *ops):
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", encoding="utf-8") as f:
-        f.write("[Application]\nAppName=shop\n")
-    args = ["--reg-root", ROOT, "--ini", windows_path(ini), "--gen", "libs", libs, "--gen", "load", DLL,
-            "--gen", "create"]
-    for op in ops:
-        args += ["--gen", *op]
-    code, out = run("kxdevhost", *args, check=False, timeout=180)
-    checks.equal("exit code of %r" % (ops,), code, 0)
-    return out.splitlines()
+    return run_devhost(checks, ROOT, folder, "shop", [["libs", libs], ["load", DLL], ["create"]], ops, timeout=180)
 
 
 with temp_dir() as tmp:
     os.chdir(tmp)
-    lib = os.path.join(tmp, "app.kxl")
-    run("kxlibtool", "create", windows_path(lib), "--unicode")
-    put_entry(windows_path(lib), "n_svc.sru", SOURCE.encode("utf-16-le"))
-    put_entry(windows_path(lib), "n_svc.udo", b"")
-    home = os.path.join(tmp, "kxnet")
-    os.makedirs(os.path.join(home, "bin"))
-    os.makedirs(os.path.join(home, "kxmsi", "Bitmaps"))
-    for tool in ("kxcstrans", "heat", "candle", "light"):
-        shutil.copy(os.path.join(FAKES, tool + ".exe"), os.path.join(home, "bin"))
+    lib = service_library(tmp)
+    home, framework = fake_tools(tmp, ("kxcstrans", "heat", "candle", "light"))
     with open(os.path.join(home, "bin", "nvoassembly.wxs"), "w") as f:
         f.write(TEMPLATE)
     for name in ("License.rtf", "wixui_en-us.wxl"):
         with open(os.path.join(home, "bin", name), "w") as f:
             f.write("installation file")
-    framework = os.path.join(tmp, "fw")
-    os.makedirs(framework)
-    shutil.copy(os.path.join(FAKES, "csc.exe"), framework)
     keep = os.path.join(tmp, "keep")
     os.makedirs(keep)
     setup = os.path.join(tmp, "out", "shop.msi")
@@ -73,8 +50,7 @@ with temp_dir() as tmp:
                 "light.write=%s>package\n" % (windows_path(keep).replace("\\", "\\\\"),
                                               windows_path(keep).replace("\\", "\\\\"),
                                               windows_path(setup).replace("\\", "\\\\")))
-    os.environ.update({"KXNET_HOME": windows_path(home), "NET_FRAMEWORK_KX170": windows_path(framework),
-                       "KX_TOOLFAKE_LOG": windows_path(tool_log), "KX_TOOLFAKE_SCRIPT": windows_path(script)})
+    use_fake_tools(home, framework, tool_log, script)
 
     project = os.path.join(tmp, "shop.prj")
     devhost(tmp, windows_path(lib), ["project", "save", windows_path(project)])

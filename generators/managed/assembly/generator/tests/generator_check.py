@@ -10,6 +10,8 @@ import struct
 
 from generator_checks import read_utf16, write_utf16
 from kxcheck import BIN, Checks, put_entry, run, temp_dir, windows_path
+from managed_checks import after as lines_after
+from managed_checks import devhost as run_devhost
 
 checks = Checks()
 ROOT = "Software\\KxTests\\asmgen_generator_%d" % os.getpid()
@@ -74,25 +76,12 @@ def library(path, entries):
 
 
 def devhost(folder, libs, *ops, app="orders"):
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", encoding="utf-8") as f:
-        f.write("[Application]\nAppName=%s\n" % app)
     # The library list first: the generator builds its model when it is created.
-    args = ["--reg-root", ROOT, "--ini", windows_path(ini), "--gen", "load", DLL, "--gen", "libs", libs,
-            "--gen", "create"]
-    for op in ops:
-        args += ["--gen", *op]
-    code, out = run("kxdevhost", *args, check=False, timeout=120)
-    checks.equal("exit code of %r" % (ops,), code, 0)
-    return out.splitlines()
+    return run_devhost(checks, ROOT, folder, app, [["load", DLL], ["libs", libs], ["create"]], ops)
 
 
 def after(lines, first):
-    for i, line in enumerate(lines):
-        if line.startswith(first):
-            return lines[i:]
-    checks.true("no line starts with %r in %r" % (first, lines), False)
-    return []
+    return lines_after(checks, lines, first)
 
 
 STRUCTURE = "global type s_point from structure\r\n\tlong x\r\n\tlong y\r\nend type\r\n".encode("utf-16-le")

@@ -10,7 +10,8 @@ cancelled sheet stores nothing. What is stored is read back from the project tex
 generator saves (UTF-16)."""
 import os
 
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, temp_dir, windows_path
+from managed_checks import gen, modal_sheet_checks, project
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
@@ -20,20 +21,6 @@ DLL = windows_path(os.path.join(BIN, "kxasmgen.dll"))
 GENERAL, RESOURCES, VERSION, RUN, SIGN = "0", "2", "4", "6", "7"
 NAMESPACE_BOX = ("box Namespace error|Namespace is invalid. It cannot be empty and should contain only the "
                  "following characters: 'a-z', 'A-Z', '_' and nonleading number characters '0-9'.")
-
-
-def gen(*settings_and_ops):
-    """kxdevhost with the settings given first, then each op as one --gen group."""
-    settings = [s for s in settings_and_ops if isinstance(s, str)]
-    ops = [o for o in settings_and_ops if isinstance(o, list)]
-    _, out = run("kxdevhost", *settings, *sum([["--gen", *op] for op in ops], []), timeout=120)
-    return out.splitlines()
-
-
-def project(path):
-    """The project text's lines as "NAME:VALUE"."""
-    with open(path, "rb") as f:
-        return f.read().decode("utf-16-le").split("\r\n")
 
 
 def value(lines, name):
@@ -79,20 +66,6 @@ with temp_dir() as work:
 
     # ---- The generator's own modal sheet, driven by the dialog watcher: Version is page 5,
     # Sign page 8 (from 1).
-    shown = os.path.join(work, "modal.prj")
-    lines = gen("--dialog", "page=5;1132=x;1;1132=3;?1132;page=8;1150;1151=c:\\k.snk;1",
-                ["load", DLL], ["create"], ["sheet", "modal"], ["modified"], ["project", "save", windows_path(shown)])
-    checks.equal("the modal sheet: refused once, then confirmed", lines[3:], [
-        "DIALOG: Properties", "box Error|Product version number must be a non-negative integer.", "1132: 3", OK,
-        OK + " 1", OK])
-    text = project(shown)
-    checks.true("its values stored: %r" % text, "ProductVersionMajor:3" in text and "SignAssembly:1" in text and
-                "StrongnameKeyfile:c:\\k.snk" in text)
-
-    cancelled = os.path.join(work, "cancelled.prj")
-    lines = gen("--dialog", "page=8;1150", ["load", DLL], ["create"], ["sheet", "modal"], ["modified"],
-                ["project", "save", windows_path(cancelled)])
-    checks.equal("a sheet left open is cancelled: nothing changed", lines[3:], ["DIALOG: Properties", OK, OK + " 0", OK])
-    checks.true("nothing stored", "SignAssembly:0" in project(cancelled))
+    modal_sheet_checks(checks, work, DLL, 5, "1132", 8)
 
 checks.done()

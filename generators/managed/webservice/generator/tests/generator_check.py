@@ -6,7 +6,9 @@ and the status summary."""
 import os
 
 from generator_checks import read_utf16, write_utf16
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, temp_dir, windows_path
+from managed_checks import after as lines_after
+from managed_checks import devhost as run_devhost
 
 checks = Checks()
 ROOT = "Software\\KxTests\\wsgen_generator_%d" % os.getpid()
@@ -15,24 +17,11 @@ DLL = windows_path(os.path.join(BIN, "kxwsgen.dll"))
 
 def devhost(folder, *ops, app="app1", create=("create",)):
     """kxdevhost's lines for the --gen operations, over a settings file naming the application."""
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w", encoding="utf-8") as f:
-        f.write("[Application]\nAppName=%s\n" % app)
-    args = ["--reg-root", ROOT, "--ini", windows_path(ini), "--gen", "load", DLL, "--gen", *create]
-    for op in ops:
-        args += ["--gen", *op]
-    code, out = run("kxdevhost", *args, check=False, timeout=120)
-    checks.equal("exit code of %r" % (ops,), code, 0)
-    return out.splitlines()
+    return run_devhost(checks, ROOT, folder, app, [["load", DLL], list(create)], ops)
 
 
 def after(lines, first):
-    """The lines from the first that starts with `first` on."""
-    for i, line in enumerate(lines):
-        if line.startswith(first):
-            return lines[i:]
-    checks.true("no line starts with %r in %r" % (first, lines), False)
-    return []
+    return lines_after(checks, lines, first)
 
 
 with temp_dir() as folder:

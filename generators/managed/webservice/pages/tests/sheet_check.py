@@ -12,7 +12,8 @@ read back from the project text the generator saves (UTF-16)."""
 import os
 import subprocess
 
-from kxcheck import BIN, WINE_RUN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, WINE_RUN, Checks, temp_dir, windows_path
+from managed_checks import gen, modal_sheet_checks, project
 
 OK, FAIL = "0x00000000", "0x80043c00"
 checks = Checks()
@@ -28,20 +29,6 @@ def profile(libraries):
     """The settings that give the application "app" (library a) the library path and the
     session that library list, under the check's own registry root."""
     return ["--reg-root", ROOT, "--put", "AppName", "app", "--put", "AppLib", A, "--put-path", A, "app", libraries]
-
-
-def gen(*settings_and_ops):
-    """kxdevhost with the settings given first, then each op as one --gen group."""
-    settings = [s for s in settings_and_ops if isinstance(s, str)]
-    ops = [o for o in settings_and_ops if isinstance(o, list)]
-    _, out = run("kxdevhost", *settings, *sum([["--gen", *op] for op in ops], []), timeout=120)
-    return out.splitlines()
-
-
-def project(path):
-    """The project text's lines as "NAME:VALUE" (list items as their own lines)."""
-    with open(path, "rb") as f:
-        return f.read().decode("utf-16-le").split("\r\n")
 
 
 def after(lines, name, count=1):
@@ -133,20 +120,6 @@ with temp_dir() as work:
     subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + ROOT, "/f"], capture_output=True, timeout=120)
 
     # ---- The generator's own modal sheet, driven by the dialog watcher.
-    shown = os.path.join(work, "modal.prj")
-    lines = gen("--dialog", "page=6;1137=x;1;1137=3;?1137;page=10;1150;1151=c:\\k.snk;1",
-                ["load", DLL], ["create"], ["sheet", "modal"], ["modified"], ["project", "save", windows_path(shown)])
-    checks.equal("the modal sheet: refused once, then confirmed", lines[3:], [
-        "DIALOG: Properties", "box Error|Product version number must be a non-negative integer.", "1137: 3", OK,
-        OK + " 1", OK])
-    text = project(shown)
-    checks.true("its values stored: %r" % text, "ProductVersionMajor:3" in text and "SignAssembly:1" in text and
-                "StrongnameKeyfile:c:\\k.snk" in text)
-
-    cancelled = os.path.join(work, "cancelled.prj")
-    lines = gen("--dialog", "page=10;1150", ["load", DLL], ["create"], ["sheet", "modal"], ["modified"],
-                ["project", "save", windows_path(cancelled)])
-    checks.equal("a sheet left open is cancelled: nothing changed", lines[3:], ["DIALOG: Properties", OK, OK + " 0", OK])
-    checks.true("nothing stored", "SignAssembly:0" in project(cancelled))
+    modal_sheet_checks(checks, work, DLL, 6, "1137", 10)
 
 checks.done()
