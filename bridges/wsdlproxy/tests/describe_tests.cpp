@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kxsupport/temp.h"
+#include "wsnet_test_support.h"
 
 namespace {
 
@@ -47,26 +48,7 @@ class DescribeTest : public ::testing::Test {
     SetEnvironmentVariableW(L"KX_CLRFAKE_SCRIPT", nullptr);
     SetEnvironmentVariableW(L"KX_CLRFAKE_LOG", nullptr);
     DeleteFileW(log_.c_str());
-    RemoveFolder(folder_);
-  }
-
-  static void RemoveFolder(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring path = folder + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveFolder(path);
-        } else {
-          DeleteFileW(path.c_str());
-        }
-      } while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
+    wsnettest::RemoveTree(folder_);
   }
 
   template <typename F>
