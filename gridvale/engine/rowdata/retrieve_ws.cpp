@@ -159,6 +159,17 @@ int GVRetrieveWS::Invoke(GVInstance*, const GVRetrieveValues* arguments) {
     Report(L"Retrieve");
     return -17;
   };
+  // The result's values into `into`, kept as `kind`; false when no memory could hold their count.
+  auto takeValues = [&](std::vector<VARIANT>& into, Result kind) {
+    const int count = client->Call(GV_WSOP_RESULT_VALUES, position, static_cast<VARIANT*>(nullptr));
+    if (count <= 0) return true;
+    if (!Room(static_cast<size_t>(count), sizeof(VARIANT))) return false;
+    into.resize(static_cast<size_t>(count));
+    for (VARIANT& v : into) VariantInit(&v);
+    result_ = kind;
+    client->Call(GV_WSOP_RESULT_VALUES, position, into.data());
+    return true;
+  };
   try {
     if (resultColumnType_ == 0 && columns > 1) {
       if (listResult_) {
@@ -179,28 +190,14 @@ int GVRetrieveWS::Invoke(GVInstance*, const GVRetrieveValues* arguments) {
           result_ = Result::StructRows;
           client->Call(GV_WSOP_STRUCT_ROWS, position, 16, structRows_.data());
         }
-      } else {
-        const int count = client->Call(GV_WSOP_RESULT_VALUES, position, static_cast<VARIANT*>(nullptr));
-        if (count > 0) {
-          if (!Room(static_cast<size_t>(count), sizeof(VARIANT))) return tooMany();
-          fields_.resize(static_cast<size_t>(count));
-          for (VARIANT& v : fields_) VariantInit(&v);
-          result_ = Result::Fields;
-          client->Call(GV_WSOP_RESULT_VALUES, position, fields_.data());
-        }
+      } else if (!takeValues(fields_, Result::Fields)) {
+        return tooMany();
       }
     } else if (!listResult_) {
       client->GetResult(&single_, position);
       result_ = Result::Single;
-    } else {
-      const int count = client->Call(GV_WSOP_RESULT_VALUES, position, static_cast<VARIANT*>(nullptr));
-      if (count > 0) {
-        if (!Room(static_cast<size_t>(count), sizeof(VARIANT))) return tooMany();
-        values_.resize(static_cast<size_t>(count));
-        for (VARIANT& v : values_) VariantInit(&v);
-        result_ = Result::Values;
-        client->Call(GV_WSOP_RESULT_VALUES, position, values_.data());
-      }
+    } else if (!takeValues(values_, Result::Values)) {
+      return tooMany();
     }
   } catch (const std::bad_alloc&) {
     FreeResults();
