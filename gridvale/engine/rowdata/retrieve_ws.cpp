@@ -220,6 +220,16 @@ int GVRetrieveWS::SetArguments(const GVRetrieveValues* arguments) {
     const int count = list ? argument.elementCount : 0;
     void* const* elements = list ? static_cast<void* const*>(argument.value) : nullptr;
     int answer = 0;
+    // The elements as texts, each as `format` makes it, handed over as the array argument.
+    auto setTexts = [&](auto format) {
+      std::vector<std::wstring> texts(static_cast<size_t>(count));
+      std::vector<const wchar_t*> pointers(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        texts[i] = format(elements ? elements[i] : nullptr);
+        pointers[i] = texts[i].c_str();
+      }
+      return client->SetArrayArgument(position, pointers.data(), k, count);
+    };
     switch (argument.kind) {
       case GV_ARG_STRING:
         if (!list) {
@@ -264,33 +274,27 @@ int GVRetrieveWS::SetArguments(const GVRetrieveValues* arguments) {
           }
           break;
         }
+        // The elements as an array of the kind's type, handed over as the array argument.
+        auto setNumbers = [&](auto out) {
+          using Element = typename decltype(out)::value_type;
+          for (int i = 0; i < count; ++i) out[i] = static_cast<Element>(number(i));
+          return client->SetArrayArgument(position, out.data(), k, count);
+        };
         switch (k) {
           case GV_WSKIND_INT16:
-          case GV_WSKIND_UINT16: {
-            std::vector<int16_t> out(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) out[i] = static_cast<int16_t>(number(i));
-            answer = client->SetArrayArgument(position, out.data(), k, count);
+          case GV_WSKIND_UINT16:
+            answer = setNumbers(std::vector<int16_t>(static_cast<size_t>(count)));
             break;
-          }
           case GV_WSKIND_INT32:
-          case GV_WSKIND_UINT32: {
-            std::vector<int32_t> out(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) out[i] = static_cast<int32_t>(number(i));
-            answer = client->SetArrayArgument(position, out.data(), k, count);
+          case GV_WSKIND_UINT32:
+            answer = setNumbers(std::vector<int32_t>(static_cast<size_t>(count)));
             break;
-          }
-          case GV_WSKIND_SINGLE: {
-            std::vector<float> out(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) out[i] = static_cast<float>(number(i));
-            answer = client->SetArrayArgument(position, out.data(), k, count);
+          case GV_WSKIND_SINGLE:
+            answer = setNumbers(std::vector<float>(static_cast<size_t>(count)));
             break;
-          }
-          case GV_WSKIND_DOUBLE: {
-            std::vector<double> out(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) out[i] = number(i);
-            answer = client->SetArrayArgument(position, out.data(), k, count);
+          case GV_WSKIND_DOUBLE:
+            answer = setNumbers(std::vector<double>(static_cast<size_t>(count)));
             break;
-          }
           default:
             break;
         }
@@ -309,13 +313,7 @@ int GVRetrieveWS::SetArguments(const GVRetrieveValues* arguments) {
           answer = client->Call(GV_WSOP_SET_DATETIME, position, format(argument.value).c_str());
           break;
         }
-        std::vector<std::wstring> texts(static_cast<size_t>(count));
-        std::vector<const wchar_t*> pointers(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-          texts[i] = format(elements ? elements[i] : nullptr);
-          pointers[i] = texts[i].c_str();
-        }
-        answer = client->SetArrayArgument(position, pointers.data(), k, count);
+        answer = setTexts(format);
         break;
       }
       case GV_ARG_DECIMAL: {
@@ -347,13 +345,7 @@ int GVRetrieveWS::SetArguments(const GVRetrieveValues* arguments) {
           }
           answer = client->SetArrayArgument(position, out.data(), k, count);
         } else if (k == GV_WSKIND_DECIMAL) {
-          std::vector<std::wstring> texts(static_cast<size_t>(count));
-          std::vector<const wchar_t*> pointers(static_cast<size_t>(count));
-          for (int i = 0; i < count; ++i) {
-            texts[i] = format(elements ? elements[i] : nullptr);
-            pointers[i] = texts[i].c_str();
-          }
-          answer = client->SetArrayArgument(position, pointers.data(), k, count);
+          answer = setTexts(format);
         }
         break;
       }
