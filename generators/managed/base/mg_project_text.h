@@ -1,7 +1,8 @@
 // The typed lines of a generator's project text, read and written in one fixed order: a
 // reader that takes each key where the previous line ended (the first key that is not there
-// stops the reading), a writer that stops at the first short write, and the stored paths
-// relative to the project folder.
+// stops the reading), a writer that stops at the first short write, the stored paths
+// relative to the project folder, and the rows both generators' project texts hold alike
+// (post-build lines, version block, signing).
 #pragma once
 
 #include <string>
@@ -128,6 +129,57 @@ inline std::vector<CKX_String> RelativeList(const std::vector<CKX_String>& list,
   std::vector<CKX_String> out;
   for (const CKX_String& item : list) out.push_back(CKX_String(Relative(TextOf(item), folder).c_str()));
   return out;
+}
+
+// The version block's fields of a generator's settings record (both records name them alike).
+template <class Settings>
+KXMGVersionRefs VersionRefsOf(Settings& s) {
+  return {&s.productName,     &s.companyName,     &s.description,    &s.copyright,  &s.productVersionText,
+          &s.fileVersionText, &s.assemblyVersion, &s.productVersion, &s.fileVersion};
+}
+
+// The post-build lines of both build types, then the version block; a list that is not
+// there leaves the record's list as it is.
+template <class Settings>
+void ReadPostBuildAndVersion(ProjectReader& reader, Settings& s) {
+  std::vector<std::wstring> items;
+  if (reader.List(L"PostBuildCmdLines", &items)) {
+    s.ClearPostBuildCmdLines();
+    for (const std::wstring& item : items) s.PostBuildCmdLines.push_back(CKX_String(item.c_str()));
+  }
+  if (reader.List(L"PostBuildRCmdLines", &items)) {
+    s.ClearPostBuildRCmdLines();
+    for (const std::wstring& item : items) s.PostBuildRCmdLines.push_back(CKX_String(item.c_str()));
+  }
+  reader.Version(VersionRefsOf(s));
+}
+
+// The signing rows (the key file relative to the project folder); a row that is not there
+// leaves its field as it is.
+template <class Settings>
+void ReadSigning(ProjectReader& reader, const wchar_t* folder, Settings& s) {
+  int32_t flag = 0;
+  std::wstring text;
+  if (reader.Flag(L"SignAssembly", &flag)) s.SignAssembly = flag;
+  if (reader.String(L"StrongnameKeyfile", &text))
+    s.StrongnameKeyfile.AssignText(nullptr, Absolute(text, folder).c_str());
+  if (reader.Flag(L"DelaySignOnly", &flag)) s.DelaySignOnly = flag;
+  if (reader.Flag(L"AllowPartiallyTrustedCallers", &flag)) s.AllowPartiallyTrustedCallers = flag;
+  if (reader.String(L"KeyContainerName", &text)) s.KeyContainerName.AssignText(nullptr, text.c_str());
+}
+
+// The post-build lines, the version block and the signing rows, in the order the reader
+// takes them.
+template <class Settings>
+void WritePostBuildVersionSigning(ProjectWriter& writer, const wchar_t* folder, Settings& s) {
+  writer.List(L"PostBuildCmdLines", s.PostBuildCmdLines);
+  writer.List(L"PostBuildRCmdLines", s.PostBuildRCmdLines);
+  writer.Version(VersionRefsOf(s));
+  writer.Flag(L"SignAssembly", s.SignAssembly);
+  writer.String(L"StrongnameKeyfile", Relative(TextOf(s.StrongnameKeyfile), folder));
+  writer.Flag(L"DelaySignOnly", s.DelaySignOnly);
+  writer.Flag(L"AllowPartiallyTrustedCallers", s.AllowPartiallyTrustedCallers);
+  writer.String(L"KeyContainerName", TextOf(s.KeyContainerName));
 }
 
 }  // namespace kxmg

@@ -20,12 +20,6 @@ using kxmg::ProjectWriter;
 using kxmg::Relative;
 using kxmg::RelativeList;
 
-KXMGVersionRefs VersionOf(NVOAssSettings& settings) {
-  return {&settings.productName,     &settings.companyName,        &settings.description,
-          &settings.copyright,       &settings.productVersionText, &settings.fileVersionText,
-          &settings.assemblyVersion, &settings.productVersion,     &settings.fileVersion};
-}
-
 // NAME, then "|" and the description when there is one.
 std::wstring Joined(const CKX_String& name, const CKX_String& description) {
   std::wstring text = TextOf(name);
@@ -148,21 +142,8 @@ HRESULT __stdcall KXINVOAssGeneratorImpl::LoadProject(KXIGeneratorPersist* strea
   }
   if (reader.Flag(L"DebugBuild", &flag)) s.DebugBuild = flag;
   if (reader.Flag(L"EnableDebugSymbol", &flag)) s.EnableDebugSymbol = flag;
-  if (reader.List(L"PostBuildCmdLines", &items)) {
-    s.ClearPostBuildCmdLines();
-    for (const std::wstring& item : items) s.PostBuildCmdLines.push_back(CKX_String(item.c_str()));
-  }
-  if (reader.List(L"PostBuildRCmdLines", &items)) {
-    s.ClearPostBuildRCmdLines();
-    for (const std::wstring& item : items) s.PostBuildRCmdLines.push_back(CKX_String(item.c_str()));
-  }
-  reader.Version(VersionOf(s));
-  if (reader.Flag(L"SignAssembly", &flag)) s.SignAssembly = flag;
-  if (reader.String(L"StrongnameKeyfile", &text))
-    s.StrongnameKeyfile.AssignText(nullptr, Absolute(text, folder).c_str());
-  if (reader.Flag(L"DelaySignOnly", &flag)) s.DelaySignOnly = flag;
-  if (reader.Flag(L"AllowPartiallyTrustedCallers", &flag)) s.AllowPartiallyTrustedCallers = flag;
-  if (reader.String(L"KeyContainerName", &text)) s.KeyContainerName.AssignText(nullptr, text.c_str());
+  kxmg::ReadPostBuildAndVersion(reader, s);
+  kxmg::ReadSigning(reader, folder, s);
   const HRESULT result = reader.ok() ? 0 : KX_GEN_FAIL;
   buffer.clear();
   ResetRunSettings();
@@ -219,14 +200,7 @@ HRESULT __stdcall KXINVOAssGeneratorImpl::SaveProject(KXIGeneratorPersist* strea
   }
   writer.Flag(L"DebugBuild", s.DebugBuild);
   writer.Flag(L"EnableDebugSymbol", s.EnableDebugSymbol);
-  writer.List(L"PostBuildCmdLines", s.PostBuildCmdLines);
-  writer.List(L"PostBuildRCmdLines", s.PostBuildRCmdLines);
-  writer.Version(VersionOf(s));
-  writer.Flag(L"SignAssembly", s.SignAssembly);
-  writer.String(L"StrongnameKeyfile", Relative(TextOf(s.StrongnameKeyfile), folder));
-  writer.Flag(L"DelaySignOnly", s.DelaySignOnly);
-  writer.Flag(L"AllowPartiallyTrustedCallers", s.AllowPartiallyTrustedCallers);
-  writer.String(L"KeyContainerName", TextOf(s.KeyContainerName));
+  kxmg::WritePostBuildVersionSigning(writer, folder, s);
   if (!writer.ok()) return KX_GEN_FAIL;
   // The run settings live in the IDE's settings store, for a project with a target.
   if (m_targetFile[0] && SaveRunSettings(stream) != 1) return KX_GEN_FAIL;

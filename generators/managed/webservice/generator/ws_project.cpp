@@ -18,12 +18,6 @@ using kxmg::ProjectWriter;
 using kxmg::Relative;
 using kxmg::RelativeList;
 
-KXMGVersionRefs VersionOf(NVOWebSettings& settings) {
-  return {&settings.productName,     &settings.companyName,        &settings.description,
-          &settings.copyright,       &settings.productVersionText, &settings.fileVersionText,
-          &settings.assemblyVersion, &settings.productVersion,     &settings.fileVersion};
-}
-
 // One object entry with its functions, read into a saved record.
 bool ReadObjectEntry(ProjectReader& reader, const wchar_t* folder, NVOInfo* saved) {
   std::wstring name, library, service, space;
@@ -153,15 +147,7 @@ HRESULT __stdcall KXINVOWebGeneratorImpl::LoadProject(KXIGeneratorPersist* strea
   if (reader.Flag(L"SupportNillable", &flag)) s.SupportNillable = flag;
   if (reader.Flag(L"DebugBuild", &flag)) s.DebugBuild = flag;
   if (reader.Flag(L"EnableDebugSymbol", &flag)) s.EnableDebugSymbol = flag;
-  if (reader.List(L"PostBuildCmdLines", &items)) {
-    s.ClearPostBuildCmdLines();
-    for (const std::wstring& item : items) s.PostBuildCmdLines.push_back(CKX_String(item.c_str()));
-  }
-  if (reader.List(L"PostBuildRCmdLines", &items)) {
-    s.ClearPostBuildRCmdLines();
-    for (const std::wstring& item : items) s.PostBuildRCmdLines.push_back(CKX_String(item.c_str()));
-  }
-  reader.Version(VersionOf(s));
+  kxmg::ReadPostBuildAndVersion(reader, s);
   // Rows 20-27, each from its default.
   if (reader.ok()) {
     s.SignAssembly = 0;
@@ -171,12 +157,7 @@ HRESULT __stdcall KXINVOWebGeneratorImpl::LoadProject(KXIGeneratorPersist* strea
     s.KeyContainerName.AssignText(nullptr, L"");
     s.SecurityType = kWSSecurityFullTrust;
     s.ClearCustomSecurity();
-    if (reader.Flag(L"SignAssembly", &flag)) s.SignAssembly = flag;
-    if (reader.String(L"StrongnameKeyfile", &text))
-      s.StrongnameKeyfile.AssignText(nullptr, Absolute(text, folder).c_str());
-    if (reader.Flag(L"DelaySignOnly", &flag)) s.DelaySignOnly = flag;
-    if (reader.Flag(L"AllowPartiallyTrustedCallers", &flag)) s.AllowPartiallyTrustedCallers = flag;
-    if (reader.String(L"KeyContainerName", &text)) s.KeyContainerName.AssignText(nullptr, text.c_str());
+    kxmg::ReadSigning(reader, folder, s);
     int32_t number = 0;
     if (reader.Int(L"SecurityType", &number)) s.SecurityType = number == 1 ? kWSSecurityCustom : kWSSecurityFullTrust;
     int32_t count = 0;
@@ -257,14 +238,7 @@ HRESULT __stdcall KXINVOWebGeneratorImpl::SaveProject(KXIGeneratorPersist* strea
   writer.Flag(L"SupportNillable", s.SupportNillable);
   writer.Flag(L"DebugBuild", s.DebugBuild);
   writer.Flag(L"EnableDebugSymbol", s.EnableDebugSymbol);
-  writer.List(L"PostBuildCmdLines", s.PostBuildCmdLines);
-  writer.List(L"PostBuildRCmdLines", s.PostBuildRCmdLines);
-  writer.Version(VersionOf(m_settings));
-  writer.Flag(L"SignAssembly", s.SignAssembly);
-  writer.String(L"StrongnameKeyfile", Relative(TextOf(s.StrongnameKeyfile), folder));
-  writer.Flag(L"DelaySignOnly", s.DelaySignOnly);
-  writer.Flag(L"AllowPartiallyTrustedCallers", s.AllowPartiallyTrustedCallers);
-  writer.String(L"KeyContainerName", TextOf(s.KeyContainerName));
+  kxmg::WritePostBuildVersionSigning(writer, folder, m_settings);
   writer.Int(L"SecurityType", s.SecurityType);
   writer.Int(L"CustomSecurityCount", static_cast<int32_t>(s.CustomSecurity.size()));
   for (const WSCustomPermission& entry : s.CustomSecurity) {
