@@ -1,6 +1,7 @@
 // File and text helpers both managed generators' builds use alike: whether a path names a
-// plain file, a new GUID's text, a file's bytes read and written, a resource item's folder, a version's dotted text,
-// the translator's resource list and the assembly information source written from a project's settings.
+// plain file, a new GUID's text, a file's bytes read and written, a resource item's folder,
+// a version's dotted text, the translator's resource list and the assembly information
+// source written from a project's settings.
 #pragma once
 
 #include <windows.h>
