@@ -1,9 +1,9 @@
 // What the managed generators' build tests share: UTF-8 and UTF-16 texts, files written and
-// folders removed, UTF-16 files with their mark read back, the processes of a program and
-// their end, and a folder of the test's own in which kxtoolfake's stand-ins (bin/toolfake)
-// run: their log and script there, the environment naming them, a cancel event and a thread
-// that sets it once a stand-in runs, and a .NET home and framework folder holding the
-// stand-ins.
+// folders removed, UTF-16 files with their mark read back, texts escaped for the stand-ins'
+// script, the processes of a program and their end, and a folder of the test's own in which
+// kxtoolfake's stand-ins (bin/toolfake) run: their log and script there, the environment
+// naming them, a cancel event and a thread that sets it once a stand-in runs, and a .NET home
+// and framework folder holding the stand-ins.
 #pragma once
 
 #include <windows.h>
@@ -46,6 +46,13 @@ inline void WriteBytes(const std::wstring& path, const std::string& bytes) {
   ASSERT_NE(file, nullptr);
   fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
+}
+
+// `text` for a .write line of the fakes' script, in the fake's escapes.
+inline std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+  return out;
 }
 
 // A UTF-16 file's text after its byte-order mark; "<no mark>" when it has none.

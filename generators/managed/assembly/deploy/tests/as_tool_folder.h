@@ -19,13 +19,6 @@ namespace astoolfolder {
 
 using namespace kxtoolfolder;
 
-// `text` for a .write line of the fakes' script, in the fake's escapes.
-inline std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
-  return out;
-}
-
 // A model of one library `library` with the object n_orders (class Orders) and its function
 // total (signature "LD", method name Total), selected.
 inline NVOsInfo* OneObjectModel(const std::wstring& library) {

@@ -93,13 +93,6 @@ class SetupTest : public ShopDeploymentTest {
     settings_.BuildSetupFile = 1;
   }
 
-  // `text` for a .write line of the fakes' script, in the fake's escapes.
-  static std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
-    return out;
-  }
-
   static constexpr const char* kSourceTemplate =
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
       "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\r\n"
