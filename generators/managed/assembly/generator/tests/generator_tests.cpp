@@ -403,29 +403,11 @@ TEST_F(ASProject, DamagedTextsNeverHarmTheReader) {
   const wchar_t alphabet[] =
       L"\r\n:*|-0123456789\\ \x01\xFFFF"
       L"aZ";
-  const std::wstring keys[] = {
+  const std::vector<std::wstring> keys = {
       L"NVOSetting:", L"FunctionCount:", L"ClassName:", L"ResourceFiles:", L"FunctionMessageName:|",
       L"-1",          L"2147483647",     L"|"};
   for (int round = 0; round < 300; ++round) {
-    std::wstring damaged = text;
-    const int edits = 1 + static_cast<int>(random() % 8);
-    for (int i = 0; i < edits; ++i) {
-      const size_t at = random() % (damaged.size() + 1);
-      switch (random() % 4) {
-        case 0:
-          damaged.insert(at, 1, alphabet[random() % (sizeof alphabet / sizeof alphabet[0] - 1)]);
-          break;
-        case 1:
-          if (at < damaged.size()) damaged.erase(at, 1 + random() % 30);
-          break;
-        case 2:
-          damaged.insert(at, keys[random() % 8]);
-          break;
-        default:
-          damaged.insert(at, std::wstring(random() % 2000, alphabet[random() % 4]));
-          break;
-      }
-    }
+    const std::wstring damaged = mgtest::Damaged(text, random, alphabet, keys);
     KXINVOAssGeneratorImpl* other = Fresh();
     const HRESULT loaded = Load(other, damaged);
     EXPECT_TRUE(loaded == 0 || loaded == KX_GEN_FAIL);
