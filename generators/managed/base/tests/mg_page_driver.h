@@ -92,6 +92,12 @@ inline void Type(HWND page, int id, const wchar_t* text) {
 }
 inline std::wstring Of(const CKX_String& text) { return text.GetText() ? text.GetText() : L""; }
 
+// Ticks or clears a list-view row's check box, the page's notifications pumped.
+inline void Check(HWND list, int row, bool on) {
+  ListView_SetCheckState(list, row, on);
+  Pump();
+}
+
 inline LPARAM Data(HWND list, int row) {
   LVITEMW item{};
   item.mask = LVIF_PARAM;

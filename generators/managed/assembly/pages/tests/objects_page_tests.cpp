@@ -69,10 +69,6 @@ std::vector<std::wstring> Columns(HWND list) {
   }
   return names;
 }
-void Check(HWND list, int row, bool on) {
-  ListView_SetCheckState(list, row, on);
-  Pump();
-}
 
 FuncInfo Function(const wchar_t* name, uint8_t inherited, uint8_t selected, const wchar_t* description = L"") {
   FuncInfo f;

@@ -50,10 +50,6 @@ std::vector<std::wstring> Rows(HWND list) {
   }
   return rows;
 }
-void Check(HWND list, int row, bool on) {
-  ListView_SetCheckState(list, row, on);
-  Pump();
-}
 
 FuncInfo Function(const wchar_t* name, uint8_t inherited, uint8_t selected) {
   FuncInfo f;
