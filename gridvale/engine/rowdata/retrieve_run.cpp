@@ -20,7 +20,7 @@
 #include "rowdata/filter_sort.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_strategy_internal.h"
-#include "rowdata/retrieve_ws.h"
+#include "rowdata/retrieve_ws_internal.h"
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"

@@ -1,7 +1,7 @@
 // Retrieval strategies: how a table's rows come from its data source. One strategy
 // per data source kind: GVRetrieveDbiSql for an SQL select (kind 2) and an unbound
 // table (kind 4), GVRetrieveDbiSP for a stored procedure (kind 3), GVRetrieveWS
-// (rowdata/retrieve_ws.h) for a web service (kind 5). The retrieve driver
+// (rowdata/retrieve_ws_internal.h) for a web service (kind 5). The retrieve driver
 // (Run) wraps every retrieve with the wait cursor and the passes afterwards (sort,
 // groups, filter, aggregates, visible rows); Retrieve builds and prepares the
 // statement, binds the result columns and fetches the rows, pumping the thread's

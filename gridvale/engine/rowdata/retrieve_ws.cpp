@@ -1,4 +1,4 @@
-#include "rowdata/retrieve_ws.h"
+#include "rowdata/retrieve_ws_internal.h"
 
 #include <string.h>
 #include <wchar.h>

@@ -21,7 +21,7 @@
 #include "kxsupport/utf8.h"
 #include "rowdata/retrieve_args.h"
 #include "rowdata/retrieve_driver.h"
-#include "rowdata/retrieve_ws.h"
+#include "rowdata/retrieve_ws_internal.h"
 #include "rowdata/ws_client.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
