@@ -1,8 +1,9 @@
 // The retrieval strategy of a table whose rows come from a web service (data source
 // kind 5), private to rowdata as the strategy base it derives from: one method of a .NET
-// proxy called through the table's web-service runtime (rowdata/ws_client.h). A retrieve opens client slot 0 (engine, target folder,
-// assembly, class), sets the method, passes the connection and the retrieval
-// arguments, prepares the result parameter, invokes and stores the results as rows.
+// proxy called through the table's web-service runtime (rowdata/ws_client.h). A retrieve
+// opens client slot 0 (engine, target folder, assembly, class), sets the method, passes the
+// connection and the retrieval arguments, prepares the result parameter, invokes and stores
+// the results as rows.
 #pragma once
 
 #include <windows.h>
