@@ -88,6 +88,28 @@ HICON IdeIcon(SyIdeContext* context, int imageId) {
   return icon;
 }
 
+HTREEITEM InsertLibraryItem(HWND tree, const std::wstring& path, int image, LPARAM data) {
+  const size_t slash = path.find_last_of(L"\\/");
+  std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
+  insert.item.pszText = name.data();
+  insert.item.iImage = insert.item.iSelectedImage = image;
+  insert.item.cChildren = 1;
+  insert.item.lParam = data;
+  return TreeView_InsertItem(tree, &insert);
+}
+
+LPARAM TreeItemData(HWND tree, HTREEITEM item) {
+  TVITEMW data{};
+  data.mask = TVIF_PARAM;
+  data.hItem = item;
+  TreeView_GetItem(tree, &data);
+  return data.lParam;
+}
+
 }  // namespace kxmgpages
 
 using namespace kxmgpages;

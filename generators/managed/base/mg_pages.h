@@ -97,7 +97,8 @@ class KXGSettingsPage : public PropBasePage {
 // List-view helpers of the pages: an item's first column (260 characters), its data
 // value, the item of a text (without regard to case; -1), a column, the client width, an
 // icon of the generator's module added to an image list, an image of the IDE's shared image
-// list by its image id (null without the IDE's image services).
+// list by its image id (null without the IDE's image services); and of the trees, a
+// library's item appended at the root and a tree item's data value.
 namespace kxmgpages {
 std::wstring ListText(HWND list, int item);
 LPARAM ItemData(HWND list, int item);
@@ -107,6 +108,11 @@ void AddColumn(HWND list, int index, const wchar_t* text, int width);
 int ClientWidth(HWND list);
 int AddIcon(HIMAGELIST images, UINT id);
 HICON IdeIcon(SyIdeContext* context, int imageId);
+// A library's item appended at the tree's root, with children: the path's part after its
+// last slash or backslash as its text; null when the tree refuses it.
+HTREEITEM InsertLibraryItem(HWND tree, const std::wstring& path, int image, LPARAM data);
+// A tree item's data value.
+LPARAM TreeItemData(HWND tree, HTREEITEM item);
 }  // namespace kxmgpages
 
 // ---- Resource Files: resource files and folders, a folder's "Add subfolders" mark in the

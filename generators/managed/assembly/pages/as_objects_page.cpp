@@ -154,18 +154,8 @@ void NVOAssNVOSettingPage::FillTree() {
   const size_t kept = std::min(model->kxls.size(), static_cast<size_t>(std::max(model->kxlCount, 0)));
   for (size_t k = 0; k < kept; ++k) {
     KXLInfo& l = model->kxls[k];
-    std::wstring path = Text(l.libraryName);
-    const size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
-    insert.item.pszText = name.data();
-    insert.item.iImage = insert.item.iSelectedImage = m_libraryImage;
-    insert.item.cChildren = 1;
-    insert.item.lParam = reinterpret_cast<LPARAM>(&l);
-    HTREEITEM libraryItem = TreeView_InsertItem(tree, &insert);
+    HTREEITEM libraryItem =
+        kxmgpages::InsertLibraryItem(tree, Text(l.libraryName), m_libraryImage, reinterpret_cast<LPARAM>(&l));
     if (!libraryItem) continue;
     for (NVOInfo& o : l.nvos) {
       TVINSERTSTRUCTW child{};
@@ -194,11 +184,7 @@ void NVOAssNVOSettingPage::OnTreeSelection(const NMTREEVIEWW* change) {
   HWND tree = Item(AS_OBJ_TREE);
   HTREEITEM item = change->itemNew.hItem;
   if (item && TreeView_GetParent(tree, item)) {
-    TVITEMW data{};
-    data.mask = TVIF_PARAM;
-    data.hItem = item;
-    TreeView_GetItem(tree, &data);
-    auto* object = reinterpret_cast<NVOInfo*>(data.lParam);
+    auto* object = reinterpret_cast<NVOInfo*>(kxmgpages::TreeItemData(tree, item));
     Model()->currentNVO = object;
     EnableObjectControls(true);
     ShowObject(object);

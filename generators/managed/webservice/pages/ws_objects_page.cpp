@@ -155,18 +155,8 @@ void NVOWebNVOSettingPage::FillTree() {
   m_firstObject = nullptr;
   for (KXLInfo& l : Model()->kxls) {
     if (l.nvos.empty()) continue;
-    std::wstring path = Text(l.libraryName);
-    const size_t slash = path.find_last_of(L"\\/");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_PARAM;
-    insert.item.pszText = name.data();
-    insert.item.iImage = insert.item.iSelectedImage = m_libraryImage;
-    insert.item.cChildren = 1;
-    insert.item.lParam = reinterpret_cast<LPARAM>(&l);
-    HTREEITEM library = TreeView_InsertItem(tree, &insert);
+    HTREEITEM library =
+        kxmgpages::InsertLibraryItem(tree, Text(l.libraryName), m_libraryImage, reinterpret_cast<LPARAM>(&l));
     if (!library) continue;
     for (NVOInfo& o : l.nvos) {
       TVINSERTSTRUCTW child{};
@@ -196,11 +186,7 @@ void NVOWebNVOSettingPage::OnTreeSelection(const NMTREEVIEWW* change) {
   HWND tree = GetDlgItem(m_hWnd, kWSObjTree);
   HTREEITEM item = change->itemNew.hItem;
   if (item && TreeView_GetParent(tree, item)) {
-    TVITEMW data{};
-    data.mask = TVIF_PARAM;
-    data.hItem = item;
-    TreeView_GetItem(tree, &data);
-    auto* object = reinterpret_cast<NVOInfo*>(data.lParam);
+    auto* object = reinterpret_cast<NVOInfo*>(kxmgpages::TreeItemData(tree, item));
     Model()->currentNVO = object;
     EnableObjectControls(true);
     FillObject(object);
