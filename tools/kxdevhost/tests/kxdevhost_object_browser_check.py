@@ -285,7 +285,7 @@ checks.true("the data types once, case-insensitive order", types[-24:] == DATATY
 checks.true("an enumerated type's values: %s" % tree, "      left!" in tree and "      center!" in tree)
 checks.true("a system class's headings", "      Properties" in tree and "      Functions" in tree)
 checks.equal("the drag texts", [line for line in lines if line.startswith("drop ")],
-             ["drop any", "drop left!", "drop abs( /*readonly any value */)"])
+             ["drop any", "drop left!", "drop abs( /*readonly any value*/ )"])
 checks.equal("a right click changes nothing", [line for line in lines if line.startswith("selected ")],
              ["selected -"])
 

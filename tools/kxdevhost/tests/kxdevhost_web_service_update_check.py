@@ -94,7 +94,10 @@ with kxcheck.temp_dir() as folder:
         args = []
         for request in paths:
             args += ["-d", request]
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(path or saved), *args)
+        # The compile generates the report's proxy assemblies: through the scripted library, as
+        # the painter does (the real one beside gvtool finds no runtime host here).
+        _, out = kxcheck.run("gvtool", "--dll-dir", kxcheck.windows_path(os.path.join(kxcheck.BIN, "wsdlproxy")),
+                             kxcheck.windows_path(path or saved), *args)
         return out.rstrip("\n").split("\n")
 
     def logged():
