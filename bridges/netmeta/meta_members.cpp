@@ -204,17 +204,9 @@ STDMETHODIMP CMT_METHOD::AddLocalVariable(IUnknown* variable) {
     m_locals = nullptr;
     return E_OUTOFMEMORY;
   }
-  IUnknown* identity = Identity(variable);
-  if (!identity) return E_INVALIDARG;
-  const HRESULT result = m_locals->Append(identity);
-  identity->Release();
-  if (FAILED(result)) return result;
-  IMT_VariableMisc* misc = nullptr;
-  if (SUCCEEDED(variable->QueryInterface(IID_IMT_VariableMisc, reinterpret_cast<void**>(&misc))) && misc) {
+  return AppendMember<IMT_VariableMisc>(m_locals, variable, IID_IMT_VariableMisc, [this](IMT_VariableMisc* misc) {
     misc->SetDeclaringMethod(static_cast<IMT_MethodQuery*>(this));
-    misc->Release();
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP CMT_METHOD::RemoveLocalVariable(IUnknown* variable) { return RemoveByIdentity(m_locals, variable); }

@@ -64,6 +64,25 @@ void ForEachMember(IKcObjectList* list, Visit visit) {
 // it is not there.
 HRESULT RemoveByIdentity(IKcObjectList* list, IUnknown* object);
 
+// Appends `member` to `list` by its IUnknown identity, then hands its `Misc` part (asked for
+// `miscId`) to `tell`, which names the container; E_OUTOFMEMORY without a list.
+template <class Misc, class Tell>
+HRESULT AppendMember(IKcObjectList* list, IUnknown* member, REFIID miscId, Tell tell) {
+  if (!member) return E_INVALIDARG;
+  if (!list) return E_OUTOFMEMORY;
+  IUnknown* identity = Identity(member);
+  if (!identity) return E_INVALIDARG;
+  const HRESULT result = list->Append(identity);
+  identity->Release();
+  if (FAILED(result)) return result;
+  Misc* misc = nullptr;
+  if (SUCCEEDED(member->QueryInterface(miscId, reinterpret_cast<void**>(&misc))) && misc) {
+    tell(misc);
+    misc->Release();
+  }
+  return S_OK;
+}
+
 // The IEnumUnknown handed out for a collection: the objects it was made over that answer the
 // identifier, each converted to it.
 class CMTEnumUnknown final : public IEnumUnknown {

@@ -373,19 +373,9 @@ STDMETHODIMP CMT_TYPE::SetName(IKcString* name) {
 }
 
 STDMETHODIMP CMT_TYPE::AddVariable(IUnknown* variable) {
-  if (!variable) return E_INVALIDARG;
-  if (!m_variables) return E_OUTOFMEMORY;
-  IUnknown* identity = Identity(variable);
-  if (!identity) return E_INVALIDARG;
-  const HRESULT result = m_variables->Append(identity);
-  identity->Release();
-  if (FAILED(result)) return result;
-  IMT_VariableMisc* misc = nullptr;
-  if (SUCCEEDED(variable->QueryInterface(IID_IMT_VariableMisc, reinterpret_cast<void**>(&misc))) && misc) {
+  return AppendMember<IMT_VariableMisc>(m_variables, variable, IID_IMT_VariableMisc, [this](IMT_VariableMisc* misc) {
     misc->SetDeclaringType(static_cast<IMT_TypeQuery*>(this));
-    misc->Release();
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP CMT_TYPE::RemoveVariable(IUnknown* variable) { return RemoveByIdentity(m_variables, variable); }
@@ -396,19 +386,9 @@ STDMETHODIMP CMT_TYPE::SetVariableDefSource(IKcString* source) {
 }
 
 STDMETHODIMP CMT_TYPE::AddMethod(IUnknown* method) {
-  if (!method) return E_INVALIDARG;
-  if (!m_methods) return E_OUTOFMEMORY;
-  IUnknown* identity = Identity(method);
-  if (!identity) return E_INVALIDARG;
-  const HRESULT result = m_methods->Append(identity);
-  identity->Release();
-  if (FAILED(result)) return result;
-  IMT_MethodMisc* misc = nullptr;
-  if (SUCCEEDED(method->QueryInterface(IID_IMT_MethodMisc, reinterpret_cast<void**>(&misc))) && misc) {
+  return AppendMember<IMT_MethodMisc>(m_methods, method, IID_IMT_MethodMisc, [this](IMT_MethodMisc* misc) {
     misc->SetDeclaringType(static_cast<IMT_TypeQuery*>(this));
-    misc->Release();
-  }
-  return S_OK;
+  });
 }
 
 STDMETHODIMP CMT_TYPE::RemoveMethod(IUnknown* method) { return RemoveByIdentity(m_methods, method); }
