@@ -129,26 +129,30 @@ class CKX_DynamicVector final : public IKX_DynamicVector {
 
 // What the three classes share: the reference count, the property set and the subscriber
 // slots.
-class CMT_Base {
+class CMT_Base : public IKX_PropertySet, public IMT_Notify {
  public:
   CMT_Base();
   virtual ~CMT_Base();
   CMT_Base(const CMT_Base&) = delete;
   CMT_Base& operator=(const CMT_Base&) = delete;
 
+  // IKX_PropertySet over the set held in the object (the derived class answers IUnknown).
+  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override;
+  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override;
+  STDMETHODIMP DeleteProperty(IKcString* name) override;
+  STDMETHODIMP Enumerate(IEnumUnknown** names) override;
+  STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override;
+  STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override;
+  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+
+  // IMT_Notify over the slots.
+  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override;
+  STDMETHODIMP UnSubscribe(uintptr_t cookie) override;
+
  protected:
   ULONG AddOne() { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }
   LONG DropOne() { return InterlockedDecrement(&m_references); }
-  // IKX_PropertySet over the owned set.
-  HRESULT PropGet(IKcString* name, IKcString** value);
-  HRESULT PropSet(IKcString* name, IKcString* value);
-  HRESULT PropDelete(IKcString* name);
-  HRESULT PropEnumerate(IEnumUnknown** names);
-  HRESULT PropGetLong(IKcString* name, int32_t* value);
-  HRESULT PropSetLong(IKcString* name, int32_t value);
-  // IMT_Notify over the slots.
-  HRESULT NotifySubscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie);
-  HRESULT NotifyUnSubscribe(uintptr_t cookie);
 
   LONG m_references = 0;
   HRESULT PropFind(IKcString* name, size_t* at) const;
@@ -164,9 +168,7 @@ class CMT_TYPE : public CMT_Base,
                  public IMT_TypeQuery,
                  public IMT_TypeModify,
                  public IMT_RootTypeModify,
-                 public IMT_TypeMisc,
-                 public IKX_PropertySet,
-                 public IMT_Notify {
+                 public IMT_TypeMisc {
  public:
   CMT_TYPE();
   ~CMT_TYPE() override;
@@ -228,22 +230,6 @@ class CMT_TYPE : public CMT_Base,
   // IMT_TypeMisc
   STDMETHODIMP SetDeclaringType(IUnknown* type) override;
 
-  // IKX_PropertySet
-  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override { return PropGet(name, value); }
-  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override { return PropSet(name, value); }
-  STDMETHODIMP DeleteProperty(IKcString* name) override { return PropDelete(name); }
-  STDMETHODIMP Enumerate(IEnumUnknown** names) override { return PropEnumerate(names); }
-  STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override { return PropGetLong(name, value); }
-  STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override { return PropSetLong(name, value); }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
-
-  // IMT_Notify
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return NotifySubscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return NotifyUnSubscribe(cookie); }
-
   // Sets the defining library (GetLibraryName's text).
   HRESULT SetLibraryName(IKcString* library);
   // False when a list that exists from creation could not be made.
@@ -274,12 +260,7 @@ class CMT_TYPE : public CMT_Base,
 };
 
 // A routine.
-class CMT_METHOD : public CMT_Base,
-                   public IMT_MethodQuery,
-                   public IMT_MethodModify,
-                   public IMT_MethodMisc,
-                   public IKX_PropertySet,
-                   public IMT_Notify {
+class CMT_METHOD : public CMT_Base, public IMT_MethodQuery, public IMT_MethodModify, public IMT_MethodMisc {
  public:
   CMT_METHOD();
   ~CMT_METHOD() override;
@@ -325,22 +306,6 @@ class CMT_METHOD : public CMT_Base,
   STDMETHODIMP SetImplementingType(IUnknown* type) override;
   STDMETHODIMP SetDeclaringType(IUnknown* type) override;
 
-  // IKX_PropertySet
-  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override { return PropGet(name, value); }
-  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override { return PropSet(name, value); }
-  STDMETHODIMP DeleteProperty(IKcString* name) override { return PropDelete(name); }
-  STDMETHODIMP Enumerate(IEnumUnknown** names) override { return PropEnumerate(names); }
-  STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override { return PropGetLong(name, value); }
-  STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override { return PropSetLong(name, value); }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
-
-  // IMT_Notify
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return NotifySubscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return NotifyUnSubscribe(cookie); }
-
   bool Ready() const { return true; }
 
  protected:
@@ -361,12 +326,7 @@ class CMT_METHOD : public CMT_Base,
 };
 
 // A variable.
-class CMT_VARIABLE : public CMT_Base,
-                     public IMT_VariableQuery,
-                     public IMT_VariableModify,
-                     public IMT_VariableMisc,
-                     public IKX_PropertySet,
-                     public IMT_Notify {
+class CMT_VARIABLE : public CMT_Base, public IMT_VariableQuery, public IMT_VariableModify, public IMT_VariableMisc {
  public:
   CMT_VARIABLE();
   ~CMT_VARIABLE() override;
@@ -398,22 +358,6 @@ class CMT_VARIABLE : public CMT_Base,
   // IMT_VariableMisc
   STDMETHODIMP SetDeclaringMethod(IUnknown* method) override;
   STDMETHODIMP SetDeclaringType(IUnknown* type) override;
-
-  // IKX_PropertySet
-  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override { return PropGet(name, value); }
-  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override { return PropSet(name, value); }
-  STDMETHODIMP DeleteProperty(IKcString* name) override { return PropDelete(name); }
-  STDMETHODIMP Enumerate(IEnumUnknown** names) override { return PropEnumerate(names); }
-  STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override { return PropGetLong(name, value); }
-  STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override { return PropSetLong(name, value); }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
-
-  // IMT_Notify
-  STDMETHODIMP Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) override {
-    return NotifySubscribe(iid, callback, cookie);
-  }
-  STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return NotifyUnSubscribe(cookie); }
 
  protected:
   IKcString* m_name = nullptr;

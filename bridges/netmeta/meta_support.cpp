@@ -281,7 +281,7 @@ HRESULT CMT_Base::PropFind(IKcString* name, size_t* at) const {
   return E_FAIL;
 }
 
-HRESULT CMT_Base::PropGet(IKcString* name, IKcString** value) {
+STDMETHODIMP CMT_Base::GetPropertyAsString(IKcString* name, IKcString** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
   size_t at = 0;
@@ -292,10 +292,10 @@ HRESULT CMT_Base::PropGet(IKcString* name, IKcString** value) {
   return S_OK;
 }
 
-HRESULT CMT_Base::PropSet(IKcString* name, IKcString* value) {
+STDMETHODIMP CMT_Base::SetPropertyAsString(IKcString* name, IKcString* value) {
   if (!name || !value) return E_INVALIDARG;
   // A name set again moves to the end, with the name it is set by now.
-  PropDelete(name);
+  DeleteProperty(name);
   try {
     m_properties.emplace_back(name, value);
   } catch (...) {
@@ -306,7 +306,7 @@ HRESULT CMT_Base::PropSet(IKcString* name, IKcString* value) {
   return S_OK;
 }
 
-HRESULT CMT_Base::PropDelete(IKcString* name) {
+STDMETHODIMP CMT_Base::DeleteProperty(IKcString* name) {
   size_t at = 0;
   const HRESULT found = PropFind(name, &at);
   if (FAILED(found)) return found;
@@ -316,7 +316,7 @@ HRESULT CMT_Base::PropDelete(IKcString* name) {
   return S_OK;
 }
 
-HRESULT CMT_Base::PropEnumerate(IEnumUnknown** names) {
+STDMETHODIMP CMT_Base::Enumerate(IEnumUnknown** names) {
   if (!names) return E_POINTER;
   *names = nullptr;
   std::vector<IUnknown*> listed;
@@ -328,25 +328,25 @@ HRESULT CMT_Base::PropEnumerate(IEnumUnknown** names) {
   return KcObjectEnum::Share(listed, names);
 }
 
-HRESULT CMT_Base::PropGetLong(IKcString* name, int32_t* value) {
+STDMETHODIMP CMT_Base::GetPropertyAsLong(IKcString* name, int32_t* value) {
   if (!value) return E_POINTER;
   IKcString* text = nullptr;
-  const HRESULT result = PropGet(name, &text);
+  const HRESULT result = GetPropertyAsString(name, &text);
   if (FAILED(result)) return result;
   const bool read = ReadDecimal(Text(text), value);
   if (text) text->Release();
   return read ? S_OK : E_FAIL;
 }
 
-HRESULT CMT_Base::PropSetLong(IKcString* name, int32_t value) {
+STDMETHODIMP CMT_Base::SetPropertyAsLong(IKcString* name, int32_t value) {
   IKcString* text = nullptr;
   HRESULT result = NewString(std::to_wstring(value), &text);
-  if (SUCCEEDED(result)) result = PropSet(name, text);
+  if (SUCCEEDED(result)) result = SetPropertyAsString(name, text);
   if (text) text->Release();
   return result;
 }
 
-HRESULT CMT_Base::NotifySubscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) {
+STDMETHODIMP CMT_Base::Subscribe(REFIID iid, IUnknown* callback, uintptr_t* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (!callback) return E_INVALIDARG;
@@ -370,7 +370,7 @@ HRESULT CMT_Base::NotifySubscribe(REFIID iid, IUnknown* callback, uintptr_t* coo
   return S_OK;
 }
 
-HRESULT CMT_Base::NotifyUnSubscribe(uintptr_t cookie) {
+STDMETHODIMP CMT_Base::UnSubscribe(uintptr_t cookie) {
   if (!m_subscribed) return S_FALSE;
   if (cookie >= m_subscribers.size()) return E_INVALIDARG;
   IUnknown*& slot = m_subscribers[cookie];
