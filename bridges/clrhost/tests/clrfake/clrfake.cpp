@@ -152,8 +152,9 @@ std::wstring GuidText(REFIID iid) {
 
 std::wstring Text(BSTR value) { return value ? std::wstring(value, SysStringLen(value)) : L"(null)"; }
 
-// The made object: IDispatch's slots, then the helper's three.
-struct Helper : IDispatch {
+// IDispatch's seven slots of a made object: the interface query is logged and scripted, the
+// object lives as long as the library, and dispatch by name is not offered.
+struct MadeObject : IDispatch {
   HRESULT __stdcall QueryInterface(REFIID iid, void** out) override {
     const Answer answer = Step(L"Interface", GuidText(iid));
     *out = SUCCEEDED(answer.hr) ? this : nullptr;
@@ -167,6 +168,10 @@ struct Helper : IDispatch {
   HRESULT __stdcall Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return E_NOTIMPL;
   }
+};
+
+// The made object: IDispatch's slots, then the helper's three.
+struct Helper : MadeObject {
   // 7: GetPermissionSetList(set) -> names.
   virtual HRESULT __stdcall GetPermissionSetList(BSTR set, SAFEARRAY** names) {
     Log(L"slot 7 " + Text(set));
@@ -241,21 +246,7 @@ SAFEARRAY* MakeList(std::wstring value) {
 }
 
 // The proxy generator: IDispatch's slots, then its sixteen operations.
-struct ProxyGenerator : IDispatch {
-  HRESULT __stdcall QueryInterface(REFIID iid, void** out) override {
-    const Answer answer = Step(L"Interface", GuidText(iid));
-    *out = SUCCEEDED(answer.hr) ? this : nullptr;
-    return answer.hr;
-  }
-  ULONG __stdcall AddRef() override { return 2; }
-  ULONG __stdcall Release() override { return 1; }
-  HRESULT __stdcall GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT __stdcall GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT __stdcall GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT __stdcall Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-
+struct ProxyGenerator : MadeObject {
   // The operation's log line and answer.
   static Answer Call(int slot, const wchar_t* name, const std::wstring& args) {
     Log(L"slot " + std::to_wstring(slot) + (args.empty() ? L"" : L" " + args));
