@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_model_library.h"
 #include "bench_ratio.h"
-#include "kxcommon/kc_lib.h"
-#include "kxcompiler/kxcompiler.h"
-#include "kxruntime/rt_session.h"
 #include "model/as_model.h"
 #include "settings/as_settings.h"
 
@@ -28,12 +26,7 @@ constexpr int kStructures = 50;
   std::exit(1);
 }
 
-struct Fixture {
-  RtSession* session = nullptr;
-  cm_context* compiler = nullptr;
-  SyIdeContext context{};
-  std::wstring library;
-};
+struct Fixture : kxbench::ModelLibrary {};
 
 std::wstring Padded(int i) {
   wchar_t text[8];
@@ -70,12 +63,6 @@ std::wstring StructureSource(int i) {
          L"\r\nend type\r\n";
 }
 
-void PutEntry(KCLIB lib, const std::wstring& entry, const std::wstring& text) {
-  if (KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, nullptr) != 0) Fail("no entry");
-  KcLibEntryWrite(lib, text.c_str(), static_cast<uint32_t>(text.empty() ? 0 : (text.size() + 1) * sizeof(wchar_t)));
-  KcLibEntryClose(lib);
-}
-
 void SelectAll(NVOsInfo* model) {
   for (KXLInfo& l : model->kxls)
     for (NVOInfo& o : l.nvos)
@@ -85,34 +72,16 @@ void SelectAll(NVOsInfo* model) {
 Fixture& Setup() {
   static Fixture f = [] {
     Fixture made;
-    made.session = RtSessionCreate(nullptr, nullptr, nullptr);
-    if (!made.session) Fail("no session");
-    RtSetSessionMode(made.session, RT_MODE_DEVELOP);
-    RtSetCurrentSession(made.session);
-    cm_db_sign_on_fn signOn = nullptr;
-    cm_db_sign_off_fn signOff = nullptr;
-    made.compiler = cm_init_script_compiler(made.session, RtSessionPool(made.session), nullptr, &signOn, &signOff, 0);
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    made.library = std::wstring(folder) + L"bench-asmgen-model-" + std::to_wstring(GetCurrentProcessId()) + L".kxl";
-    DeleteFileW(made.library.c_str());
-    if (KcLibCreate(nullptr, made.library.c_str(), nullptr) != 0) Fail("no library");
-    KCLIB lib = KcLibOpen(nullptr, made.library.c_str(), KC_LIB_READWRITE, 0);
-    if (!lib) Fail("the library does not open");
+    KCLIB lib = kxbench::OpenModelLibrary(made, L"bench-asmgen-model", Fail);
     for (int s = 0; s < kStructures; ++s) {
-      PutEntry(lib, Structure(s) + L".srs", StructureSource(s));
-      PutEntry(lib, Structure(s) + L".str", L"");
+      kxbench::PutModelEntry(lib, Structure(s) + L".srs", StructureSource(s), Fail);
+      kxbench::PutModelEntry(lib, Structure(s) + L".str", L"", Fail);
     }
     for (int o = 0; o < kObjects; ++o) {
-      PutEntry(lib, Object(o) + L".sru", ObjectSource(o));
-      PutEntry(lib, Object(o) + L".udo", L"");
+      kxbench::PutModelEntry(lib, Object(o) + L".sru", ObjectSource(o), Fail);
+      kxbench::PutModelEntry(lib, Object(o) + L".udo", L"", Fail);
     }
-    KcLibClose(lib);
-    const wchar_t* list[] = {made.library.c_str()};
-    RtSetLibraryList(made.session, list, 1);
-    made.context.session = made.session;
-    made.context.pool = RtSessionPool(made.session);
-    made.context.compiler = made.compiler;
+    kxbench::UseModelLibrary(made, lib);
     // The first build compiles every class into the session; both sides read them from there.
     NVOsInfo* model = BuildNVOsInfo(&made.context);
     PruneNVOsInfo(model);

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_model_library.h"
 #include "bench_ratio.h"
-#include "kxcommon/kc_lib.h"
-#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_meta.h"
-#include "kxruntime/rt_session.h"
 #include "model/ws_model.h"
 
 namespace {
@@ -27,11 +25,7 @@ constexpr int kFunctions = 20;
   std::exit(1);
 }
 
-struct Fixture {
-  RtSession* session = nullptr;
-  cm_context* compiler = nullptr;
-  SyIdeContext context{};
-  std::wstring library;
+struct Fixture : kxbench::ModelLibrary {
   std::vector<std::wstring> names;
 };
 
@@ -50,40 +44,16 @@ std::wstring Source(const std::wstring& name) {
   return text;
 }
 
-void PutEntry(KCLIB lib, const std::wstring& entry, const std::wstring& text) {
-  if (KcLibEntryOpen(lib, entry.c_str(), KC_LIB_READWRITE, nullptr) != 0) Fail("no entry");
-  KcLibEntryWrite(lib, text.c_str(), static_cast<uint32_t>(text.empty() ? 0 : (text.size() + 1) * sizeof(wchar_t)));
-  KcLibEntryClose(lib);
-}
-
 Fixture& Setup() {
   static Fixture f = [] {
     Fixture made;
-    made.session = RtSessionCreate(nullptr, nullptr, nullptr);
-    if (!made.session) Fail("no session");
-    RtSetSessionMode(made.session, RT_MODE_DEVELOP);
-    RtSetCurrentSession(made.session);
-    cm_db_sign_on_fn signOn = nullptr;
-    cm_db_sign_off_fn signOff = nullptr;
-    made.compiler = cm_init_script_compiler(made.session, RtSessionPool(made.session), nullptr, &signOn, &signOff, 0);
-    wchar_t folder[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    made.library = std::wstring(folder) + L"bench-wsgen-model-" + std::to_wstring(GetCurrentProcessId()) + L".kxl";
-    DeleteFileW(made.library.c_str());
-    if (KcLibCreate(nullptr, made.library.c_str(), nullptr) != 0) Fail("no library");
-    KCLIB lib = KcLibOpen(nullptr, made.library.c_str(), KC_LIB_READWRITE, 0);
-    if (!lib) Fail("the library does not open");
+    KCLIB lib = kxbench::OpenModelLibrary(made, L"bench-wsgen-model", Fail);
     for (int o = 0; o < kObjects; ++o) {
       made.names.push_back(Name(o));
-      PutEntry(lib, Name(o) + L".sru", Source(Name(o)));
-      PutEntry(lib, Name(o) + L".udo", L"");
+      kxbench::PutModelEntry(lib, Name(o) + L".sru", Source(Name(o)), Fail);
+      kxbench::PutModelEntry(lib, Name(o) + L".udo", L"", Fail);
     }
-    KcLibClose(lib);
-    const wchar_t* list[] = {made.library.c_str()};
-    RtSetLibraryList(made.session, list, 1);
-    made.context.session = made.session;
-    made.context.pool = RtSessionPool(made.session);
-    made.context.compiler = made.compiler;
+    kxbench::UseModelLibrary(made, lib);
     // The first build compiles every class into the session; both sides read them from there.
     NVOsInfo* model = BuildNVOsInfo(&made.context);
     if (!model || CountNVOs(model) != kObjects) Fail("the model does not hold every object");
