@@ -8,3 +8,29 @@
 #define KXEJB_DIALOG_EJB 106
 #define KXEJB_MENU 109
 #define KXEJB_BITMAP_PICKERS 2008
+
+// The pages: the General page's controls (dialog 103).
+#define KXEJB_IDC_CLEAR 939
+#define KXEJB_IDC_CONFIRM 940
+#define KXEJB_IDC_LIBRARY 941
+#define KXEJB_IDC_LIBRARY_BROWSE 942
+#define KXEJB_IDC_COMMENTS 946
+#define KXEJB_IDC_CLEAR_NOTE 947
+#define KXEJB_IDC_PREFIX 1070
+// The EJB page's controls (dialog 106): the three edits, the two pickers, the hidden buttons.
+#define KXEJB_IDC_REMOTE 1071
+#define KXEJB_IDC_CLASSPATH 1073
+#define KXEJB_IDC_PICK_FOLDER 1074
+#define KXEJB_IDC_PICK_FILE 1075
+#define KXEJB_IDC_HOME 1076
+#define KXEJB_IDC_APPLY 944
+#define KXEJB_IDC_HELP 949
+// The pages' strings (the deployment library's two refusals serve the build too).
+#define KXEJB_IDS_NO_LIBRARY 1045
+#define KXEJB_IDS_NOT_KXL 1047
+#define KXEJB_IDS_LIBRARY_TITLE 4017
+#define KXEJB_IDS_LIBRARY_EXTENSION 4019
+#define KXEJB_IDS_LIBRARY_FILTER 4020
+#define KXEJB_IDS_FILE_TITLE 4034
+#define KXEJB_IDS_FOLDER_TITLE 4035
+#define KXEJB_IDS_FILE_FILTER 4036
