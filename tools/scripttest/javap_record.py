@@ -12,14 +12,16 @@ tool fails on is run once more as its own program, so that what goes to which st
 exit code are the real program's.
 
 As a module: compile_sources, record, record_reachable, logged_classes, record_logged,
-record_closure, and fixture_records (the EJB fixture compiled and recorded once per build tree
-and kept there). From the command line:
+record_closure, fixture_records (the EJB fixture compiled and recorded once per build tree
+and kept there), and java_key (the engine's registry settings for the length of a check). From the command line:
   javap_record.py compile SOURCE_DIR CLASS_DIR
   javap_record.py record --classpath DIR --out DIR [--reachable] CLASS...
   javap_record.py follow --classpath DIR --out DIR LOG    (the classes the stand-in's log names)
 """
 import argparse
 import collections
+import contextlib
+import fcntl
 import hashlib
 import os
 import shutil
@@ -354,6 +356,57 @@ def copy_records(records, dest):
     """A changeable copy of a recordings folder; answers dest."""
     shutil.copytree(records, dest, dirs_exist_ok=True)
     return dest
+
+
+JAVA_KEY = "HKLM\\SOFTWARE\\Talvern\\Korvexstudio\\17.0\\Java"
+
+
+def _reg(*args):
+    from kxcheck import WINE_RUN
+    return subprocess.run([WINE_RUN, "reg", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+
+
+def _build_dir():
+    bin_dir = os.environ.get("KX_BIN_DIR")
+    if not bin_dir:
+        raise ValueError("KX_BIN_DIR is not set")
+    return os.path.dirname(os.path.abspath(bin_dir))
+
+
+@contextlib.contextmanager
+def java_key(jdk_location="stand-in", timeout=None, sysclasspath=None):
+    """The engine's registry settings (the Java key of HKLM) for the length of the block, held
+    by one check at a time: the key is machine-wide in the Wine prefix, so every check that
+    runs the engine takes it through here (an exclusive lock in the build tree). The values
+    given are set; None leaves a value out (it is deleted for the block, so the engine finds
+    none); jdk_location "stand-in" names BIN/jdkfake; sysclasspath is a list of entries
+    (Count, 0, 1, ...). Whatever was there before is put back afterwards."""
+    from kxcheck import BIN, windows_path
+    lock_dir = os.path.join(_build_dir(), "javap-records")
+    os.makedirs(lock_dir, exist_ok=True)
+    with open(os.path.join(lock_dir, "java-key.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        before = os.path.join(lock_dir, f"java-key-{os.getpid()}.reg")
+        saved = _reg("export", JAVA_KEY, windows_path(before), "/y").returncode == 0
+        try:
+            _reg("delete", JAVA_KEY, "/f")
+            if jdk_location == "stand-in":
+                jdk_location = windows_path(os.path.join(BIN, "jdkfake"))
+            if jdk_location is not None:
+                _reg("add", JAVA_KEY, "/v", "JDKLocation", "/d", jdk_location, "/f")
+            if timeout is not None:
+                _reg("add", JAVA_KEY, "/v", "JavapTimeout", "/d", str(timeout), "/f")
+            if sysclasspath is not None:
+                sub = JAVA_KEY + "\\KXIDEConfig\\KXSysclasspath"
+                _reg("add", sub, "/v", "Count", "/d", str(len(sysclasspath)), "/f")
+                for i, entry in enumerate(sysclasspath):
+                    _reg("add", sub, "/v", str(i), "/d", entry, "/f")
+            yield
+        finally:
+            _reg("delete", JAVA_KEY, "/f")
+            if saved:
+                _reg("import", windows_path(before))
+                os.remove(before)
 
 
 def main(argv):
