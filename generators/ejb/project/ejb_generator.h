@@ -149,6 +149,14 @@ class KXIEPGGeneratorImpl : public KXIGenerator, public KXIGeneratorDef, public 
   void Capture(const char* text);
   void Capture(const std::string& text) { Capture(text.c_str()); }
 
+  // ---- The build's own steps (ejb_build.cpp)
+  // One engine call for the remote interface and its files read back: the number of sources
+  // appended to `texts` (their file names to `files`), or -1.
+  int GenerateProxies(const EJBProxyRequest& request, const std::wstring& remoteInterface, KXGStringList* files,
+                      KXGStringList* texts);
+  // The build's messages to the host at its end, after the lines of the engine's error file.
+  void ReportBuildMessages();
+
   // ---- State, in the Part's order
   uint16_t references = 0;
   int32_t modified = 0;
@@ -170,4 +178,7 @@ class KXIEPGGeneratorImpl : public KXIGenerator, public KXIGeneratorDef, public 
   HWND sheetWindow = nullptr;
   KXGEPGProperties* sheet = nullptr;
   KXGEPGChangeSink* changeSink = nullptr;
+  // The import's compile session: the session current before OpenCompileSession, made
+  // current again by CloseCompileSession.
+  RtSession* previousSession = nullptr;
 };
