@@ -9,7 +9,7 @@ import os
 import re
 import subprocess
 
-from javap_record import copy_records, fixture_records, read_recorded, record, referenced_classes
+from javap_record import copy_records, fixture_records, read_recorded, record, record_closure, referenced_classes
 from kxcheck import BIN, WINE_RUN, Checks, windows_path
 
 checks = Checks()
@@ -61,11 +61,13 @@ for name in ["orders.Account", "java.util.Map.Entry"]:
                           stdout=subprocess.PIPE, check=True).stdout
     with open(os.path.join(fixture.records, name + ".out"), "rb") as f:
         checks.equal(f"{name}.out", f.read(), real.replace(b"\n", b"\r\n"))
-checks.true("the descriptor form recorded", "descriptor: ()[Lorders/Item;" in read_recorded(fixture.records, "orders.Account"))
+checks.true("the descriptor form recorded",
+            "descriptor: ()[Lorders/Item;" in read_recorded(fixture.records, "orders.Account"))
 
 # A class the tool cannot find: the program's own streams and exit code.
 own = os.path.join(work, "own")
-checks.equal("recorded now", record(["no.such.Thing", "orders.Item"], fixture.classes, own), ["no.such.Thing", "orders.Item"])
+checks.equal("recorded now", record(["no.such.Thing", "orders.Item"], fixture.classes, own),
+             ["no.such.Thing", "orders.Item"])
 checks.equal("recorded again", record(["orders.Item"], fixture.classes, own), [])
 for suffix, want in [(".out", b""), (".err", b"Error: class not found: no.such.Thing\r\n"), (".rc", b"1")]:
     with open(os.path.join(own, "no.such.Thing" + suffix), "rb") as f:
@@ -121,6 +123,23 @@ checks.equal("first log line", lines[0], f"\"{program}\" -s -public orders.Accou
 checks.equal("quoted class path kept", lines[1],
              f'"{program}" -s -public -classpath "C:\\lib\\a b.jar;C:\\x;" orders.Account')
 checks.equal("classes in the log", [line.split()[-1] for line in lines[:-1]], [c[0][-1] for c in cases])
+
+# Following the log: what the runs asked for is recorded until a run asks for nothing new.
+grown = os.path.join(work, "grown")
+closure_log = os.path.join(work, "closure.log")
+closure_env = dict(os.environ, KX_JAVAP_DIR=windows_path(grown), KX_JAVAP_LOG=windows_path(closure_log))
+
+
+def ask():
+    for name in ["orders.Ledger", "no.such.Thing"]:
+        subprocess.run([WINE_RUN, FAKE, "-s", "-public", "-classpath", "C:\\a b", name], env=closure_env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
+checks.equal("runs until nothing new", record_closure(ask, closure_log, fixture.classes, grown), 2)
+for name, rc in [("orders.Ledger", "0"), ("no.such.Thing", "1")]:
+    with open(os.path.join(grown, name + ".rc")) as f:
+        checks.equal(f"{name} recorded from the log", f.read(), rc)
 
 # Without a log or a recordings folder the stand-in still answers.
 bare = {k: v for k, v in os.environ.items() if k not in ("KX_JAVAP_DIR", "KX_JAVAP_LOG")}
