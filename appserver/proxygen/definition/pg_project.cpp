@@ -188,25 +188,6 @@ HRESULT LoadProjectLines(KXOPGGeneratorState& generator, KXIGeneratorPersist* st
   return result;
 }
 
-HRESULT WriteEmptyBuildList(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  return kxocg::WriteBuildList(stream, std::wstring_view());
-}
-
-HRESULT SkipBuildList(KXIGeneratorPersist* stream) {
-  if (!stream) return KX_GEN_FAIL;
-  wchar_t header[6] = {};
-  uint32_t read = 0;
-  if (stream->Read(header, 10, &read) == KX_GEN_FAIL || read != 10) return KX_GEN_FAIL;
-  const bool ui = wcsncmp(header, L"GENUI", 5) == 0;
-  if (!ui && wcsncmp(header, L"GENBC", 5) != 0) return KX_GEN_FAIL;
-  wchar_t count[9] = {};
-  if (stream->Read(count, 16, &read) == KX_GEN_FAIL || read != 16) return KX_GEN_FAIL;
-  wchar_t end[2] = {};
-  if (stream->Read(end, ui ? 2 : 4, &read) == KX_GEN_FAIL) return KX_GEN_FAIL;
-  return 0;
-}
-
 HRESULT RecheckProfile(KXOPGGeneratorState& generator) {
   if (!generator.settings) return 0;
   KXGOPGServerInfo& s = *generator.settings;

@@ -32,12 +32,6 @@ HRESULT ApplyProjectText(KXOPGGeneratorState& generator, std::wstring_view text,
 // KX_GEN_FAIL for a null stream or one that cannot be read.
 HRESULT LoadProjectLines(KXOPGGeneratorState& generator, KXIGeneratorPersist* stream);
 
-// KXIGeneratorUI slot 10: "GENBC" with a count of 0 and CR LF.
-HRESULT WriteEmptyBuildList(KXIGeneratorPersist* stream);
-// Slot 11: the header ("GENUI" or "GENBC"), its count and line end read and passed over;
-// no list text read. KX_GEN_FAIL for another header or a failed read.
-HRESULT SkipBuildList(KXIGeneratorPersist* stream);
-
 // KXIGenerator4 slot 3: the profile looked up again; a vanished profile is cleared and
 // warned about, changed values go to the open Server Host page (through RefillPages), and
 // every page gets the reload message (1116). 0.

@@ -11,9 +11,9 @@
 #include "base/ocg_class_ids.h"
 #include "base/ocg_module.h"
 #include "definition/pg_project.h"
+#include "kxgenshare/kxgenshare_deploy.h"
 #include "kxruntime/rt_class.h"
 #include "sheet/pg_sheet.h"
-#include "kxsystem.h"
 
 using kxocg::AnswerValue;
 using kxocg::NewString;
@@ -107,8 +107,8 @@ HRESULT __stdcall KXIOPGGeneratorImpl::IsModified(int* flag) {
   return 0;
 }
 
-HRESULT __stdcall KXIOPGGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t) {
-  return definitions ? 0 : KX_GEN_FAIL;
+HRESULT __stdcall KXIOPGGeneratorImpl::SetObjects(KXIClassDef** definitions, uint32_t count) {
+  return GENTOR_KeepNoObjects(definitions, count);
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::Build() { return build.Build(); }
@@ -271,27 +271,17 @@ HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::ResizePages() {
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved5(void*, void*) { return KX_GEN_FAIL; }
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved6() { return 0; }
 
-HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Notify(void*) {
-  SyIdeContext* context = SyGetIdeContext();
-  if (context && context->services) {
-    ISyNotify* notify = nullptr;
-    if (SUCCEEDED(context->services->QueryService(IID_ISyNotify, reinterpret_cast<void**>(&notify))) && notify) {
-      notify->Broadcast(nullptr, 0x70000057, nullptr, nullptr);
-      notify->Release();
-    }
-  }
-  return 0;
-}
+HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Notify(void*) { return GENTOR_NotifyIdeHub(); }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved8(int* value) { return AnswerValue(value, 0); }
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved9() { return 0; }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::SaveUI(KXIGeneratorPersist* stream) {
-  return kxpg::WriteEmptyBuildList(stream);
+  return GENTOR_WriteEmptyUISection(reinterpret_cast<KXGSEntryStream*>(stream));
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::LoadUI(KXIGeneratorPersist* stream) {
-  return kxpg::SkipBuildList(stream);
+  return GENTOR_SkipUISection(reinterpret_cast<KXGSEntryStream*>(stream));
 }
 
 HRESULT __stdcall KXIOPGGeneratorImpl::UIPart::Reserved12(void*, void*, void*, void*, int* value, void*) {

@@ -1,16 +1,14 @@
 // The proxy generator's sheet object and its General, Server Host and Components pages.
 #include "sheet/pg_sheet.h"
 
-#include <commdlg.h>
-
 #include <cwchar>
 #include <new>
 
 #include "base/ocg_generator_base.h"
 #include "base/ocg_module.h"
-#include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_theme.h"
 #include "kxgenshare/kxgenshare.h"
+#include "kxgenshare/kxgenshare_deploy.h"
 #include "pages/ocg_pages_first.h"
 #include "pages/ocg_sheet.h"
 
@@ -19,7 +17,6 @@ namespace {
 // Controls.
 enum : int {
   kLibraryEdit = 941,
-  kLibraryBrowse = 942,
   kCommentsEdit = 946,
   kClearCheck = 939,
   kClearNote = 947,
@@ -40,13 +37,8 @@ enum : int {
 enum : UINT {
   kCaption = 3,
   kCaptionServer = 7,
-  kNoLibrary = 1045,
-  kNotKxl = 1047,
   kHostIncomplete = 4015,
   kHostIncompleteServer = 4042,
-  kDestinationTitle = 4017,
-  kLibraryExtension = 4019,
-  kLibraryFilter = 4020,
   kPackageColumn = 4047,
   kSelectedColumn = 4048,
   kEntirePackage = 4049,
@@ -95,47 +87,14 @@ INT_PTR KXGOPGGeneralPage::OnInitDialog() {
 }
 
 INT_PTR KXGOPGGeneralPage::OnCommand(UINT code, UINT id, HWND control) {
-  if (id == kLibraryBrowse && code == BN_CLICKED) {
-    wchar_t file[260] = {};
-    wcsncpy(file, ItemString(kLibraryEdit).c_str(), 259);
-    std::wstring filter = LoadText(kLibraryFilter);
-    for (wchar_t& c : filter)
-      if (c == L',') c = L'\0';
-    const std::wstring title = LoadText(kDestinationTitle), extension = LoadText(kLibraryExtension);
-    OPENFILENAMEW request = {};
-    request.lStructSize = sizeof request;
-    request.hwndOwner = Window();
-    request.lpstrFilter = filter.c_str();
-    request.nFilterIndex = 1;
-    request.lpstrFile = file;
-    request.nMaxFile = 260;
-    request.lpstrTitle = title.c_str();
-    request.lpstrDefExt = extension.c_str();
-    request.Flags = OFN_HIDEREADONLY;
-    if (KcFileSaveDialog(nullptr, &request)) SetItemString(kLibraryEdit, file);
-    return 0;
-  }
-  if (id == kClearCheck && code == BN_CLICKED) {
-    const bool clear = IsChecked(kClearCheck);
-    EnableItem(kConfirmCheck, clear);
-    EnableItem(kClearNote, clear);
-    return 0;
-  }
+  if (GENTOR_DeployPageCommand(Window(), kxocg::Module(), code, id)) return 0;
   return KXGOPGDialog::OnCommand(code, id, control);
 }
 
 int KXGOPGGeneralPage::IsAllowChanges() {
   MarkUnchanged();
-  const std::wstring library = ItemString(kLibraryEdit);
-  const size_t dot = library.rfind(L'.');
-  UINT refusal = 0;
-  if (library.empty()) refusal = kNoLibrary;
-  else if (dot == std::wstring::npos || library.substr(dot) != L".kxl") refusal = kNotKxl;
-  if (refusal) {
-    MessageBoxText(LoadText(refusal), LoadText(kCaption), MB_OK);
-    return 0;
-  }
-  KXGOCGSetString(&info.library, library);
+  if (!GENTOR_CheckDeploymentLibrary(Window(), kxocg::Module())) return 0;
+  KXGOCGSetString(&info.library, ItemString(kLibraryEdit));
   KXGOCGSetString(&info.comments, ItemString(kCommentsEdit));
   info.clearLibrary = IsChecked(kClearCheck) ? 1 : 0;
   info.confirmClear = IsChecked(kConfirmCheck) ? 1 : 0;
