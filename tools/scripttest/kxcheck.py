@@ -23,12 +23,63 @@ def run(program, *args, check=True, timeout=300):
         printed = (hung.stdout or b"").decode("utf-8", "replace")
         errors = (hung.stderr or b"").decode("utf-8", "replace")
         raise AssertionError(f"{program} {' '.join(args)} did not end within {timeout} s; it printed:\n"
-                             f"{printed}\n-- and on its error stream:\n{errors[-4000:]}") from None
+                             f"{printed}\n-- and on its error stream:\n{errors[-4000:]}\n"
+                             f"-- the Wine prefix then:\n{wine_state()}") from None
     out = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
     if check and proc.returncode != 0:
         sys.stderr.write(proc.stderr.decode("utf-8", "replace"))
         raise AssertionError(f"{program} {' '.join(args)} exited {proc.returncode}:\n{out}")
     return proc.returncode, out
+
+
+def test_prefix():
+    """The Wine prefix the programs of this check run in (tools/wine-run's choice)."""
+    desktop = os.environ.get("KX_DESKTOP", "")
+    if not desktop and os.environ.get("CTEST_RESOURCE_GROUP_0_DESKTOPS"):
+        desktop = os.environ["CTEST_RESOURCE_GROUP_0_DESKTOPS"].split(",")[0].removeprefix("id:")
+    screen = os.environ.get("KX_SCREEN") == "1"
+    if desktop:
+        root = os.environ.get("KX_DESKTOPS_DIR") or os.path.join(os.environ.get("KX_BUILD_DIR", ""), "desktops")
+        return os.path.join(root, desktop, "wine-x11" if screen else "wine")
+    return os.path.join(os.environ.get("KX_BUILD_DIR") or os.path.dirname(BIN), "wine-x11" if screen else "wine")
+
+
+def wine_state(prefix=None):
+    """What runs in a Wine prefix, for the message of a program that stopped answering: its
+    wineserver and each of its programs with its state and age, read from /proc."""
+    prefix = os.path.realpath(prefix or test_prefix())
+    try:
+        st = os.stat(prefix)
+    except OSError as error:
+        return f"{prefix}: {error}"
+    server_dir = "server-%x-%x" % (st.st_dev, st.st_ino)
+    ticks = os.sysconf("SC_CLK_TCK")
+    with open("/proc/uptime") as f:
+        uptime = float(f.read().split()[0])
+    lines = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        if int(pid) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                stat = f.read()
+            fields = stat[stat.rindex(")") + 2:].split()
+            age = uptime - int(fields[19]) / ticks
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            if os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == server_dir:
+                lines.append(f"  {pid} {fields[0]} {age:.0f}s wineserver")
+                continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                env = f.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        if any(os.path.realpath(e[11:].decode("utf-8", "replace")) == prefix
+               for e in env if e.startswith(b"WINEPREFIX=")):
+            lines.append(f"  {pid} {fields[0]} {age:.0f}s {command[:160]}")
+    if not any(line.endswith(" wineserver") for line in lines):
+        lines.insert(0, "  no wineserver runs")
+    return f"{prefix}:\n" + "\n".join(sorted(lines))
 
 
 def library_entry(lib, name):

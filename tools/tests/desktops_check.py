@@ -32,7 +32,7 @@ def on(desktop, program, *args, wait=True):
     errors = subprocess.DEVNULL if program == "kxdesktopprobe" else subprocess.STDOUT
     proc = subprocess.Popen([kxcheck.WINE_RUN, os.path.join(kxcheck.BIN, program + ".exe"), *args],
                             stdout=subprocess.PIPE, stderr=errors, env=env)
-    return finish(proc) if wait else proc
+    return finish(proc, desktop) if wait else proc
 
 
 def holder(desktop, *args):
@@ -48,8 +48,15 @@ def release(proc):
     return proc.returncode, out.decode("utf-8", "replace").replace("\r\n", "\n").strip()
 
 
-def finish(proc):
-    out, _ = proc.communicate(timeout=120)
+def finish(proc, desktop):
+    try:
+        out, _ = proc.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        root = os.environ.get("KX_DESKTOPS_DIR", "")
+        raise AssertionError(f"{' '.join(proc.args[1:])} on desktop {desktop} did not end within 120 s; "
+                             f"the desktop then:\n{kxcheck.wine_state(os.path.join(root, desktop, 'wine'))}") from None
     return proc.returncode, out.decode("utf-8", "replace").replace("\r\n", "\n").strip()
 
 
@@ -87,8 +94,8 @@ if len(ids) == 2:
         checks.equal(f"the window of desktop {desktop} keeps the foreground", release(proc), (0, "foreground"))
 
     # Two test programs that took turns, now side by side.
-    runs = {FOCUS_PROGRAM: on(a, FOCUS_PROGRAM, wait=False), CLIPBOARD_PROGRAM: on(b, CLIPBOARD_PROGRAM, wait=False)}
-    for program, proc in runs.items():
-        code, out = finish(proc)
+    runs = {FOCUS_PROGRAM: (a, on(a, FOCUS_PROGRAM, wait=False)), CLIPBOARD_PROGRAM: (b, on(b, CLIPBOARD_PROGRAM, wait=False))}
+    for program, (desktop, proc) in runs.items():
+        code, out = finish(proc, desktop)
         checks.true(f"{program} passes beside the other program:\n{out[-3000:]}", code == 0)
 checks.done()
