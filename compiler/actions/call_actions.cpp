@@ -207,9 +207,17 @@ bool Match(cm_context* context, Resolved& r, RtClassGroup* group, uint32_t class
   RtClassGroup* g = group;
   uint32_t c = classId & RT_TYPE_INDEX_MASK;
   int status = 1;
-  const uint32_t found =
-      RtDeclareScript(Session(context), &g, &c, name, ancestors ? 1 : 0, args.data() + skip,
-                      static_cast<uint32_t>(args.size() - skip), Group(context), context->current_class_id, &status);
+  // A template's call is made from the class that declares the indirect field.
+  RtClassGroup* callerGroup = Group(context);
+  uint32_t caller = context->current_class_id;
+  if (const cm_decl_state* s = cm_decl(context); s && s->template_call) {
+    if (RtClassGroup* declaring = RtGetClassGroup(Session(context), s->template_group)) {
+      callerGroup = declaring;
+      caller = s->template_class;
+    }
+  }
+  const uint32_t found = RtDeclareScript(Session(context), &g, &c, name, ancestors ? 1 : 0, args.data() + skip,
+                                         static_cast<uint32_t>(args.size() - skip), callerGroup, caller, &status);
   if (status > r.status) r.status = status;
   if (found == RT_NO_INDEX) return false;
   r.routine = found;

@@ -180,8 +180,12 @@ struct cm_decl_state {
   std::vector<std::vector<cm_saved_expr>> calls;
   uint32_t call_flags = 0;
   // A call an indirect field's template names is being compiled: its function must be
-  // one the class has (no template serves it in turn).
+  // one the class has (no template serves it in turn). The template belongs to the class
+  // that declares the field (its group and class id): the call reaches that class's
+  // private and protected functions as a call from within the class would.
   bool template_call = false;
+  uint32_t template_group = 0xFFFFFFFFu;
+  uint32_t template_class = 0xFFFFFFFFu;
   // The embedded SQL statement being compiled (sql_actions.cpp).
   std::shared_ptr<void> sql;
   // The database connection that checks embedded SQL: it serves every parse of a

@@ -128,6 +128,9 @@ uint16_t cm_model_find_script(cm_context* context, uint16_t classId, const cm_ro
 uint16_t cm_model_declare_routine(cm_context* context, uint16_t classId, const cm_routine_decl& decl);
 uint16_t cm_model_declare_prototype(cm_context* context, uint16_t classId, const cm_routine_decl& decl, bool* existed);
 bool cm_model_same_event_prototype(cm_context* context, uint16_t classId, uint16_t script, const cm_routine_decl& decl);
+// Whether a declared routine calls what `decl` names: the same binding kind, library
+// (letter case aside) and alias (exact: it names a routine outside the language).
+bool cm_model_same_binding(cm_context* context, uint16_t classId, uint16_t script, const cm_routine_decl& decl);
 void cm_model_replace_event_arguments(cm_context* context, uint16_t classId, uint16_t script,
                                       const cm_routine_decl& decl);
 bool cm_model_find_event_prototype(cm_context* context, uint16_t classId, const std::wstring& name,

@@ -186,25 +186,31 @@ int PushArgument(cm_context* context, const std::wstring& fieldName, const Argum
 }
 
 // The dot call a template names on the object whose entry is on top of the stack; its
-// result replaces the object's entry. `fieldName` is what NAME passes, `args` what ARGS
-// passes (and NARGS counts), `value` what VALUE passes.
-int CompileCall(cm_context* context, const std::wstring& fieldName, const Template& t, const std::vector<Snippet>& args,
-                const Snippet* value) {
+// result replaces the object's entry. The field's name is what NAME passes, `args` what
+// ARGS passes (and NARGS counts), `value` what VALUE passes. The call is made as from the
+// class that declares the field, whose private functions its templates may name.
+int CompileCall(cm_context* context, const cm_pending_indirect& field, const Template& t,
+                const std::vector<Snippet>& args, const Snippet* value) {
   for (const Argument& a : t.arguments)
     if (!Allowed(t.role, a.kind)) return _cm_compiler_error(context, kMsgInvalidIndirect);
   cm_decl_state* s = cm_decl(context);
   if (!s) return cm_report_overflow(context);
   const uint32_t flags = s->call_flags;
   const bool nested = s->template_call;
+  const uint32_t nestedGroup = s->template_group, nestedClass = s->template_class;
   s->call_flags = 0;
   s->template_call = true;
+  s->template_group = field.group_id;
+  s->template_class = field.class_id;
   int result = cm_push_call_name(context, t.function);
   if (result == 1) result = cm_begin_funccall(context);
   for (size_t i = 0; result == 1 && i < t.arguments.size(); ++i)
-    result = PushArgument(context, fieldName, t.arguments[i], i + 1 == t.arguments.size(), args, value);
+    result = PushArgument(context, field.name, t.arguments[i], i + 1 == t.arguments.size(), args, value);
   if (result == 1) result = cm_expr_dotcall(context);
   s->call_flags = flags;
   s->template_call = nested;
+  s->template_group = nestedGroup;
+  s->template_class = nestedClass;
   return result;
 }
 
@@ -261,7 +267,7 @@ int ReadField(cm_context* context, bool boundForm) {
   if (boundForm && TakeBoundForm(context, field)) return 1;
   Template t;
   int result = ReadTemplate(context, field, field.subscripted ? kReadElement : kRead, t);
-  if (result == 1) result = CompileCall(context, field.name, t, Subscripts(field), nullptr);
+  if (result == 1) result = CompileCall(context, field, t, Subscripts(field), nullptr);
   FreeSubscripts(context, field);
   return result;
 }
@@ -365,7 +371,7 @@ int cm_indirect_dot_call(cm_context* context, const cm_expr_entry* object, const
     return _cm_compiler_error(context, CM_MSG_INTERNAL_OVERFLOW);
   }
   if (!cm_expr_push_entry(context, object)) return 0;
-  return CompileCall(context, field.name, t, args, nullptr);
+  return CompileCall(context, field, t, args, nullptr);
 }
 
 int cm_assign_indirect(cm_context* context, RtCodeBlock* value, const cm_expr_entry* valueNode) {
@@ -374,7 +380,7 @@ int cm_assign_indirect(cm_context* context, RtCodeBlock* value, const cm_expr_en
   Template t;
   int result = ReadTemplate(context, field, field.subscripted ? kAssignElement : kAssign, t);
   Snippet snippet{value, *valueNode};
-  if (result == 1) result = CompileCall(context, field.name, t, Subscripts(field), &snippet);
+  if (result == 1) result = CompileCall(context, field, t, Subscripts(field), &snippet);
   FreeSubscripts(context, field);
   if (result != 1) return result;
   if (!cm_expr_pop(context)) return 0;

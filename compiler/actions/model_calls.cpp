@@ -602,6 +602,14 @@ bool cm_model_same_event_prototype(cm_context* context, uint16_t classId, uint16
                               r.decl.arg_count) != 0;
 }
 
+bool cm_model_same_binding(cm_context* context, uint16_t classId, uint16_t script, const cm_routine_decl& decl) {
+  RtRoutineInfo info{};
+  if (!RtReflectRoutine(Session(context), Group(context), Index(classId), script, &info)) return false;
+  const std::wstring library = info.library ? info.library : L"", alias = info.alias ? info.alias : L"";
+  return info.library_kind == decl.library_kind && _wcsicmp(library.c_str(), decl.library.c_str()) == 0 &&
+         alias == decl.alias;
+}
+
 void cm_model_replace_event_arguments(cm_context* context, uint16_t classId, uint16_t script,
                                       const cm_routine_decl& decl) {
   RoutineRecord r;

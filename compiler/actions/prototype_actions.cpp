@@ -250,6 +250,11 @@ int cm_proto_process(cm_context* context) {
       result = existed ? _cm_compiler_error(context, cm_msg(76), s.routine_name.c_str()) : cm_report_overflow(context);
     } else if (existed && !s.prototype_block) {
       result = _cm_compiler_error(context, cm_msg(76), s.routine_name.c_str());
+    } else if (existed && !cm_model_same_binding(context, cls, script, decl)) {
+      // Names are blind to letter case: two prototypes that differ only in the case of
+      // their names but bind different routines (another alias or library) cannot both
+      // be kept, and keeping one would call the other's routine.
+      result = _cm_compiler_error(context, cm_msg(76), s.routine_name.c_str());
     } else {
       cm_model_apply_routine_descriptors(context, cls, script, s.routine_descriptors, s.argument_descriptors);
       if (s.declaration_scope != CM_SCOPE_LOCAL &&
