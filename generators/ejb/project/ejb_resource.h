@@ -9,6 +9,17 @@
 #define KXEJB_MENU 109
 #define KXEJB_BITMAP_PICKERS 2008
 
+// The generator object: the status report's headings and answers, the build output's error line.
+#define KXEJB_IDS_REPORT_TITLE 1048
+#define KXEJB_IDS_REPORT_CLEAR 1049
+#define KXEJB_IDS_REPORT_CONFIRM 1050
+#define KXEJB_IDS_REPORT_COMPONENTS 1055
+#define KXEJB_IDS_REPORT_CLASSPATH 1056
+#define KXEJB_IDS_YES 1059
+#define KXEJB_IDS_NO 1060
+#define KXEJB_IDS_REPORT_PREFIX 1072
+#define KXEJB_IDS_ERROR_FORMAT 4032
+
 // The pages: the General page's controls (dialog 103).
 #define KXEJB_IDC_CLEAR 939
 #define KXEJB_IDC_CONFIRM 940
