@@ -11,5 +11,9 @@
 // name prefix (null: none) and the home interface (null: the remote interface's name and
 // "Home") may be null. 1 with the list file's name "ejbproxies.txt" in `listFile` (15 bytes
 // or more); 0 when either interface could not be inspected (`listFile` untouched).
+//
+// The export table names it by its decorated name "_EJB_GenerateEJBProxy@20", so a caller's
+// reference is to that import symbol (the DLL's own definition does not include this).
 extern "C" int WINAPI EJB_GenerateEJBProxy(const char* classPath, const char* namePrefix, const char* remoteInterface,
-                                           const char* homeInterface, char* listFile);
+                                           const char* homeInterface,
+                                           char* listFile) __asm__("__EJB_GenerateEJBProxy@20");

@@ -143,21 +143,25 @@ bool IsPlainEntryName(const std::wstring& name) {
 int ReadProxyList(const std::wstring& listFile, KXGStringList* files, KXGStringList* texts) {
   std::string bytes;
   if (!IsListedSourceName(listFile) || !ReadBytes(listFile, &bytes)) return -1;
+  // Every name is checked and every file read before any is deleted: a refused list loses
+  // nothing.
   std::vector<std::wstring> names, sources;
   for (const std::wstring& line : Lines(WideFromAnsi(bytes))) {
     if (line.size() > 254) break;
     if (!IsListedSourceName(line)) return -1;
-    std::string source;
-    if (!ReadBytes(line, &source)) return -1;
     names.push_back(line);
-    sources.push_back(WideFromAnsi(source));
-    DeleteFileW(line.c_str());
   }
-  DeleteFileW(listFile.c_str());
+  for (const std::wstring& name : names) {
+    std::string source;
+    if (!ReadBytes(name, &source)) return -1;
+    sources.push_back(WideFromAnsi(source));
+  }
   for (size_t i = 0; i < names.size(); ++i) {
     files->Add(names[i].c_str());
     texts->Add(sources[i].c_str());
+    DeleteFileW(names[i].c_str());
   }
+  DeleteFileW(listFile.c_str());
   return static_cast<int>(sources.size());
 }
 
@@ -196,6 +200,9 @@ HRESULT KXIEPGGeneratorImpl::Build() {
   return kxejb::Guarded([&]() -> HRESULT {
     // The build reports to the host from its first step to its last: none, no build.
     if (!host) return KX_GEN_FAIL;
+    // The engine writes its error file only when it has errors: one left by an earlier
+    // build would be reported as this build's.
+    DeleteFileW(kxejb::kErrorFile);
     buildMessages.Clear();
     warnedObjects.Clear();
     host->BeginBuild(static_cast<KXIGenerator*>(this));
@@ -279,9 +286,6 @@ HRESULT KXIEPGGeneratorImpl::RetrieveProxies() {
       const wchar_t* remote = ejbRecord->Current(&index);
       if (remote && *remote) components.push_back(remote);
     }
-    // The engine writes its error file only when it has errors: one left by an earlier
-    // build would be reported as this build's.
-    DeleteFileW(kxejb::kErrorFile);
     for (const std::wstring& component : components) {
       KXGStringList texts;
       const int n = GenerateProxies(request, component, proxyFiles, &texts);

@@ -50,9 +50,9 @@ bool IsPlainEntryName(const std::wstring& name);
 // Reads the engine's list file (one source file name a line, at most 254 characters): each
 // named file's whole text (a byte a character of the ANSI code page) is appended to `texts`
 // and the file deleted, its name appended to `files`; then the list file is deleted. Reading
-// ends early, the list file deleted, at a line that does not fit. The number of texts; -1
-// when the list file does not open, a line is not a plain source name or its file does not
-// open: the list file then stays, and nothing is appended to `files` or `texts`.
+// ends early at a line that does not fit (the files it and later lines name stay). The
+// number of texts; -1 when the list file does not open, a line is not a plain source name
+// or its file does not open: then no file is deleted and nothing appended.
 int ReadProxyList(const std::wstring& listFile, KXGStringList* files, KXGStringList* texts);
 
 // The text that stands for a listed file in the library until its source is imported: an
