@@ -356,8 +356,11 @@ HRESULT __stdcall KXIEPGGeneratorImpl::SetChangeSink(KXIUnknown* sink) {
 HRESULT __stdcall KXIEPGGeneratorImpl::Apply() {
   return kxejb::Guarded([&]() -> HRESULT {
     if (!sheet || !sheetWindow || !settings) return KX_GEN_FAIL;
+    // The sheet's own answer to the button carries nothing (a dialog's message result): each
+    // page records in the sheet object whether it refused its values.
     sheet->refused = 0;
-    if (!SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0) || sheet->refused) return KX_GEN_FAIL;
+    SendMessageW(sheetWindow, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    if (sheet->refused) return KX_GEN_FAIL;
     const KXGEPGServerInfo& info = sheet->general.info;
     KXGEPGServerInfo::Share(&settings->deploymentLibrary, info.deploymentLibrary);
     KXGEPGServerInfo::Share(&settings->namePrefix, info.namePrefix);
