@@ -47,15 +47,16 @@ class ProxyLibrary : public ::testing::Test {
     DeleteFileW(path_.c_str());
   }
 
-  // Writes each source entry (its "\n" line ends stored as CR LF, with the terminator).
-  void Write(const Entries& entries) {
+  // Writes each source entry with its terminator, its "\n" line ends stored as CR LF
+  // (or kept, as a placeholder's are).
+  void Write(const Entries& entries, bool crlf = true) {
     KCLIB lib = KcLibOpen(nullptr, path_.c_str(), KC_LIB_READWRITE, 0);
     ASSERT_NE(lib, nullptr);
     for (const auto& [name, text] : entries) {
-      std::wstring crlf;
-      for (wchar_t c : text) crlf += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+      std::wstring body;
+      for (wchar_t c : text) body += c == L'\n' && crlf ? std::wstring(L"\r\n") : std::wstring(1, c);
       ASSERT_EQ(KcLibEntryOpen(lib, name.c_str(), KC_LIB_READWRITE, nullptr), 0);
-      KcLibEntryWrite(lib, crlf.c_str(), static_cast<uint32_t>((crlf.size() + 1) * sizeof(wchar_t)));
+      KcLibEntryWrite(lib, body.c_str(), static_cast<uint32_t>((body.size() + 1) * sizeof(wchar_t)));
       KcLibEntryClose(lib);
     }
     KcLibClose(lib);
@@ -88,15 +89,15 @@ class ProxyLibrary : public ::testing::Test {
     cm_free_error_list(compiler_);
     return texts;
   }
-  // As a proxy build does: every name as a placeholder exception type, compiled and
-  // checked; then the sources, compiled in list order and checked in list order.
+  // As a proxy build does: every name as a placeholder exception type (with line feeds
+  // only), compiled and checked; then the sources, compiled in list order and checked in list order.
   void Build(const Entries& entries) {
     Entries placeholders;
     for (const auto& entry : entries) {
       const std::wstring stem = entry.first.substr(0, entry.first.rfind(L'.'));
       placeholders.emplace_back(entry.first, L"global type " + stem + L" from exception\nend type");
     }
-    Write(placeholders);
+    Write(placeholders, false);
     for (const auto& entry : placeholders) {
       const auto [result, messages] = Compile(entry.first, true);
       EXPECT_EQ(result, 1) << "placeholder " << kxsupport::Narrow(entry.first) << "\n" << messages;
@@ -195,6 +196,19 @@ const Entries& BeanProxies() {
        L"subroutine  remove( any any_1) throws RemoteException, RemoveException alias for "
        L"\"remove,(Ljava/lang/Object;)V\"\n"
        L"end prototypes"},
+      // Reached from a member of its ancestor: listed, and compiled, before the ancestor's
+      // own proxy replaces the placeholder.
+      {L"kx_SubItem.srx",
+       L"global type kx_SubItem from kx_Item\nend type\n\n"
+       L"type variables\n protected:\nstring kx_SubItem_javaname= \"orders.SubItem\" \n\n public:\n"
+       L"indirect long extra { __set_extra(*value), __get_extra() }\nend variables\n\n"
+       L"forward prototypes\n private:\n"
+       L"function long __get_extra()  alias for \"R:extra,I\"\n"
+       L"subroutine  __set_extra( long extra)  alias for \"W:extra,I\"\n\n"
+       L" public:\n"
+       L"subroutine  kx_SubItem()  alias for \"<init>,()V\"\n"
+       L"function kx_SubItem clone()  alias for \"clone,()Lorders/SubItem;\"\n"
+       L"end prototypes"},
       {L"kx_Item.srx",
        L"global type kx_Item from nonvisualobject\nend type\n\n"
        L"type variables\n protected:\nstring kx_Item_javaname= \"orders.Item\" \n"
@@ -245,6 +259,17 @@ const Entries& BeanProxies() {
        L"subroutine  close( boolean boolean_1)  alias for \"close,(Z)V\"\n"
        L"subroutine  open()  alias for \"open,()V\"\n"
        L"function string typeOf_j()  alias for \"typeOf,()Ljava/lang/String;\"\n"
+       L"end prototypes"},
+      {L"kx_Limits.srx",
+       L"global type kx_Limits from nonvisualobject\nend type\n\n"
+       L"type variables\n protected:\nstring kx_Limits_javaname= \"orders.Limits\" \n\n public:\n"
+       L"indirect string CURRENCY { __set_CURRENCY(*value), __get_CURRENCY() }\n"
+       L"indirect long MAX_ITEMS { __set_MAX_ITEMS(*value), __get_MAX_ITEMS() }\nend variables\n\n"
+       L"forward prototypes\n private:\n"
+       L"function long __get_MAX_ITEMS()  alias for \"R:MAX_ITEMS,I\"\n"
+       L"subroutine  __set_MAX_ITEMS( long MAX_ITEMS)  alias for \"W:MAX_ITEMS,I\"\n"
+       L"function string __get_CURRENCY()  alias for \"R:CURRENCY,Ljava/lang/String;\"\n"
+       L"subroutine  __set_CURRENCY( string CURRENCY)  alias for \"W:CURRENCY,Ljava/lang/String;\"\n\n"
        L"end prototypes"},
       {L"kx_Account.srx",
        L"global type kx_Account from EJBObject\nend type\n\n"
@@ -327,17 +352,13 @@ TEST_F(ProxyLibrary, ProxiesCompileInListOrder) {
 // a property of a property; calling an accessor by its own name stays refused.
 TEST_F(ProxyLibrary, IndirectPropertiesReachTheirPrivateAccessors) {
   Entries entries = BeanProxies();
-  entries.emplace_back(L"kx_SubItem.srx",
-                       L"global type kx_SubItem from kx_Item\nend type\n\n"
-                       L"type variables\n protected:\nstring kx_SubItem_javaname= \"orders.SubItem\" \n"
-                       L"end variables\n\n");
   const std::wstring user =
       L"global type n_user from nonvisualobject\nend type\n\n"
       L"forward prototypes\npublic function long of_run ()\nend prototypes\n\n"
       L"public function long of_run ();kx_Item li\nkx_SubItem ls\nkx_Item parts[]\nkx_java_Window lw\n"
       L"kx_AccountHome lh\nkx_Account la\nlong n\nstring s\nany a\n"
       L"li = create kx_Item\nn = li.quantity\nli.quantity = n + 1\ns = li.Value\nli.value_1 = s\n"
-      L"li.next_j.quantity = 2\na = li.parts\nli.parts = parts\nls.quantity = ls.quantity + 1\n"
+      L"li.next_j.quantity = 2\na = li.parts\nli.parts = parts\nls.quantity = ls.quantity + ls.extra\nli = ls.clone()\n"
       L"lw.Event_j = 3\nlw.open()\nlw.Update()\nlw.close(true)\n"
       L"la = lh.create(\"x\")\nla = lh.create(\"x\", 5)\nn = la.getBalance(\"EUR\")\n"
       L"try\n  la.withdraw(5)\ncatch (kx_OverdrawnException le)\n  n = 0\nend try\n"
