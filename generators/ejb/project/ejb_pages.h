@@ -35,6 +35,9 @@ class KXGEPGDialog : public KXGJCGDialog {
  public:
   KXGEPGDialog(KXGEPGProperties* sheet, UINT templateId, UINT helpId);
   INT_PTR DialogProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // PSN_APPLY: the apply handler, whose refusal (PSNRET_INVALID) the sheet object also
+  // records in `refused`. 1; other codes 0.
+  INT_PTR OnNotify(NMHDR* header) override;
   // The first pop-up of menu 109 at the cursor (KcMenuTrackPopup flags 2); a chosen command
   // goes to the page as WM_COMMAND. 1.
   INT_PTR OnContextMenu() override;
@@ -115,13 +118,22 @@ class KXGEPGProperties {
   KXGEPGProperties& operator=(const KXGEPGProperties&) = delete;
 
   // The property sheet of both pages (ProjPropertySheet, caption string 3) over the parent
-  // window (the active window when none): its window, or null when none could be made.
+  // window (the active window when none): its window, or null when none could be made. A
+  // sheet window made before is destroyed first, as is the last one with the object, so
+  // that no page window outlives the page object it hands its messages to.
   HWND CreateSheet();
+  HWND SheetWindow() const { return window_; }
 
   KXGEPGGeneralPage general;
   EPGSelCompSheet ejb;
   HWND parent;
   KXGEPGChangeSink* changeSink;  // borrowed; may be null
+  // Set when a page refused its values on PSN_APPLY (the sheet's answer to PSM_PRESSBUTTON
+  // does not tell it); the caller clears it before pressing Apply.
+  int refused = 0;
+
+ private:
+  HWND window_ = nullptr;
 };
 
 // The export GetLastErrorString (@306): called on an EJB page object as its implicit
