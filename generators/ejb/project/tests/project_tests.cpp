@@ -59,12 +59,13 @@ class MemoryStream final : public KXIGeneratorPersist {
   }
   HRESULT __stdcall Seek(int32_t, uint32_t, uint32_t*) override { return KX_GEN_FAIL; }
   HRESULT __stdcall GetSize(uint32_t* size) override {
-    *size = static_cast<uint32_t>(data_.size() * sizeof(wchar_t));
+    *size = claimed ? claimed : static_cast<uint32_t>(data_.size() * sizeof(wchar_t));
     return sizeFails;
   }
   HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(L"ejbproj", name); }
   const std::wstring& Text() const { return data_; }
 
+  uint32_t claimed = 0;  // a size to answer instead of the data's
   int writes = 0, failingWrite = 0, shortWrite = 0;
   HRESULT writeAnswer = KX_GEN_FAIL, readFails = 0, sizeFails = 0;
 
@@ -493,6 +494,20 @@ TEST(EjbProject, FailingEntriesAnswerFailure) {
   unsized.sizeFails = static_cast<HRESULT>(0x80004005);
   EXPECT_EQ(generator->LoadProject(&unsized), KX_GEN_FAIL);
   EXPECT_NE(TextOf(generator->settings->hostName), L"X");
+  // A size no memory holds is refused; a size past the data reads what is there, an odd
+  // byte count its whole characters.
+  MemoryStream huge(L"SERVERINFO:X\t1\tY\t0\r\n");
+  huge.claimed = 0xFFFFFFF0u;
+  EXPECT_EQ(generator->LoadProject(&huge), KX_GEN_FAIL);
+  MemoryStream longer(L"SERVERINFO:X\t1\tY\t0\r\n");
+  longer.claimed = 4096;
+  EXPECT_EQ(generator->LoadProject(&longer), 0);
+  EXPECT_EQ(TextOf(generator->settings->hostName), L"X");
+  MemoryStream odd(L"SERVERINFO:Z\t2");
+  odd.claimed = 27;  // 13 characters and half of the port's digit
+  EXPECT_EQ(generator->LoadProject(&odd), 0);
+  EXPECT_EQ(TextOf(generator->settings->hostName), L"Z");
+  EXPECT_EQ(generator->settings->portNumber, 1);
 }
 
 TEST(EjbProject, PageSectionIsEmptyAndItsHeaderIsReadPast) {
