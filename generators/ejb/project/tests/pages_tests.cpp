@@ -1,8 +1,9 @@
 // kx_add_test: DESKTOP
-// The EJB proxy generator's EJB page through window messages and the module's export: the
-// class path pickers drawn from bitmap 2008 (raised and pressed, the mask colour left out),
-// GetLastErrorString called on a page as its implicit object, and the page's record, which
-// it hands over after an apply and never frees while it is the generator's.
+// The EJB proxy generator's pages through window messages and the module's export: the
+// context menu's Help on both pages, the class path pickers drawn from bitmap 2008 (raised
+// and pressed, the mask colour left out), GetLastErrorString called on a page as its
+// implicit object, and the page's record, which it hands over after an apply and never
+// frees while it is the generator's.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,15 +11,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "ejb_pages.h"
 #include "ejb_resource.h"
 #include "ejb_state.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxgenshare/kxgenshare.h"
 #include "kxsystem.h"
 
 namespace {
+
+std::vector<std::wstring> g_heard;
+void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t*, const wchar_t*) {
+  if (event == KXS_EVENT_HELP) g_heard.push_back(L"help " + std::to_wstring(code) + L" " + std::to_wstring(w));
+}
+
+// Every menu is told here and answered with the Help command.
+int CALLBACK AnswerMenu(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  g_heard.push_back(std::wstring(kind) + L" " + request);
+  if (wcscmp(kind, L"menu") != 0) return 0;
+  wcsncpy(answer, L"40002", static_cast<size_t>(size));
+  return 1;
+}
 
 class Sink final : public KXGEPGChangeSink {
  public:
@@ -45,6 +62,8 @@ class EjbPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KxsHostCreate(0);
+    KxsHostSetListener(Listen, nullptr);
+    g_heard.clear();
     kxejb::SetModule(GetModuleHandleW(nullptr));
     parent_ = CreateWindowExW(0, L"STATIC", L"painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 560, nullptr,
                               nullptr, nullptr, nullptr);
@@ -61,6 +80,8 @@ class EjbPageTest : public ::testing::Test {
     ASSERT_NE(page_, nullptr);
   }
   void TearDown() override {
+    KcSetDialogAnswerer(nullptr, nullptr);
+    KxsHostSetListener(nullptr, nullptr);
     delete sheet_;
     DestroyWindow(parent_);
   }
@@ -99,6 +120,16 @@ class EjbPageTest : public ::testing::Test {
   KXGEPGTextSet record_;
   KXGEPGProperties* sheet_ = nullptr;
 };
+
+// Menu 109's one entry opens the help of the page it was shown on.
+TEST_F(EjbPageTest, ContextMenuHelpOpensThePagesHelp) {
+  KcSetDialogAnswerer(AnswerMenu, nullptr);
+  SendMessageW(page_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(page_), -1);
+  SendMessageW(window_, KXGS_SELECT_PAGE, 0, 0);
+  ASSERT_NE(sheet_->general.Window(), nullptr);
+  SendMessageW(sheet_->general.Window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(sheet_->general.Window()), -1);
+  EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"menu Help", L"help 1 383", L"menu Help", L"help 1 382"}));
+}
 
 // The pictures sit 3 pixels in (one more when pressed); the mask colour shows the face.
 TEST_F(EjbPageTest, PickersDrawTheirPicturesOfBitmap2008) {
