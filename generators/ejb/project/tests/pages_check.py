@@ -58,12 +58,13 @@ with temp_dir() as tmp:
     stored = os.path.join(tmp, "stored.prj")
     project(stored, "3\torders.Account\tC:\\beans\torders.AccountHome")
 
-    # ---- Both pages show a loaded project; filling them is no change of the user's.
-    lines = gen(["project", "load", stored], ["sheet"], ["text", "941"], ["text", "1070"], ["text", "946"],
-                ["state", "939"], ["state", "940"], ["state", "947"], ["page", "1"], ["text", "1071"],
-                ["text", "1073"], ["text", "1076"], ["state", "944"])
+    # ---- Both pages show a project loaded while the sheet is open (the sheet is made again
+    # over it); filling them is no change of the user's.
+    lines = gen(["sheet"], ["set", "941", "C:\\typed.kxl"], ["project", "load", stored], ["text", "941"],
+                ["text", "1070"], ["text", "946"], ["state", "939"], ["state", "940"], ["state", "947"], ["page", "1"],
+                ["text", "1071"], ["text", "1073"], ["text", "1076"], ["state", "944"])
     checks.equal("the pages of a loaded project", lines, [
-        OK, OK, esc("C:\\p\\x.kxl"), "px_", "Beans of orders", "enabled=1 visible=1 check=1",
+        OK, "host changed 1", OK, esc("C:\\p\\x.kxl"), "px_", "Beans of orders", "enabled=1 visible=1 check=1",
         "enabled=1 visible=1 check=0", "enabled=1 visible=1 check=0", "orders.Account", esc("C:\\beans"),
         "orders.AccountHome", "enabled=0 visible=0 check=0"])
 
@@ -123,12 +124,12 @@ with temp_dir() as tmp:
                 ["click", "1075"], ["text", "1073"], ["page", "0"], ["click", "942"], ["text", "941"],
                 answers=["--folder-answer", "C:\\chosen", "--file-answer", "C:\\lib\\beans.jar", "--folder-answer",
                          "-", "--file-answer", "-", "--file-answer", "C:\\out\\proxies.kxl"])
+    folder = "browse-folder Choose Directory:|"
+    archive = "file-dialog Choose File||1|JAR Files (*.jar)|*.jar|Zip Files (*.zip)|*.zip"
     checks.equal("the pickers and what they put in the class path",
                  [line for line in lines if not line.startswith(("host ", "0x"))], [
-                     "browse-folder Choose Directory:|", esc("C:\\chosen"),
-                     "file-dialog Choose File||1|JAR Files (*.jar)|*.jar|Zip Files (*.zip)|*.zip", esc("C:\\lib\\beans.jar"),
-                     "browse-folder Choose Directory:|", "file-dialog Choose File||1|JAR Files (*.jar)|*.jar|Zip Files "
-                     "(*.zip)|*.zip", esc("C:\\lib\\beans.jar"),
+                     folder, esc("C:\\chosen"), archive, esc("C:\\lib\\beans.jar"), folder, archive,
+                     esc("C:\\lib\\beans.jar"),
                      "file-dialog EJB Proxy Generator - Destination Library|kxl|1|Libraries (*.kxl)| *.kxl",
                      esc("C:\\out\\proxies.kxl")])
 checks.done()

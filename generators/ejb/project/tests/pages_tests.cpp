@@ -162,6 +162,20 @@ TEST_F(EjbPageTest, PickersDrawTheirPicturesOfBitmap2008) {
   EXPECT_EQ(sheet_->ejb.DialogProc(WM_DRAWITEM, IDOK, reinterpret_cast<LPARAM>(&other)), 0);
 }
 
+// A sheet made again (a project loaded while it is open) replaces the window made before,
+// and the object takes its last window along, so no page window is left to hand messages
+// to deleted pages.
+TEST_F(EjbPageTest, SheetWindowsGoWithTheSheetObject) {
+  const HWND first = window_;
+  const HWND second = sheet_->CreateSheet();
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(sheet_->SheetWindow(), second);
+  delete sheet_;
+  sheet_ = nullptr;
+  EXPECT_FALSE(IsWindow(second));
+}
+
 TEST_F(EjbPageTest, GetLastErrorStringIsAThiscallOnThePage) {
   wchar_t path[MAX_PATH];
   GetModuleFileNameW(nullptr, path, MAX_PATH);
