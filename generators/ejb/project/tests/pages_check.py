@@ -108,11 +108,13 @@ with temp_dir() as tmp:
     checks.equal("the record stored", saved(out).get("EJB"), ["3", "orders.Account", "C:\\beans", "orders.AccountHome"])
 
     # An empty remote interface keeps the record, whatever the other two hold; a class path
-    # equal to the remote interface is not stored.
+    # equal to the remote interface is not stored; a long one is stored whole.
+    LONG = "C:\\" + ";C:\\".join("lib%04d.jar" % i for i in range(300))
     for remote, classpath, home, want in [
             ("", "D:\\other", "other.Home", ["3", "orders.Account", "C:\\beans", "orders.AccountHome"]),
             ("orders.Account", "orders.Account", "orders.AccountHome", ["2", "orders.Account", "orders.AccountHome"]),
-            ("orders.Account", "", "", ["3", "orders.Account", "NULL", "orders.AccountHome"])]:
+            ("orders.Account", "", "", ["3", "orders.Account", "NULL", "orders.AccountHome"]),
+            ("orders.Account", LONG, "", ["3", "orders.Account", LONG, "orders.AccountHome"])]:
         out = os.path.join(tmp, "record.prj")
         gen(["project", "load", stored], ["sheet"], ["page", "1"], ["set", "1071", remote], ["set", "1073", classpath],
             ["set", "1076", home], ["apply"], ["project", "save", out])
