@@ -99,6 +99,7 @@
 #include "wsnet_ops.h"
 #include "com_ops.h"
 #include "typelib_ops.h"
+#include "ejb_ops.h"
 #include "ocl_ops.h"
 #include "as_host_ops.h"
 #include "srv_host_ops.h"
@@ -1097,7 +1098,8 @@ void Usage() {
            L"the proxy generator's repository browsing: --proxyrepo OPERATION ... (proxyrepo_ops.cpp), "
            L"--invoke-answer ROUTINE VALUE (srv_host_ops.h)\n"
            L"component generator: --gen parse|idl LIB PKG CLASS;... [OPTION=V,...], --gen OP ... (gen_ops.h)\n"
-           L"COM automation objects: --com create|call|get|put ... (com_ops.h)\n");
+           L"COM automation objects: --com create|call|get|put ... (com_ops.h)\n"
+           L"EJB proxy engine: --cwd DIR | --ejbproxy CLASSPATH|- PREFIX|- REMOTE HOME|- (ejb_ops.h)\n");
 }
 
 }  // namespace
@@ -1248,6 +1250,23 @@ int wmain(int argc, wchar_t** argv) {
       {L"--crypt", [](Command& c) { kxdevhost::WsnetPrintStoredForm(c.Take(L"TEXT")); }},
       {L"--com", [](Command& c) { kxdevhost::ComOperation(c.args, c.next); }},
       {L"--typelib", [](Command& c) { kxdevhost::TypeLibOperation(c.args, c.next); }},
+      {L"--cwd",
+       [](Command& c) {
+         const std::wstring folder = c.TakePath(L"DIR");
+         if (!SetCurrentDirectoryW(folder.c_str())) {
+           fwprintf(stderr, L"kxdevhost: no folder %ls\n", folder.c_str());
+           exit(2);
+         }
+       }},
+      {L"--ejbproxy",
+       [](Command& c) {
+         // "-" passes null; the class path's entries are paths.
+         const std::wstring classPath = c.Take(L"CLASSPATH|-"), prefix = c.Take(L"PREFIX|-"),
+                            remote = c.Take(L"REMOTE"), home = c.Take(L"HOME|-");
+         const std::wstring path = classPath == L"-" ? classPath : Argument(classPath);
+         kxdevhost::EjbProxyOperation(classPath == L"-" ? nullptr : &path, prefix == L"-" ? nullptr : &prefix, remote,
+                                      home == L"-" ? nullptr : &home);
+       }},
       {L"--srv", [](Command& c) { kxdevhost::SrvOperation(c.args, c.next); }},
       {L"--proxyrepo", [](Command& c) { kxdevhost::ProxyRepoOperation(c.args, c.next); }},
       {L"--invoke-answer", [](Command& c) { kxdevhost::InvokeAnswerOperation(c.args, c.next); }},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -60,8 +61,8 @@ bool ReadWholeFile(const std::string& name, std::string& text) {
 
 HANDLE CreateToolFile(const std::string& name) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The name without a "<...>" part of type arguments.
@@ -274,5 +275,13 @@ bool EJBProxyEngine::RunClassTool(const std::string& javaName, std::string& outp
   if (timedOut || !ReadWholeFile(errorName, errorText) || errorText.empty()) errorText = failure;
   DeleteFileA(outputName.c_str());
   DeleteFileA(errorName.c_str());
+  // The new console's host may hold the files a little longer than the tool: a name that is
+  // still there is waiting for that last handle. The call ends with the files gone.
+  const DWORD start = GetTickCount();
+  while ((GetFileAttributesA(outputName.c_str()) != INVALID_FILE_ATTRIBUTES ||
+          GetFileAttributesA(errorName.c_str()) != INVALID_FILE_ATTRIBUTES) &&
+         GetTickCount() - start < 10000) {
+    Sleep(1);
+  }
   return succeeded;
 }
