@@ -50,7 +50,7 @@ bool IsPlainEntryName(const std::wstring& name);
 // Reads the engine's list file (one source file name a line, at most 254 characters): each
 // named file's whole text (a byte a character of the ANSI code page) is appended to `texts`
 // and the file deleted, its name appended to `files`; then the list file is deleted. Reading
-// ends early at a line that does not fit (the files it and later lines name stay). The
+// ends early at a line that does not fit (the files named from that line on stay). The
 // number of texts; -1 when the list file does not open, a line is not a plain source name
 // or its file does not open: then no file is deleted and nothing appended.
 int ReadProxyList(const std::wstring& listFile, KXGStringList* files, KXGStringList* texts);

@@ -456,6 +456,17 @@ TEST_F(EjbBuild, TheDeploymentLibraryMustEndInKxlBeforeTheEngineRuns) {
   }
 }
 
+// A build reports to its host from its first step to its last: without one there is none.
+TEST_F(EjbBuild, WithoutAHostThereIsNoBuild) {
+  Boxes boxes;
+  generator_->ejbRecord->Add(L"orders.Account", 0);
+  generator_->SetHost(nullptr);
+  EXPECT_EQ(generator_->Build(), KX_GEN_FAIL);
+  EXPECT_EQ(boxes.shown, std::vector<std::wstring>{});
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{});
+  EXPECT_FALSE(kxsupport::FileExists(library_));
+}
+
 // When the engine answers 0 (here it has no tool of the bean's classes), 1064 names the
 // remote interface after the lines of the engine's error file, which then goes; an error
 // file of an earlier build is never among them.
@@ -497,6 +508,8 @@ TEST_F(EjbBuild, SourcesAreImportedWithoutTheirHeaderLinesAndCompiled) {
   EXPECT_TRUE(HasEntry(L"Account.xxy"));
   EXPECT_TRUE(HasEntry(L"Account_ejb_kx_mapping.str"));
   EXPECT_EQ(generator_->libraryPrepared, 1);
+  // The compile session is gone and the session current before is current again.
+  EXPECT_EQ(RtGetCurrentSession(), session_);
   // An empty list still has the library made, and answers 0.
   DeleteFileW(library_.c_str());
   generator_->libraryPrepared = 0;
