@@ -457,7 +457,8 @@ std::string MakeProxyName(EJBProxyEngine& engine, const std::string& javaClassNa
   if (found == registry.end()) {
     registry.emplace(low, 1);
   } else {
-    name += "_" + std::to_string(found->second);
+    name += '_';
+    name += std::to_string(found->second);
     ++found->second;
   }
   return name;
