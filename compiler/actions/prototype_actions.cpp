@@ -234,8 +234,10 @@ int cm_proto_process(cm_context* context) {
     decl.arguments = &s.arguments;
     decl.throws = &s.throws;
 
+    // A prototype of a routine outside the language (an alias) may narrow its ancestor's
+    // class return type, as the overrides it stands for do.
     const int ancestor = cm_model_check_against_ancestor(context, cls, decl);
-    if (ancestor != 0) {
+    if (ancestor != 0 && !(ancestor == 3 && s.prototype_block && !decl.alias.empty())) {
       const int result = _cm_compiler_error(context, cm_msg(ancestor == 1 ? 122 : 123), s.routine_name.c_str());
       ClearPrototype(s);
       return result;

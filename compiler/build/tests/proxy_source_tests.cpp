@@ -414,4 +414,51 @@ TEST_F(ProxyLibrary, PrototypesThatDifferOnlyInCase) {
   }
 }
 
+// A descendant's prototype of an ancestor's function, the ancestor compiled in a group of
+// its own: a class return type is the ancestor's when it names the same class (whichever
+// group names it), and a descendant of it is accepted for a routine outside the language
+// only (an alias), as a proxy of a Java override that narrows its return type is.
+TEST_F(ProxyLibrary, OverridesOfAnAncestorsPrototype) {
+  Build({{L"kx_X.srx", L"global type kx_X from nonvisualobject\nend type\n"},
+         {L"kx_Y.srx", L"global type kx_Y from kx_X\nend type\n"},
+         {L"kx_Z.srx", L"global type kx_Z from nonvisualobject\nend type\n"},
+         {L"kx_A.srx",
+          L"global type kx_A from nonvisualobject\nend type\n\nforward prototypes\n public:\n"
+          L"function kx_X f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/X;\"\n"
+          L"function long g()  alias for \"g,()I\"\n"
+          L"function kx_X h()  alias for \"h,()Lx/X;\"\nend prototypes"}});
+  const struct {
+    const wchar_t* prototype;
+    bool accepted;
+  } cases[] = {
+      {L"function kx_X f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/X;\"", true},
+      {L"function kx_Y f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/Y;\"", true},
+      {L"function kx_Y f( kx_X kx_X_1)", false},
+      {L"function kx_Z f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/Z;\"", false},
+      {L"function string f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Ljava/lang/String;\"", false},
+      {L"function kx_X f( kx_Y kx_Y_1)  alias for \"f,(Lx/Y;)Lx/X;\"", true},  // another routine
+      {L"function kx_X h()  alias for \"h,()Lx/X;\"", true},
+      {L"function kx_X h()", true},
+      {L"function kx_Y h()  alias for \"h,()Lx/Y;\"", true},
+      {L"function long g()  alias for \"g,()I\"", true},
+      {L"function string g()  alias for \"g,()Ljava/lang/String;\"", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::wstring name = L"kx_B" + std::to_wstring(++n);
+    Write({{name + L".srx", L"global type " + name + L" from kx_A\nend type\n\nforward prototypes\n public:\n" +
+                                c.prototype + L"\nend prototypes"}});
+    const auto [result, messages] = Compile(name + L".srx", true);
+    const std::string what = kxsupport::Narrow(c.prototype);
+    if (c.accepted) {
+      EXPECT_EQ(result, 1) << what << "\n" << messages;
+      EXPECT_EQ(messages, "") << what;
+    } else {
+      EXPECT_EQ(result, 0) << what;
+      EXPECT_NE(messages.find("differs from ancestor only by return type"), std::string::npos) << what << "\n"
+                                                                                               << messages;
+    }
+  }
+}
+
 }  // namespace

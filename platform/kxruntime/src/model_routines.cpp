@@ -314,6 +314,59 @@ RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t cl
   }
 }
 
+namespace {
+
+// The class a class type of `group` names, resolved to the group that defines it; false for
+// a simple type or a class that cannot be found.
+bool ClassOf(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup*& defining, uint32_t& index) {
+  if (!RT_IS_CLASS_TYPE(type) || !kxrt::Resolve(session, group, type)) return false;
+  defining = group;
+  index = type & RT_TYPE_INDEX_MASK;
+  return true;
+}
+
+// Whether type `a` of group `ga` and type `b` of group `gb` are one type: class ids are
+// the group's own, so classes are compared by the class each resolves to.
+bool SameType(RtSession* session, RtClassGroup* ga, uint32_t a, RtClassGroup* gb, uint32_t b) {
+  RtClassGroup *ra = nullptr, *rb = nullptr;
+  uint32_t ia = 0, ib = 0;
+  if (ClassOf(session, ga, a, ra, ia) && ClassOf(session, gb, b, rb, ib)) return ra == rb && ia == ib;
+  return a == b;
+}
+
+// Whether class type `type` of `group` is a descendant of class type `ancestor` of
+// `ancestorGroup` (not the class itself).
+bool Descends(RtSession* session, RtClassGroup* group, uint32_t type, RtClassGroup* ancestorGroup, uint32_t ancestor) {
+  RtClassGroup* target = nullptr;
+  uint32_t targetIndex = 0;
+  if (!ClassOf(session, ancestorGroup, ancestor, target, targetIndex)) return false;
+  RtClassGroup* g = group;
+  uint32_t t = type;
+  if (!RT_IS_CLASS_TYPE(t) || !kxrt::Resolve(session, g, t)) return false;
+  for (size_t depth = 0; depth < kxrt::kMaxClasses; ++depth) {
+    t = kxrt::Entry(g, t)->model.parent;
+    if (t == RT_NO_ENTRY || !kxrt::Resolve(session, g, t)) return false;
+    if (g == target && (t & RT_TYPE_INDEX_MASK) == targetIndex) return true;
+  }
+  return false;
+}
+
+// SameArguments for an ancestor's routine (types of `ancestorGroup`) and arguments given
+// with types of `group`.
+bool SameArgumentsAcross(RtSession* session, RtClassGroup* ancestorGroup, const kxrt::Routine& r, RtClassGroup* group,
+                         const RtArgDesc* args, uint32_t count, bool passModes) {
+  if (r.args.size() != count || (count && !args)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RtArgDesc& a = r.args[i].desc;
+    if (!SameType(session, ancestorGroup, a.type, group, args[i].type) || (a.flags & 1) != (args[i].flags & 1))
+      return false;
+    if (passModes && PassMode(a) != PassMode(args[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
                                  int event, uint32_t returnType, const RtArgDesc* args, uint32_t count) {
   if (!session || !name) return 0;
@@ -327,9 +380,10 @@ RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32
       auto range = entry->model.routineIndex.equal_range(kxrt::Key(name));
       for (auto it = range.first; it != range.second; ++it) {
         const kxrt::Routine& r = *entry->model.routines[it->second];
-        if (r.event != (event ? 1 : 0) || !SameArguments(r, args, count, false)) continue;
-        if (!SameArguments(r, args, count, true)) return 1;
-        if (r.returnType != returnType) return 2;
+        if (r.event != (event ? 1 : 0) || !SameArgumentsAcross(session, g, r, group, args, count, false)) continue;
+        if (!SameArgumentsAcross(session, g, r, group, args, count, true)) return 1;
+        if (!SameType(session, g, r.returnType, group, returnType))
+          return Descends(session, group, returnType, g, r.returnType) ? 3 : 2;
       }
       type = entry->model.parent;
     }
