@@ -248,4 +248,16 @@ checks.true("Account: getBalance",
             '\r\nfunction long getBalance( string string_1) throws RemoteException alias for '
             '"getBalance,(Ljava/lang/String;)I"\r\n' in account)
 
+# An interface without members ends after its variables; a class of fields only declares its
+# accessors privately and no public prototypes.
+marker = read(os.path.join(folder, "kx_Marker.srx")).decode("cp1252")
+checks.true("Marker: ends after its variables",
+            marker.endswith("\r\nend variables\r\n\r\n") and "forward prototypes" not in marker and
+            " public:" not in marker)
+limits = read(os.path.join(folder, "kx_Limits.srx")).decode("cp1252")
+prototypes = limits[limits.find("forward prototypes"):]
+checks.true("Limits: private accessors only",
+            prototypes.startswith("forward prototypes\r\n private:\r\nfunction ") and
+            prototypes.endswith("\r\n\r\nend prototypes") and " public:" not in prototypes)
+
 checks.done()
