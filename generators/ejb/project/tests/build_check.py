@@ -29,8 +29,9 @@ def project_file(folder, name, remote, classes, library, clear=0, confirm=0):
 
 
 def build(folder, name, project, records, answers=()):
-    """One build in the folder (the current folder of kxdevhost): its output lines, the
-    stand-in's log lines and the capture file's text."""
+    """One build with the folder's "run" subfolder as kxdevhost's current folder (the engine's
+    and the build's files go there, nothing else): its output lines, the stand-in's log lines
+    and the capture file's text."""
     log = os.path.join(folder, name + ".javap.log")
     capture = os.path.join(folder, name + ".capture.txt")
     env = dict(os.environ, KX_JAVAP_DIR=windows_path(records), KX_JAVAP_LOG=windows_path(log),
@@ -40,8 +41,8 @@ def build(folder, name, project, records, answers=()):
         args += ["--answer", str(answer)]
     for operation in (["load", GENERATOR], ["create"], ["project", "load", windows_path(project)], ["build"]):
         args += ["--gen", *operation]
-    proc = subprocess.run([WINE_RUN, os.path.join(BIN, "kxdevhost.exe"), *args], cwd=folder, env=env,
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240)
+    proc = subprocess.run([WINE_RUN, os.path.join(BIN, "kxdevhost.exe"), *args], cwd=os.path.join(folder, "run"),
+                          env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=240)
     checks.equal(name + ": exit code", proc.returncode, 0)
     out = proc.stdout.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
     logged = open(log, encoding="cp1252").read().splitlines() if os.path.exists(log) else []
@@ -55,8 +56,8 @@ def answer(out):
 
 
 def engine_files(folder):
-    return sorted(f for f in os.listdir(folder)
-                  if f.endswith((".srx", ".srs")) or f.startswith("ejbproxies."))
+    """What a build left in its current folder."""
+    return sorted(os.listdir(os.path.join(folder, "run")))
 
 
 def entries_of(library):
@@ -80,6 +81,7 @@ def returned_names(captured):
 
 fx = fixture_records()
 with temp_dir() as folder, java_key():
+    os.mkdir(os.path.join(folder, "run"))
     library = windows_path(os.path.join(folder, "orders.kxl"))
     classes = windows_path(fx.classes)
     project = project_file(folder, "orders", "orders.Account", classes, library)
@@ -99,7 +101,7 @@ with temp_dir() as folder, java_key():
                 logged and all(option in line for line in logged))
     checks.true("the home interface is asked first: %s" % logged[:1],
                 logged and logged[0].endswith(" orders.AccountHome"))
-    checks.equal("no engine file is left", engine_files(folder), [])
+    checks.equal("no engine or tool file is left", engine_files(folder)[:5], [])
 
     # Every source the engine returned is in the library with its compiled entry.
     names = returned_names(captured)
@@ -134,11 +136,11 @@ with temp_dir() as folder, java_key():
         checks.equal("answers %s: an object of before stays only when never cleared" % (answers,),
                      "stale.srx" in entries, answers == (2, 2))
         checks.equal("answers %s: the proxies are there" % (answers,), "account.xxy" in entries, True)
-        checks.equal("answers %s: no engine file is left" % (answers,), engine_files(folder), [])
+        checks.equal("answers %s: no engine or tool file is left" % (answers,), engine_files(folder)[:5], [])
 
     # A bean the tool does not know: 1064 after the engine's error file's lines; an error file
     # left from before is not reported.
-    with open(os.path.join(folder, "ejbproxies.err"), "w") as f:
+    with open(os.path.join(folder, "run", "ejbproxies.err"), "w") as f:
         f.write("Error: stale text of another build\n")
     project = project_file(folder, "missing", "orders.Missing", classes, library)
     out, logged, _ = build(folder, "missing", project, fx.records)
@@ -151,6 +153,6 @@ with temp_dir() as folder, java_key():
                 errors and errors[-1] == "host error     Deployment Error:   No files returned for package/component "
                 "'orders.Missing'.   Error code: Unknown.   Proxy was not created.|")
     checks.true("the earlier build's errors are not reported", not any("stale" in line for line in out))
-    checks.equal("the error file is gone", engine_files(folder), [])
+    checks.equal("the error file is gone, no tool file is left", engine_files(folder)[:5], [])
 
 checks.done()
