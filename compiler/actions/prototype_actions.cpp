@@ -235,9 +235,11 @@ int cm_proto_process(cm_context* context) {
     decl.throws = &s.throws;
 
     // A prototype of a routine outside the language (an alias) may narrow its ancestor's
-    // class return type, as the overrides it stands for do.
+    // return type, as the overrides it stands for do, also to a class that the outside
+    // side relates to the ancestor's by an interface the class hierarchy does not show.
     const int ancestor = cm_model_check_against_ancestor(context, cls, decl);
-    if (ancestor != 0 && !(ancestor == 3 && s.prototype_block && !decl.alias.empty())) {
+    const bool narrowed = (ancestor == 3 || ancestor == 4) && s.prototype_block && !decl.alias.empty();
+    if (ancestor != 0 && !narrowed) {
       const int result = _cm_compiler_error(context, cm_msg(ancestor == 1 ? 122 : 123), s.routine_name.c_str());
       ClearPrototype(s);
       return result;

@@ -416,8 +416,9 @@ TEST_F(ProxyLibrary, PrototypesThatDifferOnlyInCase) {
 
 // A descendant's prototype of an ancestor's function, the ancestor compiled in a group of
 // its own: a class return type is the ancestor's when it names the same class (whichever
-// group names it), and a descendant of it is accepted for a routine outside the language
-// only (an alias), as a proxy of a Java override that narrows its return type is.
+// group names it). A routine outside the language (an alias) may narrow the return type,
+// as a Java override does: to a descendant class, from any to another type, or to a class
+// that a Java interface relates to the ancestor's; a scripted function may not.
 TEST_F(ProxyLibrary, OverridesOfAnAncestorsPrototype) {
   Build({{L"kx_X.srx", L"global type kx_X from nonvisualobject\nend type\n"},
          {L"kx_Y.srx", L"global type kx_Y from kx_X\nend type\n"},
@@ -426,7 +427,8 @@ TEST_F(ProxyLibrary, OverridesOfAnAncestorsPrototype) {
           L"global type kx_A from nonvisualobject\nend type\n\nforward prototypes\n public:\n"
           L"function kx_X f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/X;\"\n"
           L"function long g()  alias for \"g,()I\"\n"
-          L"function kx_X h()  alias for \"h,()Lx/X;\"\nend prototypes"}});
+          L"function kx_X h()  alias for \"h,()Lx/X;\"\n"
+          L"function any k()  alias for \"k,()Ljava/lang/Object;\"\nend prototypes"}});
   const struct {
     const wchar_t* prototype;
     bool accepted;
@@ -434,12 +436,17 @@ TEST_F(ProxyLibrary, OverridesOfAnAncestorsPrototype) {
       {L"function kx_X f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/X;\"", true},
       {L"function kx_Y f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/Y;\"", true},
       {L"function kx_Y f( kx_X kx_X_1)", false},
-      {L"function kx_Z f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/Z;\"", false},
+      {L"function kx_Z f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Lx/Z;\"", true},
+      {L"function kx_Z f( kx_X kx_X_1)", false},
       {L"function string f( kx_X kx_X_1)  alias for \"f,(Lx/X;)Ljava/lang/String;\"", false},
       {L"function kx_X f( kx_Y kx_Y_1)  alias for \"f,(Lx/Y;)Lx/X;\"", true},  // another routine
       {L"function kx_X h()  alias for \"h,()Lx/X;\"", true},
       {L"function kx_X h()", true},
       {L"function kx_Y h()  alias for \"h,()Lx/Y;\"", true},
+      {L"function kx_Y k()  alias for \"k,()Lx/Y;\"", true},
+      {L"function string k()  alias for \"k,()Ljava/lang/String;\"", true},
+      {L"function string k()", false},
+      {L"subroutine  k()  alias for \"k,()V\"", false},
       {L"function long g()  alias for \"g,()I\"", true},
       {L"function string g()  alias for \"g,()Ljava/lang/String;\"", false},
   };

@@ -382,8 +382,12 @@ RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32
         const kxrt::Routine& r = *entry->model.routines[it->second];
         if (r.event != (event ? 1 : 0) || !SameArgumentsAcross(session, g, r, group, args, count, false)) continue;
         if (!SameArgumentsAcross(session, g, r, group, args, count, true)) return 1;
-        if (!SameType(session, g, r.returnType, group, returnType))
-          return Descends(session, group, returnType, g, r.returnType) ? 3 : 2;
+        if (!SameType(session, g, r.returnType, group, returnType)) {
+          if ((r.returnType == RT_T_ANY && returnType != RT_T_NONE) ||
+              Descends(session, group, returnType, g, r.returnType))
+            return 3;
+          return RT_IS_CLASS_TYPE(r.returnType) && RT_IS_CLASS_TYPE(returnType) ? 4 : 2;
+        }
       }
       type = entry->model.parent;
     }

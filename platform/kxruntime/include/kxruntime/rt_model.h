@@ -425,8 +425,10 @@ RTAPI int RtSetScriptPrototype(RtSession* session, RtClassGroup* group, uint32_t
 RTAPI int RtSetScriptThrows(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
                             const uint16_t* types, uint32_t count);
 // 0 fine, 1 differs from the ancestor's only by pass mode, 2 only by return type, 3 only
-// by a class return type that descends from the ancestor's. Classes are told apart by the
-// class each type names, whichever group declares the routine.
+// by a narrower return type (a class that descends from the ancestor's, or any type where
+// the ancestor's is any), 4 only by a class return type of no relation to the ancestor's
+// class. Classes are told apart by the class each type names, whichever group declares
+// the routine.
 RTAPI int RtCheckAgainstAncestor(RtSession* session, RtClassGroup* group, uint32_t classId, const wchar_t* name,
                                  int event, uint32_t returnType, const RtArgDesc* args, uint32_t count);
 RTAPI uint32_t RtFindArgumentIndex(RtSession* session, RtClassGroup* group, uint32_t classId, uint32_t scriptId,
