@@ -493,6 +493,26 @@ TEST_F(EjbBuild, AnEngineFailureReportsTheRemoteInterface) {
   EXPECT_FALSE(kxsupport::FileExists(library_));
 }
 
+// The report: each line of the error file (in pieces of at most 255 characters) under the
+// heading, then each message; the error file goes. Without messages nothing is reported and
+// the engine's error file stays.
+TEST_F(EjbBuild, TheReportGivesTheErrorFilesLinesThenTheMessages) {
+  const std::string longLine(300, 'x');
+  WriteBytes(L"ejbproxies.err", "Can't get information of orders.A\r\n" + longLine + "\r\nlast");
+  generator_->ReportBuildMessages();
+  EXPECT_EQ(host_.lines, std::vector<std::wstring>{});
+  EXPECT_TRUE(kxsupport::FileExists(L"ejbproxies.err"));
+  generator_->buildMessages.Add(L"first\r\n\tmessage");
+  generator_->buildMessages.Add(L"100% %s");
+  generator_->ReportBuildMessages();
+  const std::wstring heading = L"error     Generation Errors:  ";
+  EXPECT_EQ(host_.lines, (std::vector<std::wstring>{heading + L"Can't get information of orders.A|",
+                                                    heading + std::wstring(255, L'x') + L"|",
+                                                    heading + std::wstring(45, L'x') + L"|", heading + L"last|",
+                                                    L"error     first   message|", L"error     100% %s|"}));
+  EXPECT_FALSE(kxsupport::FileExists(L"ejbproxies.err"));
+}
+
 // ---- Import and compile
 
 // The entry loses its header line and, when the next begins with "$", that one too; it is
