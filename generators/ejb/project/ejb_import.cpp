@@ -158,7 +158,9 @@ HRESULT KXIEPGGeneratorImpl::ImportAndCompile() {
       if (lib) KcLibClose(lib);
     }
     CloseCompileSession(&session);
-    return r;
+    // An entry that failed its check fails the pass wherever it stood in the list: the
+    // build's answer must not tell success over proxies that are not usable.
+    return anyFailed ? KX_GEN_FAIL : r;
   });
 }
 

@@ -551,13 +551,14 @@ TEST_F(EjbBuild, TextsThatAreNoSourcesAreSkipped) {
 }
 
 // An entry that fails its check with no older compiled object leaves its source and the
-// compiler's messages in the temporary folder, named in 1067; listed twice, it is handled
-// once per pass.
+// compiler's messages in the temporary folder, named in 1067, and fails the pass; listed
+// twice, it is handled once per pass.
 TEST_F(EjbBuild, AFailedCompileSavesTheSourceAndTheMessages) {
   const std::wstring broken = Proxy(L"Broken", L"no_such_ancestor");
   DeleteFileW((temp_ + L"Broken.srx").c_str());
   DeleteFileW((temp_ + L"Broken_srx.log").c_str());
-  EXPECT_EQ(Pass({broken, Proxy(L"Account"), broken}), 0);
+  // The pass fails for it though the last entry passes its check.
+  EXPECT_EQ(Pass({broken, Proxy(L"Account"), broken}), KX_GEN_FAIL);
   EXPECT_EQ(Messages(), std::vector<std::wstring>{
                             L"Error: The object Broken had fatal compile error(s).\r\n\t\tThe source for Broken "
                             L"has been saved as " +
