@@ -114,6 +114,7 @@ CKX_PropertyList::CKX_PropertyList(ISyServiceProvider* host) : tabs_(this) {
 
 CKX_PropertyList::~CKX_PropertyList() {
   *alive_ = 0;
+  DropPendingGroups();
   FreeGroups();
   routes_.clear();
   names_.clear();
@@ -178,6 +179,8 @@ STDMETHODIMP CKX_PropertyList::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<IKX_PropertyListWindow*>(this);
   } else if (IsEqualIID(iid, IID_IKX_PropertyCallBack)) {
     *object = static_cast<IKX_PropertyCallBack*>(this);
+  } else if (IsEqualIID(iid, IID_IKX_PropertyListPending)) {
+    *object = static_cast<IKX_PropertyListPending*>(this);
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -385,6 +388,7 @@ STDMETHODIMP CKX_PropertyList::ShowGroup(IKcString* name, int show) {
 }
 
 STDMETHODIMP CKX_PropertyList::HideEmptyGroups() {
+  MakePendingGroups();
   std::vector<std::wstring> empty;
   for (const auto& group : groups_) {
     if (!group->shown) continue;
@@ -615,6 +619,8 @@ bool CKX_PropertyList::Locate(IUnknown* row, Group** group, size_t* index) const
 HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX_Property** out, bool deferred) {
   if (out) *out = nullptr;
   if (!nameObject) return E_INVALIDARG;
+  // A pending group's rows come first: they hold their names before the new row.
+  MakePendingGroups();
   std::wstring name = Text(nameObject);
   if (names_.count(name)) return E_INVALIDARG;
   const wchar_t* descriptionText = nullptr;
@@ -944,6 +950,9 @@ STDMETHODIMP CKX_PropertyList::AddPropertyDeferred(IKcString* name, IKcString* d
 
 HRESULT CKX_PropertyList::BuildGroup(Group* group) {
   if (group->built) return S_OK;
+  // A pending group's rows are made before its page is built.
+  MakePendingGroup(group->name);
+  if (group->built) return S_OK;
   MakeRows(group);
   if (FAILED(MakePage(group))) return E_FAIL;
   group->built = 1;
@@ -1013,6 +1022,62 @@ STDMETHODIMP CKX_PropertyList::DeferWindowCreation() {
   return S_OK;
 }
 
+STDMETHODIMP CKX_PropertyList::AddPendingGroup(IKcString* name, IKX_PropertyGroupSource* source) {
+  if (!name || !source) return E_INVALIDARG;
+  // A list that builds its pages as rows come has its rows now.
+  if (buildNow_ || !deferBuilding_) return S_FALSE;
+  const std::wstring group = Text(name);
+  try {
+    pendingGroups_.reserve(pendingGroups_.size() + 1);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  Group* existing = FindGroup(group);
+  if (!existing) {
+    const HRESULT hr = NewGroup(group, &existing);
+    if (FAILED(hr)) return hr;
+  }
+  if (existing->built) return S_FALSE;
+  source->AddRef();
+  pendingGroups_.emplace_back(group, source);
+  return S_OK;
+}
+
+STDMETHODIMP CKX_PropertyList::MakePendingGroups() {
+  // Each source leaves the list before it is asked: its rows may look names up, which
+  // asks the sources still pending.
+  while (!pendingGroups_.empty()) {
+    std::pair<std::wstring, IKX_PropertyGroupSource*> next = std::move(pendingGroups_.front());
+    pendingGroups_.erase(pendingGroups_.begin());
+    StringHandle group(next.first);
+    next.second->MakeGroupRows(this, group.get());
+    next.second->Release();
+  }
+  return S_OK;
+}
+
+void CKX_PropertyList::MakePendingGroup(const std::wstring& name) {
+  for (size_t i = 0; i < pendingGroups_.size();) {
+    if (pendingGroups_[i].first != name) {
+      ++i;
+      continue;
+    }
+    IKX_PropertyGroupSource* source = pendingGroups_[i].second;
+    pendingGroups_.erase(pendingGroups_.begin() + static_cast<long>(i));
+    StringHandle group(name);
+    source->MakeGroupRows(this, group.get());
+    source->Release();
+    // The source may have changed the pending groups: the search starts again.
+    i = 0;
+  }
+}
+
+void CKX_PropertyList::DropPendingGroups() {
+  std::vector<std::pair<std::wstring, IKX_PropertyGroupSource*>> dropped;
+  dropped.swap(pendingGroups_);
+  for (auto& entry : dropped) entry.second->Release();
+}
+
 STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   if (!row) return E_INVALIDARG;
   {
@@ -1070,6 +1135,7 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
 STDMETHODIMP CKX_PropertyList::FindProperty(IKcString* name, IKX_Property** row) {
   if (!name || !row) return E_INVALIDARG;
   *row = nullptr;
+  MakePendingGroups();
   auto found = names_.find(Text(name));
   if (found == names_.end()) return E_FAIL;
   *row = found->second;
@@ -1080,6 +1146,7 @@ STDMETHODIMP CKX_PropertyList::FindProperty(IKcString* name, IKX_Property** row)
 STDMETHODIMP CKX_PropertyList::EnumProperties(IKX_PropertyEnum** rows) {
   if (!rows) return E_INVALIDARG;
   *rows = nullptr;
+  MakePendingGroups();
   std::vector<IKX_Property*> snapshot;
   for (auto& entry : names_) {
     entry.second->AddRef();
@@ -1096,6 +1163,7 @@ STDMETHODIMP CKX_PropertyList::EnumProperties(IKX_PropertyEnum** rows) {
 }
 
 STDMETHODIMP CKX_PropertyList::Clear() {
+  DropPendingGroups();
   FreeGroups();
   names_.clear();
   routes_.clear();

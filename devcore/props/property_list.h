@@ -117,6 +117,7 @@ class CGroupUI : public KXWnd {
 class CKX_PropertyList final : public IKX_PropertyList,
                                public IKX_PropertyListWindow,
                                public IKX_PropertyCallBack,
+                               public IKX_PropertyListPending,
                                public KXWnd,
                                private LazyRowMaker {
  public:
@@ -147,6 +148,10 @@ class CKX_PropertyList final : public IKX_PropertyList,
   STDMETHODIMP SetStyle(uint16_t flags) override;
   STDMETHODIMP HideEmptyGroups() override;
   STDMETHODIMP DeferWindowCreation() override;
+
+  // IKX_PropertyListPending.
+  STDMETHODIMP AddPendingGroup(IKcString* group, IKX_PropertyGroupSource* source) override;
+  STDMETHODIMP MakePendingGroups() override;
 
   // IKX_PropertyListWindow.
   STDMETHODIMP GetHost(ISyServiceProvider** host) override;
@@ -244,6 +249,12 @@ class CKX_PropertyList final : public IKX_PropertyList,
   // The styles given by RegisterStyle, whose rows are made when they are added.
   std::vector<std::wstring> ownStyles_;
   uint32_t rowsMade_ = 0;
+  // The groups whose rows their sources make when first needed, in the order given.
+  std::vector<std::pair<std::wstring, IKX_PropertyGroupSource*>> pendingGroups_;
+  // Asks the pending sources of the group `name` for its rows.
+  void MakePendingGroup(const std::wstring& name);
+  // Lets the pending sources go without asking them.
+  void DropPendingGroups();
   // Set while the list lives: rows it let go of before they were made are made alone then.
   std::shared_ptr<int> alive_ = std::make_shared<int>(1);
 };

@@ -826,3 +826,112 @@ TEST_F(PropsTest, FontRowsOfAnotherSetJoinThatSet) {
   first->Release();
   second->Release();
 }
+
+namespace {
+
+// A group source that adds its rows ("AutoScale", "Sort") to the list that asks it.
+class RowsSource final : public IKX_PropertyGroupSource {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  STDMETHODIMP MakeGroupRows(IKX_PropertyList* list, IKcString* group) override {
+    asked.push_back(Of(group));
+    for (const wchar_t* name : {L"AutoScale", L"Sort"}) {
+      Text row(name), description(L"Style=EditText\tGroup=Axis");
+      IKX_Property* added = nullptr;
+      if (SUCCEEDED(list->AddProperty(row.object, description.object, &added)) && added) added->Release();
+    }
+    return S_OK;
+  }
+  long references = 1;
+  std::vector<std::wstring> asked;
+};
+
+}  // namespace
+
+TEST_F(PropsTest, APendingGroupsRowsAreMadeWhenTheListFirstNeedsThem) {
+  Text axis(L"Axis"), sort(L"Sort");
+  // The step that first needs the rows, on a list holding a row of its own and the
+  // pending Axis group; the steps before it ask nothing.
+  enum Step { kFind, kEnumerate, kSelect, kAdd, kHide, kClear };
+  for (Step step : {kFind, kEnumerate, kSelect, kAdd, kHide, kClear}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    IKX_PropertyListPending* pending = nullptr;
+    ASSERT_EQ(list->QueryInterface(IID_IKX_PropertyListPending, reinterpret_cast<void**>(&pending)), S_OK);
+    RowsSource source;
+    list->DeferWindowCreation();
+    Text own(L"Name"), ownDescription(L"Style=EditText\tGroup=General");
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(own.object, ownDescription.object, &row), S_OK);
+    row->Release();
+    ASSERT_EQ(pending->AddPendingGroup(axis.object, &source), S_OK);
+    EXPECT_EQ(source.references, 2);
+    // Building the first page leaves the Axis group pending.
+    list->CreatePendingWindows();
+    EXPECT_TRUE(source.asked.empty());
+    IKX_Property* found = nullptr;
+    switch (step) {
+      case kFind:
+        EXPECT_EQ(list->FindProperty(sort.object, &found), S_OK);
+        break;
+      case kEnumerate: {
+        IKX_PropertyEnum* rows = nullptr;
+        ASSERT_EQ(list->EnumProperties(&rows), S_OK);
+        int count = 0;
+        IKX_Property* next = nullptr;
+        ULONG fetched = 0;
+        while (rows->Next(1, &next, &fetched) == S_OK && fetched && next) {
+          ++count;
+          next->Release();
+        }
+        rows->Release();
+        EXPECT_EQ(count, 3);
+        break;
+      }
+      case kSelect:
+        EXPECT_EQ(list->SelectGroup(axis.object), S_OK);
+        break;
+      case kAdd: {
+        // The pending rows keep their names: a later row of one of them is refused.
+        Text late(L"Style=EditText\tGroup=General");
+        EXPECT_EQ(list->AddProperty(sort.object, late.object, &found), E_INVALIDARG);
+        break;
+      }
+      case kHide:
+        // The Axis group has shown rows once they are made: it stays.
+        list->HideEmptyGroups();
+        EXPECT_EQ(list->SelectGroup(axis.object), S_OK);
+        break;
+      case kClear:
+        list->Clear();
+        break;
+    }
+    if (found) found->Release();
+    found = nullptr;
+    EXPECT_EQ(source.asked, step == kClear ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Axis"});
+    // Asked once at most; the list keeps no reference after asking or clearing.
+    EXPECT_EQ(source.references, 1);
+    EXPECT_EQ(list->FindProperty(sort.object, &found), step == kClear ? E_FAIL : S_OK);
+    if (found) found->Release();
+    EXPECT_LE(source.asked.size(), 1u);
+    pending->Release();
+    list->Release();
+  }
+  // A list that builds its pages as rows come takes no pending group.
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  IKX_PropertyListPending* pending = nullptr;
+  ASSERT_EQ(list->QueryInterface(IID_IKX_PropertyListPending, reinterpret_cast<void**>(&pending)), S_OK);
+  RowsSource source;
+  EXPECT_EQ(pending->AddPendingGroup(axis.object, &source), S_FALSE);
+  EXPECT_EQ(source.references, 1);
+  EXPECT_EQ(pending->AddPendingGroup(nullptr, &source), E_INVALIDARG);
+  pending->Release();
+  list->Release();
+}

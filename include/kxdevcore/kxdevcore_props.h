@@ -214,6 +214,40 @@ DECLARE_INTERFACE_(IKX_PropertyList, IUnknown) {
 };
 #undef INTERFACE
 
+// A group whose rows its owner makes when the list first needs them: before the list looks
+// a name up, lists or adds rows, builds the group's page or hides the empty groups.
+// {BE54FC17-4C04-4BB1-B095-EF85879AC09C}
+inline constexpr IID IID_IKX_PropertyGroupSource = {
+    0xBE54FC17, 0x4C04, 0x4BB1, {0xB0, 0x95, 0xEF, 0x85, 0x87, 0x9A, 0xC0, 0x9C}};
+// {426BD128-793C-40AF-BD19-D4899917388D}
+inline constexpr IID IID_IKX_PropertyListPending = {
+    0x426BD128, 0x793C, 0x40AF, {0xBD, 0x19, 0xD4, 0x89, 0x99, 0x17, 0x38, 0x8D}};
+
+#define INTERFACE IKX_PropertyGroupSource
+DECLARE_INTERFACE_(IKX_PropertyGroupSource, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: adds the rows of `group` to `list`.
+  STDMETHOD(MakeGroupRows)(THIS_ IKX_PropertyList * list, IKcString * group) PURE;
+};
+#undef INTERFACE
+
+// Asked of a list by QueryInterface.
+#define INTERFACE IKX_PropertyListPending
+DECLARE_INTERFACE_(IKX_PropertyListPending, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: the group's tab is made now and `source` (referenced until it is asked, or the list
+  // is cleared) makes its rows when they are first needed. S_FALSE, nothing kept: the list
+  // builds its pages as rows come, and the caller adds the rows now.
+  STDMETHOD(AddPendingGroup)(THIS_ IKcString * group, IKX_PropertyGroupSource * source) PURE;
+  // 4: asks every source still pending for its rows, in the order they were given.
+  STDMETHOD(MakePendingGroups)(THIS) PURE;
+};
+#undef INTERFACE
+
 #ifdef __cplusplus
 __CRT_UUID_DECL(IKX_PropertyList, 0x6FBC5248, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_Property, 0x6FBC5249, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
@@ -222,6 +256,8 @@ __CRT_UUID_DECL(IKX_PropertyStyle, 0x6FBC524B, 0x9372, 0x11D1, 0x9B, 0x68, 0x08,
 __CRT_UUID_DECL(IKX_PropertyControl, 0x6FBC524C, 0x9372, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_ListProperty, 0x3643F6A0, 0xF77A, 0x11D1, 0x9B, 0xE9, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
 __CRT_UUID_DECL(IKX_PropertyListWindow, 0x639C7D90, 0x9387, 0x11D1, 0x9B, 0x68, 0x08, 0x00, 0x09, 0xAC, 0x91, 0x38)
+__CRT_UUID_DECL(IKX_PropertyGroupSource, 0xBE54FC17, 0x4C04, 0x4BB1, 0xB0, 0x95, 0xEF, 0x85, 0x87, 0x9A, 0xC0, 0x9C)
+__CRT_UUID_DECL(IKX_PropertyListPending, 0x426BD128, 0x793C, 0x40AF, 0xBD, 0x19, 0xD4, 0x89, 0x99, 0x17, 0x38, 0x8D)
 #endif
 
 // A property list window at the geometry under `parent` (host null: the workspace's
