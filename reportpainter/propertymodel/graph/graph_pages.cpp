@@ -2,12 +2,14 @@
 // the list is attached, its reactions to the list's changes, and the enablings that follow
 // the graph type, the chosen axis and its data type.
 #include <cwchar>
+#include <new>
 #include <string>
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_graph.h"
 #include "propertymodel/graph/graph_pages.h"
 #include "propertymodel/graph/graph_type.h"
+#include "propertymodel/graph/proxy_items.h"
 #include "propertymodel/property_names.h"
 #include "propertymodel/value_text.h"
 
@@ -115,6 +117,42 @@ void EmptyProxies(IKcObjectList* proxies) {
   if (proxies) proxies->RemoveAll();
 }
 
+// What a list asks for the rows of the graph's pending pages; the graph forgets it when it
+// goes, and the list's later request does nothing.
+class PageSource final : public IKX_PropertyGroupSource {
+ public:
+  explicit PageSource(CMT_GV_TYPE_graphGob* owner) : owner_(owner) {}
+  PageSource(const PageSource&) = delete;
+  PageSource& operator=(const PageSource&) = delete;
+  void Forget() { owner_ = nullptr; }
+  // Whether a list still holds the source pending (the graph holds one reference).
+  bool Pending() const { return references_ > 1; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PropertyGroupSource)) return E_NOINTERFACE;
+    *object = static_cast<IKX_PropertyGroupSource*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG count = InterlockedDecrement(&references_);
+    if (count == 0) delete this;
+    return static_cast<ULONG>(count);
+  }
+  STDMETHODIMP MakeGroupRows(IKX_PropertyList* list, IKcString* group) override {
+    if (owner_ && group) owner_->MakePendingPage(list, gvprop::TextOf(group));
+    return S_OK;
+  }
+
+ private:
+  ~PageSource() = default;
+  LONG references_ = 1;
+  CMT_GV_TYPE_graphGob* owner_;
+};
+
 }  // namespace
 
 namespace gvgraph {
@@ -200,20 +238,98 @@ std::vector<std::pair<const wchar_t*, int>> pgvAxisEnablings(int e, int axis, in
 // ---- Attaching and the list's changes.
 
 STDMETHODIMP CMT_GV_TYPE_graphGob::AttachPropertyList(IKX_PropertyList* list, int32_t) {
+  // The pages a list before this one still holds pending are built there first.
+  EnsurePages();
   list_ = list;
   seriesChoicePresent_ = 0;
   if (!list) return S_OK;
   Keep(&graphTypeItem_, FindItem(list, L"GraphType"));
   BuildDataPage();
   UpdateTypeItems();
-  BuildAxisPage(list);
-  BuildTextPage(list);
-  Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
+  if (!DeferPages(list)) {
+    BuildAxisPage(list);
+    BuildTextPage(list);
+    Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
+  }
   return S_OK;
+}
+
+bool CMT_GV_TYPE_graphGob::DeferPages(IKX_PropertyList* list) {
+  // Pages built before have items to take out first: they are rebuilt now.
+  if (pagesBuilt_ || !list) return false;
+  IKX_PropertyListPending* pending = nullptr;
+  if (FAILED(list->QueryInterface(IID_IKX_PropertyListPending, reinterpret_cast<void**>(&pending))) || !pending)
+    return false;
+  if (!pageSource_) pageSource_ = new (std::nothrow) PageSource(this);
+  Owned axis(L"Axis"), text(L"Text");
+  bool handled = false;
+  if (pageSource_ && axis.text && text.text) {
+    if (pgvGraphIsPie(graphType_)) {
+      // A pie graph's Axis page has no items: building it hides its tab.
+      BuildAxisPage(list);
+      handled = true;
+    } else if (pending->AddPendingGroup(axis.text, pageSource_) == S_OK) {
+      axisPagePending_ = 1;
+      handled = true;
+    }
+    if (handled) {
+      // The font set and the undo history are as the pages built now leave them.
+      pgvGraphFontSetNumber(&fontSet_);
+      if (GvPainterContext* painter = context(); painter && painter->undo) painter->undo->Clear();
+      if (pending->AddPendingGroup(text.text, pageSource_) == S_OK) {
+        textPagePending_ = 1;
+      } else {
+        // The Text page cannot wait: both pages are built now, in their order.
+        MakePendingPage(list, L"Axis");
+        BuildTextPage(list);
+        Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
+      }
+    }
+  }
+  pending->Release();
+  return handled;
+}
+
+void CMT_GV_TYPE_graphGob::EnsurePages() {
+  if (!axisPagePending_ && !textPagePending_) return;
+  // A list that let the source go unasked (cleared or gone) shows no page of the graph.
+  if (!list_ || !pageSource_ || !static_cast<PageSource*>(pageSource_)->Pending()) {
+    axisPagePending_ = textPagePending_ = 0;
+    return;
+  }
+  MakePendingPage(list_, L"Axis");
+  MakePendingPage(list_, L"Text");
+}
+
+void CMT_GV_TYPE_graphGob::MakePendingPage(IKX_PropertyList* list, const wchar_t* group) {
+  if (!list || list != list_ || !group) return;
+  const bool axis = wcscmp(group, L"Axis") == 0;
+  int32_t& pending = axis ? axisPagePending_ : textPagePending_;
+  if (!pending || (!axis && wcscmp(group, L"Text") != 0)) return;
+  // The Axis page comes before the Text page, as when both are built at once.
+  if (!axis && axisPagePending_) MakePendingPage(list, L"Axis");
+  pending = 0;
+  keepUndo_ = 1;
+  if (axis) {
+    BuildAxisPage(list);
+  } else {
+    BuildTextPage(list);
+    Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
+  }
+  keepUndo_ = 0;
+}
+
+void CMT_GV_TYPE_graphGob::ReleasePageSource() {
+  axisPagePending_ = textPagePending_ = 0;
+  if (!pageSource_) return;
+  static_cast<PageSource*>(pageSource_)->Forget();
+  pageSource_->Release();
+  pageSource_ = nullptr;
 }
 
 STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyChanged(IKX_PropertyList*, IKX_Property* item, int32_t) {
   if (!item || !list_) return S_OK;
+  EnsurePages();
   IKcString* value = nullptr;
   item->GetValueAsString(&value);
   if (item == graphTypeItem_) {
@@ -259,6 +375,7 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyChanged(IKX_PropertyList*, IKX_Prop
 
 void CMT_GV_TYPE_graphGob::BuildAxisPage(IKX_PropertyList* list) {
   if (!list) return;
+  pagesBuilt_ = 1;
   EmptyProxies(axisProxies_);
   Owned axis(L"Axis");
   if (graphType_ == 13 || graphType_ == 17) {
@@ -294,6 +411,7 @@ void CMT_GV_TYPE_graphGob::BuildAxisPage(IKX_PropertyList* list) {
 
 void CMT_GV_TYPE_graphGob::BuildTextPage(IKX_PropertyList* list) {
   if (!list) return;
+  pagesBuilt_ = 1;
   EmptyProxies(textProxies_);
   if (textObjectItem_) {
     list->RemoveProperty(textObjectItem_, 1);

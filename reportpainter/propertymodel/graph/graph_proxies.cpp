@@ -7,7 +7,7 @@ void CMT_GV_TYPE_graphGob::AddProxyItems(UINT firstDescriptor, UINT firstName, U
                                          IKX_PropertyList* list) {
   GvPainterContext* painter = context();
   pgvAddProxyItems(firstDescriptor, firstName, lastName, collection, list, pgvGraphFontSetNumber(&fontSet_),
-                   painter ? painter->undo : nullptr);
+                   painter && !keepUndo_ ? painter->undo : nullptr);
 }
 
 void CMT_GV_TYPE_graphGob::BindProxyItems(IKcObjectList* collection, IKcString* prefix) {

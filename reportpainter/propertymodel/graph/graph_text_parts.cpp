@@ -21,5 +21,6 @@ void CMT_GV_TYPE_graphGob::UpdateTextItems() { pgvGraphUpdateTextItems(GvGraphTe
 
 STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyCommand(IKX_PropertyList*, IKX_Property* item, intptr_t, intptr_t second,
                                                      int32_t multiple) {
+  EnsurePages();
   return pgvGraphDisplayExpressionCommand(GvGraphTextState{this, list_, textPart_}, item, second, multiple);
 }

@@ -147,6 +147,7 @@ CMT_GV_TYPE_graphGob::CMT_GV_TYPE_graphGob(GvPainterContext* context, GvControlR
 }
 
 CMT_GV_TYPE_graphGob::~CMT_GV_TYPE_graphGob() {
+  ReleasePageSource();
   if (axisName_) axisName_->Release();
   axisName_ = nullptr;
   DropCollection(axisProxies_);
@@ -248,6 +249,7 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::GetPropertyValue(int32_t id, IKcString** valu
 }
 
 STDMETHODIMP CMT_GV_TYPE_graphGob::SetPropertyValue(int32_t id, IKcString* value) {
+  EnsurePages();
   HRESULT result = S_OK;
   if (SetGeneralValue(id, value, &result)) return result;
   int32_t axis = 0, attribute = 0, part = 0;
@@ -275,6 +277,7 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::GetPropertyExpression(int32_t id, IKcString**
 }
 
 STDMETHODIMP CMT_GV_TYPE_graphGob::SetPropertyExpression(int32_t id, IKcString* expression) {
+  EnsurePages();
   GvControlRecord* object = record();
   if (id == 266 || id == 267 || id == 573) {
     if (!object || !context()) return E_ACCESSDENIED;

@@ -101,6 +101,16 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   // The Axis and Text pages (graph_pages.cpp).
   void BuildAxisPage(IKX_PropertyList* list);
   void BuildTextPage(IKX_PropertyList* list);
+  // A list that takes pending groups gets the Axis and Text pages' tabs now and their
+  // items when it first needs them; false when the list makes no group pending (the
+  // caller builds the pages now).
+  bool DeferPages(IKX_PropertyList* list);
+  // Builds the pages still pending in the attached list (before any change reaches them).
+  void EnsurePages();
+  // The list's request for the rows of a pending group.
+  void MakePendingPage(IKX_PropertyList* list, const wchar_t* group);
+  // Lets go of the pages' source (the destructor's).
+  void ReleasePageSource();
   void UpdateTypeItems();
   void UpdateAxisItems();
   void EnableItems(const wchar_t* const* names, int32_t count, int32_t flag);
@@ -134,9 +144,17 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   IKcObjectList* textProxies_ = nullptr;
   int32_t axisPageShown_ = 1;
   int32_t seriesChoicePresent_ = 0;
-  // The font-set number of the pages' font items (graph_proxies.cpp): given at the first
-  // page build from a per-process counter.
+  // The font-set number of the pages' font items (graph_proxies.cpp): given when the
+  // pages are first built or left pending, from a per-process counter.
   int32_t fontSet_ = 0;
+  // The pages whose items the list asks for when it first needs them, and the object it
+  // asks; set while such a page is built, the undo history is left as it is (it was
+  // cleared when the page was attached).
+  int32_t axisPagePending_ = 0;
+  int32_t textPagePending_ = 0;
+  int32_t pagesBuilt_ = 0;
+  int32_t keepUndo_ = 0;
+  IKX_PropertyGroupSource* pageSource_ = nullptr;
 
   // The kept item of the common kind (the Text page's "Dispattr.Format" item).
   IKX_Property*& formatItem() { return keptItem_; }

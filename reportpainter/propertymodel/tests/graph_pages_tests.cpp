@@ -43,6 +43,56 @@ void CALLBACK HearBoxes(void*, int event, uint32_t code, uintptr_t, intptr_t, co
   g_boxStyles.push_back(code);
 }
 
+// A list that passes every call to a real one but takes no pending group (it answers no
+// other interface than the list's), as a list of another module may.
+class PlainList final : public IKX_PropertyList {
+ public:
+  explicit PlainList(IKX_PropertyList* list) : list_(list) {}
+  ~PlainList() { list_->Release(); }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PropertyList)) return E_NOINTERFACE;
+    *object = static_cast<IKX_PropertyList*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const long left = --references_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP SetCallBack(IKX_PropertyCallBack* callback) override { return list_->SetCallBack(callback); }
+  STDMETHODIMP RegisterStyle(IKcString* name, IKX_PropertyStyle* style) override {
+    return list_->RegisterStyle(name, style);
+  }
+  STDMETHODIMP SetGroups(IKcString* groups) override { return list_->SetGroups(groups); }
+  STDMETHODIMP ShowGroup(IKcString* name, int show) override { return list_->ShowGroup(name, show); }
+  STDMETHODIMP AddProperty(IKcString* name, IKcString* description, IKX_Property** row) override {
+    return list_->AddProperty(name, description, row);
+  }
+  STDMETHODIMP AddPropertyDeferred(IKcString* name, IKcString* description, IKX_Property** row) override {
+    return list_->AddPropertyDeferred(name, description, row);
+  }
+  STDMETHODIMP CreatePendingWindows() override { return list_->CreatePendingWindows(); }
+  STDMETHODIMP RemoveProperty(IKX_Property* row, int gap) override { return list_->RemoveProperty(row, gap); }
+  STDMETHODIMP FindProperty(IKcString* name, IKX_Property** row) override { return list_->FindProperty(name, row); }
+  STDMETHODIMP EnumProperties(IKX_PropertyEnum** rows) override { return list_->EnumProperties(rows); }
+  STDMETHODIMP Move(int x, int y, int width, int height) override { return list_->Move(x, y, width, height); }
+  STDMETHODIMP SetRedraw(int redraw) override { return list_->SetRedraw(redraw); }
+  STDMETHODIMP Clear() override { return list_->Clear(); }
+  STDMETHODIMP GetCurrentGroup(IKcString** name) override { return list_->GetCurrentGroup(name); }
+  STDMETHODIMP SelectGroup(IKcString* name) override { return list_->SelectGroup(name); }
+  STDMETHODIMP GetStyle(uint16_t* flags) override { return list_->GetStyle(flags); }
+  STDMETHODIMP SetStyle(uint16_t flags) override { return list_->SetStyle(flags); }
+  STDMETHODIMP HideEmptyGroups() override { return list_->HideEmptyGroups(); }
+  STDMETHODIMP DeferWindowCreation() override { return list_->DeferWindowCreation(); }
+
+ private:
+  long references_ = 1;
+  IKX_PropertyList* list_;
+};
+
 class GraphPagesTest : public PropertyTypeFixture {
  protected:
   const wchar_t* Source() override { return kGraphSource; }
@@ -62,10 +112,16 @@ class GraphPagesTest : public PropertyTypeFixture {
   }
   // The graph's type attached to a new list holding a row per shown property, as the
   // property view fills it (no row for a property described "none" or not at all).
-  void Attach() {
-    type_ = TypeOf(L"gr_one");
+  // `deferred`: the list makes its pages' windows when they are first shown, as the
+  // property view's list of one selected control does; `fresh`: a type of its own rather
+  // than the session's.
+  // `plain`: the list takes no pending group.
+  void Attach(bool deferred = false, bool fresh = false, bool plain = false) {
+    type_ = fresh ? NewType() : TypeOf(L"gr_one");
     ASSERT_NE(type_, nullptr);
     ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 560, &list_), S_OK);
+    if (plain) list_ = new PlainList(list_);
+    if (deferred) list_->DeferWindowCreation();
     for (CMT_GV_VARIABLE* variable : static_cast<CMT_GV_TYPE*>(type_)->variables()) {
       Text name, descriptor, value, key(L"kx_format");
       variable->GetName(name.out());
@@ -83,6 +139,13 @@ class GraphPagesTest : public PropertyTypeFixture {
       }
     }
     ASSERT_EQ(type_->AttachPropertyList(list_, 0), S_OK);
+  }
+  IMT_TypeQuery* NewType() {
+    KXDrawGob* gob = Named(L"gr_one");
+    IMT_TypeQuery* type = nullptr;
+    if (!gob || FAILED(pgvCreatePropertyType(&context_, Record(gob), gob, &type)) || !type) return nullptr;
+    types_.push_back(type);
+    return type;
   }
   IKX_Property* Item(const wchar_t* name) {
     Text key(name);
@@ -313,6 +376,76 @@ TEST_F(GraphPagesTest, AttachBuildsTheThreePages) {
   // The Axis page's Label with the values axis sets Values.Label through its variable.
   Change(L"Label", L"Amount");
   EXPECT_EQ(Value(type_, L"Values.Label"), L"Amount");
+}
+
+TEST_F(GraphPagesTest, AListThatDefersItsPagesGetsTheAxisAndTextItemsWhenFirstNeeded) {
+  // Every row of the list with its value and enabling, and the graph's values the pages
+  // edit.
+  auto transcript = [this]() {
+    std::vector<std::wstring> out;
+    IKX_PropertyEnum* all = nullptr;
+    if (FAILED(list_->EnumProperties(&all)) || !all) return out;
+    IKX_Property* row = nullptr;
+    ULONG fetched = 0;
+    while (all->Next(1, &row, &fetched) == S_OK && fetched && row) {
+      Text name, value;
+      row->GetName(name.out());
+      row->GetValueAsString(value.out());
+      int enabled = -1;
+      row->GetEnabled(&enabled);
+      out.push_back(name.str() + L"=" + (value.object ? value.str() : L"-") + L" " + std::to_wstring(enabled));
+      row->Release();
+    }
+    all->Release();
+    for (const wchar_t* name : {L"Category.Label", L"Values.Label", L"GraphType"})
+      out.push_back(std::wstring(name) + L":" + Value(type_, name));
+    out.push_back(GroupShown(L"Axis") ? L"Axis shown" : L"Axis hidden");
+    return out;
+  };
+  auto proxies = [this](bool axis) {
+    auto* graph = static_cast<CMT_GV_TYPE_graphGob*>(type_);
+    int count = -1;
+    (axis ? graph->axisProxies_ : graph->textProxies_)->GetCount(&count);
+    return count;
+  };
+  auto detach = [this]() {
+    items_.clear();
+    list_->Release();
+    list_ = nullptr;
+  };
+  // The same steps over a list that takes pending groups and over one that does not (the
+  // pages built at once): the lists end alike after each.
+  std::vector<std::wstring> lists[2];
+  for (int plain = 1; plain >= 0; --plain) {
+    SCOPED_TRACE(plain);
+    std::vector<std::wstring>& seen = lists[plain];
+    Attach(true, true, plain != 0);
+    // Taken pending, the pages have no items until the first look-up.
+    EXPECT_EQ(proxies(true), plain ? 22 : 0);
+    EXPECT_EQ(proxies(false), plain ? 18 : 0);
+    EXPECT_NE(Item(L"Sort"), nullptr);
+    EXPECT_EQ(proxies(true), 22);
+    EXPECT_EQ(proxies(false), 18);
+    for (const std::wstring& line : transcript()) seen.push_back(line);
+    Change(L"Axis", L"Values");
+    Change(L"Label", L"Amount");
+    for (const std::wstring& line : transcript()) seen.push_back(line);
+    detach();
+    // A change that reaches the type before any look-up.
+    Attach(true, true, plain != 0);
+    Change(L"GraphType", L"13");
+    for (const std::wstring& line : transcript()) seen.push_back(line);
+    detach();
+  }
+  EXPECT_EQ(lists[0], lists[1]);
+  // A list cleared before it asked holds nothing of the pages after a change of the graph.
+  Attach(true, true);
+  list_->Clear();
+  Text title(L"Sales");
+  static_cast<CMT_GV_TYPE_graphGob*>(type_)->SetPropertyValue(518, title.object);  // Title
+  EXPECT_EQ(Item(L"Sort"), nullptr);
+  EXPECT_EQ(proxies(true), 0);
+  detach();
 }
 
 TEST_F(GraphPagesTest, PieRemovesTheAxisPageAndLineAndScatterEnable) {
