@@ -65,6 +65,20 @@ HANDLE CreateToolFile(const std::string& name) {
                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The full name of a file of the current folder, in the form that takes every name as a file's
+// name: a class of the package aux or con names files such as "aux.Bean.txt", which the plain
+// form takes for a device.
+std::string InCurrentFolder(const std::string& name) {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  std::string folder(size, '\0');
+  folder.resize(GetCurrentDirectoryA(size, folder.data()));
+  if (folder.empty() || folder.size() >= size) return name;
+  if (folder.back() != '\\') folder += '\\';
+  if (folder.rfind("\\\\?\\", 0) == 0) return folder + name;
+  if (folder.rfind("\\\\", 0) == 0) return "\\\\?\\UNC\\" + folder.substr(2) + name;
+  return "\\\\?\\" + folder + name;
+}
+
 // The name without a "<...>" part of type arguments.
 std::string WithoutTypeArguments(const std::string& name) { return name.substr(0, name.find('<')); }
 
@@ -230,8 +244,8 @@ bool EJBProxyEngine::InspectClass(EJBClassRecord& record) {
 }
 
 bool EJBProxyEngine::RunClassTool(const std::string& javaName, std::string& output, std::string& errorText) {
-  const std::string outputName = javaName + ".txt";
-  const std::string errorName = javaName + ".er";
+  const std::string outputName = InCurrentFolder(javaName + ".txt");
+  const std::string errorName = InCurrentFolder(javaName + ".er");
   const std::string failure = "Can't get information of " + javaName;
   output.clear();
   errorText.clear();
