@@ -345,6 +345,9 @@ TEST_F(ReaderTest, FailsTextsThatEndEarlyOrDoNotFit) {
       {"public class", {}},
       {"public class fz.Bean", {}},
       {"public class fz.Other {\n}\n", {"Bad Java class name: fz.Other"}},
+      // A field of a class that cannot be inspected: only that class's own text.
+      {"public class fz.Bean {\n  public fz.Missing gone;\n    descriptor: Lfz/Missing;\n}\n",
+       {"Error: class not found: fz.Missing\n"}},
       {"public class fz.Bean /* a comment that never ends", {}},
       {"public class fz.Bean permits fz.Other {\n}\n", {"Bad Java Description : permits"}},
       {"public class fz.Bean {\n  public int count;\n    descriptor: I\n", {}},
