@@ -89,6 +89,36 @@ std::wstring TempFolder() {
   return length && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
 }
 
+// The entry name of a source's header ("$KXExportHeader$Account.srx..." gives Account.srx):
+// 1 with a plain entry name, 0 for a header that gives none (no full stop, fewer than three
+// characters after it, or a name that could name another folder), -1 for a text without it.
+int HeaderEntryName(const wchar_t* text, const std::wstring& header, std::wstring* entry) {
+  if (!text || header.empty() || wcsncmp(text, header.c_str(), header.size()) != 0) return -1;
+  const wchar_t* start = text + header.size();
+  const wchar_t* dot = wcschr(start, L'.');
+  if (!dot) return 0;
+  entry->assign(start, static_cast<size_t>(dot - start) + 1);
+  for (int k = 0; k < 3 && dot[1 + k]; ++k) *entry += dot[1 + k];
+  return kxejb::IsPlainEntryName(*entry) ? 1 : 0;
+}
+
+// Loads the object the library holds under the name of the entry's header into the session
+// (once a pass), so that sources imported after it find the object as it stood.
+void LoadListedObject(KXIEPGGeneratorImpl& generator, const wchar_t* library, int index, RtSession* session) {
+  std::wstring source;
+  if (!generator.currentList ||
+      HeaderEntryName(generator.currentList->GetAt(index), LoadText(KXEJB_IDS_EXPORT_HEADER), &source) != 1 ||
+      generator.passNames.Find(source.c_str()) >= 0)
+    return;
+  generator.passNames.Add(source.c_str());
+  const std::wstring compiled = CompiledForm(source);
+  KCLIB lib = KcLibOpen(RtSessionPool(session), library, KC_LIB_READ, 0);
+  const bool present = lib && KcLibEntryFind(lib, compiled.c_str()) == 0;
+  if (lib) KcLibClose(lib);
+  if (present) RtLoadClass(session, library, compiled.c_str(), 0);
+  if (cm_context* compiler = CompilerOf(session)) cm_free_error_list(compiler);
+}
+
 }  // namespace
 
 HRESULT KXIEPGGeneratorImpl::ImportAndCompile() {
@@ -116,6 +146,11 @@ HRESULT KXIEPGGeneratorImpl::ImportAndCompile() {
     RtSession* session = nullptr;
     if (OpenCompileSession(&session) < 0) return KX_GEN_FAIL;
     const int n = currentList->GetCount();
+    // The objects the library holds of the list's names (the placeholders of the first pass)
+    // are loaded before their sources are replaced: a source that names another object of
+    // the list then finds that object as it stood, so objects that name each other compile.
+    passNames.Clear();
+    for (int i = 0; i < n; ++i) LoadListedObject(*this, library.c_str(), i, session);
     passNames.Clear();
     for (int i = 0; i < n; ++i) ImportEntry(library.c_str(), i, session);
     passNames.Clear();
@@ -285,34 +320,30 @@ HRESULT KXIEPGGeneratorImpl::EntryNameFromSource(const wchar_t* text, wchar_t** 
   return kxejb::Guarded([&]() -> HRESULT {
     if (name) *name = nullptr;
     if (!text || !name) return KX_GEN_FAIL;
-    const std::wstring header = LoadText(KXEJB_IDS_EXPORT_HEADER);
-    if (!header.empty() && wcsncmp(text, header.c_str(), header.size()) == 0) {
-      const wchar_t* start = text + header.size();
-      const wchar_t* dot = wcschr(start, L'.');
-      if (!dot) return KX_GEN_FAIL;
-      // The object name, its full stop and the three letters of the extension: a name that
-      // is shorter, or that could name another folder, is not taken.
-      std::wstring entry(start, static_cast<size_t>(dot - start) + 1);
-      for (int k = 0; k < 3 && dot[1 + k]; ++k) entry += dot[1 + k];
-      if (!kxejb::IsPlainEntryName(entry)) {
-        std::wstring warning = LoadText(KXEJB_IDS_BAD_FORMAT);
-        const size_t length = wcslen(text);
-        warning.append(text, length < 100 ? length : 100);
-        if (length > 100) warning += L". . .";
-        buildMessages.Add(warning.c_str());
-        return KX_GEN_FAIL;
-      }
-      *name = NewText(entry);
-      return *name ? 0 : KX_GEN_FAIL;
+    // The text is listed as bypassed, with its first 100 characters.
+    auto bypassed = [&]() -> HRESULT {
+      std::wstring warning = LoadText(KXEJB_IDS_BAD_FORMAT);
+      const size_t length = wcslen(text);
+      warning.append(text, length < 100 ? length : 100);
+      if (length > 100) warning += L". . .";
+      buildMessages.Add(warning.c_str());
+      return KX_GEN_FAIL;
+    };
+    std::wstring entry;
+    switch (HeaderEntryName(text, LoadText(KXEJB_IDS_EXPORT_HEADER), &entry)) {
+      case 1:
+        *name = NewText(entry);
+        return *name ? 0 : KX_GEN_FAIL;
+      case 0:
+        // A header without a full stop gives no name; one whose name is shorter than an
+        // object name and its extension, or could name a file elsewhere, is not taken.
+        return wcschr(text, L'.') ? bypassed() : KX_GEN_FAIL;
+      default:
+        break;
     }
     const std::wstring list = LoadText(KXEJB_IDS_LIST_FILE);
     if (!list.empty() && wcsncmp(text, list.c_str(), list.size()) == 0) return 0;
-    std::wstring warning = LoadText(KXEJB_IDS_BAD_FORMAT);
-    const size_t length = wcslen(text);
-    warning.append(text, length < 100 ? length : 100);
-    if (length > 100) warning += L". . .";
-    buildMessages.Add(warning.c_str());
-    return KX_GEN_FAIL;
+    return bypassed();
   });
 }
 

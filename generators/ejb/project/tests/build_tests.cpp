@@ -575,6 +575,22 @@ TEST_F(EjbBuild, AFailedCompileSavesTheSourceAndTheMessages) {
   DeleteFileW((temp_ + L"Broken_srx.log").c_str());
 }
 
+// Proxies that name each other compile in the real pass over their placeholders.
+TEST_F(EjbBuild, ProxiesThatNameEachOtherCompileOverTheirPlaceholders) {
+  auto proxy = [](const std::wstring& name, const std::wstring& other) {
+    return L"$KXExportHeader$" + name + L".srx\r\n$KXExportComments$Java Proxy for class: orders." + name +
+           L"\r\nglobal type " + name +
+           L" from nonvisualobject\r\nend type\r\n\r\nforward prototypes\r\n "
+           L"public:\r\nfunction " +
+           other + L" get" + other + L"() alias for \"get" + other + L",()Lorders/" + other + L";\"\r\nend prototypes";
+  };
+  const std::wstring header = L"$KXExportHeader$";
+  ASSERT_EQ(Pass({kxejb::PlaceholderText(header, L"Alpha.srx"), kxejb::PlaceholderText(header, L"Beta.srx")}), 0);
+  EXPECT_EQ(Pass({proxy(L"Alpha", L"Beta"), proxy(L"Beta", L"Alpha")}), 0);
+  EXPECT_EQ(Messages(), std::vector<std::wstring>{});
+  EXPECT_EQ(Entry(L"Beta.srx").substr(0, 35), L"global type Beta from nonvisualobje");
+}
+
 // Two entries that fail while older compiled objects of theirs stay give one warning naming
 // both, each on its own line; an object warned of once in a build is not named again.
 TEST_F(EjbBuild, FailuresOverOlderObjectsAskForARebuild) {
