@@ -302,7 +302,9 @@ void CMT_GV_TYPE_graphGob::EnsurePages() {
 }
 
 void CMT_GV_TYPE_graphGob::MakePendingPage(IKX_PropertyList* list, const wchar_t* group) {
-  if (!list || list != list_ || !group) return;
+  // The pages go to the list the graph was attached to: a list that passes its calls on
+  // to the asking one may stand between them.
+  if (!list || !list_ || !group) return;
   const bool axis = wcscmp(group, L"Axis") == 0;
   int32_t& pending = axis ? axisPagePending_ : textPagePending_;
   if (!pending || (!axis && wcscmp(group, L"Text") != 0)) return;
@@ -311,10 +313,10 @@ void CMT_GV_TYPE_graphGob::MakePendingPage(IKX_PropertyList* list, const wchar_t
   pending = 0;
   keepUndo_ = 1;
   if (axis) {
-    BuildAxisPage(list);
+    BuildAxisPage(list_);
   } else {
-    BuildTextPage(list);
-    Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
+    BuildTextPage(list_);
+    Keep(&formatItem(), FindItemOfString(list_, kTextFormatName));
   }
   keepUndo_ = 0;
 }

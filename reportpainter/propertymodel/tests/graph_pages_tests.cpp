@@ -43,14 +43,17 @@ void CALLBACK HearBoxes(void*, int event, uint32_t code, uintptr_t, intptr_t, co
   g_boxStyles.push_back(code);
 }
 
-// A list that passes every call to a real one but takes no pending group (it answers no
-// other interface than the list's), as a list of another module may.
+// A list that passes every call to a real one, as a list of another module may: it takes
+// no pending group (it answers no other interface than the list's), or with `forward`
+// passes the other interfaces on too (the real list then takes them and asks).
 class PlainList final : public IKX_PropertyList {
  public:
-  explicit PlainList(IKX_PropertyList* list) : list_(list) {}
+  PlainList(IKX_PropertyList* list, bool forward) : list_(list), forward_(forward) {}
   ~PlainList() { list_->Release(); }
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     *object = nullptr;
+    if (forward_ && !IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PropertyList))
+      return list_->QueryInterface(iid, object);
     if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PropertyList)) return E_NOINTERFACE;
     *object = static_cast<IKX_PropertyList*>(this);
     AddRef();
@@ -91,6 +94,7 @@ class PlainList final : public IKX_PropertyList {
  private:
   long references_ = 1;
   IKX_PropertyList* list_;
+  bool forward_;
 };
 
 class GraphPagesTest : public PropertyTypeFixture {
@@ -115,12 +119,13 @@ class GraphPagesTest : public PropertyTypeFixture {
   // `deferred`: the list makes its pages' windows when they are first shown, as the
   // property view's list of one selected control does; `fresh`: a type of its own rather
   // than the session's.
-  // `plain`: the list takes no pending group.
-  void Attach(bool deferred = false, bool fresh = false, bool plain = false) {
+  // `through`: the type is attached through a list passing its calls on to the real one
+  // (1: taking no pending group, 2: passing the other interfaces on).
+  void Attach(bool deferred = false, bool fresh = false, int through = 0) {
     type_ = fresh ? NewType() : TypeOf(L"gr_one");
     ASSERT_NE(type_, nullptr);
     ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 560, &list_), S_OK);
-    if (plain) list_ = new PlainList(list_);
+    if (through) list_ = new PlainList(list_, through == 2);
     if (deferred) list_->DeferWindowCreation();
     for (CMT_GV_VARIABLE* variable : static_cast<CMT_GV_TYPE*>(type_)->variables()) {
       Text name, descriptor, value, key(L"kx_format");
@@ -413,13 +418,14 @@ TEST_F(GraphPagesTest, AListThatDefersItsPagesGetsTheAxisAndTextItemsWhenFirstNe
     list_->Release();
     list_ = nullptr;
   };
-  // The same steps over a list that takes pending groups and over one that does not (the
-  // pages built at once): the lists end alike after each.
-  std::vector<std::wstring> lists[2];
-  for (int plain = 1; plain >= 0; --plain) {
-    SCOPED_TRACE(plain);
-    std::vector<std::wstring>& seen = lists[plain];
-    Attach(true, true, plain != 0);
+  // The same steps over a list that takes no pending group (the pages built at once), one
+  // that takes them, and one that passes them on: the lists end alike after each.
+  std::vector<std::wstring> lists[3];
+  for (int through : {1, 0, 2}) {
+    SCOPED_TRACE(through);
+    const bool plain = through == 1;
+    std::vector<std::wstring>& seen = lists[through];
+    Attach(true, true, through);
     // Taken pending, the pages have no items until the first look-up.
     EXPECT_EQ(proxies(true), plain ? 22 : 0);
     EXPECT_EQ(proxies(false), plain ? 18 : 0);
@@ -432,12 +438,13 @@ TEST_F(GraphPagesTest, AListThatDefersItsPagesGetsTheAxisAndTextItemsWhenFirstNe
     for (const std::wstring& line : transcript()) seen.push_back(line);
     detach();
     // A change that reaches the type before any look-up.
-    Attach(true, true, plain != 0);
+    Attach(true, true, through);
     Change(L"GraphType", L"13");
     for (const std::wstring& line : transcript()) seen.push_back(line);
     detach();
   }
   EXPECT_EQ(lists[0], lists[1]);
+  EXPECT_EQ(lists[2], lists[1]);
   // A list cleared before it asked holds nothing of the pages after a change of the graph.
   Attach(true, true);
   list_->Clear();
