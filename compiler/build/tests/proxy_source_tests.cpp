@@ -29,6 +29,17 @@ using Entries = std::vector<std::pair<std::wstring, std::wstring>>;
 class ProxyLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
+    path_ = kxsupport::FreshTempPath(L"kxproxysrc", L"proxies.kxl");
+    ASSERT_EQ(KcLibCreate(nullptr, path_.c_str(), nullptr), 0);
+    OpenSession();
+  }
+  void TearDown() override {
+    CloseSession();
+    DeleteFileW(path_.c_str());
+  }
+  // A compile session whose library list is the library alone; it knows only what it
+  // compiles or finds compiled in the library.
+  void OpenSession() {
     session_ = RtSessionCreate(nullptr, nullptr, nullptr);
     ASSERT_NE(session_, nullptr);
     RtSetSessionMode(session_, RT_MODE_DEVELOP);
@@ -36,15 +47,14 @@ class ProxyLibrary : public ::testing::Test {
     cm_db_sign_off_fn signOff = nullptr;
     compiler_ = cm_init_script_compiler(session_, RtSessionPool(session_), nullptr, &signOn, &signOff, 0);
     ASSERT_NE(compiler_, nullptr);
-    path_ = kxsupport::FreshTempPath(L"kxproxysrc", L"proxies.kxl");
-    ASSERT_EQ(KcLibCreate(nullptr, path_.c_str(), nullptr), 0);
     const wchar_t* list[] = {path_.c_str()};
     RtSetLibraryList(session_, list, 1);
   }
-  void TearDown() override {
+  void CloseSession() {
     if (compiler_) cm_terminate(compiler_);
     if (session_) RtSessionDestroy(session_);
-    DeleteFileW(path_.c_str());
+    compiler_ = nullptr;
+    session_ = nullptr;
   }
 
   // Writes each source entry with its terminator, its "\n" line ends stored as CR LF
@@ -90,7 +100,8 @@ class ProxyLibrary : public ::testing::Test {
     return texts;
   }
   // As a proxy build does: every name as a placeholder exception type (with line feeds
-  // only), compiled and checked; then the sources, compiled in list order and checked in list order.
+  // only), compiled and checked; then, in a fresh session, the sources, compiled in list
+  // order and checked in list order.
   void Build(const Entries& entries) {
     Entries placeholders;
     for (const auto& entry : entries) {
@@ -102,6 +113,19 @@ class ProxyLibrary : public ::testing::Test {
       const auto [result, messages] = Compile(entry.first, true);
       EXPECT_EQ(result, 1) << "placeholder " << kxsupport::Narrow(entry.first) << "\n" << messages;
       EXPECT_EQ(messages, "") << kxsupport::Narrow(entry.first);
+    }
+    // A session knows only the classes compiled in it: the new one is told each name as
+    // its placeholder first (nothing written), so that a class the list names before its
+    // own proxy (a cycle) is a type there.
+    CloseSession();
+    OpenSession();
+    for (const auto& [name, text] : placeholders) {
+      const std::wstring compiled = Compiled(name);
+      EXPECT_EQ(RtCompileEntrySource(session_, path_.c_str(), compiled.c_str(), text.c_str(),
+                                     static_cast<uint32_t>(text.size()), 0, nullptr),
+                1)
+          << kxsupport::Narrow(name);
+      EXPECT_EQ(Messages(), "") << kxsupport::Narrow(name);
     }
     Write(entries);
     for (const bool check : {false, true})
