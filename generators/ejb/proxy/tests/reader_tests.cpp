@@ -282,6 +282,25 @@ TEST_F(ReaderWithClasses, ReadsTheCommentFormOfOldTools) {
   EXPECT_EQ(bean->arrayElementTypes, std::set<std::string>{"Base"});
 }
 
+// Older tools label the descriptor "Signature:"; the descriptor form reads it the same way.
+TEST_F(ReaderWithClasses, ReadsTheSignatureLabelOfOlderTools) {
+  Output("fz.Bean",
+         "Compiled from \"Bean.java\"\n"
+         "public class fz.Bean extends java.lang.Object{\n"
+         "public int count;\n  Signature: I\n"
+         "public fz.Bean();\n  Signature: ()V\n"
+         "public int getBalance(java.lang.String)   throws java.io.IOException;\n  Signature: (Ljava/lang/String;)I\n"
+         "}\n");
+  EJBProxyEngine engine("", EJBToolSettings{"", ToolFolder(), 60});
+  EJBClassRecord* bean = engine.GetOrInspectClass("fz.Bean");
+  ASSERT_NE(bean, nullptr) << Joined(engine.Errors());
+  EXPECT_EQ(bean->methodPrototypes["getBalance(Ljava/lang/String;)"].line,
+            "function long getBalance( string string_1) throws IOException alias for "
+            "\"getBalance,(Ljava/lang/String;)I\"\n");
+  EXPECT_EQ(bean->methodPrototypes["Bean()"].line, "subroutine  Bean()  alias for \"<init>,()V\"\n");
+  EXPECT_NE(Source("Bean").find("function long __get_count()  alias for \"R:count,I\"\r\n"), std::string::npos);
+}
+
 // A class whose tool text says that it and another class extend each other: the ancestor
 // walks of the overload choice and of the property types end.
 TEST_F(ReaderTest, EndsAncestorWalksThatLoop) {
