@@ -3,8 +3,9 @@
 // stand-in (bin/jdkfake/bin/javap.exe): one EJB_GenerateEJBProxy call inspecting every class and
 // writing its proxy, against the same tool runs made plainly, each started as the engine starts
 // it (output and error files, a hidden new console) with its output read back and its files
-// deleted (aim: under 1.5). The engine's six support classes have no recording: both sides run
-// the tool for them as well, since the baseline runs the command lines the engine ran.
+// deleted, all of them gone at the end (aim: under 1.5). The engine's six support classes have
+// no recording: both sides run the tool for them as well, since the baseline runs the command
+// lines the engine ran.
 #include <windows.h>
 
 #include <cstdio>
@@ -146,8 +147,9 @@ void BM_Engine(benchmark::State& state) {
 }
 
 // One tool run as the engine makes it: the output and error files in the current folder as
-// the child's streams, waited for, the output read whole, both files deleted.
-size_t RunTool(const std::string& commandLine) {
+// the child's streams, waited for, the output read whole, both files deleted (their names go
+// to `deleted`).
+size_t RunTool(const std::string& commandLine, std::vector<std::string>& deleted) {
   const std::string name = commandLine.substr(commandLine.find_last_of(' ') + 1);
   const std::string outName = name + ".txt", errName = name + ".er";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -177,14 +179,27 @@ size_t RunTool(const std::string& commandLine) {
   const size_t size = (code == 0 ? ReadWhole(outName).size() : 0) + ReadWhole(errName).size();
   DeleteFileA(outName.c_str());
   DeleteFileA(errName.c_str());
+  deleted.push_back(outName);
+  deleted.push_back(errName);
   return size;
+}
+
+// Under Wine the new console's host may hold a deleted file a little longer than the tool: the
+// engine's call ends with its files gone, so the baseline's runs do too.
+void WaitUntilGone(const std::vector<std::string>& names) {
+  const DWORD start = GetTickCount();
+  for (const std::string& name : names) {
+    while (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 10000) Sleep(1);
+  }
 }
 
 void BM_PlainRuns(benchmark::State& state) {
   Fixture& f = Setup();
   for (auto _ : state) {
     size_t total = 0;
-    for (const std::string& line : f.lines) total += RunTool(line);
+    std::vector<std::string> deleted;
+    for (const std::string& line : f.lines) total += RunTool(line, deleted);
+    WaitUntilGone(deleted);
     benchmark::DoNotOptimize(total);
   }
 }
