@@ -37,8 +37,11 @@ def engine(name, records, classpath, remote, home="-", prefix="kx_", env=None):
     os.makedirs(folder)
     log = os.path.join(work, name + ".log")
     saved = dict(os.environ)
-    os.environ.update(KX_JAVAP_DIR=windows_path(records), KX_JAVAP_LOG=windows_path(log))
+    os.environ.update(KX_JAVAP_LOG=windows_path(log))
     os.environ.pop("CLASSPATH", None)
+    os.environ.pop("KX_JAVAP_DIR", None)
+    if records:
+        os.environ["KX_JAVAP_DIR"] = windows_path(records)
     os.environ.update(env or {})
     try:
         _, printed = run("kxdevhost", "--cwd", windows_path(folder), "--ejbproxy", classpath, prefix, remote, home,
@@ -139,6 +142,15 @@ for case, remote, home, named in [
     checks.equal(f"bad name {case}: the files", os.listdir(folder), ["ejbproxies.err"])
     checks.equal(f"bad name {case}: the error file", read(os.path.join(folder, "ejbproxies.err")),
                  ("Bad Java class name: " + named).encode("cp1252"))
+
+# A class of the package aux: its tool files are files, not the device AUX, so the tool's own
+# text reaches the error file (the stand-in without recordings answers every class so).
+with java_key():
+    printed, folder, lines = engine("device", None, "-", "aux.Foo", "aux.Foo")
+checks.equal("device name: the answer", printed, "0 untouched")
+checks.equal("device name: the error file", read(os.path.join(folder, "ejbproxies.err")),
+             b"Error: class not found: aux.Foo\r\n")
+checks.equal("device name: the files", os.listdir(folder), ["ejbproxies.err"])
 
 # The command line: the tool folder from JDKLocation with and without its backslash, the class
 # path option from the argument, CLASSPATH and the system class path entries, none for null.
