@@ -3,8 +3,9 @@ prints (CR LF, code page 1252), also for a class the tool cannot find, and walks
 the declarations reach (bounds of type parameters, exceptions, varargs and arrays; not type
 arguments; nested classes named as the engine asks for them). The stand-in (bin/jdkfake/bin/
 javap.exe under Wine) replays a recording byte for byte on both streams with its exit code,
-answers a class without files "Error: class not found", takes no file outside its folder, and
-logs every command line as it got it."""
+answers a class without files "Error: class not found", takes no file outside its folder, reads
+a recording whose name begins like a device (aux.Foo), and logs every command line as it got
+it."""
 import os
 import re
 import subprocess
@@ -87,6 +88,7 @@ put("t.Both", out=b"partial\r\n", err=b"Warning: odd\r\n", rc=b"3\r\n")
 put("t.Silent", rc=b"0")
 put("t.ErrorOnly", err=b"only the error\r\n")
 put("t.Slow", out=b"late\r\n", wait=b"200")
+put("aux.Foo", out=b"not the device\r\n")
 with open(os.path.join(work, "outside.out"), "wb") as f:
     f.write(b"must not be read\r\n")
 
@@ -101,6 +103,7 @@ cases = [
     (["-s", "-public", "t.Silent"], b"", b"", 0),
     (["-s", "-public", "t.ErrorOnly"], b"", b"only the error\r\n", 0),
     (["-s", "-public", "t.Slow"], b"late\r\n", b"", 0),
+    (["-s", "-public", "aux.Foo"], b"not the device\r\n", b"", 0),
     (["-s", "-public", "no.Such"], b"", b"Error: class not found: no.Such\n", 1),
     (["-s", "-public", "..\\outside"], b"", b"Error: class not found: ..\\outside\n", 1),
     (["-s", "-public", "Z:outside"], b"", b"Error: class not found: Z:outside\n", 1),

@@ -7,7 +7,8 @@
 //   CLASS.rc    the exit code as decimal text (0 when the file is missing)
 //   CLASS.wait  milliseconds to sleep before answering (a tool that hangs)
 // A class with none of these files writes "Error: class not found: CLASS" and a line feed to
-// standard error and exits 1. A class name holding "\", "/", ":" or ".." has no files.
+// standard error and exits 1. A class name holding "\", "/", ":" or ".." has no files; a class
+// whose name begins like a device (aux.Foo) has its files like any other.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -92,6 +93,13 @@ int main() {
   const std::string name = LastArgument();
   std::string folder = Environment("KX_JAVAP_DIR");
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  // A drive path is read as "\\?\" + the path, so that a class of a package named like a
+  // device (aux.Foo) reads its recording, not the device.
+  if (folder.size() > 2 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/')) {
+    for (char& c : folder)
+      if (c == '/') c = '\\';
+    folder = "\\\\?\\" + folder;
+  }
   std::optional<std::string> out, err, rc, wait;
   if (PlainName(name) && !folder.empty()) {
     const std::string base = folder + name;
