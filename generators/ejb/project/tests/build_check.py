@@ -71,9 +71,10 @@ def entries_of(library):
 
 
 def returned_names(captured):
-    """The entry names of the sources the capture file shows returned, in order."""
+    """The entry names of the sources the capture file shows returned, in order (the compile
+    results that follow them repeat the texts)."""
     names = []
-    for line in captured.splitlines():
+    for line in captured.split("Results from compiling\n")[0].splitlines():
         if line.startswith(HEADER):
             names.append(line[len(HEADER):].strip())
     return names
@@ -117,16 +118,21 @@ with temp_dir() as folder, java_key():
     checks.equal("the sources carry the generator's comment",
                  sorted({entries[n.lower()][1] for n in names if n.lower() in entries}),
                  ["Proxy imported from EJB through EJB Proxy generator."])
-    checks.true("the capture shows each compile succeeded",
-                captured.count(": Succeeded") >= len(names) and ": Failed" not in captured)
+    # The capture has the placeholder pass's results, then the real pass's.
+    results = [block.split(": ")[-1].split("\n")[0] for block in captured.split("Results from compiling\n")[1:]]
+    checks.equal("the capture shows every source of the real pass checked", len(results), 2 * len(names))
+    checks.equal("the capture shows each compile of the real pass succeeded",
+                 sorted(set(results[len(names):])), ["Succeeded"])
 
     # Clearing with confirmation: the question comes in the placeholder pass and, when
     # cancelled there, again in the real pass (an OK in the first pass, which makes the
-    # second ask nothing, is the unit tests' case).
+    # second ask nothing, is the unit tests' case). An OK only in the real pass clears the
+    # library after the placeholders would have gone in: the sources are imported, but
+    # proxies that name each other have no placeholder to compile over, and the build fails.
     question = ("box EJB Proxy Generator|Do you want to overwrite the existing library:    \\n\\n   %s?\\n\\n"
                 "NOTE: If you select OK, all objects currently in\\nthis library will be removed." % library)
     project = project_file(folder, "confirm", "orders.Account", classes, library, clear=1, confirm=1)
-    for answers, boxes, code in (((2, 2), 2, "0x80043c00"), ((2, 1), 2, "0x00000000")):
+    for answers, boxes, code in (((2, 2), 2, "0x80043c00"), ((2, 1), 2, "0x80043c00")):
         put_entry(library, "Stale.srx", "global type Stale from nonvisualobject\r\nend type\r\n".encode("utf-16-le"))
         out, _, _ = build(folder, "confirm%d%d" % (answers[0], len(answers)), project, fx.records, answers)
         shown = [line for line in out if line.startswith("box ")]
@@ -135,7 +141,7 @@ with temp_dir() as folder, java_key():
         entries = entries_of(library)
         checks.equal("answers %s: an object of before stays only when never cleared" % (answers,),
                      "stale.srx" in entries, answers == (2, 2))
-        checks.equal("answers %s: the proxies are there" % (answers,), "account.xxy" in entries, True)
+        checks.equal("answers %s: the proxies' sources are there" % (answers,), "account.srx" in entries, True)
         checks.equal("answers %s: no engine or tool file is left" % (answers,), engine_files(folder)[:5], [])
 
     # A bean the tool does not know: 1064 after the engine's error file's lines; an error file
