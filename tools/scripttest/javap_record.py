@@ -60,7 +60,8 @@ public class JavapBatch {
 # Java types the engine maps itself and never inspects.
 BUILT_IN = {
     "void", "short", "int", "long", "float", "double", "boolean", "byte", "char",
-    "java.lang.String", "java.util.Date", "java.lang.Object", "java.lang.Exception", "java.lang.Class",
+    "java.lang.String", "java.util.Date", "java.lang.Object", "java.lang.Exception", "java.lang.Throwable",
+    "java.lang.Class",
 }
 
 _NAME_CHARS = re.compile(r"^[A-Za-z0-9_$.]+$")
