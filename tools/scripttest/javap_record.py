@@ -345,6 +345,10 @@ def fixture_records(cache_dir=None, source_dir=None, roots=ENGINE_ROOTS):
                 # Another check made it first: theirs is the same.
                 if not os.path.exists(names_file):
                     raise
+            # Recordings of earlier sources are not read again.
+            for other in os.listdir(cache_dir):
+                if re.fullmatch(r"[0-9a-f]{16}", other) and os.path.join(cache_dir, other) != final:
+                    shutil.rmtree(os.path.join(cache_dir, other), ignore_errors=True)
         finally:
             if os.path.exists(work):
                 shutil.rmtree(work)
