@@ -1,3 +1,4 @@
+# kx_add_test: PRINTER
 """The export-template editor views through kxdevhost --template: the painter's XML (GVEX)
 and XHTML (GVEH) views opened by 3162/3163, their tree control's items with each kind's
 picture and the bold references, the titles (and the report name after Save As), the
