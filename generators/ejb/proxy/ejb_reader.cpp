@@ -58,9 +58,9 @@ void ReplaceFirst(std::string& text, char from, char to) {
   if (at != std::string::npos) text[at] = to;
 }
 
-// A type of the class header, named as the members name it ("/" and the first "$" become
-// "."), so that a nested class has one record and one proxy however it is met.
-std::string HeaderTypeText(std::string type) {
+// A type of the class header or of a member, named as the members name it ("/" and the first
+// "$" become "."), so that a nested class has one record and one proxy however it is met.
+std::string DottedTypeText(std::string type) {
   ReplaceAll(type, '/', '.');
   ReplaceFirst(type, '$', '.');
   return type;
@@ -274,13 +274,13 @@ bool JavapClassReader::ReadClassHeader() {
       case JavapScanner::kImplements:
       case JavapScanner::kComma:
         if (scanner_.Next() == JavapScanner::kEnd) return false;
-        if (!MapJavaType(record_, HeaderTypeText(scanner_.Text()), type, isObject)) return false;
+        if (!MapJavaType(record_, DottedTypeText(scanner_.Text()), type, isObject)) return false;
         record_.interfaces.push_back(type);
         if (record_.ancestor.empty()) record_.ancestor = type;
         break;
       case JavapScanner::kExtends:
         if (scanner_.Next() == JavapScanner::kEnd) return false;
-        if (!MapJavaType(record_, HeaderTypeText(scanner_.Text()), type, isObject)) return false;
+        if (!MapJavaType(record_, DottedTypeText(scanner_.Text()), type, isObject)) return false;
         record_.ancestor = type == "any" || type == "datetime" || type == "string" ? "nonvisualobject" : type;
         break;
       case JavapScanner::kCommentStart:
@@ -310,8 +310,7 @@ const std::string* JavapClassReader::BoundOf(const std::string& name) const {
 // The type of a member, a throws clause or a parameter as the descriptor form prints it:
 // "/" and the first "$" become ".", and a type parameter becomes its bound.
 std::string JavapClassReader::MemberTypeText(std::string type) const {
-  ReplaceAll(type, '/', '.');
-  ReplaceFirst(type, '$', '.');
+  type = DottedTypeText(std::move(type));
   if (const std::string* bound = BoundOf(type)) return *bound;
   return type;
 }
@@ -499,6 +498,9 @@ bool JavapClassReader::ReadParameterList(std::string& parameters) {
   }
 }
 
+// The types after "throws", separated by ",". The descriptor form prints them as its members'
+// types and ends the clause at the first token that is not a ","; the comment form ends it at
+// the ";" that closes the member.
 bool JavapClassReader::ReadThrowsClause(std::string& throwsText) {
   throwsText = "throws";
   for (bool first = true;; first = false) {
@@ -506,27 +508,13 @@ bool JavapClassReader::ReadThrowsClause(std::string& throwsText) {
       record_.engine->RecordError("Bad exception type");
       return false;
     }
+    const std::string type = descriptorForm_ ? MemberTypeText(scanner_.Text()) : scanner_.Text();
     std::string korlangType;
     bool isObject = false;
-    if (!MapJavaType(record_, MemberTypeText(scanner_.Text()), korlangType, isObject)) return false;
-    throwsText += (first ? " " : ", ") + korlangType;
-    if (scanner_.Next() != JavapScanner::kComma) return true;
-  }
-}
-
-bool JavapClassReader::ReadCommentThrowsClause(std::string& throwsText) {
-  throwsText = "throws";
-  for (bool first = true;; first = false) {
-    if (scanner_.Next() != JavapScanner::kWord) {
-      record_.engine->RecordError("Bad exception type");
-      return false;
-    }
-    std::string korlangType;
-    bool isObject = false;
-    if (!MapJavaType(record_, scanner_.Text(), korlangType, isObject)) return false;
+    if (!MapJavaType(record_, type, korlangType, isObject)) return false;
     throwsText += (first ? " " : ", ") + korlangType;
     const int kind = scanner_.Next();
-    if (kind == JavapScanner::kSemicolon) return true;
+    if (descriptorForm_ ? kind != JavapScanner::kComma : kind == JavapScanner::kSemicolon) return true;
     if (kind == JavapScanner::kEnd) return false;
   }
 }
@@ -585,7 +573,7 @@ bool JavapClassReader::ReadMemberWithComment(std::string& prototype) {
         continue;
       }
       case JavapScanner::kThrows:
-        if (!ReadCommentThrowsClause(throwsText)) return false;
+        if (!ReadThrowsClause(throwsText)) return false;
         continue;
       default:
         record_.engine->RecordError("Error");

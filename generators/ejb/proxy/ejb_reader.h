@@ -53,7 +53,6 @@ class JavapClassReader {
 
   std::string FieldAccessors() const;
   bool SkipModifiersAndMemberTypes(bool& memberDone);
-  bool ReadCommentThrowsClause(std::string& throwsText);
   std::string ReadDescriptor();
   bool ReadCommentDescriptor(std::string& descriptor);
   bool CountBrackets(int& dimensions);
