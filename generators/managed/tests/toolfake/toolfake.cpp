@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/shared_log.h"
+
 namespace {
 
 std::string ToUtf8(const std::wstring& text, UINT codePage = CP_UTF8) {
@@ -63,21 +65,6 @@ std::wstring Unescape(const std::wstring& text) {
     out += text[i];
   }
   return out;
-}
-
-// Appends the line to the log, retrying while another fake holds the file.
-void AppendLog(const std::wstring& logPath, const std::string& line) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    HANDLE file = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      DWORD written = 0;
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-      CloseHandle(file);
-      return;
-    }
-    Sleep(10);
-  }
 }
 
 bool WriteFileText(std::wstring path, const std::wstring& text) {
@@ -136,8 +123,7 @@ int wmain() {
   std::wstring line = name + L"|" + cwd;
   for (int i = 1; i < argc; ++i) line += L"|" + std::wstring(argv[i]);
   LocalFree(argv);
-  const std::wstring logPath = Environment(L"KX_TOOLFAKE_LOG");
-  if (!logPath.empty()) AppendLog(logPath, ToUtf8(line) + "\n");
+  kxsupport::AppendToSharedLog(L"KX_TOOLFAKE_LOG", ToUtf8(line) + "\n");
 
   const std::wstring scriptPath = Environment(L"KX_TOOLFAKE_SCRIPT");
   if (scriptPath.empty()) return 0;

@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "kxsupport/shared_log.h"
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -49,21 +51,6 @@ void WriteAll(DWORD which, const std::string& bytes) {
   }
 }
 
-// Appends the line to the log, retrying while another run holds the file.
-void AppendLog(const std::string& logPath, const std::string& line) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    HANDLE file = CreateFileA(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      DWORD written = 0;
-      WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-      CloseHandle(file);
-      return;
-    }
-    Sleep(10);
-  }
-}
-
 std::string LastArgument() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -87,8 +74,7 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 int main() {
-  const std::string logPath = Environment("KX_JAVAP_LOG");
-  if (!logPath.empty()) AppendLog(logPath, std::string(GetCommandLineA()) + "\n");
+  kxsupport::AppendToSharedLog(L"KX_JAVAP_LOG", std::string(GetCommandLineA()) + "\n");
 
   const std::string name = LastArgument();
   std::string folder = Environment("KX_JAVAP_DIR");
