@@ -378,40 +378,62 @@ def _build_dir():
     return os.path.dirname(os.path.abspath(bin_dir))
 
 
+def _set_java_key(jdk_location, timeout, sysclasspath):
+    from kxcheck import BIN, windows_path
+    _reg("delete", JAVA_KEY, "/f")
+    if jdk_location == "stand-in":
+        jdk_location = windows_path(os.path.join(BIN, "jdkfake"))
+    if jdk_location is not None:
+        _reg("add", JAVA_KEY, "/v", "JDKLocation", "/d", jdk_location, "/f")
+    if timeout is not None:
+        _reg("add", JAVA_KEY, "/v", "JavapTimeout", "/d", str(timeout), "/f")
+    if sysclasspath is not None:
+        sub = JAVA_KEY + "\\KXIDEConfig\\KXSysclasspath"
+        _reg("add", sub, "/v", "Count", "/d", str(len(sysclasspath)), "/f")
+        for i, entry in enumerate(sysclasspath):
+            _reg("add", sub, "/v", str(i), "/d", entry, "/f")
+
+
+def _java_key_is_usual():
+    """True when the Java key holds JDKLocation naming BIN/jdkfake and nothing else."""
+    from kxcheck import BIN, windows_path
+    listing = _reg("query", JAVA_KEY, "/s").stdout.decode("utf-8", "replace")
+    values = [line.split(None, 2) for line in listing.splitlines() if line.startswith(" ") and line.strip()]
+    return (len(values) == 1 and values[0][0] == "JDKLocation" and len(values[0]) == 3
+            and values[0][2].strip() == windows_path(os.path.join(BIN, "jdkfake"))
+            and "KXIDEConfig" not in listing)
+
+
 @contextlib.contextmanager
 def java_key(jdk_location="stand-in", timeout=None, sysclasspath=None):
-    """The engine's registry settings (the Java key of HKLM) for the length of the block, held
-    by one check at a time: the key is machine-wide in the Wine prefix, so every check that
-    runs the engine takes it through here (an exclusive lock in the build tree). The values
-    given are set; None leaves a value out (it is deleted for the block, so the engine finds
-    none); jdk_location "stand-in" names BIN/jdkfake; sysclasspath is a list of entries
-    (Count, 0, 1, ...). Whatever was there before is put back afterwards."""
-    from kxcheck import BIN, windows_path
+    """The engine's registry settings (the Java key of HKLM) for the length of the block. The
+    key is one for the whole Wine prefix and checks run side by side, so every check that runs
+    the engine takes it through here, under a lock of that prefix in the build tree. The usual
+    settings (JDKLocation naming BIN/jdkfake, nothing else) are shared: any number of checks
+    hold them at once. Other values are set for one check alone (None leaves a value out:
+    it is deleted for the block, so the engine finds none; sysclasspath is a list of entries:
+    Count, 0, 1, ...), and the usual settings come back afterwards."""
+    from kxcheck import test_prefix
     lock_dir = os.path.join(_build_dir(), "javap-records")
     os.makedirs(lock_dir, exist_ok=True)
-    with open(os.path.join(lock_dir, "java-key.lock"), "w") as lock:
+    prefix = hashlib.sha1(os.path.realpath(test_prefix()).encode()).hexdigest()[:12]
+    usual = jdk_location == "stand-in" and timeout is None and sysclasspath is None
+    with open(os.path.join(lock_dir, f"java-key-{prefix}.lock"), "w") as lock:
+        if usual:
+            fcntl.flock(lock, fcntl.LOCK_SH)
+            if not _java_key_is_usual():
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                if not _java_key_is_usual():
+                    _set_java_key("stand-in", None, None)
+                fcntl.flock(lock, fcntl.LOCK_SH)
+            yield
+            return
         fcntl.flock(lock, fcntl.LOCK_EX)
-        before = os.path.join(lock_dir, f"java-key-{os.getpid()}.reg")
-        saved = _reg("export", JAVA_KEY, windows_path(before), "/y").returncode == 0
         try:
-            _reg("delete", JAVA_KEY, "/f")
-            if jdk_location == "stand-in":
-                jdk_location = windows_path(os.path.join(BIN, "jdkfake"))
-            if jdk_location is not None:
-                _reg("add", JAVA_KEY, "/v", "JDKLocation", "/d", jdk_location, "/f")
-            if timeout is not None:
-                _reg("add", JAVA_KEY, "/v", "JavapTimeout", "/d", str(timeout), "/f")
-            if sysclasspath is not None:
-                sub = JAVA_KEY + "\\KXIDEConfig\\KXSysclasspath"
-                _reg("add", sub, "/v", "Count", "/d", str(len(sysclasspath)), "/f")
-                for i, entry in enumerate(sysclasspath):
-                    _reg("add", sub, "/v", str(i), "/d", entry, "/f")
+            _set_java_key(jdk_location, timeout, sysclasspath)
             yield
         finally:
-            _reg("delete", JAVA_KEY, "/f")
-            if saved:
-                _reg("import", windows_path(before))
-                os.remove(before)
+            _set_java_key("stand-in", None, None)
 
 
 def main(argv):

@@ -1,3 +1,4 @@
+# kx_add_test: DESKTOP
 """The proxy engine through its export (kxdevhost --cwd DIR --ejbproxy ...) over real javap
 runs replayed by the tool's stand-in: the order of work (the home interface from the remote
 one, each class once, cycles through unfinished records), the tool's command line (class
