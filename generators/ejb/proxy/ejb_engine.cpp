@@ -183,24 +183,21 @@ int EJBProxyEngine::Generate(const std::string& remoteInterface, const std::stri
   return result;
 }
 
-EJBClassRecord* EJBProxyEngine::FindClassByJavaName(const std::string& javaName) {
-  for (const auto& record : finished_) {
-    if (record->javaName == javaName) return record.get();
-  }
-  for (const auto& record : underInspection_) {
-    if (record->javaName == javaName) return record.get();
+EJBClassRecord* EJBProxyEngine::FindClass(std::string EJBClassRecord::*name, const std::string& value) {
+  for (const auto* records : {&finished_, &underInspection_}) {
+    for (const auto& record : *records) {
+      if (record.get()->*name == value) return record.get();
+    }
   }
   return nullptr;
 }
 
+EJBClassRecord* EJBProxyEngine::FindClassByJavaName(const std::string& javaName) {
+  return FindClass(&EJBClassRecord::javaName, javaName);
+}
+
 EJBClassRecord* EJBProxyEngine::FindClassByProxyName(const std::string& proxyName) {
-  for (const auto& record : finished_) {
-    if (record->proxyName == proxyName) return record.get();
-  }
-  for (const auto& record : underInspection_) {
-    if (record->proxyName == proxyName) return record.get();
-  }
-  return nullptr;
+  return FindClass(&EJBClassRecord::proxyName, proxyName);
 }
 
 EJBClassRecord* EJBProxyEngine::GetOrInspectClass(const std::string& requested) {

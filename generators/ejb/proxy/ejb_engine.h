@@ -93,6 +93,10 @@ class EJBProxyEngine {
   std::map<std::string, std::uint32_t>& ShortNames() { return shortNames_; }
 
  private:
+  // The first record whose `name` is `value`, among the finished classes, then the classes
+  // under inspection.
+  EJBClassRecord* FindClass(std::string EJBClassRecord::*name, const std::string& value);
+
   std::string namePrefix_;
   EJBToolSettings settings_;
   std::vector<std::unique_ptr<EJBClassRecord>> finished_;
