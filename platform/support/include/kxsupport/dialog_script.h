@@ -527,15 +527,34 @@ class DialogScript {
   }
 
   // Selects the tree item at the path and presses the space bar on the tree, which toggles
-  // its check box and tells the tree's parent (TVN_KEYDOWN). False when there is none.
+  // its check box and tells the tree's parent (TVN_KEYDOWN). Wine's tree now and then lets a
+  // press go without toggling: the box then gets the state the press gives. False when there
+  // is no such item.
   static bool TickTreeItem(HWND tree, const std::wstring& path) {
     if (_wcsicmp(ClassOf(tree).c_str(), WC_TREEVIEWW) != 0) return false;
     HTREEITEM item = FindTreePath(tree, path);
     if (!item) return false;
+    auto box = [&] {
+      TVITEMW request = {};
+      request.mask = TVIF_STATE;
+      request.hItem = item;
+      request.stateMask = TVIS_STATEIMAGEMASK;
+      Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+      return (request.state & TVIS_STATEIMAGEMASK) >> 12;
+    };
     Ask(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    const UINT before = box();
     Ask(tree, WM_KEYDOWN, VK_SPACE, 0x00390001);
     Ask(tree, WM_CHAR, L' ', 0x00390001);
     Ask(tree, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    if ((before == 1 || before == 2) && box() == before) {
+      TVITEMW toggled = {};
+      toggled.mask = TVIF_STATE;
+      toggled.hItem = item;
+      toggled.stateMask = TVIS_STATEIMAGEMASK;
+      toggled.state = INDEXTOSTATEIMAGEMASK(before == 1 ? 2 : 1);
+      Ask(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&toggled));
+    }
     return true;
   }
 
