@@ -11,27 +11,13 @@
 #include "ejb_generator.h"
 #include "ejb_resource.h"
 #include "ejb_state.h"
+#include "ejb_test_generator.h"
 #include "kxsupport/temp.h"
 
 namespace {
 
-std::wstring TextOf(KXIString* text) { return KXGEPGServerInfo::Text(text); }
-
-// A generator with one reference, released at the end of the test.
-struct Generator {
-  Generator() {
-    KXIEPGGeneratorFactoryImpl factory;
-    factory.AddRef();
-    KXIUnknown* made = nullptr;
-    EXPECT_EQ(factory.CreateGenerator(&made), 0);
-    object = static_cast<KXIEPGGeneratorImpl*>(static_cast<KXIGenerator*>(made));
-  }
-  ~Generator() {
-    if (object) object->Release();
-  }
-  KXIEPGGeneratorImpl* operator->() const { return object; }
-  KXIEPGGeneratorImpl* object = nullptr;
-};
+using ejbtest::Generator;
+using ejbtest::TextOf;
 
 std::wstring Report(KXIEPGGeneratorImpl* generator) {
   KXIString* report = nullptr;

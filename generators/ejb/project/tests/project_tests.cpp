@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "ejb_generator.h"
+#include "ejb_test_generator.h"
 #include "kxframework/kxg_helpers.h"
 
 namespace {
 
-std::wstring TextOf(KXIString* text) { return KXGEPGServerInfo::Text(text); }
+using ejbtest::TextOf;
 
 std::wstring Joined(const std::vector<std::wstring>& lines) {
   std::wstring text;
@@ -74,18 +75,7 @@ class MemoryStream final : public KXIGeneratorPersist {
   size_t position_ = 0;
 };
 
-struct Generator {
-  Generator() {
-    KXIEPGGeneratorFactoryImpl factory;
-    factory.AddRef();
-    KXIUnknown* made = nullptr;
-    EXPECT_EQ(factory.CreateGenerator(&made), 0);
-    object = static_cast<KXIEPGGeneratorImpl*>(static_cast<KXIGenerator*>(made));
-  }
-  ~Generator() { object->Release(); }
-  KXIEPGGeneratorImpl* operator->() const { return object; }
-  KXIEPGGeneratorImpl* object = nullptr;
-};
+using ejbtest::Generator;
 
 const std::wstring kFolder = L"D:\\proj";
 
