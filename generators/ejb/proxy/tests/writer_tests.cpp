@@ -5,21 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ejb_engine.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "<missing>";
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using kxsupport::ReadFileBytes;
 
 // Each test writes in a folder of its own, its current folder while it runs.
 class WriterTest : public ::testing::Test {
@@ -70,7 +63,7 @@ const char kHead[] =
 
 TEST_F(WriterTest, InterfaceWithoutMembersEndsAfterItsVariables) {
   WriteProxySource(record_, "", "");
-  EXPECT_EQ(ReadFile("kx_Thing.srx"), std::string(kHead) + "end variables\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(L"kx_Thing.srx"), std::string(kHead) + "end variables\r\n\r\n");
 }
 
 TEST_F(WriterTest, FieldAccessorsOnlyHaveNoPublicPrototypes) {
@@ -79,18 +72,18 @@ TEST_F(WriterTest, FieldAccessorsOnlyHaveNoPublicPrototypes) {
       "function long __get_count()  alias for \"R:count,I\"\n"
       "subroutine  __set_count( long count)  alias for \"W:count,I\"\n";
   WriteProxySource(record_, "", accessors);
-  EXPECT_EQ(ReadFile("kx_Thing.srx"), std::string(kHead) +
-                                          "\r\n"
-                                          " public:\r\n"
-                                          "indirect long count { __set_count(*value), __get_count() }\r\n"
-                                          "end variables\r\n"
-                                          "\r\n"
-                                          "forward prototypes\r\n"
-                                          " private:\r\n"
-                                          "function long __get_count()  alias for \"R:count,I\"\r\n"
-                                          "subroutine  __set_count( long count)  alias for \"W:count,I\"\r\n"
-                                          "\r\n"
-                                          "end prototypes");
+  EXPECT_EQ(ReadFileBytes(L"kx_Thing.srx"), std::string(kHead) +
+                                                "\r\n"
+                                                " public:\r\n"
+                                                "indirect long count { __set_count(*value), __get_count() }\r\n"
+                                                "end variables\r\n"
+                                                "\r\n"
+                                                "forward prototypes\r\n"
+                                                " private:\r\n"
+                                                "function long __get_count()  alias for \"R:count,I\"\r\n"
+                                                "subroutine  __set_count( long count)  alias for \"W:count,I\"\r\n"
+                                                "\r\n"
+                                                "end prototypes");
 }
 
 TEST_F(WriterTest, FullProxyNamesArraysPropertiesAndPrototypes) {
@@ -102,25 +95,26 @@ TEST_F(WriterTest, FullProxyNamesArraysPropertiesAndPrototypes) {
       "function long getBalance( string string_1) throws RemoteException alias for "
       "\"getBalance,(Ljava/lang/String;)I\"\n";
   WriteProxySource(record_, methods, "function any __get_parts()  alias for \"R:parts,[I|long\"\n");
-  EXPECT_EQ(ReadFile("kx_Thing.srx"), std::string(kHead) +
-                                          "kx_Item i__kx_Thing__kx_Item\r\n"
-                                          "kx_Thing i__kx_Thing__kx_Thing\r\n"
-                                          "\r\n"
-                                          " public:\r\n"
-                                          "indirect string Value { __set_Value(*value), __get_Value() }\r\n"
-                                          "indirect any parts { __set_parts(*value), __get_parts() }\r\n"
-                                          "indirect string value_1 { __set_value_1(*value), __get_value_1() }\r\n"
-                                          "end variables\r\n"
-                                          "\r\n"
-                                          "forward prototypes\r\n"
-                                          " private:\r\n"
-                                          "function any __get_parts()  alias for \"R:parts,[I|long\"\r\n"
-                                          "\r\n"
-                                          " public:\r\n"
-                                          "subroutine  kx_Thing()  alias for \"<init>,()V\"\r\n"
-                                          "function long getBalance( string string_1) throws RemoteException alias for "
-                                          "\"getBalance,(Ljava/lang/String;)I\"\r\n"
-                                          "end prototypes");
+  EXPECT_EQ(ReadFileBytes(L"kx_Thing.srx"),
+            std::string(kHead) +
+                "kx_Item i__kx_Thing__kx_Item\r\n"
+                "kx_Thing i__kx_Thing__kx_Thing\r\n"
+                "\r\n"
+                " public:\r\n"
+                "indirect string Value { __set_Value(*value), __get_Value() }\r\n"
+                "indirect any parts { __set_parts(*value), __get_parts() }\r\n"
+                "indirect string value_1 { __set_value_1(*value), __get_value_1() }\r\n"
+                "end variables\r\n"
+                "\r\n"
+                "forward prototypes\r\n"
+                " private:\r\n"
+                "function any __get_parts()  alias for \"R:parts,[I|long\"\r\n"
+                "\r\n"
+                " public:\r\n"
+                "subroutine  kx_Thing()  alias for \"<init>,()V\"\r\n"
+                "function long getBalance( string string_1) throws RemoteException alias for "
+                "\"getBalance,(Ljava/lang/String;)I\"\r\n"
+                "end prototypes");
 }
 
 TEST_F(WriterTest, ErrorFileHoldsTheTextsOneAfterAnother) {
@@ -129,7 +123,7 @@ TEST_F(WriterTest, ErrorFileHoldsTheTextsOneAfterAnother) {
   engine_.RecordError("Error: class not found: a.B\r\n");
   engine_.RecordError("warning\nCan't get information of a.C");
   WriteErrorFile(engine_);
-  EXPECT_EQ(ReadFile("ejbproxies.err"),
+  EXPECT_EQ(ReadFileBytes(L"ejbproxies.err"),
             "Bad exception typeErrorError: class not found: a.B\r\nwarning\r\nCan't get information of a.C");
 }
 
