@@ -146,7 +146,9 @@ EJBToolSettings ReadToolSettings(const char* classPath) {
 }
 
 bool IsJavaClassName(const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string::npos) {
+    return false;
+  }
   for (const char c : name) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
         c == '.') {

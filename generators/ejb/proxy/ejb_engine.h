@@ -56,8 +56,8 @@ DWORD ReadToolTimeout();
 // The settings as the export reads them: BuildClassPathOption, ReadToolFolder, ReadToolTimeout.
 EJBToolSettings ReadToolSettings(const char* classPath);
 
-// True for a Java class name the engine passes to the tool and names files after: letters,
-// digits, "_", "$" and ".", not empty.
+// True for a Java class name the engine passes to the tool and names files after: parts of
+// letters, digits, "_" and "$", joined by single full stops.
 bool IsJavaClassName(const std::string& name);
 
 class EJBProxyEngine {

@@ -3,7 +3,6 @@
 // that is not built in is inspected first and stands for itself by its proxy name.
 #include "ejb_reader.h"
 
-#include <cctype>
 #include <set>
 
 namespace {
@@ -33,19 +32,6 @@ const BuiltInType kBuiltInTypes[] = {
     {"java.lang.Throwable", "throwable", true},
     {"java.lang.Class", "any", true},
 };
-
-// A name that may become the tool's argument and the name of its files: parts of letters,
-// digits, "_" and "$", joined by single full stops.
-bool IsPlainJavaName(const std::string& name) {
-  if (name.empty() || name.front() == '.' || name.back() == '.' || name.find("..") != std::string::npos) {
-    return false;
-  }
-  for (const char c : name) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (!(u < 0x80 && (std::isalnum(u) || c == '_' || c == '$' || c == '.'))) return false;
-  }
-  return true;
-}
 
 void ReplaceAll(std::string& text, char from, char to) {
   for (char& c : text) {
@@ -112,12 +98,7 @@ bool MapJavaType(EJBClassRecord& record, const std::string& javaType, std::strin
       return true;
     }
   }
-  // A name from the tool's text becomes the tool's argument and names its files: nothing
-  // but a plain Java name goes there.
-  if (!IsPlainJavaName(type)) {
-    record.engine->RecordError("Bad Java class name: " + type);
-    return false;
-  }
+  // The engine refuses a name that is no Java class name ("Bad Java class name: NAME").
   EJBClassRecord* used = record.engine->GetOrInspectClass(type);
   if (!used) return false;
   korlangType = used->proxyName;
@@ -329,7 +310,7 @@ bool JavapClassReader::SkipModifiersAndMemberTypes(bool& memberDone) {
   if (kind == JavapScanner::kEnd) return false;
   if (kind == JavapScanner::kClass || kind == JavapScanner::kInterface) {
     kind = scanner_.Next();
-    if (kind == JavapScanner::kWord && IsPlainJavaName(scanner_.Text())) {
+    if (kind == JavapScanner::kWord && IsJavaClassName(scanner_.Text())) {
       record_.engine->GetOrInspectClass(scanner_.Text());
     }
     while (scanner_.Kind() != JavapScanner::kCloseBrace) {

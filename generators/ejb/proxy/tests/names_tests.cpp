@@ -96,7 +96,8 @@ TEST(JavaClassNames, AreLettersDigitsUnderscoresDollarsAndStops) {
   for (const char* name : {"orders.Account", "a", "java.util.Map$Entry", "_x.$y.Z9", "caf\xe9.Bean"}) {
     EXPECT_TRUE(IsJavaClassName(name)) << name;
   }
-  for (const char* name : {"", "a b", "..\\x", "a/b", "C:x", "a\"b", "a;b", "a<T>", "a\tb", "a*", "a\xd7"}) {
+  for (const char* name :
+       {"", "a b", "..\\x", "a/b", "C:x", "a\"b", "a;b", "a<T>", "a\tb", "a*", "a\xd7", ".x", "a..b", "a."}) {
     EXPECT_FALSE(IsJavaClassName(name)) << name;
   }
 }
