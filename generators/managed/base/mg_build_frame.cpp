@@ -7,8 +7,10 @@
 
 #include <shlwapi.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "generator_base.h"
 #include "kxgenshare/kxgenshare_build.h"
@@ -152,11 +154,32 @@ INT_PTR CALLBACK KXIGeneratorBaseImpl::ProgressDialogProc(HWND, UINT message, WP
 
 HWND KXIGeneratorBaseImpl::CreateProgressDialog() {
   HWND main = m_context ? m_context->mainWindow : nullptr;
-  HWND dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main, ProgressDialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  const LPARAM self = reinterpret_cast<LPARAM>(this);
+  HWND dialog = nullptr;
+  if (HasWorkspaceService()) {
+    dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main, ProgressDialogProc, self);
+  } else {
+    // A batch build keeps the dialog hidden: it is made from a copy of the template without
+    // WS_VISIBLE, so that it never shows for a moment before being hidden.
+    HRSRC found = FindResourceW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING),
+                                 MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    HGLOBAL loaded = found ? LoadResource(h_KXBaseGenInstance, found) : nullptr;
+    const BYTE* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const DWORD size = found ? SizeofResource(h_KXBaseGenInstance, found) : 0;
+    if (bytes && size >= 16) {
+      std::vector<BYTE> copy(bytes, bytes + size);
+      // The style is at offset 12 of an extended template (dlgVer 1, signature 0xFFFF), at 0
+      // of a plain one.
+      const bool extended = copy[2] == 0xFF && copy[3] == 0xFF;
+      DWORD style = 0;
+      std::memcpy(&style, copy.data() + (extended ? 12 : 0), sizeof(style));
+      style &= ~static_cast<DWORD>(WS_VISIBLE);
+      std::memcpy(copy.data() + (extended ? 12 : 0), &style, sizeof(style));
+      dialog = CreateDialogIndirectParamW(h_KXBaseGenInstance, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), main,
+                                          ProgressDialogProc, self);
+    }
+  }
   if (main) EnableWindow(main, FALSE);
-  // Only an IDE session shows the dialog; a batch build keeps it hidden.
-  if (dialog && !HasWorkspaceService()) ShowWindow(dialog, SW_HIDE);
   return dialog;
 }
 

@@ -387,7 +387,8 @@ class DialogScript {
 
   void Serve(HWND dialog) {
     wchar_t caption[256] = {};
-    Ask(dialog, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption));
+    // A dialog destroyed before its caption could be read was never there for a user.
+    if (Ask(dialog, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(caption)) == 0 && !IsWindow(dialog)) return;
     if (next_ >= parts_.size() && !LeftAloneCaption().empty() && LeftAloneCaption() == caption) return;
     output_(std::wstring(L"DIALOG: ") + caption);
     if (next_ < parts_.size()) RunPart(dialog, parts_[next_++]);
