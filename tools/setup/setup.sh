@@ -68,4 +68,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${missing[@]}" >/dev/null
 fi
 
+# A debug and an optimised tree together hold more objects than ccache's default 5 GB: with
+# the default, each build evicts the other's and a fresh clone compiles everything again.
+if [ "$(ccache -k max_size 2>/dev/null)" = "5.0G" ]; then ccache -M 40G >/dev/null; fi
+
 KX_UPDATED=$updated "$here/deps.sh"
