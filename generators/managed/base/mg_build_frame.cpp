@@ -157,12 +157,13 @@ HWND KXIGeneratorBaseImpl::CreateProgressDialog() {
   const LPARAM self = reinterpret_cast<LPARAM>(this);
   HWND dialog = nullptr;
   if (HasWorkspaceService()) {
-    dialog = CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main, ProgressDialogProc, self);
+    dialog =
+        CreateDialogParamW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), main, ProgressDialogProc, self);
   } else {
     // A batch build keeps the dialog hidden: it is made from a copy of the template without
     // WS_VISIBLE, so that it never shows for a moment before being hidden.
-    HRSRC found = FindResourceW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING),
-                                 MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+    HRSRC found =
+        FindResourceW(h_KXBaseGenInstance, MAKEINTRESOURCEW(KXGS_DLG_DEPLOYING), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
     HGLOBAL loaded = found ? LoadResource(h_KXBaseGenInstance, found) : nullptr;
     const BYTE* bytes = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
     const DWORD size = found ? SizeofResource(h_KXBaseGenInstance, found) : 0;
