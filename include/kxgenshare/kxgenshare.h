@@ -10,6 +10,8 @@
 #include <prsht.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "kxruntime/rt_generator.h"
 #include "kxsystem.h"
 
@@ -37,6 +39,41 @@
 // own window and destroys it. A page's window is made when the page is first selected. The
 // sheet's window, or (HWND)-1 when the header's size is not 40 or no window is made.
 KXGSAPI HWND ProjPropertySheet(PROPSHEETHEADERW* header);
+
+// One page of a generator's sheet: its dialog template, flags (PSP_*), procedure and the
+// lParam the procedure gets at WM_INITDIALOG.
+struct KXGSSheetPage {
+  UINT templateId;
+  DWORD flags;
+  DLGPROC procedure;
+  LPARAM parameter;
+};
+
+// Opens a sheet of the pages through ProjPropertySheet: 40-byte page records of the module's
+// templates, the caption a string of the module or a text (PSH_PROPTITLE), owned by the
+// parent or else the active window. ProjPropertySheet's answer.
+inline HWND ProjOpenPageSheet(HINSTANCE module, const KXGSSheetPage* pages, UINT count, LPCWSTR caption, HWND parent) {
+  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
+  std::vector<PROPSHEETPAGEW_V1> records(count);
+  for (UINT i = 0; i < count; ++i) {
+    records[i].dwSize = 40;
+    records[i].dwFlags = pages[i].flags;
+    records[i].hInstance = module;
+    records[i].pszTemplate = MAKEINTRESOURCEW(pages[i].templateId);
+    records[i].pfnDlgProc = pages[i].procedure;
+    records[i].lParam = pages[i].parameter;
+  }
+  PROPSHEETHEADERW header = {};
+  header.dwSize = 40;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
+  header.hwndParent = parent ? parent : GetActiveWindow();
+  header.hInstance = module;
+  header.pszCaption = caption;
+  header.nPages = count;
+  header.nStartPage = 0;
+  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records.data());
+  return ProjPropertySheet(&header);
+}
 
 // 1 only for a WM_COMMAND (control window in `control`) that reports a user's change of a
 // visible control: a check box or radio button (button styles 2 to 10) clicked; a combo

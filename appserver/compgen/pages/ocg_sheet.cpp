@@ -82,27 +82,10 @@ void KXGOCGProperties::ClearSelection() {
 }
 
 HWND KXGOCGOpenSheet(KXGJCGDialog* const* pages, int count, const std::wstring& caption, HWND parent) {
-  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
-  std::vector<PROPSHEETPAGEW_V1> records(static_cast<size_t>(count > 0 ? count : 0));
-  for (size_t i = 0; i < records.size(); ++i) {
-    PROPSHEETPAGEW_V1& record = records[i];
-    record.dwSize = 40;
-    record.dwFlags = PSP_HASHELP;
-    record.hInstance = kxocg::Module();
-    record.pszTemplate = MAKEINTRESOURCEW(pages[i]->TemplateId());
-    record.pfnDlgProc = &KXGJCGDialog::PageProc;
-    record.lParam = reinterpret_cast<LPARAM>(pages[i]);
-  }
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxocg::Module();
-  header.pszCaption = caption.c_str();
-  header.nPages = static_cast<UINT>(records.size());
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records.data());
-  return ProjPropertySheet(&header);
+  std::vector<KXGSSheetPage> records(static_cast<size_t>(count > 0 ? count : 0));
+  for (size_t i = 0; i < records.size(); ++i)
+    records[i] = {pages[i]->TemplateId(), PSP_HASHELP, &KXGJCGDialog::PageProc, reinterpret_cast<LPARAM>(pages[i])};
+  return ProjOpenPageSheet(kxocg::Module(), records.data(), static_cast<UINT>(records.size()), caption.c_str(), parent);
 }
 
 void KXGOCGShowSheetIn(HWND window, HWND parent) {

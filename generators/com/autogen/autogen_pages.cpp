@@ -379,30 +379,9 @@ int KXGOGRRunPage::IsAllowChanges() {
 KXGOGRProperties::KXGOGRProperties(KXIOGRGeneratorImpl* owner) : generator(owner), general(this), run(this) {}
 
 HWND KXGOGRProperties::CreateSheet(HWND parent) {
-  // The records lie 40 bytes apart, as their size says: the property sheet steps by it.
-  constexpr size_t kRecord = 40;
-  BYTE records[2 * kRecord] = {};
-  KXGOGRDialog* objects[2] = {&general, &run};
-  const UINT templates[2] = {KXAUTO_DIALOG_GENERAL, KXAUTO_DIALOG_RUN};
-  for (int i = 0; i < 2; ++i) {
-    PROPSHEETPAGEW page = {};
-    page.dwSize = kRecord;
-    page.dwFlags = PSP_HASHELP;
-    page.hInstance = kxauto::Module();
-    page.pszTemplate = MAKEINTRESOURCEW(templates[i]);
-    page.pfnDlgProc = KXGOGRDialog::PageProc;
-    page.lParam = reinterpret_cast<LPARAM>(objects[i]);
-    memcpy(records + i * kRecord, &page, kRecord);
-  }
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxauto::Module();
-  header.pszCaption = MAKEINTRESOURCEW(KXAUTO_IDS_CAPTION);
-  header.nPages = 2;
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
-  const HWND sheet = ProjPropertySheet(&header);
+  const KXGSSheetPage pages[2] = {
+      {KXAUTO_DIALOG_GENERAL, PSP_HASHELP, KXGOGRDialog::PageProc, reinterpret_cast<LPARAM>(&general)},
+      {KXAUTO_DIALOG_RUN, PSP_HASHELP, KXGOGRDialog::PageProc, reinterpret_cast<LPARAM>(&run)}};
+  const HWND sheet = ProjOpenPageSheet(kxauto::Module(), pages, 2, MAKEINTRESOURCEW(KXAUTO_IDS_CAPTION), parent);
   return sheet == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)) ? nullptr : sheet;
 }

@@ -512,28 +512,13 @@ HWND KXGCOMProperties::Open() {
                              comPlus ? KXCOM_IDD_COMPLUS_COMPONENTS : KXCOM_IDD_MTS_COMPONENTS,
                              KXCOM_IDD_RUN};
   const HWND failed = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
-  // Records of 40 bytes each, as the sheet walks them (by their size).
-  PROPSHEETPAGEW_V1 records[6] = {};
-  static_assert(sizeof(PROPSHEETPAGEW_V1) == 40, "a page record is 40 bytes");
+  KXGSSheetPage pages[6] = {};
   for (int i = 0; i < 6; ++i) {
     if (!PageAt(i)) return failed;
-    records[i].dwSize = 40;
-    records[i].dwFlags = kFlags[i];
-    records[i].hInstance = kxcom::Module();
-    records[i].pszTemplate = MAKEINTRESOURCEW(templates[i]);
-    records[i].pfnDlgProc = &KXGJCGDialog::PageProc;
-    records[i].lParam = reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(PageAt(i)));
+    pages[i] = {templates[i], kFlags[i], &KXGJCGDialog::PageProc,
+                reinterpret_cast<LPARAM>(static_cast<KXGJCGDialog*>(PageAt(i)))};
   }
   const std::wstring caption = LoadText(3);
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPTITLE | PSH_PROPSHEETPAGE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxcom::Module();
-  header.pszCaption = caption.c_str();
-  header.nPages = 6;
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
   refused = 0;
-  return ProjPropertySheet(&header);
+  return ProjOpenPageSheet(kxcom::Module(), pages, 6, caption.c_str(), parent);
 }

@@ -280,30 +280,11 @@ KXGEPGProperties::~KXGEPGProperties() {
 HWND KXGEPGProperties::CreateSheet() {
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
   window_ = nullptr;
-  // The records lie 40 bytes apart, as their size says: the property sheet steps by it.
-  constexpr size_t kRecord = 40;
-  BYTE records[2 * kRecord] = {};
-  KXGEPGDialog* pages[2] = {&general, &ejb};
-  for (int i = 0; i < 2; ++i) {
-    PROPSHEETPAGEW page = {};
-    page.dwSize = kRecord;
-    page.dwFlags = PSP_HASHELP;
-    page.hInstance = kxejb::Module();
-    page.pszTemplate = MAKEINTRESOURCEW(pages[i]->TemplateId());
-    page.pfnDlgProc = KXGEPGDialog::PageProc;
-    page.lParam = reinterpret_cast<LPARAM>(pages[i]);
-    memcpy(records + i * kRecord, &page, kRecord);
-  }
-  PROPSHEETHEADERW header = {};
-  header.dwSize = 40;
-  header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE;
-  header.hwndParent = parent ? parent : GetActiveWindow();
-  header.hInstance = kxejb::Module();
-  header.pszCaption = MAKEINTRESOURCEW(kCaption);
-  header.nPages = 2;
-  header.nStartPage = 0;
-  header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
-  const HWND made = ProjPropertySheet(&header);
+  KXGSSheetPage pages[2] = {};
+  KXGEPGDialog* dialogs[2] = {&general, &ejb};
+  for (int i = 0; i < 2; ++i)
+    pages[i] = {dialogs[i]->TemplateId(), PSP_HASHELP, KXGEPGDialog::PageProc, reinterpret_cast<LPARAM>(dialogs[i])};
+  const HWND made = ProjOpenPageSheet(kxejb::Module(), pages, 2, MAKEINTRESOURCEW(kCaption), parent);
   window_ = made == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)) ? nullptr : made;
   return window_;
 }
