@@ -74,7 +74,7 @@ class CDNA_Variable final : public kxnm::CMT_VARIABLE {
 // A string object held for the length of a scope.
 class Text {
  public:
-  explicit Text(const std::wstring& text) { kxnm::NewString(text, &m_text); }
+  explicit Text(std::wstring_view text) { kxnm::NewString(text, &m_text); }
   ~Text() {
     if (m_text) m_text->Release();
   }
@@ -121,7 +121,7 @@ class Strings {
  private:
   // A routine's name: one object for each name (overloads and routines of one name in many
   // types share it), with a reference for the caller; null when it cannot be made.
-  IKcString* Name(const std::wstring& name) {
+  IKcString* Name(std::wstring_view name) {
     IKcString*& made = names_[name];
     if (!made && FAILED(kxnm::NewString(name, &made))) made = nullptr;
     if (made) made->AddRef();
@@ -355,12 +355,12 @@ class CKX_DNTargetDNAEntry final : public IKX_DNTargetDNAEntry {
   // Reads the file's types into the list; E_FAIL when a type could not be made whole (the
   // types made so far stay).
   HRESULT Read() {
-    std::vector<TypeInfo> types;
-    kxdna::ReadAssemblyTypes(kxnm::Text(m_file), kxdna::FrameworkFolder(), &types);
-    if (types.empty()) return S_OK;
+    kxdna::AssemblyTypes read;
+    kxdna::ReadAssemblyTypes(kxnm::Text(m_file), kxdna::FrameworkFolder(), &read);
+    if (read.types.empty()) return S_OK;
     Marks marks;
     if (!marks.Ready()) return E_FAIL;
-    for (const TypeInfo& info : types) {
+    for (const TypeInfo& info : read.types) {
       CDNA_Type* type = nullptr;
       const HRESULT hr = MakeType(info, m_file, marks, &type);
       if (type) {

@@ -56,7 +56,12 @@ void AppendWide(std::string_view text, std::wstring* out) {
       break;
     }
   if (ascii) {
-    out->append(text.begin(), text.end());
+    // Unit by unit: an append of a range of another character type would build a string of
+    // its own first.
+    const size_t at = out->size();
+    out->resize(at + text.size());
+    wchar_t* into = out->data() + at;
+    for (char c : text) *into++ = static_cast<unsigned char>(c);
   } else {
     *out += Wide(text);
   }
@@ -176,18 +181,13 @@ struct KeyHash {
   void Add(const std::wstring* text) { Bytes(&text, sizeof text); }
 };
 
-std::string Key(std::string_view space, std::string_view name) {
-  std::string key;
-  key.reserve(space.size() + name.size() + 1);
-  key.append(space);
-  key.push_back('\0');
-  key.append(name);
-  return key;
-}
+// A type's namespace and name (texts of an assembly's #Strings heap).
+using SpaceName = std::pair<std::string_view, std::string_view>;
 
 class Reader {
  public:
-  Reader(std::wstring folder, std::wstring framework) : folder_(std::move(folder)), framework_(std::move(framework)) {}
+  Reader(std::wstring folder, std::wstring framework, TextStore* store)
+      : folder_(std::move(folder)), framework_(std::move(framework)), store_(store) {}
   ~Reader() {
     if (provider_) BCryptCloseAlgorithmProvider(provider_, 0);
   }
@@ -246,15 +246,23 @@ class Reader {
       *out += *type.full;
     }
   }
-  std::string ExtendsName(Assembly* assembly, uint32_t row);
+  SpaceName ExtendsName(Assembly* assembly, uint32_t row);
   bool Classify(Assembly* assembly, uint32_t row, TypeKind* kind);
   void Fill(Assembly* assembly, uint32_t row, TypeKind kind, TypeInfo* info, int depth);
   // A member: the hash of its name and signature (type texts are interned, so their
   // addresses stand for them), its text and, for a routine, its name.
   struct Member {
     uint64_t key = 0;
-    std::shared_ptr<MemberText> texts = std::make_shared<MemberText>();
+    const MemberText* texts = nullptr;
   };
+  // A member whose texts are the text being built (`text_`), the first `nameLength` units of
+  // it being its name.
+  Member Made(uint64_t key, size_t nameLength) {
+    MemberText* texts = store_->NewMember();
+    texts->text = store_->Keep(text_);
+    texts->name = texts->text.substr(0, nameLength);
+    return {key, texts};
+  }
   struct Level {
     std::vector<Member> methods, fields, properties;
   };
@@ -273,6 +281,16 @@ class Reader {
   }
 
   std::wstring folder_, framework_;
+  TextStore* store_;
+  // What one member's or type's reading uses and the next one reuses: the text being built,
+  // a routine's parameters and their names, and the walk of a type's chain (the keys seen,
+  // the properties kept for the end, the levels passed).
+  std::wstring text_;
+  std::vector<TypeName> parameters_;
+  std::vector<std::string_view> parameterNames_;
+  std::vector<uint64_t> methodKeys_, fieldKeys_, propertyKeys_;
+  std::vector<MemberRef> properties_;
+  std::vector<uint64_t> visited_;
   BCRYPT_ALG_HANDLE provider_ = nullptr;
   bool providerTried_ = false;
   // The type whose own members are being read (their signatures may name it by its
@@ -786,34 +804,33 @@ TypeName Reader::Instance(Assembly* assembly, BlobReader& blob, const std::vecto
 
 // The namespace and name of the type a TypeDef row extends (none for no base or a
 // constructed one).
-std::string Reader::ExtendsName(Assembly* assembly, uint32_t row) {
+SpaceName Reader::ExtendsName(Assembly* assembly, uint32_t row) {
   const Token base = assembly->metadata.CodedCell(kTypeDef, row, 3);
-  if (!assembly->metadata.Valid(base)) return std::string();
+  if (!assembly->metadata.Valid(base)) return {};
   if (base.table == kTypeDef && !assembly->enclosing[base.row])
-    return Key(assembly->String(kTypeDef, base.row, 2), assembly->String(kTypeDef, base.row, 1));
-  if (base.table == kTypeRef)
-    return Key(assembly->String(kTypeRef, base.row, 2), assembly->String(kTypeRef, base.row, 1));
-  return std::string();
+    return {assembly->String(kTypeDef, base.row, 2), assembly->String(kTypeDef, base.row, 1)};
+  if (base.table == kTypeRef) return {assembly->String(kTypeRef, base.row, 2), assembly->String(kTypeRef, base.row, 1)};
+  return {};
 }
 
 // Classes (delegates among them), structures (value types that are not primitive) and
 // enumerations; false for interfaces and primitive types.
 bool Reader::Classify(Assembly* assembly, uint32_t row, TypeKind* kind) {
   if (assembly->metadata.Cell(kTypeDef, row, 0) & kInterface) return false;
-  const std::string base = ExtendsName(assembly, row);
-  const std::string self = Key(assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1));
-  static const std::string kEnum = Key("System", "Enum"), kValueType = Key("System", "ValueType");
+  const SpaceName base = ExtendsName(assembly, row);
+  const SpaceName self{assembly->String(kTypeDef, row, 2), assembly->String(kTypeDef, row, 1)};
+  const SpaceName kEnum{"System", "Enum"}, kValueType{"System", "ValueType"};
   *kind = TypeKind::kClass;
   if (base == kEnum) {
     *kind = TypeKind::kEnum;
   } else if (base == kValueType && self != kEnum) {
     if (assembly->core && !assembly->enclosing[row]) {
-      static const std::unordered_set<std::string> kPrimitive = {
-          Key("System", "Boolean"), Key("System", "Char"),   Key("System", "SByte"),  Key("System", "Byte"),
-          Key("System", "Int16"),   Key("System", "UInt16"), Key("System", "Int32"),  Key("System", "UInt32"),
-          Key("System", "Int64"),   Key("System", "UInt64"), Key("System", "Single"), Key("System", "Double"),
-          Key("System", "IntPtr"),  Key("System", "UIntPtr")};
-      if (kPrimitive.count(self)) return false;
+      static const std::string_view kPrimitive[] = {"Boolean", "Char",   "SByte",  "Byte",   "Int16",
+                                                    "UInt16",  "Int32",  "UInt32", "Int64",  "UInt64",
+                                                    "Single",  "Double", "IntPtr", "UIntPtr"};
+      if (self.first == "System" &&
+          std::find(std::begin(kPrimitive), std::end(kPrimitive), self.second) != std::end(kPrimitive))
+        return false;
     }
     *kind = TypeKind::kStruct;
   }
@@ -822,10 +839,13 @@ bool Reader::Classify(Assembly* assembly, uint32_t row, TypeKind* kind) {
 
 void Reader::Fill(Assembly* assembly, uint32_t row, TypeKind kind, TypeInfo* info, int depth) {
   info->kind = kind;
-  info->name = Wide(assembly->String(kTypeDef, row, 1));
-  info->qualified = FullName(assembly, row);
-  for (wchar_t& c : info->qualified)
+  text_.clear();
+  AppendWide(assembly->String(kTypeDef, row, 1), &text_);
+  info->name = store_->Keep(text_);
+  text_ = FullName(assembly, row);
+  for (wchar_t& c : text_)
     if (c == L'+') c = L'.';
+  info->qualified = store_->Keep(text_);
   if (kind == TypeKind::kEnum) {
     FillElements(assembly, row, info);
   } else {
@@ -882,7 +902,9 @@ void Reader::FillElements(Assembly* assembly, uint32_t row, TypeInfo* info) {
         value = static_cast<int32_t>(static_cast<uint32_t>(raw));
       }
     }
-    info->elements.emplace_back(Wide(assembly->String(kField, field, 1)), value);
+    text_.clear();
+    AppendWide(assembly->String(kField, field, 1), &text_);
+    info->elements.emplace_back(store_->Keep(text_), value);
   }
 }
 
@@ -893,8 +915,8 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
   const Metadata& md = level->metadata;
   // Routines.
   const auto [firstMethod, lastMethod] = md.ListRange(kTypeDef, at, 5, kMethodDef);
-  std::vector<TypeName> parameters;
-  std::vector<std::string_view> names;
+  std::vector<TypeName>& parameters = parameters_;
+  std::vector<std::string_view>& names = parameterNames_;
   out->methods.reserve(lastMethod - firstMethod);
   for (uint32_t method = firstMethod; method < lastMethod; ++method) {
     const uint32_t flags = md.Cell(kMethodDef, method, 2);
@@ -914,22 +936,20 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       parameters.push_back(Decode(level, blob, generic, 0));
     }
     if (blob.bad) continue;
-    Member member;
-    member.texts->name = Wide(name);
     KeyHash key;
     key.Add(name);
     key.Add(arity);
     for (const TypeName& parameter : parameters) key.Add(parameter.key);
-    member.key = key.value;
     names.assign(count, std::string_view());
     const auto [firstParam, lastParam] = md.ListRange(kMethodDef, method, 5, kParam);
     for (uint32_t param = firstParam; param < lastParam; ++param) {
       const uint32_t sequence = md.Cell(kParam, param, 1);
       if (sequence >= 1 && sequence <= count) names[sequence - 1] = level->String(kParam, param, 2);
     }
-    std::wstring& signature = member.texts->text;
-    signature.reserve(member.texts->name.size() + 16 + 32 * count);
-    signature = member.texts->name;
+    std::wstring& signature = text_;
+    signature.clear();
+    AppendWide(name, &signature);
+    const size_t nameLength = signature.size();
     if (count == 0) {
       signature += L"( ) returns ";
     } else {
@@ -943,7 +963,7 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       signature += L" ) returns ";
     }
     AppendText(returns, &signature);
-    out->methods.push_back(std::move(member));
+    out->methods.push_back(Made(key.value, nameLength));
   }
   // Fields.
   const auto [firstField, lastField] = md.ListRange(kTypeDef, at, 4, kField);
@@ -954,17 +974,15 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
     if (blob.Byte() != 0x06) continue;
     const TypeName type = Decode(level, blob, generic, 0);
     if (blob.bad) continue;
-    Member member;
     const std::string_view name = level->String(kField, field, 1);
-    member.texts->text.reserve(type.full->size() + name.size() + 2);
     KeyHash key;
     key.Add(name);
     key.Add(type.key);
-    member.key = key.value;
-    AppendText(type, &member.texts->text);
-    member.texts->text += L"  ";
-    AppendWide(name, &member.texts->text);
-    out->fields.push_back(std::move(member));
+    text_.clear();
+    AppendText(type, &text_);
+    text_ += L"  ";
+    AppendWide(name, &text_);
+    out->fields.push_back(Made(key.value, 0));
   }
   // Properties: public when an accessor is; static as their getter (else setter) is.
   if (const uint32_t map = level->propertyMap[at]) {
@@ -983,18 +1001,16 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
       const uint32_t count = blob.Compressed();
       if (blob.bad || count > static_cast<uint32_t>(blob.end - blob.at)) continue;
       const TypeName type = Decode(level, blob, generic, 0);
-      Member member;
       const std::string_view name = level->String(kProperty, property, 1);
-      member.texts->text.reserve(type.full->size() + name.size() + 2);
       KeyHash key;
       key.Add(name);
       for (uint32_t i = 0; i < count && !blob.bad; ++i) key.Add(Decode(level, blob, generic, 0).key);
       if (blob.bad) continue;
-      member.key = key.value;
-      AppendText(type, &member.texts->text);
-      member.texts->text += L"  ";
-      AppendWide(name, &member.texts->text);
-      out->properties.push_back(std::move(member));
+      text_.clear();
+      AppendText(type, &text_);
+      text_ += L"  ";
+      AppendWide(name, &text_);
+      out->properties.push_back(Made(key.value, 0));
     }
   }
 }
@@ -1002,9 +1018,11 @@ void Reader::MakeLevel(Assembly* level, uint32_t at, const std::vector<TypeName>
 namespace {
 
 // The keys of the members of the levels walked so far: a member is left out when a nearer
-// level has its key (members of one level never hide each other).
+// level has its key (members of one level never hide each other). The keys are kept in a
+// vector the reader reuses, emptied here.
 class Seen {
  public:
+  explicit Seen(std::vector<uint64_t>& keys) : keys_(keys) { keys_.clear(); }
   bool Has(uint64_t key) const { return std::binary_search(keys_.begin(), keys_.begin() + closed_, key); }
   void Add(uint64_t key) { keys_.push_back(key); }
   // The level's keys join those of the nearer levels.
@@ -1015,18 +1033,27 @@ class Seen {
   }
 
  private:
-  std::vector<uint64_t> keys_;
+  std::vector<uint64_t>& keys_;
   size_t closed_ = 0;
 };
+
+// Room for `more` items past the vector's size, growing it at least twofold.
+template <class Item>
+void MakeRoom(std::vector<Item>* items, size_t more) {
+  const size_t wanted = items->size() + more;
+  if (wanted > items->capacity()) items->reserve(std::max(wanted, 2 * items->capacity()));
+}
 
 }  // namespace
 
 void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
-  Seen methodKeys, fieldKeys, propertyKeys;
-  std::vector<MemberRef> properties;
+  Seen methodKeys(methodKeys_), fieldKeys(fieldKeys_), propertyKeys(propertyKeys_);
+  std::vector<MemberRef>& properties = properties_;
+  properties.clear();
   std::vector<std::unique_ptr<std::vector<TypeName>>> contexts;
   const std::vector<TypeName>* generic = nullptr;
-  std::vector<uint64_t> visited;
+  std::vector<uint64_t>& visited = visited_;
+  visited.clear();
   Assembly* level = assembly;
   uint32_t at = row;
   Level own;
@@ -1054,6 +1081,9 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
       }
       members = cached.get();
     }
+    MakeRoom(&info->methods, members->methods.size());
+    MakeRoom(&info->variables, members->fields.size());
+    MakeRoom(&properties, members->properties.size());
     for (const Member& method : members->methods) {
       if (methodKeys.Has(method.key)) continue;
       methodKeys.Add(method.key);
@@ -1103,12 +1133,13 @@ void Reader::FillMembers(Assembly* assembly, uint32_t row, TypeInfo* info) {
     at = nextRow;
     generic = nextGeneric;
   }
-  for (MemberRef& property : properties) info->variables.push_back(std::move(property));
+  info->variables.insert(info->variables.end(), properties.begin(), properties.end());
   levels_.clear();
 }
 
 void Reader::Read(Assembly* assembly, std::vector<TypeInfo>* types) {
   const Metadata& md = assembly->metadata;
+  types->reserve(md.Rows(kTypeDef));
   for (uint32_t row = 1; row <= md.Rows(kTypeDef); ++row) {
     if (assembly->enclosing[row] || (md.Cell(kTypeDef, row, 0) & kVisibilityMask) != kPublic) continue;
     TypeKind kind;
@@ -1120,14 +1151,37 @@ void Reader::Read(Assembly* assembly, std::vector<TypeInfo>* types) {
 
 }  // namespace
 
-bool ReadAssemblyTypes(const std::wstring& path, const std::wstring& framework, std::vector<TypeInfo>* types) {
+std::wstring_view TextStore::Keep(std::wstring_view text) {
+  if (text.empty()) return {};
+  if (text.size() > textRoom_ - textUsed_) {
+    const size_t room = std::max(kUnitsPerBlock, text.size());
+    textBlocks_.push_back(std::make_unique<wchar_t[]>(room));
+    textUsed_ = 0;
+    textRoom_ = room;
+  }
+  wchar_t* kept = textBlocks_.back().get() + textUsed_;
+  std::copy(text.begin(), text.end(), kept);
+  textUsed_ += text.size();
+  return std::wstring_view(kept, text.size());
+}
+
+MemberText* TextStore::NewMember() {
+  if (members_ == memberBlocks_.size() * kMembersPerBlock)
+    memberBlocks_.push_back(std::make_unique<MemberText[]>(kMembersPerBlock));
+  MemberText* made = &memberBlocks_.back()[members_ % kMembersPerBlock];
+  ++members_;
+  return made;
+}
+
+bool ReadAssemblyTypes(const std::wstring& path, const std::wstring& framework, AssemblyTypes* read) {
+  std::vector<TypeInfo>* types = &read->types;
   types->clear();
   // The folder: up to the last backslash, else (when none is found past the first
   // character) the last forward slash, the separator kept.
   size_t cut = path.rfind(L'\\');
   if (cut == std::wstring::npos || cut == 0) cut = path.rfind(L'/');
   const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-  Reader reader(folder, framework);
+  Reader reader(folder, framework, &read->store);
   Assembly* assembly = reader.Load(path);
   if (!assembly) return false;
   reader.Read(assembly, types);
