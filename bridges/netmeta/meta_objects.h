@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxnetmeta/kxnetmeta.h"
@@ -19,7 +20,7 @@ namespace kxnm {
 // The text of a string object ("" for null).
 std::wstring Text(IKcString* text);
 // A new string object of the text.
-HRESULT NewString(const std::wstring& text, IKcString** out);
+HRESULT NewString(std::wstring_view text, IKcString** out);
 // Replaces a held reference by another (which gets a reference of its own; null clears).
 template <class T>
 void Assign(T*& slot, T* value) {
@@ -127,6 +128,36 @@ class CKX_DynamicVector final : public IKX_DynamicVector {
   std::vector<IUnknown*> m_slots;
 };
 
+// Named texts in the order they were set, with a reference to each name and value. The first
+// two are kept in the list itself and any more in a vector: most objects hold one or two, and
+// so never allocate for them.
+class PropertyList {
+ public:
+  using Entry = std::pair<IKcString*, IKcString*>;
+  size_t size() const { return m_count; }
+  Entry& operator[](size_t at) { return at < kInline ? m_inline[at] : m_more[at - kInline]; }
+  const Entry& operator[](size_t at) const { return at < kInline ? m_inline[at] : m_more[at - kInline]; }
+  // Appends the pair as it is (no reference taken); throws std::bad_alloc with the list
+  // unchanged.
+  void push_back(const Entry& entry) {
+    if (m_count >= kInline) m_more.push_back(entry);
+    else m_inline[m_count] = entry;
+    ++m_count;
+  }
+  // Takes the pair out (no reference dropped); the ones after it move up.
+  void erase(size_t at) {
+    for (size_t i = at; i + 1 < m_count; ++i) (*this)[i] = (*this)[i + 1];
+    --m_count;
+    if (m_count >= kInline) m_more.pop_back();
+  }
+
+ private:
+  static constexpr size_t kInline = 2;
+  Entry m_inline[kInline] = {};
+  std::vector<Entry> m_more;
+  size_t m_count = 0;
+};
+
 // What the three classes share: the reference count, the property set and the subscriber
 // slots.
 class CMT_Base : public IKX_PropertySet, public IMT_Notify {
@@ -158,7 +189,7 @@ class CMT_Base : public IKX_PropertySet, public IMT_Notify {
   HRESULT PropFind(IKcString* name, size_t* at) const;
   // The property set: names (compared without letter case) with their values, in the order
   // they were set, held in the object itself.
-  std::vector<std::pair<IKcString*, IKcString*>> m_properties;
+  PropertyList m_properties;
   std::vector<IUnknown*> m_subscribers;  // empty until the first Subscribe, then 32 slots
   bool m_subscribed = false;
 };

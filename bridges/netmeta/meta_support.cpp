@@ -14,10 +14,10 @@ std::wstring Text(IKcString* text) {
   return chars;
 }
 
-HRESULT NewString(const std::wstring& text, IKcString** out) {
+HRESULT NewString(std::wstring_view text, IKcString** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  return KcStringCreateN(text.c_str(), static_cast<int>(text.size()), out);
+  return KcStringCreateN(text.data(), static_cast<int>(text.size()), out);
 }
 
 HRESULT HandOutText(IKcString* stored, IKcString** out) {
@@ -263,9 +263,9 @@ CMT_Base::CMT_Base() { PinModule(); }
 CMT_Base::~CMT_Base() {
   for (IUnknown* slot : m_subscribers)
     if (slot) slot->Release();
-  for (auto& [name, value] : m_properties) {
-    name->Release();
-    value->Release();
+  for (size_t i = 0; i < m_properties.size(); ++i) {
+    m_properties[i].first->Release();
+    m_properties[i].second->Release();
   }
 }
 
@@ -297,7 +297,7 @@ STDMETHODIMP CMT_Base::SetPropertyAsString(IKcString* name, IKcString* value) {
   // A name set again moves to the end, with the name it is set by now.
   DeleteProperty(name);
   try {
-    m_properties.emplace_back(name, value);
+    m_properties.push_back({name, value});
   } catch (...) {
     return E_OUTOFMEMORY;
   }
@@ -312,7 +312,7 @@ STDMETHODIMP CMT_Base::DeleteProperty(IKcString* name) {
   if (FAILED(found)) return found;
   m_properties[at].first->Release();
   m_properties[at].second->Release();
-  m_properties.erase(m_properties.begin() + static_cast<ptrdiff_t>(at));
+  m_properties.erase(at);
   return S_OK;
 }
 
@@ -321,7 +321,7 @@ STDMETHODIMP CMT_Base::Enumerate(IEnumUnknown** names) {
   *names = nullptr;
   std::vector<IUnknown*> listed;
   try {
-    for (const auto& [name, value] : m_properties) listed.push_back(name);
+    for (size_t i = 0; i < m_properties.size(); ++i) listed.push_back(m_properties[i].first);
   } catch (...) {
     return E_OUTOFMEMORY;
   }

@@ -525,6 +525,55 @@ TEST(MetaObjects, PropertySets) {
   EXPECT_EQ(set->SetPropertyEditFormat(Str(L"Depth").p, Str(L"x").p), E_NOTIMPL);
 }
 
+// A set of many names keeps them in the order they were set, through deletions anywhere and
+// names set again (which move to the end).
+TEST(MetaObjects, PropertySetsKeepManyNamesInTheirOrder) {
+  auto variable = NewVariable(L"Total");
+  auto set = As<IKX_PropertySet>(variable.p, IID_IKX_PropertySet);
+  auto listed = [&] {
+    std::wstring names;
+    Ref<IEnumUnknown> walk;
+    if (FAILED(set->Enumerate(walk.out())) || !walk.p) return std::wstring(L"(no enumerator)");
+    IUnknown* name = nullptr;
+    ULONG fetched = 0;
+    while (walk->Next(1, &name, &fetched) == S_OK && fetched == 1) {
+      Ref<IKcString> text;
+      name->QueryInterface(IID_IKcString, reinterpret_cast<void**>(text.out()));
+      name->Release();
+      Ref<IKcString> value;
+      set->GetPropertyAsString(text.p, value.out());
+      names += Text(text.p) + L"=" + Text(value.p) + L";";
+    }
+    return names;
+  };
+  for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E"})
+    ASSERT_EQ(set->SetPropertyAsString(Str(name).p, Str(name).p), S_OK);
+  EXPECT_EQ(listed(), L"A=A;B=B;C=C;D=D;E=E;");
+  struct Step {
+    const wchar_t* name;
+    const wchar_t* value;  // null: deleted
+    const wchar_t* after;
+  };
+  const Step steps[] = {
+      {L"a", L"first", L"B=B;C=C;D=D;E=E;a=first;"},  // set again (without letter case): to the end
+      {L"C", nullptr, L"B=B;D=D;E=E;a=first;"},       // out of the middle
+      {L"B", nullptr, L"D=D;E=E;a=first;"},           // the first
+      {L"a", nullptr, L"D=D;E=E;"},                   // the last
+      {L"F", L"6", L"D=D;E=E;F=6;"},
+      {L"D", L"4", L"E=E;F=6;D=4;"},
+      {L"e", nullptr, L"F=6;D=4;"},
+      {L"F", nullptr, L"D=4;"},
+      {L"D", nullptr, L""},
+      {L"G", L"7", L"G=7;"},
+  };
+  for (const Step& step : steps) {
+    if (step.value) ASSERT_EQ(set->SetPropertyAsString(Str(step.name).p, Str(step.value).p), S_OK) << step.name;
+    else ASSERT_EQ(set->DeleteProperty(Str(step.name).p), S_OK) << step.name;
+    EXPECT_EQ(listed(), step.after) << step.name << L" " << (step.value ? step.value : L"deleted");
+  }
+  EXPECT_EQ(set->DeleteProperty(Str(L"D").p), E_FAIL);
+}
+
 TEST(MetaObjects, NotifyIsNotHandedOut) {
   // The subscriptions' table is laid out in each object but not handed out.
   auto type = NewType(L"T");
