@@ -435,7 +435,8 @@ void ChangeTab(BrowseWindow* window) {
   const int tab = BR_CurrentTab(window);
   if (tab < 0) return;
   HWND left = BR_Pane(window, 1), right = BR_Pane(window, 2);
-  Redraw(left, false);
+  // The left pane keeps drawing on: nothing paints before the change ends, and turning its
+  // drawing on again would measure every class's label anew (most of a change's time).
   Redraw(right, false);
   window->switching = 1;
   const bool hierarchy = HierarchyChecked(window);
@@ -464,7 +465,6 @@ void ChangeTab(BrowseWindow* window) {
   }
   SetLegend(window, nullptr);
   window->filling = 0;
-  Redraw(left, true);
   Redraw(right, true);
   InvalidateRect(window->twoPane, nullptr, TRUE);
 }
