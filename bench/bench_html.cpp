@@ -1,9 +1,21 @@
-// Web pages and posted contexts against plain loops over the same text: a 10,000-row,
-// 8-column report written as an HTML page against a loop that HTML-escapes the same
-// values into a buffer, and a 1 MB posted context parsed and applied against one
-// character scan of it that classifies every character as a tokenizer must.
+// Web pages and posted contexts against plain loops that produce the same text.
+//
+// The page: a 10,000-row, 8-column report (text and number columns, each shown by a text
+// input) written as an HTML page, 7.3 million characters. Ours: the engine's page, its
+// layout worked out, every value read from the rows and formatted as the report shows
+// it (the numbers through the number format), every cell written through the page's
+// writers. The baseline: a hand-written loop that writes the same page directly into a
+// growing buffer, from the values' display texts read once before the timing: the same
+// form, table and column-width row, and for every row and cell the same cell and input
+// markup with the value HTML-escaped, the same script element at the end; it makes room
+// for the rows once the first is written, as the engine's page does. The two texts are
+// compared once, before the timing, so the pair provably does the same work.
+//
+// The context: a 1 MB posted context parsed and applied against one character scan of
+// it that classifies every character as a tokenizer must.
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -56,33 +68,110 @@ void PageWrite(benchmark::State& state) {
   delete facade;
 }
 
-void EscapeLoop(benchmark::State& state) {
+// What the page holds around its rows, and each column's cell up to the input's name,
+// as a writer by hand for this report would keep them.
+constexpr const wchar_t* kPageHead =
+    L"<FORM  NAME=\"htmlgv_dataForm\" METHOD=\"\" ACTION=\"\" onSubmit=\"{return false;}\">\r\n"
+    L"<TABLE WIDTH=121>\r\n\r\n"
+    L"<TR><TD WIDTH=22><TD WIDTH=22><TD WIDTH=11><TD WIDTH=11><TD WIDTH=11><TD WIDTH=22><TD WIDTH=11><TD "
+    L"WIDTH=11></TR>\r\n";
+constexpr const wchar_t* kPageTail =
+    L"</TABLE>\r\n</FORM>\r\n<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!--\r\n-->\r\n</SCRIPT>\r\n";
+constexpr int kCellWidths[kColumns] = {22, 22, 11, 11, 11, 22, 11, 11};
+
+void AppendLiteral(std::wstring* out, const wchar_t* text) { out->append(text, std::wcslen(text)); }
+
+// The value between an attribute's quotes.
+void AppendEscaped(std::wstring* out, const std::wstring& value) {
+  for (wchar_t ch : value) {
+    switch (ch) {
+      case L'&':
+        out->append(L"&amp;", 5);
+        break;
+      case L'<':
+        out->append(L"&lt;", 4);
+        break;
+      case L'>':
+        out->append(L"&gt;", 4);
+        break;
+      case L'"':
+        out->append(L"&quot;", 6);
+        break;
+      case L'\'':
+        out->append(L"&#39;", 5);
+        break;
+      default:
+        out->push_back(ch);
+        break;
+    }
+  }
+}
+
+// The page written directly: row by row, cell by cell, each value escaped.
+std::wstring DirectPage(const std::vector<std::wstring>& values) {
+  std::vector<std::wstring> cellStarts;
+  for (int c = 1; c <= kColumns; ++c)
+    cellStarts.push_back(L"    <TD WIDTH=" + std::to_wstring(kCellWidths[c - 1]) + L"><INPUT TYPE=\"text\" NAME=\"c" +
+                         std::to_wstring(c) + L"_");
+  std::wstring out;
+  AppendLiteral(&out, kPageHead);
+  const std::wstring* value = values.data();
+  const size_t headLength = out.size();
+  for (int r = 0; r < kRows; ++r) {
+    // Room for the rest once the first row is written, as the engine's page makes it:
+    // as long as the first row each, and an eighth more for the longer row numbers.
+    if (r == 1) {
+      const size_t rest = (out.size() - headLength) * (kRows - 1);
+      out.reserve(out.size() + rest + rest / 8);
+    }
+    const std::wstring row = std::to_wstring(r);
+    AppendLiteral(&out, L"<TR>\r\n");
+    for (int c = 0; c < kColumns; ++c) {
+      out.append(cellStarts[static_cast<size_t>(c)]);
+      out.append(row);
+      AppendLiteral(&out, L"\"  SIZE=2 VALUE=\"");
+      AppendEscaped(&out, *value++);
+      AppendLiteral(&out, L"\"></TD>\r\n");
+    }
+    AppendLiteral(&out, L"</TR>\r\n");
+  }
+  AppendLiteral(&out, kPageTail);
+  return out;
+}
+
+void DirectWrite(benchmark::State& state) {
   const std::vector<std::wstring>& values = Values();
   for (auto _ : state) {
-    GVTextBuffer out = {};
-    for (const std::wstring& value : values)
-      for (wchar_t ch : value) {
-        switch (ch) {
-          case L'&':
-            KcTextBufAppend(&out, L"&amp;", 5);
-            break;
-          case L'<':
-            KcTextBufAppend(&out, L"&lt;", 4);
-            break;
-          case L'>':
-            KcTextBufAppend(&out, L"&gt;", 4);
-            break;
-          case L'"':
-            KcTextBufAppend(&out, L"&quot;", 6);
-            break;
-          default:
-            KcTextBufAppendChar(&out, ch);
-            break;
-        }
-      }
-    benchmark::DoNotOptimize(out.text);
-    KcTextBufFree(&out);
+    std::wstring page = DirectPage(values);
+    benchmark::DoNotOptimize(page.data());
   }
+}
+
+// The engine's page, once.
+std::wstring EnginePage() {
+  GVInstance* instance = Page();
+  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  wchar_t* page = nullptr;
+  uint32_t length = 0, capacity = 0;
+  facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
+  std::wstring text = page ? std::wstring(page, length) : std::wstring();
+  if (page) KcPoolFree(instance->pool, page);
+  delete facade;
+  return text;
+}
+
+// The two sides must write the same text, or their ratio compares different work.
+void CheckSamePage() {
+  const std::wstring ours = EnginePage();
+  const std::wstring direct = DirectPage(Values());
+  if (ours == direct) return;
+  size_t at = 0;
+  while (at < ours.size() && at < direct.size() && ours[at] == direct[at]) ++at;
+  const size_t from = at > 60 ? at - 60 : 0;
+  std::fprintf(stderr,
+               "the direct page differs from the engine's at character %zu of %zu / %zu:\n  engine %ls\n  direct %ls\n",
+               at, ours.size(), direct.size(), ours.substr(from, 120).c_str(), direct.substr(from, 120).c_str());
+  std::exit(1);
 }
 
 // A context just under the cap: item groups with numbers, words and quoted texts.
@@ -137,17 +226,18 @@ void CharacterScan(benchmark::State& state) {
 int main(int argc, char** argv) {
   KcSetQuiet(1);
   Values();
+  CheckSamePage();
   std::printf("page: %d rows x %d columns; context: %zu characters\n", kRows, kColumns, BigContext().size());
   kxbench::RatioTable table;
   // Each side five times: the table keeps each one's fastest run.
   for (int run = 0; run < 5; ++run) {
     table.Add("html/page_10000x8", PageWrite, 1)->Unit(benchmark::kMillisecond);
-    table.Add("html/escape_loop_10000x8", EscapeLoop, 1)->Unit(benchmark::kMillisecond);
+    table.Add("html/direct_page_10000x8", DirectWrite, 1)->Unit(benchmark::kMillisecond);
     table.Add("html/context_1mb_parse", ContextParse, 1)->Unit(benchmark::kMillisecond);
     table.Add("html/context_1mb_scan", CharacterScan, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(
       argc, argv,
-      {{"10,000x8 page over escaping its values (aim < 3)", "html/page_10000x8", "html/escape_loop_10000x8"},
+      {{"10,000x8 page over writing the same page directly (aim < 3)", "html/page_10000x8", "html/direct_page_10000x8"},
        {"1 MB context parse over one scan", "html/context_1mb_parse", "html/context_1mb_scan"}});
 }
