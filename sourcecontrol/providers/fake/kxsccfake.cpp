@@ -25,6 +25,8 @@
 //   populate=A,B,...      the files SccPopulateList hands on (else the names it got)
 //   password=TEXT         SccSetCredentials logs "comment=same", "comment=other" or
 //                         "comment=none" for the password it got, never the password
+//   fetch.FILE=PATH       a successful get, check-out or undo check-out of FILE copies
+//                         PATH over it, as a provider brings its archived copy
 #include <windows.h>
 
 #include <cstdio>
@@ -168,6 +170,18 @@ SCCRTN Track(SCCRTN rc, long count, const LPCSTR* names, long status) {
   return rc;
 }
 
+// With fetch.FILE=PATH, the files of a successful call become copies of their PATH.
+SCCRTN Fetch(SCCRTN rc, long count, const LPCSTR* names) {
+  if (rc != SCC_OK || !names) return rc;
+  for (long i = 0; i < count; ++i) {
+    const std::string source = names[i] ? FileEntry("fetch.", names[i], "") : std::string();
+    if (source.empty()) continue;
+    SetFileAttributesA(names[i], FILE_ATTRIBUTE_NORMAL);
+    CopyFileA(source.c_str(), names[i], FALSE);
+  }
+  return rc;
+}
+
 // The extended calls: each of the first `callbacks` files goes to the callback with a
 // record of the newer layout.
 SCCRTN Extended(const char* function, long count, LPCSTR* names, const char* comment, long* statuses,
@@ -232,10 +246,12 @@ SCCRTN SccGetProjPath(void*, HWND, LPSTR user, LPSTR project, LPSTR local, LPSTR
   return rc;
 }
 
-SCCRTN SccGet(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) { return Call("SccGet", count, names, nullptr); }
+SCCRTN SccGet(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) {
+  return Fetch(Call("SccGet", count, names, nullptr), count, names);
+}
 
 SCCRTN SccCheckout(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS) {
-  return Track(Call("SccCheckout", count, names, comment), count, names, 0x1003);
+  return Fetch(Track(Call("SccCheckout", count, names, comment), count, names, 0x1003), count, names);
 }
 
 SCCRTN SccCheckin(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS) {
@@ -243,7 +259,7 @@ SCCRTN SccCheckin(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, 
 }
 
 SCCRTN SccUncheckout(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS) {
-  return Track(Call("SccUncheckout", count, names, nullptr), count, names, 0x1);
+  return Fetch(Track(Call("SccUncheckout", count, names, nullptr), count, names, 0x1), count, names);
 }
 
 SCCRTN SccAdd(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long*, LPCMDOPTS) {
@@ -336,7 +352,8 @@ SCCRTN SccQueryInfoEx(void*, long count, LPCSTR* names, long* statuses, SCCQUERY
 
 SCCRTN SccCheckoutEx(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS,
                      SCCQUERYINFOEXFUNC callback, void* data) {
-  return Track(Extended("SccCheckoutEx", count, names, comment, nullptr, callback, data), count, names, 0x1003);
+  return Fetch(Track(Extended("SccCheckoutEx", count, names, comment, nullptr, callback, data), count, names, 0x1003),
+               count, names);
 }
 
 SCCRTN SccCheckinEx(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long, LPCMDOPTS,
@@ -346,7 +363,8 @@ SCCRTN SccCheckinEx(void*, HWND, long count, LPCSTR* names, LPCSTR comment, long
 
 SCCRTN SccUncheckoutEx(void*, HWND, long count, LPCSTR* names, long, LPCMDOPTS, SCCQUERYINFOEXFUNC callback,
                        void* data) {
-  return Track(Extended("SccUncheckoutEx", count, names, nullptr, nullptr, callback, data), count, names, 0x1);
+  return Fetch(Track(Extended("SccUncheckoutEx", count, names, nullptr, nullptr, callback, data), count, names, 0x1),
+               count, names);
 }
 
 // The password is neither logged nor kept: with a scripted one, only whether it is the

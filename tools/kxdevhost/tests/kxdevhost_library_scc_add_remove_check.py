@@ -7,9 +7,9 @@ provider did not take is logged and left out of the map. Remove takes the entrie
 the provider and the map. Show Differences compares each entry's exported source with the
 archive, and the walk stops at the first comparison that failed. The viewless painter
 (the context menus' hidden window) runs the same commands: its check-out sends the entry's
-source file. A check-out of 35 entries goes to the provider in batches of 30
+source file, and the copy the provider brings is imported and compiled. A check-out of 35 entries goes to the provider in batches of 30
 ("sccmaxarraysize"): when the second batch fails, its entries are logged as failed and
-keep their text."""
+keep their text, while the first batch's are imported and compiled."""
 # kx_add_test: FOCUS
 import os
 import re
@@ -193,9 +193,11 @@ with temp_dir() as folder:
         fakescc.register(ROOT, MACHINE, folder, wsfile, local, delete_working=True)
         # The viewless painter's check-out takes the same road: the entry's source file (beside
         # its library) goes to the provider.
+        # The provider brings its copy at the check-out, and the painter imports and compiles it.
         changed = window("w_thing", "integer ii_viewless\r\n")
-        write(working["w_thing"], exported("w_thing", changed))
-        fresh("track=1;status.w_thing.srw=0x1;ex=0")
+        archived = os.path.join(sources, "w_thing_archived.srw")
+        write(archived, exported("w_thing", changed))
+        fresh("track=1;status.w_thing.srw=0x1;ex=0;fetch.w_thing.srw=" + windows_path(archived))
         code, out = run("kxdevhost", *common, "--dialog", "1", "--libpainter", "open", "--item", "object",
                         windows_path(lib), "-", "w_thing.win", "-", "0", "--gitsvn", "painter", "1624", "0", check=False)
         checks.true("viewless: kxdevhost ends normally (%d)" % code, code == 0)
@@ -204,6 +206,13 @@ with temp_dir() as folder:
         checks.true("viewless: the IDE hears the change", "notify 0x70000057" in out.splitlines())
         checks.true("viewless: the run is logged: %r" % log_lines(scc_log),
                     "Checking out selected items..." in log_lines(scc_log))
+        entry_text = windows_path(lib) + "(w_thing.srw)"
+        checks.true("viewless: the check-out is logged as a success: %r" % log_lines(scc_log),
+                    "Successfully checked out " + entry_text in log_lines(scc_log))
+        body = library_entry(windows_path(lib), "w_thing.srw")
+        checks.equal("viewless: the provider's text is in the library", body.decode("utf-16-le") if body else None,
+                     changed)
+        checks.true("viewless: the entry was compiled", library_entry(windows_path(lib), "w_thing.win") is not None)
 
         # 35 entries in batches of 30: the second batch fails.
         many = os.path.join(local, "many.kxl")
@@ -216,8 +225,14 @@ with temp_dir() as folder:
             "select", "many.kxl", "--file-answer", ";".join(windows_path(os.path.join(sources, n + ".srw"))
                                                            for n in names), "--frame-command", "1616", check=False)
         for name in names:
-            write(os.path.join(local, name + ".srw"), exported(name, window(name, "integer ii_batch\r\n")))
-        fresh("track=1;ex=0;rc.SccCheckout=0,-1;" + ";".join("status.%s.srw=0x1" % n for n in names))
+            write(os.path.join(sources, name + "_archived.srw"), exported(name, window(name, "integer ii_batch\r\n")))
+        # The script is long: it goes to the provider as a file.
+        script = os.path.join(folder, "batch_script.txt")
+        write(script, "\r\n".join(["track=1", "ex=0", "rc.SccCheckout=0,-1"] +
+                                   ["status.%s.srw=0x1" % n for n in names] +
+                                   ["fetch.%s.srw=%s" % (n, windows_path(os.path.join(sources, n + "_archived.srw")))
+                                    for n in names]))
+        fresh(windows_path(script))
         code, out = run("kxdevhost", *common, "--libpainter", "open", "--libpainter", "view", "list", "--lbrowser",
                         "root", "file://" + windows_path(many), "--lbrowser", "select", *names, "--dialog", "1",
                         "--frame-command", "1624", check=False)
@@ -236,6 +251,13 @@ with temp_dir() as folder:
                 checks.true("batches: %s failed and is logged" % name,
                             "SccCheckout for %s appears to have failed." % path in log)
                 checks.true("batches: %s keeps its text" % name, "ii_batch" not in text)
+            else:
+                checks.true("batches: %s checked out and logged: %r" % (name, log),
+                            "Successfully checked out %s(%s.srw)" % (windows_path(many), name) in log)
+                checks.equal("batches: %s holds the provider's text" % name, text,
+                             window(name, "integer ii_batch\r\n"))
+                checks.true("batches: %s was compiled" % name,
+                            library_entry(windows_path(many), name + ".win") is not None)
         checks.true("batches: the run ends Operation Completed", "Operation Completed" in log)
     finally:
         fakescc.unregister(ROOT, MACHINE)

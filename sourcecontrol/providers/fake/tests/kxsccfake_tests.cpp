@@ -1,10 +1,12 @@
 // The test provider as the engine's tests use it: its log lines, its scripted results,
-// statuses, versions and delays, through its exports.
+// statuses, versions, delays and fetched copies, through its exports.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 
 #include <sstream>
 #include <string>
@@ -153,4 +155,53 @@ TEST_F(FakeTest, Delay) {
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
             290);
   EXPECT_EQ(LogLines().back(), "SccDiff 1 C:\\w\\a.srd");
+}
+
+// A successful get, check-out or undo check-out of a file with a fetch entry leaves a copy
+// of the entry's file in its place (also over a read-only file); a failed call and a file
+// without an entry leave the file as it was.
+TEST_F(FakeTest, FetchedCopies) {
+  const std::string folder = kxsupport::Narrow(kxsupport::FreshTempPath(L"kxsf", L"fetch"));
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string archived = folder + "\\archived.srd", a = folder + "\\a.srd", b = folder + "\\b.srd";
+  auto write = [](const std::string& path, const std::string& text) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+  };
+  auto read = [](const std::string& path) { return kxsupport::ReadFileBytes(kxsupport::FromUtf8(path).value_or(L"")); };
+  write(archived, "archived\r\n");
+  void* context = Init();
+  LPCSTR files[] = {a.c_str(), b.c_str()};
+  struct Case {
+    const char* what;
+    const char* rc;
+    SCCRTN expected;
+    std::function<SCCRTN()> call;
+  };
+  const std::vector<Case> cases = {
+      {"get", "", SCC_OK, [&] { return Get<SccGetFn>("SccGet")(context, nullptr, 2, files, 0, nullptr); }},
+      {"check-out", "", SCC_OK,
+       [&] { return Get<SccCheckoutFn>("SccCheckout")(context, nullptr, 2, files, nullptr, 0, nullptr); }},
+      {"undo", "", SCC_OK,
+       [&] { return Get<SccUncheckoutFn>("SccUncheckout")(context, nullptr, 2, files, 0, nullptr); }},
+      {"failed check-out", ";rc.SccCheckout=-1", -1,
+       [&] { return Get<SccCheckoutFn>("SccCheckout")(context, nullptr, 2, files, nullptr, 0, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    write(a, "local a\r\n");
+    write(b, "local b\r\n");
+    SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetEnvironmentVariableA("KX_SCCFAKE_SCRIPT", ("fetch.a.srd=" + archived + c.rc).c_str());
+    EXPECT_EQ(c.call(), c.expected) << c.what;
+    EXPECT_EQ(read(a), c.expected == SCC_OK ? "archived\r\n" : "local a\r\n") << c.what;
+    EXPECT_EQ(read(b), "local b\r\n") << c.what;
+  }
+  for (const std::string& path : {archived, a, b}) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+  }
+  RemoveDirectoryA(folder.c_str());
 }
