@@ -20,35 +20,10 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
-// A stored format whose "%s" takes an outside text: the text goes in as RTF characters, so
-// that its braces and backslashes cannot end the format's groups.
-void AppendWithText(KCPOOL pool, BrowserTextBuffer* buffer, UINT formatId, const wchar_t* text) {
-  wchar_t format[512];
-  BR_LoadText(formatId, format, 512);
-  const wchar_t* at = wcsstr(format, L"%s");
-  if (!at) {
-    BR_TextAppendText(pool, buffer, format, wcslen(format));
-    return;
-  }
-  BR_TextAppendText(pool, buffer, format, static_cast<size_t>(at - format));
-  BR_RtfAppendText(pool, buffer, text);
-  BR_TextAppendText(pool, buffer, at + 2, wcslen(at + 2));
-}
-
-void AppendResource(KCPOOL pool, BrowserTextBuffer* buffer, UINT id) {
-  wchar_t text[512];
-  BR_LoadText(id, text, 512);
-  BR_TextAppendText(pool, buffer, text, wcslen(text));
-}
-
 void GetText(HWND tree, HTREEITEM item, wchar_t* buffer, int length) { BR_GetItemText(tree, item, buffer, length); }
 
-}  // namespace
-
-int BR_RtfAppendText(KCPOOL pool, BrowserTextBuffer* buffer, const wchar_t* text) {
-  if (!text) return 0;
-  std::wstring out;
-  out.reserve(wcslen(text) + 8);
+// The RTF characters of a text (as BR_RtfAppendText writes them) behind `out`.
+void EscapeInto(std::wstring& out, const wchar_t* text) {
   for (const wchar_t* p = text; *p; ++p) {
     const wchar_t c = *p;
     if (c == L'\\' || c == L'{' || c == L'}') {
@@ -64,6 +39,56 @@ int BR_RtfAppendText(KCPOOL pool, BrowserTextBuffer* buffer, const wchar_t* text
       out += code;
     }
   }
+}
+
+// A stored format whose "%s" takes an outside text, behind `out`: the text goes in as RTF
+// characters, so that its braces and backslashes cannot end the format's groups.
+void FormatInto(std::wstring& out, UINT formatId, const wchar_t* text) {
+  wchar_t format[512];
+  BR_LoadText(formatId, format, 512);
+  const wchar_t* at = wcsstr(format, L"%s");
+  if (!at) {
+    out += format;
+    return;
+  }
+  out.append(format, static_cast<size_t>(at - format));
+  EscapeInto(out, text);
+  out += at + 2;
+}
+
+// One pane's listing behind `out`: the picture of each image of its list made once, then
+// each visible item indented by its depth.
+void WritePane(KCPOOL pool, HWND pane, std::wstring& out) {
+  std::vector<std::wstring> pictures;
+  HIMAGELIST images = TreeView_GetImageList(pane, TVSIL_NORMAL);
+  const int count = images ? ImageList_GetImageCount(images) : 0;
+  for (int i = 0; i < count; ++i) {
+    wchar_t* picture = BR_RtfPicture(pane, images, pool, i);
+    if (!picture) break;
+    pictures.emplace_back(picture);
+    KcPoolFree(pool, picture);
+  }
+  out += L"\\pard \r\n\\plain \\f1 \\fs16 ";
+  wchar_t label[401];
+  for (HTREEITEM item = TreeView_GetRoot(pane); item; item = TreeView_GetNextVisible(pane, item)) {
+    for (HTREEITEM up = TreeView_GetParent(pane, item); up; up = TreeView_GetParent(pane, up)) out += L"\\tab ";
+    const int image = BR_GetItemImage(pane, item);
+    if (image != kBrPlaceholderImage && image >= 0 && static_cast<size_t>(image) < pictures.size())
+      out += pictures[static_cast<size_t>(image)];
+    GetText(pane, item, label, 401);
+    out += L' ';
+    EscapeInto(out, label);
+    out += L" \r\n\\par \r\n";
+  }
+}
+
+}  // namespace
+
+int BR_RtfAppendText(KCPOOL pool, BrowserTextBuffer* buffer, const wchar_t* text) {
+  if (!text) return 0;
+  std::wstring out;
+  out.reserve(wcslen(text) + 8);
+  EscapeInto(out, text);
   return BR_TextAppendText(pool, buffer, out.c_str(), out.size());
 }
 
@@ -145,34 +170,12 @@ wchar_t* BR_RtfPicture(HWND window, HIMAGELIST images, KCPOOL pool, int index) {
   return text.text;
 }
 
+// The listing is written into one text and appended to the buffer once: appended piece by
+// piece, the buffer would be copied anew at every 256 characters it grows.
 int BR_RtfWritePane(KCPOOL pool, HWND pane, BrowserTextBuffer* buffer) {
-  std::vector<wchar_t*> pictures;
-  HIMAGELIST images = TreeView_GetImageList(pane, TVSIL_NORMAL);
-  const int count = images ? ImageList_GetImageCount(images) : 0;
-  for (int i = 0; i < count; ++i) {
-    wchar_t* picture = BR_RtfPicture(pane, images, pool, i);
-    if (!picture) break;
-    pictures.push_back(picture);
-  }
-  BR_TextAppendFormat(pool, buffer, L"\\pard \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\plain ");
-  BR_TextAppendFormat(pool, buffer, L"\\f%d ", 1);
-  BR_TextAppendFormat(pool, buffer, L"\\fs%d ", 16);
-  wchar_t label[401];
-  for (HTREEITEM item = TreeView_GetRoot(pane); item; item = TreeView_GetNextVisible(pane, item)) {
-    for (HTREEITEM up = TreeView_GetParent(pane, item); up; up = TreeView_GetParent(pane, up))
-      BR_TextAppendFormat(pool, buffer, L"\\tab ");
-    const int image = BR_GetItemImage(pane, item);
-    if (image != kBrPlaceholderImage && image >= 0 && static_cast<size_t>(image) < pictures.size())
-      BR_TextAppendText(pool, buffer, pictures[static_cast<size_t>(image)],
-                        wcslen(pictures[static_cast<size_t>(image)]));
-    GetText(pane, item, label, 401);
-    BR_TextAppendText(pool, buffer, L" ", 1);
-    BR_RtfAppendText(pool, buffer, label);
-    BR_TextAppendFormat(pool, buffer, L" \r\n");
-    BR_TextAppendFormat(pool, buffer, L"\\par \r\n");
-  }
-  for (wchar_t* picture : pictures) KcPoolFree(pool, picture);
+  std::wstring out;
+  WritePane(pool, pane, out);
+  BR_TextAppendText(pool, buffer, out.c_str(), out.size());
   return 1;
 }
 
@@ -189,31 +192,29 @@ int BR_RtfWriteDocument(KCPOOL pool, HWND tabControl, HWND twoPane, BrowserTextB
     TabCtrl_GetItem(tabControl, tab, &item);
   }
   if (left) BR_GetSelectedText(left, selection, 257);
-  BR_TextAppendFormat(pool, buffer, L"{\\rtf1\\ansi\r\n");
+  std::wstring out = L"{\\rtf1\\ansi\r\n";
   KcDateTime now{};
   KcDateTimeNow(&now);
-  wchar_t info[512];
-  // The stored month counts from 0; RTF's \mo from 1.
-  BR_TextAppendFormat(pool, buffer, BR_LoadText(kBrStrRtfInfo, info, 512), now.year + 1900, now.month + 1, now.day,
-                      now.hour, now.minute);
-  BR_TextAppendFormat(pool, buffer,
-                      L"{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f1\\fswiss Helvetica;}"
-                      L"{\\f2\\froman\\fcharset2\\fprq2 Symbol;}}\r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\deff0 \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\pard \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\deftab300\\cbn0\\cfn4\\ql ");
-  BR_TextAppendFormat(pool, buffer, L"\\par \r\n");
-  AppendResource(pool, buffer, kBrStrRtfTitle);
-  AppendResource(pool, buffer, kBrStrRtfSubtitle);
-  BR_TextAppendFormat(pool, buffer, L"\\par \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\pard \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\deftab300\\cbn0\\cfn4\\ql ");
-  AppendWithText(pool, buffer, kBrStrRtfListHeading, tabText);
-  if (left) BR_RtfWritePane(pool, left, buffer);
-  BR_TextAppendFormat(pool, buffer, L"\\par \r\n");
-  AppendWithText(pool, buffer, kBrStrRtfObjectHeading, selection);
-  if (right) BR_RtfWritePane(pool, right, buffer);
-  BR_TextAppendFormat(pool, buffer, L"\\par \r\n");
-  BR_TextAppendFormat(pool, buffer, L"\\par }");
+  wchar_t info[512], text[1025];
+  // The stored month counts from 0; RTF's \mo from 1. Formatted as BR_TextAppendFormat
+  // formats: at most 1024 characters.
+  const int written = _snwprintf(text, 1024, BR_LoadText(kBrStrRtfInfo, info, 512), now.year + 1900, now.month + 1,
+                                 now.day, now.hour, now.minute);
+  text[written < 0 ? 1024 : written] = 0;
+  out += text;
+  out +=
+      L"{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}{\\f1\\fswiss Helvetica;}"
+      L"{\\f2\\froman\\fcharset2\\fprq2 Symbol;}}\r\n";
+  out += L"\\deff0 \r\n\\pard \r\n\\deftab300\\cbn0\\cfn4\\ql \\par \r\n";
+  out += BR_LoadText(kBrStrRtfTitle, info, 512);
+  out += BR_LoadText(kBrStrRtfSubtitle, info, 512);
+  out += L"\\par \r\n\\pard \r\n\\deftab300\\cbn0\\cfn4\\ql ";
+  FormatInto(out, kBrStrRtfListHeading, tabText);
+  if (left) WritePane(pool, left, out);
+  out += L"\\par \r\n";
+  FormatInto(out, kBrStrRtfObjectHeading, selection);
+  if (right) WritePane(pool, right, out);
+  out += L"\\par \r\n\\par }";
+  BR_TextAppendText(pool, buffer, out.c_str(), out.size());
   return 1;
 }
