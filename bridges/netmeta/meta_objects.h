@@ -167,6 +167,13 @@ class CMT_Base : public IKX_PropertySet, public IMT_Notify {
   CMT_Base(const CMT_Base&) = delete;
   CMT_Base& operator=(const CMT_Base&) = delete;
 
+  // The objects' blocks come from lists of freed blocks of their size, kept for the next
+  // object of that size, or from slabs cut into blocks of one size (an assembly entry makes
+  // tens of thousands of them at once).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, size_t size) noexcept;
+
   // IKX_PropertySet over the set held in the object (the derived class answers IUnknown).
   STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override;
   STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override;

@@ -256,6 +256,48 @@ STDMETHODIMP CKX_DynamicVector::SetAt(int32_t index, IUnknown* object) {
   return S_OK;
 }
 
+// ---- The blocks of the three classes' objects.
+
+namespace {
+
+// Size classes of 16 bytes up to 512: a list of free blocks for each (lock-free, since objects
+// are made and freed on any thread; an all-zero header is an empty list). A class whose list
+// is empty takes a slab from the heap and cuts it into its blocks; slabs are kept for good.
+constexpr size_t kBlockStep = 16, kBlockClasses = 32, kSlabBytes = 64 * 1024;
+SLIST_HEADER g_freeBlocks[kBlockClasses];
+
+size_t BlockClass(size_t size) { return (size + kBlockStep - 1) / kBlockStep; }
+
+}  // namespace
+
+void* CMT_Base::operator new(size_t size, const std::nothrow_t&) noexcept {
+  const size_t sized = BlockClass(size);
+  if (sized >= kBlockClasses) return HeapAlloc(GetProcessHeap(), 0, size);
+  if (SLIST_ENTRY* block = InterlockedPopEntrySList(&g_freeBlocks[sized])) return block;
+  const size_t bytes = sized * kBlockStep, count = kSlabBytes / bytes;
+  auto* slab = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, bytes * count));
+  if (!slab) return nullptr;
+  for (size_t i = 1; i < count; ++i)
+    InterlockedPushEntrySList(&g_freeBlocks[sized], reinterpret_cast<SLIST_ENTRY*>(slab + i * bytes));
+  return slab;
+}
+
+void* CMT_Base::operator new(size_t size) {
+  void* block = operator new(size, std::nothrow);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void CMT_Base::operator delete(void* block, size_t size) noexcept {
+  if (!block) return;
+  const size_t sized = BlockClass(size);
+  if (sized >= kBlockClasses) {
+    HeapFree(GetProcessHeap(), 0, block);
+    return;
+  }
+  InterlockedPushEntrySList(&g_freeBlocks[sized], static_cast<SLIST_ENTRY*>(block));
+}
+
 // ---- The shared part of the three classes.
 
 CMT_Base::CMT_Base() { PinModule(); }

@@ -574,6 +574,114 @@ TEST(MetaObjects, PropertySetsKeepManyNamesInTheirOrder) {
   EXPECT_EQ(set->DeleteProperty(Str(L"D").p), E_FAIL);
 }
 
+namespace {
+
+// One thread's share of the test below: its number and the rounds that went wrong.
+struct ThreadWork {
+  int thread = 0;
+  int wrong = 0;
+};
+
+// A type with routines and variables made, its routines' names read back, and everything
+// freed.
+void MakeAndFree(ThreadWork& work, int number) {
+  const auto makeType = Export<KX_CreateTypeModifyFn>("CreateTypeModify");
+  const auto makeMethod = Export<KX_CreateMethodModifyFn>("CreateMethodModify");
+  const auto makeVariable = Export<KX_CreateVariableModifyFn>("CreateVariableModify");
+  const std::wstring stem = std::to_wstring(work.thread) + L"_" + std::to_wstring(number) + L"_";
+  IMT_TypeModify* type = nullptr;
+  if (FAILED(makeType(&type)) || !type) {
+    ++work.wrong;
+    return;
+  }
+  std::wstring expected;
+  std::vector<std::pair<IUnknown*, bool>> members;  // with their reference; true for a variable
+  for (int i = 0; i < 24; ++i) {
+    const std::wstring name = stem + std::to_wstring(i);
+    IKcString* text = nullptr;
+    KcStringCreate(name.c_str(), &text);
+    IUnknown* member = nullptr;
+    if (i % 3 == 2) {
+      IMT_VariableModify* variable = nullptr;
+      if (SUCCEEDED(makeVariable(&variable)) && variable) {
+        variable->SetName(text);
+        member = variable;
+      }
+    } else {
+      IMT_MethodModify* method = nullptr;
+      if (SUCCEEDED(makeMethod(&method)) && method) {
+        method->SetName(text);
+        member = method;
+      }
+      expected += name + L";";
+    }
+    if (text) text->Release();
+    if (!member) {
+      ++work.wrong;
+      break;
+    }
+    if (FAILED(i % 3 == 2 ? type->AddVariable(member) : type->AddMethod(member))) ++work.wrong;
+    members.emplace_back(member, i % 3 == 2);
+  }
+  IMT_TypeQuery* query = nullptr;
+  IEnumUnknown* methods = nullptr;
+  std::wstring seen;
+  if (SUCCEEDED(type->QueryInterface(IID_IMT_TypeQuery, reinterpret_cast<void**>(&query))) && query &&
+      SUCCEEDED(query->GetMethods(IID_IMT_MethodQuery, &methods)) && methods) {
+    IUnknown* member = nullptr;
+    ULONG fetched = 0;
+    while (methods->Next(1, &member, &fetched) == S_OK && fetched == 1) {
+      IKcString* name = nullptr;
+      static_cast<IMT_MethodQuery*>(static_cast<void*>(member))->GetName(&name);
+      const wchar_t* chars = nullptr;
+      if (name && SUCCEEDED(name->GetText(&chars)) && chars) seen += std::wstring(chars) + L";";
+      if (name) name->Release();
+      member->Release();
+    }
+    methods->Release();
+  }
+  if (query) query->Release();
+  if (seen != expected) ++work.wrong;
+  // The back-links hold the type: the members let go of it, so that all of them are freed.
+  for (auto [member, isVariable] : members) {
+    IUnknown* misc = nullptr;
+    if (SUCCEEDED(member->QueryInterface(isVariable ? IID_IMT_VariableMisc : IID_IMT_MethodMisc,
+                                         reinterpret_cast<void**>(&misc))) &&
+        misc) {
+      if (isVariable) static_cast<IMT_VariableMisc*>(static_cast<void*>(misc))->SetDeclaringType(nullptr);
+      else static_cast<IMT_MethodMisc*>(static_cast<void*>(misc))->SetDeclaringType(nullptr);
+      misc->Release();
+    }
+    member->Release();
+  }
+  type->Release();
+}
+
+DWORD WINAPI MakeAndFreeRounds(void* work) {
+  for (int number = 0; number < 200; ++number) MakeAndFree(*static_cast<ThreadWork*>(work), number);
+  return 0;
+}
+
+}  // namespace
+
+// Objects made and freed on several threads at once each keep what they were given: a type's
+// routines read back with their own names, round after round (the blocks of freed objects
+// serve the next ones).
+TEST(MetaObjects, ObjectsMadeAndFreedOnSeveralThreadsKeepTheirOwnState) {
+  ThreadWork works[4];
+  HANDLE threads[4] = {};
+  for (int t = 0; t < 4; ++t) {
+    works[t].thread = t;
+    threads[t] = CreateThread(nullptr, 0, &MakeAndFreeRounds, &works[t], 0, nullptr);
+    ASSERT_NE(threads[t], nullptr);
+  }
+  EXPECT_EQ(WaitForMultipleObjects(4, threads, TRUE, 60000), WAIT_OBJECT_0);
+  for (int t = 0; t < 4; ++t) {
+    CloseHandle(threads[t]);
+    EXPECT_EQ(works[t].wrong, 0) << "thread " << t;
+  }
+}
+
 TEST(MetaObjects, NotifyIsNotHandedOut) {
   // The subscriptions' table is laid out in each object but not handed out.
   auto type = NewType(L"T");
