@@ -388,11 +388,16 @@ DECLARE_INTERFACE_(ISyTarget, IUnknown) {
   KXS_RESERVED(8);
   KXS_RESERVED(9);
   // 10: a full rebuild of the target's application, which the host carries out (it hears
-  // KXS_EVENT_BUILD "rebuild full"); S_OK.
+  // KXS_EVENT_BUILD "rebuild full", text1 the target file); S_OK.
   STDMETHOD(FullRebuild)(THIS) PURE;
-  KXS_RESERVED(11);
-  KXS_RESERVED(12);
+  // 11, 12: debugging and running the target's application, which the host carries out
+  // (it hears KXS_EVENT_BUILD "debug" and "run", text1 the target file); S_OK.
+  STDMETHOD(Debug)(THIS) PURE;
+  STDMETHOD(Run)(THIS) PURE;
   STDMETHOD(GetKind)(THIS_ int* kind) PURE;  // 13
+  // 14: an incremental build of the target's application, which the host carries out (it
+  // hears KXS_EVENT_BUILD "rebuild incremental", text1 the target file); S_OK.
+  STDMETHOD(BuildIncremental)(THIS) PURE;
 };
 #undef INTERFACE
 
@@ -523,6 +528,25 @@ DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
   KXS_RESERVED(29);
   // 30: 1 when the target is the default target, else 0.
   STDMETHOD(GetTargetFlag)(THIS_ ISyTarget * target, int* flag) PURE;
+  // 31: takes a target of the workspace out of it and writes the open workspace file back
+  // without its entry in "Targets" (and without "CurrentTarget" when that named it); the
+  // default and current target are cleared when it was one. E_INVALIDARG for a target the
+  // workspace does not hold, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) for a read-only
+  // workspace file and the key file's failure for one that cannot be read or written (the
+  // model and the file then left as they were).
+  STDMETHOD(RemoveTarget)(THIS_ ISyTarget * target) PURE;
+  // 32: readies a target of the workspace for a build, run or deployment before it becomes
+  // current (the host hears KXS_EVENT_BUILD "activate", text1 the target file); E_INVALIDARG
+  // for a target the workspace does not hold.
+  STDMETHOD(ActivateTarget)(THIS_ ISyTarget * target) PURE;
+  // 33, 34: an incremental or a full build of every target, in the workspace's order (slots
+  // 14 and 10 of each target); S_OK, S_FALSE for a workspace without targets.
+  STDMETHOD(IncrementalBuildWorkspace)(THIS) PURE;
+  STDMETHOD(FullBuildWorkspace)(THIS) PURE;
+  // 35: readies the debugger for a target of the workspace before its slot 11 runs (the
+  // host hears KXS_EVENT_BUILD "prepare debug", text1 the target file); E_INVALIDARG for a
+  // target the workspace does not hold.
+  STDMETHOD(PrepareDebug)(THIS_ ISyTarget * target) PURE;
 };
 #undef INTERFACE
 
@@ -703,6 +727,13 @@ typedef struct SyPainterRequest {
 // 1002 window, 1004 menu, 1006 Gridvale, ...); the host hears it (KXS_EVENT_REQUEST). 1,
 // or 0 for a null request.
 KXSAPI int SyNotifyFrame(SyIdeContext* context, uint32_t code, uint32_t second, void* request);
+// Message 1033 with wParam SY_FRAME_ENTRY_DELETED_KIND posted to the IDE frame: a library
+// entry was deleted. lParam is a SyPainterRequest of its own (the object name, the library,
+// the painter code of the object's kind) allocated from the process heap (HeapAlloc of
+// GetProcessHeap()); the frame reads and frees it, so that requests posted one after
+// another each arrive intact. A sender whose post fails frees the record itself.
+#define SY_FRAME_ENTRY_DELETED 1033u
+#define SY_FRAME_ENTRY_DELETED_KIND 3u
 // The remote-debug request an application-server generator hands to the IDE frame with
 // SyNotifyFrame (code SY_FRAME_DEBUG_REQUEST, second SY_FRAME_DEBUG_SECOND), which starts
 // remote debugging of the components it names (2584 bytes; texts zero-terminated).
@@ -940,7 +971,11 @@ enum KxsHostEvent {
   KXS_EVENT_FRAME_QUERY = 22,
   // A run request reached the frame (SyNotifyFrame, SY_FRAME_DEBUG_REQUEST, a zero at byte
   // 4): l the SyRunRequest, freed after the listener returns.
-  KXS_EVENT_RUN_REQUEST = 23
+  KXS_EVENT_RUN_REQUEST = 23,
+  // The library painter announced a deleted entry to the frame (SY_FRAME_ENTRY_DELETED):
+  // code the request's painter code, l the SyPainterRequest (freed after the listener
+  // returns), text1 the object name, text2 the library path.
+  KXS_EVENT_ENTRY_DELETED = 24
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

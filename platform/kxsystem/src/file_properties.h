@@ -22,6 +22,13 @@ HRESULT ShowKeyFileProperties(HWND owner, const std::wstring& path, ISySettingsK
 // slot 6).
 HRESULT ShowWorkspaceProperties(HWND owner, const std::wstring& path, ISyWorkspace* model);
 
+// Writes the workspace file `path` back without the list entry of "Targets" that names the
+// target file `target` (relative to the workspace's folder or full), and without
+// "CurrentTarget" when that named it. S_OK (also when no entry named it),
+// HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) for a read-only file, the key file's failure for
+// one that cannot be read or written (left as it was).
+HRESULT RemoveWorkspaceTarget(const std::wstring& path, const std::wstring& target);
+
 // Offers the current-project service while a project file is open (`open`), and takes it
 // back when none is.
 void OfferCurrentProject(bool open);

@@ -28,6 +28,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
       const SyLibraryPainterHooks hooks = kxs::LibraryPainterHooks();
       if (hooks.runSourceControlQueue) hooks.runSourceControlQueue(reinterpret_cast<void*>(l));
     }
+    // A deleted entry's announcement: each a record of its own, read here and freed.
+    if (message == SY_FRAME_ENTRY_DELETED && w == SY_FRAME_ENTRY_DELETED_KIND && l) {
+      auto* request = reinterpret_cast<SyPainterRequest*>(l);
+      request->name[259] = L'\0';
+      request->library[259] = L'\0';
+      kxs::Report(KXS_EVENT_ENTRY_DELETED, request->code, request->kind, l, request->name, request->library);
+      HeapFree(GetProcessHeap(), 0, request);
+    }
     return 0;
   }
   if (message == WM_TIMER) {

@@ -208,12 +208,15 @@ class Target final : public ISyTarget,
   STDMETHODIMP Reserved5() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved8() override { return E_NOTIMPL; }
   STDMETHODIMP Reserved9() override { return E_NOTIMPL; }
-  STDMETHODIMP FullRebuild() override {
-    kxs::Report(KXS_EVENT_BUILD, 0, 0, 0, nullptr, L"rebuild full");
+  STDMETHODIMP FullRebuild() override { return Tell(L"rebuild full"); }
+  STDMETHODIMP Debug() override { return Tell(L"debug"); }
+  STDMETHODIMP Run() override { return Tell(L"run"); }
+  STDMETHODIMP BuildIncremental() override { return Tell(L"rebuild incremental"); }
+  // What the host carries out for the target: the step, the target file beside it.
+  HRESULT Tell(const wchar_t* step) const {
+    kxs::Report(KXS_EVENT_BUILD, 0, 0, 0, path_.c_str(), step);
     return S_OK;
   }
-  STDMETHODIMP Reserved11() override { return E_NOTIMPL; }
-  STDMETHODIMP Reserved12() override { return E_NOTIMPL; }
 
   STDMETHODIMP GetPath(IKcString** path) override {
     if (!path) return E_POINTER;
@@ -645,6 +648,34 @@ class Workspace final : public ISyWorkspace, public ISyWorkspaceFile {
     *flag = target && target == default_ ? 1 : 0;
     return S_OK;
   }
+  STDMETHODIMP RemoveTarget(ISyTarget* target) override {
+    const size_t index = IndexOf(target);
+    if (index == targets_.size()) return E_INVALIDARG;
+    ISyTarget* held = targets_[index];
+    // The file first: when it cannot be written the model keeps the target too.
+    const std::wstring& file = kxs::TheHost().workspaceFile;
+    if (!file.empty()) {
+      const HRESULT hr = kxs::RemoveWorkspaceTarget(file, AsTarget(held)->Path());
+      if (FAILED(hr)) return hr;
+    }
+    if (default_ == held) default_ = nullptr;
+    if (current_ == held) current_ = nullptr;
+    targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(index));
+    held->Release();
+    return S_OK;
+  }
+  STDMETHODIMP ActivateTarget(ISyTarget* target) override {
+    const size_t index = IndexOf(target);
+    if (index == targets_.size()) return E_INVALIDARG;
+    return AsTarget(targets_[index])->Tell(L"activate");
+  }
+  STDMETHODIMP IncrementalBuildWorkspace() override { return BuildAll(false); }
+  STDMETHODIMP FullBuildWorkspace() override { return BuildAll(true); }
+  STDMETHODIMP PrepareDebug(ISyTarget* target) override {
+    const size_t index = IndexOf(target);
+    if (index == targets_.size()) return E_INVALIDARG;
+    return AsTarget(targets_[index])->Tell(L"prepare debug");
+  }
 
  private:
   void Replace(ISyTarget* from, ISyTarget* to) {
@@ -658,6 +689,27 @@ class Workspace final : public ISyWorkspace, public ISyWorkspaceFile {
     if (FAILED(hr)) return hr;
     for (ISyTarget* held : targets_)
       if (_wcsicmp(AsTarget(held)->Path().c_str(), AsTarget(target)->Path().c_str()) == 0) *slot = held;
+    return S_OK;
+  }
+  // The index of the held target of the target's file, or the number of targets.
+  size_t IndexOf(ISyTarget* target) const {
+    if (!target) return targets_.size();
+    for (size_t i = 0; i < targets_.size(); ++i)
+      if (targets_[i] == target ||
+          _wcsicmp(AsTarget(targets_[i])->Path().c_str(), AsTarget(target)->Path().c_str()) == 0)
+        return i;
+    return targets_.size();
+  }
+  HRESULT BuildAll(bool full) {
+    if (targets_.empty()) return S_FALSE;
+    // A copy: a build may not change the list it walks.
+    std::vector<ISyTarget*> targets = targets_;
+    for (ISyTarget* target : targets) target->AddRef();
+    for (ISyTarget* target : targets) {
+      if (full) target->FullRebuild();
+      else target->BuildIncremental();
+      target->Release();
+    }
     return S_OK;
   }
   static HRESULT Hand(ISyTarget* target, ISyTarget** out) {

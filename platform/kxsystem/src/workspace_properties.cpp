@@ -295,6 +295,58 @@ HRESULT ShowWorkspaceProperties(HWND owner, const std::wstring& path, ISyWorkspa
   return hr;
 }
 
+HRESULT RemoveWorkspaceTarget(const std::wstring& path, const std::wstring& target) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  if (attributes & FILE_ATTRIBUTE_READONLY) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  ISySettingsKey* key = nullptr;
+  HRESULT hr = SyOpenKeyFile(path.c_str(), KEY_READ | KEY_WRITE, &key);
+  if (FAILED(hr)) return hr;
+  try {
+    const std::vector<ListedTarget> targets = ReadTargets(key, path);
+    std::vector<ListedTarget> kept;
+    std::wstring removedEntry;
+    for (const ListedTarget& listed : targets) {
+      if (SameFile(listed.path, target)) removedEntry = listed.entry;
+      else kept.push_back(listed);
+    }
+    if (kept.size() != targets.size()) {
+      // The block is written again with the other entries in their order.
+      IKcString* name = NewText(L"Targets");
+      ISySettingsKey* block = nullptr;
+      hr = name ? S_OK : E_OUTOFMEMORY;
+      if (SUCCEEDED(hr)) {
+        key->DeleteChild(name);
+        hr = key->CreateChild(name, KEY_READ | KEY_WRITE, &block);
+      }
+      for (size_t i = 0; SUCCEEDED(hr) && i < kept.size(); ++i) {
+        IKcString* value = NewText(kept[i].entry);
+        hr = value ? block->SetValue(nullptr, value) : E_OUTOFMEMORY;
+        if (value) value->Release();
+      }
+      if (block) block->Release();
+      if (name) name->Release();
+      const std::wstring named = KeyValue(key, L"CurrentTarget");
+      if (SUCCEEDED(hr) && !named.empty() &&
+          (_wcsicmp(named.c_str(), removedEntry.c_str()) == 0 || SameFile(named, target))) {
+        IKcString* current = NewText(L"CurrentTarget");
+        hr = current ? key->DeleteValue(current) : E_OUTOFMEMORY;
+        if (current) current->Release();
+      }
+      ISySettingsCommit* commit = nullptr;
+      if (SUCCEEDED(hr)) hr = key->QueryInterface(IID_ISySettingsCommit, reinterpret_cast<void**>(&commit));
+      if (SUCCEEDED(hr)) {
+        hr = commit->Commit();
+        commit->Release();
+      }
+    }
+  } catch (...) {
+    hr = E_OUTOFMEMORY;
+  }
+  key->Release();
+  return SUCCEEDED(hr) ? S_OK : hr;
+}
+
 void OfferCurrentProject(bool open) {
   SyIdeContext* context = SyGetIdeContext();
   if (!context || !context->services) return;
