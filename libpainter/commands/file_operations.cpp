@@ -124,8 +124,8 @@ void DeleteEntryItem(CPL_View& view, IUnknown* item, int* cancelAll, int* mode) 
   if (view.RefreshEntryChain(item, entry) && view.DeleteEntry(entry, cancelAll, mode, 1) && !*cancelAll) {
     PL_DeleteObjectFile(view.IdeContext(), PL_RecordLibrary(entry).c_str(), entry->name);
     view.MakeOwningTargetCurrent(item);
-    // The views drop the entry's item.
-    view.Publish(nullptr, PL_NOTIFY_ITEM_REMOVED, item);
+    // The views drop the entry's item, and the IDE frame hears which object went.
+    view.AnnounceDeletedEntry(item);
   }
   PL_FreeEntryRecords(record->pool, entry);
 }

@@ -258,6 +258,10 @@ class CPL_View : public KXWnd,
   void RemoveLibraryItem(IUnknown* item);
   // A file item, or a target file the workspace does not hold (PL_RemoveFileOrTargetItem).
   void RemoveFileOrTargetItem(IUnknown* item);
+  // After an entry was deleted: the painter's views drop its item, and the IDE frame is told
+  // which object went (message 1033 with a record of its own; Proxies and other kinds
+  // without a painter code are not told).
+  void AnnounceDeletedEntry(IUnknown* item);
   // The properties of the selection, in its order: a file or folder (a workspace or target
   // file listed in a folder too) shows its sheet and ends the walk; each library entry
   // outside a runtime library shows its sheet until one is cancelled (then the views are

@@ -200,7 +200,8 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       Line(L"gridwin " + OneLine(text2));
       break;
     case KXS_EVENT_BUILD:
-      Line(L"build " + OneLine(text2));
+      // A target's step names its target file.
+      Line(L"build " + OneLine(text2) + (text1 ? L"|" + OneLine(text1) : std::wstring()));
       break;
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
@@ -237,6 +238,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
       break;
     case KXS_EVENT_PUBLISH:
       Line(L"publish " + Hex(code));
+      break;
+    // A deleted entry the library painter announced to the frame.
+    case KXS_EVENT_ENTRY_DELETED:
+      Line(L"deleted " + std::to_wstring(code) + L" " + OneLine(text1) + L"|" + OneLine(text2));
       break;
     default:
       break;

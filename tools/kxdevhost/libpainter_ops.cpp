@@ -166,5 +166,5 @@ void LibPainterOperation(GitSvnHost& host) {
            !ViewStateOperation(verb, host))
     kxdevhost::Fail(
         L"--libpainter takes open, view, layout, record, owners, status, drag, drag-view, drop-view, choose, caption, "
-        L"refresh, wait-refresh");
+        L"refresh, wait-refresh, targets");
 }

@@ -1,0 +1,278 @@
+"""The library painter's commands on the workspace's targets, through kxdevhost's
+--libpainter group over a workspace of two targets (app.kxt current, other.kxt):
+- the scope of Incremental Build (20057, 20093), Full Build (20056, 20094), Run (20095) and
+  Debug (20096): a target item's target is activated, made current and built, run or
+  debugged (the workspace model's steps as the host hears them, "build STEP|TARGET"); the
+  workspace item builds every target in the workspace's order, and runs or debugs through
+  the IDE's own commands 1024 and 1026; a library item builds nothing; the report tool
+  rebuilds its application and leaves the targets alone;
+- Migrate (20026, 20106): the development core's Migrate Application dialog, answered by
+  the dialog watcher, in the selected target, which stays current;
+- Remove Target (20098): the workspace file read back without the target's entry (and
+  without "CurrentTarget" when that named it); the first target left becomes current when
+  the current one went, another target's removal leaves the current one; a read-only
+  workspace file is refused with its box and left as it was;
+- Run and Debug on a project (20300, 20303) through the development core's component
+  builder over the generator double, which records the run; the target file then holds
+  "RunProjectName" and "RunProjectLib" (relative to its folder); Publish (20310) and Deploy
+  (20092) ask the IDE frame for the project painter (1076) with the value "1" and none;
+- the deleted-entry announcements: three entries deleted at once reach the frame as three
+  requests of their own, each intact (code, name, library);
+- Build Runtime Library (20015): dialog 8130 answered by the dialog watcher: a resource
+  file that does not exist refused with its box, then OK makes the runtime library
+  (kxlibtool list: every entry but the object sources, each with its bytes); Cancel makes
+  none; a runtime library's item opens no dialog."""
+# kx_add_test: FOCUS SHARDS 3
+import os
+import stat
+
+from kxcheck import Checks, library_entry, put_entry, run, run_share, temp_dir, windows_path
+
+checks = Checks()
+DOUBLE = "{D0B1E000-5A1E-4C0D-9E11-00A0C0FFEE03}"
+ROOT = "Software\\KxdevhostTargetBuilds\\%d" % os.getpid()
+
+
+def write(path, text):
+    with open(path, "w", newline="") as f:
+        f.write(text)
+
+
+def read_workspace(path):
+    """The workspace file's target entries and its "CurrentTarget" (None without one)."""
+    entries, current, inside = [], None, False
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            text = line.strip()
+            if text == "@begin Targets":
+                inside = True
+            elif text == "@end;":
+                inside = False
+            elif inside and text.startswith('"') and text.endswith('";'):
+                entries.append(text[1:-2])
+            elif text.startswith("CurrentTarget "):
+                current = text[len("CurrentTarget "):].strip().rstrip(";").strip('"')
+    return entries, current
+
+
+def read_values(path):
+    """The top-level values NAME "VALUE"; of a key file."""
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            name, _, rest = line.strip().partition(" ")
+            if name and not name.startswith("@") and rest.startswith('"') and rest.endswith('";'):
+                values[name] = rest[1:-2]
+    return values
+
+
+# The fixture every part starts from (each part puts the workspace and the targets back).
+holder = temp_dir()
+folder = holder.name
+wsfile = os.path.join(folder, "app.kxw")
+app, other = os.path.join(folder, "app.kxt"), os.path.join(folder, "other.kxt")
+lib = os.path.join(folder, "app.kxl")
+WS_TEXT = 'Save Format v3.0\r\n@begin Targets\r\n "app.kxt";\r\n "other.kxt";\r\n@end;\r\nCurrentTarget "app.kxt";\r\n'
+
+
+def reset():
+    """The workspace and both targets as the fixture has them."""
+    if os.path.exists(wsfile):
+        os.chmod(wsfile, stat.S_IWRITE | stat.S_IREAD)
+    write(wsfile, WS_TEXT)
+    for path, name in ((app, "app"), (other, "other")):
+        write(path, '@begin Projects\r\n "0&p_run&%s.kxl";\r\n@end;\r\ntype "KX";\r\nappname "%s";\r\n'
+              'applib "%s.kxl";\r\nliblist "%s.kxl;";\r\n' % (name, name, name, name))
+
+
+reset()
+for name in ("app", "other"):
+    run("kxlibtool", "create", windows_path(os.path.join(folder, name + ".kxl")), "--unicode")
+build_list = "O\tu_a\r\n"
+project = "GeneratorID:" + DOUBLE.lower() + "GENBC%08d\r\n" % len(build_list) + build_list + "settings"
+put_entry(windows_path(lib), "p_run.srj", project.encode("utf-16-le"))
+put_entry(windows_path(lib), "p_run.jjj", b"compiled project")
+put_entry(windows_path(lib), "w_main.win", b"compiled window")
+put_entry(windows_path(lib), "w_main.srw", "forward\r\nend forward\r\n".encode("utf-16-le"))
+
+
+def host(*args, mode="1"):
+    """kxdevhost over the workspace (app.kxt current): its exit code and lines."""
+    code, out = run("kxdevhost", "--reg-root", ROOT, "--mode", mode, "--workspace", windows_path(wsfile),
+                    "--target", windows_path(other), "--target", windows_path(app), "--libpainter", "open",
+                    *args, check=False)
+    return code, [line for line in out.splitlines() if not line.startswith("wine:")]
+
+
+def targets(lines):
+    """The model's targets as --libpainter targets printed them last."""
+    at = max((i for i, line in enumerate(lines) if line.startswith("targets ")), default=None)
+    if at is None:
+        return None
+    return [line[len("target "):] for line in lines[at + 1:] if line.startswith("target ")]
+
+
+def tree(url, select):
+    return ["--libpainter", "view", "tree", "--tbrowser", "root", "file://" + url, "--tbrowser", "select", select]
+
+
+ON_OTHER = tree(windows_path(other), windows_path(other))
+ON_WORKSPACE = tree(windows_path(wsfile), "app.kxw")
+ON_LIBRARY = ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(app), "--lbrowser",
+              "select", "app.kxl (%s)" % windows_path(folder)]
+W_APP, W_OTHER = windows_path(app), windows_path(other)
+
+
+def scopes():
+    """The build, run and debug commands on each kind of item."""
+    reset()
+    # The scope of each build, run and debug command.
+    SCOPES = [
+        # (case, selection, command, the host's build steps, its frame commands, the current target after)
+        ("incremental on a target", ON_OTHER, "20057",
+         ["activate|" + W_OTHER, "rebuild incremental|" + W_OTHER], [], W_OTHER),
+        ("incremental (20093) on a target", ON_OTHER, "20093",
+         ["activate|" + W_OTHER, "rebuild incremental|" + W_OTHER], [], W_OTHER),
+        ("full on a target", ON_OTHER, "20056", ["activate|" + W_OTHER, "rebuild full|" + W_OTHER], [], W_OTHER),
+        ("full (20094) on a target", ON_OTHER, "20094", ["activate|" + W_OTHER, "rebuild full|" + W_OTHER], [],
+         W_OTHER),
+        ("run on a target", ON_OTHER, "20095", ["activate|" + W_OTHER, "run|" + W_OTHER], [], W_OTHER),
+        ("debug on a target", ON_OTHER, "20096",
+         ["activate|" + W_OTHER, "prepare debug|" + W_OTHER, "debug|" + W_OTHER], [], W_OTHER),
+        ("incremental on the workspace", ON_WORKSPACE, "20057",
+         ["rebuild incremental|" + W_OTHER, "rebuild incremental|" + W_APP], [], W_APP),
+        ("full on the workspace", ON_WORKSPACE, "20094", ["rebuild full|" + W_OTHER, "rebuild full|" + W_APP], [],
+         W_APP),
+        ("run on the workspace", ON_WORKSPACE, "20095", [], ["main 0x111 1024 0"], W_APP),
+        ("debug on the workspace", ON_WORKSPACE, "20096", [], ["main 0x111 1026 0"], W_APP),
+        ("incremental on a library", ON_LIBRARY, "20057", [], [], None),
+    ]
+    for case, selection, command, steps, frame, current in SCOPES:
+        code, lines = host(*selection, "--frame-command", command, "--libpainter", "targets")
+        checks.true("%s: kxdevhost ends normally (%d)" % (case, code), code == 0)
+        checks.equal("%s: the steps" % case, [l[len("build "):] for l in lines if l.startswith("build ")], steps)
+        checks.equal("%s: the IDE's commands" % case, [l for l in lines if l.startswith("main 0x111 ")], frame)
+        if current:
+            checks.true("%s: current after it: %r" % (case, targets(lines)), current + " current" in targets(lines))
+
+
+def target_changes():
+    """The report tool, Migrate and Remove Target."""
+    reset()
+    # The report tool rebuilds its application; the selected target is not built.
+    code, lines = host(*ON_OTHER, "--frame-command", "20057", mode="2")
+    checks.true("report tool: kxdevhost ends normally (%d)" % code, code == 0)
+    checks.equal("report tool: no target is built",
+                 [l for l in lines if l.startswith(("build activate", "build rebuild"))], [])
+
+    # Migrate: the dialog in the selected target, cancelled; the target stays current.
+    for command in ("20026", "20106"):
+        code, lines = host(*ON_OTHER, "--dialog", "?1007;2", "--frame-command", command, "--libpainter", "targets")
+        checks.true("migrate %s: the dialog was shown: %r" % (command, lines), "DIALOG: Migrate Application" in lines)
+        checks.equal("migrate %s: the target is current" % command, targets(lines), [W_OTHER + " current", W_APP])
+
+    # Remove Target.
+    REMOVALS = [
+        # (case, the target removed, workspace entries after, CurrentTarget after, model after)
+        ("the current target", app, ["other.kxt"], None, [W_OTHER + " current"]),
+        ("another target", other, ["app.kxt"], "app.kxt", [W_APP + " current"]),
+    ]
+    for case, removed, entries, named, model in REMOVALS:
+        reset()
+        code, lines = host(*tree(windows_path(removed), windows_path(removed)), "--frame-command", "20098",
+                           "--libpainter", "targets")
+        checks.true("remove %s: kxdevhost ends normally (%d)" % (case, code), code == 0)
+        checks.equal("remove %s: the workspace file read back" % case, read_workspace(wsfile), (entries, named))
+        checks.equal("remove %s: the model" % case, targets(lines), model)
+        checks.equal("remove %s: no box" % case, [l for l in lines if l.startswith("box ")], [])
+    reset()
+    os.chmod(wsfile, stat.S_IREAD)
+    code, lines = host(*tree(W_APP, W_APP), "--frame-command", "20098", "--libpainter", "targets")
+    checks.equal("a read-only workspace: its box", [l for l in lines if l.startswith("box ")],
+                 ["box Library|Workspace %s is read-only - cannot complete operation." % windows_path(wsfile)])
+    with open(wsfile, newline="") as f:
+        checks.equal("a read-only workspace: the file as it was", f.read(), WS_TEXT)
+    checks.equal("a read-only workspace: the model keeps both", targets(lines), [W_OTHER, W_APP + " current"])
+    reset()
+
+
+def projects_and_libraries():
+    """Projects, deleted entries and the runtime library."""
+    reset()
+    # Run, Debug, Publish and Deploy of a project.
+    in_app = ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib), "--lbrowser",
+              "select", "p_run"]
+    PROJECTS = [
+        # (command, the double's last line, the frame's requests)
+        ("20300", "generator run", []),
+        ("20303", "generator debug", []),
+        ("20310", None, ["request 2 1076 p_run|%s|1" % windows_path(lib)]),
+        ("20092", None, ["request 2 1076 p_run|%s" % windows_path(lib)]),
+    ]
+    for command, recorded, requests in PROJECTS:
+        reset()
+        code, lines = host("--generator-double", DOUBLE, *in_app, "--frame-command", command)
+        checks.true("project %s: kxdevhost ends normally (%d)" % (command, code), code == 0)
+        generator = [l for l in lines if l.startswith("generator ")]
+        checks.equal("project %s: the builder's last step" % command, generator[-1:], [recorded] if recorded else [])
+        checks.equal("project %s: the requests" % command, [l for l in lines if l.startswith("request ")], requests)
+        values = read_values(app)
+        if recorded:
+            checks.equal("project %s: the run project recorded" % command,
+                         (values.get("RunProjectName"), values.get("RunProjectLib")), ("p_run", "app.kxl"))
+        else:
+            checks.true("project %s: no run project: %r" % (command, values), "RunProjectName" not in values)
+    # A library that is in no target: its label is reported, nothing runs.
+    stray = os.path.join(folder, "stray.kxl")
+    run("kxlibtool", "create", windows_path(stray), "--unicode")
+    put_entry(windows_path(stray), "p_run.srj", project.encode("utf-16-le"))
+    put_entry(windows_path(stray), "p_run.jjj", b"compiled project")
+    code, lines = host("--generator-double", DOUBLE, "--libpainter", "view", "list", "--lbrowser", "root",
+                       "file://" + windows_path(stray), "--lbrowser", "select", "p_run", "--frame-command", "20300")
+    checks.equal("a project outside the targets: reported",
+                 [l.split("|", 1)[1] for l in lines if l.startswith("box ")],
+                 ["p_run is not in any target in your current workspace."])
+    checks.equal("a project outside the targets: nothing runs", [l for l in lines if l == "generator run"], [])
+
+    # Three entries deleted at once: three requests, each of its own.
+    for name in ("w_a.win", "w_b.win", "d_c.gvo"):
+        put_entry(windows_path(lib), name, b"entry")
+    code, lines = host("--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
+                       "--lbrowser", "select", "w_a", "w_b", "d_c", "--answer", "2", "--frame-command", "1266")
+    checks.equal("deleted entries: each announced intact", sorted(l for l in lines if l.startswith("deleted ")),
+                 ["deleted 1002 w_a|" + windows_path(lib), "deleted 1002 w_b|" + windows_path(lib),
+                  "deleted 1006 d_c|" + windows_path(lib)])
+
+    # Build Runtime Library.
+    kxd = os.path.join(folder, "app.kxd")
+    missing = windows_path(os.path.join(folder, "missing.kxr"))
+    code, lines = host(*ON_LIBRARY, "--dialog", "?10400;?10403;10407=%s;1;10407=;1" % missing, "--frame-command",
+                       "20015", "--libpainter", "targets")
+    checks.true("runtime library: kxdevhost ends normally (%d)" % code, code == 0)
+    checks.equal("runtime library: the dialog's name and format",
+                 [l for l in lines if l.startswith(("DIALOG: ", "10400: ", "10403: "))],
+                 ["DIALOG: Build Runtime Library", "10400: " + windows_path(kxd),
+                  "10403: Korvexstudio Dynamic Library"])
+    checks.equal("runtime library: a missing resource file refused",
+                 [l for l in lines if l.startswith("box ")],
+                 ["box Library|The resource file %s does not exist." % missing])
+    made = run("kxlibtool", "list", windows_path(kxd), check=False)[1] if os.path.exists(kxd) else ""
+    checks.equal("runtime library: every entry but the object sources",
+                 sorted(line.split("\t")[0] for line in made.splitlines() if line),
+                 ["p_run.jjj", "w_main.win"])
+    checks.equal("runtime library: with their bytes", library_entry(windows_path(kxd), "w_main.win"),
+                 b"compiled window")
+    checks.equal("runtime library: the library's target current", targets(lines), [W_OTHER, W_APP + " current"])
+    os.remove(kxd)
+    code, lines = host(*ON_LIBRARY, "--dialog", "2", "--frame-command", "20015")
+    checks.true("runtime library cancelled: the dialog was shown", "DIALOG: Build Runtime Library" in lines)
+    checks.true("runtime library cancelled: nothing made", not os.path.exists(kxd))
+    run("kxlibtool", "create", windows_path(kxd), "--unicode")
+    code, lines = host("--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(folder),
+                       "--lbrowser", "select", "app.kxd", "--dialog", "1", "--frame-command", "20015")
+    checks.equal("a runtime library's item: selected", [l for l in lines if "missing" in l], [])
+    checks.equal("a runtime library's item: no dialog", [l for l in lines if l.startswith("DIALOG: ")], [])
+
+
+run_share(scopes, target_changes, projects_and_libraries)
+checks.done()
