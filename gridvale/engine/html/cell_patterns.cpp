@@ -24,8 +24,6 @@ namespace {
 // them cannot be split safely.
 constexpr wchar_t kMarkFirst = L'\xE000';
 constexpr wchar_t kMarkLast = L'\xE00F';
-// The longest piece of a cell copied character by character.
-constexpr int32_t kShortPiece = 24;
 
 }  // namespace
 
@@ -66,59 +64,48 @@ bool GVCellPattern::Take(const wchar_t* text, int32_t length) {
 }
 
 bool GVCellPattern::Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name,
-                         int32_t nameLength, const wchar_t* value, int32_t valueLength) const {
-  if (!out) return false;
-  // Room for the cell at once, its value unescaped; an escaped value takes more, which
-  // the pieces after it make room for.
-  const auto room = [out](int64_t more) {
-    const int64_t needed = static_cast<int64_t>(out->length) + more + 1;
-    if (needed <= out->capacity) return true;
+                         int32_t nameLength, const wchar_t* nameEnd, int32_t nameEndLength, const wchar_t* value,
+                         int32_t valueLength) const {
+  if (!out || rowLength < 0 || nameLength < 0 || nameEndLength < 0 || valueLength < 0) return false;
+  // Room for the whole cell at once, its values as long as escaping can make them: the
+  // pieces are then written straight in, with no check or call a piece.
+  const int64_t needed = static_cast<int64_t>(out->length) + literalLength_ +
+                         static_cast<int64_t>(holeCounts_[kRow]) * rowLength +
+                         static_cast<int64_t>(holeCounts_[kName]) * (nameLength + nameEndLength) +
+                         static_cast<int64_t>(holeCounts_[kValue]) * valueLength * kHtmlLongestReference + 1;
+  if (needed > out->capacity || !out->text) {
     const int64_t grown = std::max<int64_t>(needed, static_cast<int64_t>(out->capacity) * 2);
-    return grown < INT32_MAX && KcTextBufReserve(out, static_cast<int32_t>(grown)) == KC_TEXTBUF_OK;
+    if (grown >= INT32_MAX || KcTextBufReserve(out, static_cast<int32_t>(grown)) != KC_TEXTBUF_OK) return false;
+  }
+  wchar_t* to = out->text + out->length;
+  // Most pieces are a few characters (a row number, a name): a loop is quicker than the
+  // call into the C runtime.
+  const auto put = [&to](const wchar_t* text, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) to[i] = text[i];
+    to += length;
   };
-  if (!room(static_cast<int64_t>(literalLength_) + holeCounts_[kRow] * rowLength + holeCounts_[kName] * nameLength +
-            holeCounts_[kValue] * valueLength))
-    return false;
-  const int32_t start = out->length;
-  bool escaped = false;  // a value was written, which may have taken the room of what follows
-  const auto put = [out, &room, &escaped](const wchar_t* text, int32_t length) {
-    if (escaped && !room(length)) return false;
-    wchar_t* to = out->text + out->length;
-    // Most pieces are a few characters (a row number, a name): a loop here is quicker
-    // than the call into the C runtime, which pays for the long ones.
-    if (length <= kShortPiece) {
-      for (int32_t i = 0; i < length; ++i) to[i] = text[i];
-    } else {
-      wmemcpy(to, text, static_cast<size_t>(length));
-    }
-    out->length += length;
-    return true;
-  };
-  bool written = true;
   for (const Piece& piece : pieces_) {
-    if (!written) break;
     switch (piece.hole) {
       case kLiteral:
-        written = put(text_.data() + piece.start, piece.length);
+        put(text_.data() + piece.start, piece.length);
         break;
       case kRow:
-        written = put(row, rowLength);
+        put(row, rowLength);
         break;
       case kName:
-        written = put(name, nameLength);
+        put(name, nameLength);
+        put(nameEnd, nameEndLength);
         break;
       case kValue:
-        out->text[out->length] = 0;
-        gvHtmlAppendAttribute(out, value);
-        escaped = true;
+        to = gvHtmlEscapeAttributeTo(to, value, valueLength);
         break;
       default:
         break;
     }
   }
-  if (!written) out->length = start;
-  out->text[out->length] = 0;
-  return written;
+  *to = 0;
+  out->length = static_cast<int32_t>(to - out->text);
+  return true;
 }
 
 bool GVCellPattern::NameIsPlain(const wchar_t* name, int32_t* length) {
@@ -214,14 +201,12 @@ bool GVHTMLRenderer::FillCell(const GVCellPattern& pattern, GVGobRecord* control
   const wchar_t* value = valueText_.text ? valueText_.text : L"";
   const size_t prefixLength = known->prefix.size();
   if (known->plain && prefixLength + static_cast<size_t>(rowDigitsLength_) < static_cast<size_t>(kControlNameSize)) {
-    wchar_t name[kControlNameSize];
-    wmemcpy(name, known->prefix.data(), prefixLength);
-    wmemcpy(name + prefixLength, rowDigits_, static_cast<size_t>(rowDigitsLength_) + 1);
-    return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, static_cast<int32_t>(prefixLength) + rowDigitsLength_,
-                        value, valueText_.length);
+    // The name is the prefix and the row's digits, written one after the other.
+    return pattern.Fill(out, rowDigits_, rowDigitsLength_, known->prefix.data(), static_cast<int32_t>(prefixLength),
+                        rowDigits_, rowDigitsLength_, value, valueText_.length);
   }
   const wchar_t* name = GetControlName(control, -1);
   int32_t nameLength = 0;
   if (!GVCellPattern::NameIsPlain(name, &nameLength)) return false;
-  return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, nameLength, value, valueText_.length);
+  return pattern.Fill(out, rowDigits_, rowDigitsLength_, name, nameLength, nullptr, 0, value, valueText_.length);
 }

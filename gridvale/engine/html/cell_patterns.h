@@ -26,10 +26,11 @@ class GVCellPattern {
   bool Empty() const { return pieces_.empty(); }
 
   // The cell for one row after what `out` holds: the row's decimal digits, the name as
-  // it stands (an attribute-safe name: see NameIsPlain) and the value HTML-escaped as
-  // an attribute value. False, with nothing written, without memory.
+  // it stands (an attribute-safe name: see NameIsPlain), given in two parts that follow
+  // each other (the second may be empty), and the value HTML-escaped as an attribute
+  // value. False, with nothing written, without memory.
   bool Fill(GVTextBuffer* out, const wchar_t* row, int32_t rowLength, const wchar_t* name, int32_t nameLength,
-            const wchar_t* value, int32_t valueLength) const;
+            const wchar_t* nameEnd, int32_t nameEndLength, const wchar_t* value, int32_t valueLength) const;
   // True when escaping leaves the name as it is, so that it may stand raw in both the
   // event text and the NAME attribute.
   static bool NameIsPlain(const wchar_t* name, int32_t* length);

@@ -59,8 +59,7 @@ inline const wchar_t* AttributeReferenceOf(wchar_t c) {
   return c == L'\n' ? L"&#10;" : c == L'\r' ? L"&#13;" : EscapeOf(c);
 }
 
-// The longest reference a character of text or of an attribute value becomes ("&quot;").
-constexpr int64_t kLongestReference = 6;
+constexpr int64_t kLongestReference = kHtmlLongestReference;
 
 void AppendEscapedChar(GVTextBuffer* out, wchar_t c) {
   if (const wchar_t* reference = EscapeOf(c)) Append(out, reference);
@@ -161,9 +160,15 @@ void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
     const int64_t wanted = doubled > needed && doubled < INT32_MAX ? doubled : needed;
     if (KcTextBufReserve(out, static_cast<int32_t>(wanted - 1)) != KC_TEXTBUF_OK) return;
   }
-  wchar_t* to = out->text + out->length;
-  for (const wchar_t* p = value; *p; ++p) {
-    const wchar_t c = *p;
+  wchar_t* to = gvHtmlEscapeAttributeTo(out->text + out->length, value, static_cast<int32_t>(length));
+  *to = 0;
+  out->length = static_cast<int32_t>(to - out->text);
+}
+
+wchar_t* gvHtmlEscapeAttributeTo(wchar_t* to, const wchar_t* value, int32_t length) {
+  if (!to || !value) return to;
+  for (int32_t i = 0; i < length && value[i]; ++i) {
+    const wchar_t c = value[i];
     const wchar_t* reference = AttributeReferenceOf(c);
     if (!reference) {
       *to++ = c;
@@ -171,8 +176,7 @@ void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value) {
     }
     while (*reference) *to++ = *reference++;
   }
-  *to = 0;
-  out->length = static_cast<int32_t>(to - out->text);
+  return to;
 }
 
 void gvHtmlAppendAttributes(GVTextBuffer* out, const wchar_t* text) {

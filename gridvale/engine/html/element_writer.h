@@ -48,6 +48,12 @@ void gvHtmlAppendText(GVTextBuffer* out, const wchar_t* text, int keepLineEnds, 
 // An attribute value (the text between the quotes): as gvHtmlAppendText, except that
 // CR and LF stay in the value as character references.
 void gvHtmlAppendAttribute(GVTextBuffer* out, const wchar_t* value);
+// The longest reference one character of text or of an attribute value becomes ("&quot;").
+constexpr int kHtmlLongestReference = 6;
+// The first `length` characters of `value` (fewer when a null ends it first) escaped as
+// gvHtmlAppendAttribute escapes them, written at `to`, which has room for
+// kHtmlLongestReference characters each; returns where the text ends (no terminator).
+wchar_t* gvHtmlEscapeAttributeTo(wchar_t* to, const wchar_t* value, int32_t length);
 // Attribute text (markup such as `onClick="..." TABINDEX=2`) after what `out` holds,
 // with a blank in front when neither `out` ends nor the text starts with white space,
 // so that two attributes never run together. Null or empty appends nothing.
