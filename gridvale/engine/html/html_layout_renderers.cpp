@@ -36,6 +36,7 @@
 namespace {
 
 constexpr const wchar_t* kFourBlanks = L"    ";
+constexpr int32_t kFourBlanksLength = 4;
 constexpr int kRulesAll = 0;
 constexpr int kRulesNone = 3;
 constexpr int kNoRules = -1;
@@ -261,8 +262,13 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
     for (int32_t c = 0; c < columnCount_; ++c) {
       const GVGridCell& cell = CellAt(r, c);
       if (cell.mark == GV_CELL_COVERED_LEFT || cell.mark == GV_CELL_COVERED_ABOVE) continue;
+      // A cell from its pattern writes the blanks in front of it with the rest of its text.
+      const size_t index = static_cast<size_t>(r) * columnCount_ + c;
+      if (repeating && cell.mark == GV_CELL_ORIGIN && WriteRepeatedCell(index, cell, row, rowStyle, selected, &events))
+        continue;
       writer->Write(kFourBlanks);
       if (cell.mark != GV_CELL_ORIGIN) {
+        TakeOwedSerials();
         const int32_t width =
             gridLike && c < static_cast<int32_t>(renderer_->Columns().size()) ? renderer_->Columns()[c].width : 0;
         writer->BeginCell(nullptr, nullptr, 1, 1, width, 0);
@@ -271,10 +277,10 @@ void GVHTMLTableRegion::RenderRows(int32_t row, int section, int32_t) {
         writer->NewLine();
         continue;
       }
-      const size_t index = static_cast<size_t>(r) * columnCount_ + c;
-      if (repeating && WriteRepeatedCell(index, cell, row, rowStyle, selected, &events)) continue;
+      TakeOwedSerials();
       WriteCell(cell, row, section, rowStyle, selected, &events, CellPass::kPlain, nullptr);
     }
+    TakeOwedSerials();
     writer->EndRow();
     writer->NewLine();
   }
@@ -347,6 +353,8 @@ bool GVHTMLTableRegion::WriteRepeatedCell(size_t index, const GVGridCell& cell, 
       repeat.state = Repeat::kGeneral;
       return false;
     }
+    writer->Write(kFourBlanks);
+    TakeOwedSerials();
     LearnCell(index, cell, row, rowStyle, events);
     return true;
   }
@@ -359,8 +367,13 @@ bool GVHTMLTableRegion::WriteRepeatedCell(size_t index, const GVGridCell& cell, 
   // The serials the cell takes, less those that making patterns took ahead.
   const int32_t ahead = std::min(serialsAhead_, repeat.serials);
   serialsAhead_ -= ahead;
-  if (repeat.serials > ahead) KcTakeSerials(repeat.serials - ahead);
+  serialsOwed_ += repeat.serials - ahead;
   return true;
+}
+
+void GVHTMLTableRegion::TakeOwedSerials() {
+  if (serialsOwed_ > 0) KcTakeSerials(serialsOwed_);
+  serialsOwed_ = 0;
 }
 
 bool GVHTMLTableRegion::PlainTabIndex(GVColumnGobRecord* column, int32_t row) {
@@ -377,7 +390,8 @@ void GVHTMLTableRegion::LearnCell(size_t index, const GVGridCell& cell, int32_t 
   GVGobRecord* control = cell.rect->control;
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVTextBuffer* body = renderer_->GenArgs()->writer->MutableBody();
-  const int32_t start = body->length;
+  // The pattern holds the blanks written in front of the cell, which rows from it write.
+  const int32_t start = body->length - kFourBlanksLength;
   CellFacts facts;
   WriteCell(cell, row, 0, rowStyle, 0, events, CellPass::kPlain, &facts);
   const int32_t end = body->length;
@@ -408,7 +422,10 @@ void GVHTMLTableRegion::LearnCell(size_t index, const GVGridCell& cell, int32_t 
   }
   renderer_->SetPatternMarks(false);
   // A cell that takes no serial cannot repay the ones counting took.
-  if (serials < 1 || tabWritten || !repeat.pattern.Take(marked.data(), static_cast<int32_t>(marked.size()))) return;
+  const std::wstring led = kFourBlanks + marked;
+  if (serials < 1 || tabWritten || start < 0 || wmemcmp(body->text + start, kFourBlanks, kFourBlanksLength) != 0 ||
+      !repeat.pattern.Take(led.data(), static_cast<int32_t>(led.size())))
+    return;
   // The pattern must give this row's cell as it was written.
   uint32_t colour = 0;
   if (!renderer_->PrepareColumnValue(column, row, renderer_->ValueBuffer(), &colour)) return;

@@ -84,6 +84,10 @@ class GVHTMLTableRegion : public GVSGMLTableRegion {
   // cells take: the next cells from patterns take that many fewer, so that the page
   // takes as many as when every cell is written in full and later pages number alike.
   int32_t serialsAhead_ = 0;
+  // The serials the cells from patterns took since anything else could read the counter:
+  // taken together once a row, or before any other cell is written, not once a cell.
+  int32_t serialsOwed_ = 0;
+  void TakeOwedSerials();
   // The rows that must follow a cell's first for its pattern to be made.
   static constexpr int32_t kRowsToRepay = 16;
 };
