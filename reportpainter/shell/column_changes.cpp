@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/column_controls.h"
@@ -294,6 +295,9 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (record && NewIndex(record, indexMap, mapCount) < 0 && pgvDeleteControl(context, gob, 1)) ++deleted;
   }
+  // The rebuilt controls are painted together once they are all there: each rebuild would
+  // otherwise invalidate its rectangles one by one.
+  kxgvd::HoldInvalidation(canvas, true);
   for (KXDrawGob* gob : ColumnControls(context)) {
     auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     const int index = record ? NewIndex(record, indexMap, mapCount) : -1;
@@ -301,6 +305,7 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
     Renumber(context, record, index);
     Rebuild(context, gob, record);
   }
+  kxgvd::HoldInvalidation(canvas, false);
   // The expressions are checked over the report as it now is, its column controls included.
   if (RepairExpressions(context)) context->modified = 1;
   if (deleted) context->modified = 1;
