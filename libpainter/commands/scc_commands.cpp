@@ -298,6 +298,51 @@ HRESULT ExportEntryFile(KCPOOL pool, IKX_SourceControl* engine, const wchar_t* l
   return result;
 }
 
+// A byte copy of a library taken with the rollback images of its entries, beside them in
+// its image folder under the library's file name (no source entry has a library's
+// extension). Restoring the images re-imports the entries, which gives them new times and
+// new blocks; the copy then puts the library back byte for byte.
+struct LibraryCopy {
+  std::wstring library;
+  std::wstring copy;
+};
+
+// Copies of the libraries of the entries still to be imported (those whose images were
+// written, and new objects), each library once.
+std::vector<LibraryCopy> CopyLibraries(const std::vector<PL_ImportEntry*>& entries) {
+  std::vector<LibraryCopy> copies;
+  for (const PL_ImportEntry* entry : entries) {
+    if (!(entry->flags & PL_IMPORT_ENTRY) || !entry->library) continue;
+    bool known = false;
+    for (const LibraryCopy& copy : copies)
+      if (_wcsicmp(copy.library.c_str(), entry->library) == 0) known = true;
+    if (known) continue;
+    const std::wstring library = entry->library;
+    const std::wstring folder = SourceControlNS::RollbackImageFolder(entry->library);
+    const size_t slash = library.find_last_of(L"\\/");
+    if (folder.empty() || slash == std::wstring::npos) continue;
+    const std::wstring copy = folder + library.substr(slash + 1);
+    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (CopyFileW(library.c_str(), copy.c_str(), FALSE)) copies.push_back({library, copy});
+  }
+  return copies;
+}
+
+// After the images restored the entries: each library becomes its copy again.
+void RestoreLibraries(const std::vector<LibraryCopy>& copies) {
+  for (const LibraryCopy& copy : copies) CopyFileW(copy.copy.c_str(), copy.library.c_str(), FALSE);
+}
+
+// The copies go at the command's end, and an image folder with them when nothing else is
+// left in it.
+void DeleteLibraryCopies(const std::vector<LibraryCopy>& copies) {
+  for (const LibraryCopy& copy : copies) {
+    SetFileAttributesW(copy.copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(copy.copy.c_str());
+    RemoveDirectoryW(copy.copy.substr(0, copy.copy.find_last_of(L'\\')).c_str());
+  }
+}
+
 // The whole command.
 void RunFetch(CPL_View& view, Operation operation) {
   const Kind& kind = kKinds[operation];
@@ -345,11 +390,14 @@ void RunFetch(CPL_View& view, Operation operation) {
     std::vector<int32_t> found(files.size(), 0);
     SccBatchResult results{painter->pool, 0, n, 0, found.data(), nullptr, nullptr, versions.data(), 0};
 
-    // Rollback images of the entries before anything is fetched.
+    // Rollback images of the entries before anything is fetched, and copies of their
+    // libraries.
+    std::vector<LibraryCopy> copies;
     if (operation != kUndoCheckOut) {
       for (PL_ImportEntry* entry : entries) entry->flags |= PL_IMPORT_ENTRY;
       SourceControlNS::MakeRollbackImages(context, entries);
       SourceControlNS::LogRollbackImageFailures(log, entries);
+      copies = CopyLibraries(entries);
       for (PL_ImportEntry* entry : entries) entry->flags &= ~PL_IMPORT_ENTRY;
       SyStatusText(context, PL_LibraryModule(), kind.statusText, 0);
     }
@@ -493,6 +541,7 @@ void RunFetch(CPL_View& view, Operation operation) {
                              MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
           if (operation == kCheckOut) operations->Uncheckout(n, names.data(), optionWord);
           SourceControlNS::RollbackImport(context, log, entries, painter->painterWindow);
+          RestoreLibraries(copies);
           rolledBack = true;
         }
       }
@@ -526,6 +575,7 @@ void RunFetch(CPL_View& view, Operation operation) {
     kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 2);
     DeleteWorkingFiles(host, entries);
     if (!rolledBack) SourceControlNS::DeleteRollbackImages(log, entries);
+    DeleteLibraryCopies(copies);
     for (wchar_t*& version : versions)
       if (version) CoTaskMemFree(version);
   } else {
