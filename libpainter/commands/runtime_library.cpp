@@ -1,13 +1,18 @@
 // The library painter view's Build Runtime Library (20015): the "Build Runtime Library"
 // dialog (8130) for the selected source library, run in the target that holds the
-// library, which builds the library's runtime library (".kxd") beside it.
+// library, which builds the library's runtime library (".kxd") beside it; and the
+// "Create Executable" dialog (8131), which rebuilds the current target's application and
+// builds the runtime libraries of the libraries chosen from its library list.
 #include <windows.h>
 
 #include <commdlg.h>
 
+#include <cwctype>
 #include <string>
+#include <vector>
 
 #include "entry_utilities.h"
+#include "kxdevcore/kxdevcore_migrate.h"
 #include "export_import.h"
 #include "sourcecontrol/library_module.h"
 #include "view/command_table.h"
@@ -173,4 +178,109 @@ constexpr PL_ViewCommand kCommands[] = {
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 
+constexpr int kExecutableLibraries = 10411;
+
+// The libraries of the current target's library list (full paths, in its order).
+std::vector<std::wstring> TargetLibraries(SyIdeContext* context) {
+  std::vector<std::wstring> libraries;
+  ISyWorkspace* workspace = nullptr;
+  ISyTarget* target = nullptr;
+  ISyTargetProperties* properties = nullptr;
+  IKcString* list = nullptr;
+  const wchar_t* text = nullptr;
+  if (context && context->services &&
+      SUCCEEDED(context->services->QueryService(IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))) && workspace &&
+      SUCCEEDED(workspace->GetCurrentTarget(&target)) && target &&
+      SUCCEEDED(target->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&properties))) && properties &&
+      SUCCEEDED(properties->GetLibraryList(&list)) && list && SUCCEEDED(list->GetText(&text)) && text) {
+    const std::wstring all = text;
+    for (size_t start = 0; start < all.size();) {
+      size_t end = all.find(L';', start);
+      if (end == std::wstring::npos) end = all.size();
+      std::wstring library = all.substr(start, end - start);
+      while (!library.empty() && iswspace(library.back())) library.pop_back();
+      while (!library.empty() && iswspace(library.front())) library.erase(library.begin());
+      if (!library.empty() && libraries.size() < 4096) libraries.push_back(library);
+      start = end + 1;
+    }
+  }
+  if (list) list->Release();
+  if (properties) properties->Release();
+  if (target) target->Release();
+  if (workspace) workspace->Release();
+  return libraries;
+}
+
+struct ExecutableRequest {
+  SyIdeContext* context;
+  std::vector<std::wstring> libraries;
+};
+
+// OK: the application rebuilt in full, then the runtime library of each chosen library.
+// True when the dialog may end; a library whose runtime library was not built is named.
+bool CreateExecutable(HWND dialog, ExecutableRequest* request) {
+  HWND list = GetDlgItem(dialog, kExecutableLibraries);
+  std::vector<std::wstring> chosen;
+  for (size_t i = 0; i < request->libraries.size(); ++i)
+    if (SendMessageW(list, LB_GETSEL, i, 0) > 0) chosen.push_back(request->libraries[i]);
+  SyIdeContext* context = request->context;
+  if (!MigrateRebuildApplication(context, 1, 1)) return false;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  std::wstring failed;
+  for (const std::wstring& library : chosen)
+    if (PL_LibraryBuildKXD(context, context->mainWindow, library.c_str(), nullptr) != 0 && failed.empty())
+      failed = RuntimeName(library);
+  SetCursor(cursor);
+  if (!failed.empty()) {
+    PL_MessageBoxWith(dialog, 30020, MB_OK | MB_ICONEXCLAMATION, failed.c_str());
+    return false;
+  }
+  return true;
+}
+
+INT_PTR CALLBACK ExecutableBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* request = reinterpret_cast<ExecutableRequest*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  try {
+    switch (message) {
+      case WM_INITDIALOG: {
+        request = reinterpret_cast<ExecutableRequest*>(lparam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+        HWND list = GetDlgItem(dialog, kExecutableLibraries);
+        for (const std::wstring& library : request->libraries)
+          SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(library.c_str()));
+        return TRUE;
+      }
+      case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK) {
+          if (request && CreateExecutable(dialog, request)) EndDialog(dialog, 1);
+          return TRUE;
+        }
+        if (LOWORD(wparam) == IDCANCEL) {
+          EndDialog(dialog, 2);
+          return TRUE;
+        }
+        return FALSE;
+      default:
+        return FALSE;
+    }
+  } catch (...) {
+    return FALSE;
+  }
+}
+
 }  // namespace
+
+// The "Create Executable" dialog of the context's current target: its libraries listed,
+// those chosen (none at first) made runtime libraries after a full rebuild of the
+// application. Without a workspace target or a run-time session the painter's box 30518.
+extern "C" void WINAPI PL_CreateExecutableDialog(SyIdeContext* context) {
+  try {
+    ExecutableRequest request{context, TargetLibraries(context)};
+    if (!context || !context->session || request.libraries.empty()) {
+      PL_MessageBox(context ? context->mainWindow : nullptr, 30518, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    PL_DialogBox(&request, context->mainWindow, 8131, ExecutableBoxProc);
+  } catch (...) {
+  }
+}

@@ -21,8 +21,13 @@
 - Build Runtime Library (20015): dialog 8130 answered by the dialog watcher: a resource
   file that does not exist refused with its box, then OK makes the runtime library
   (kxlibtool list: every entry but the object sources, each with its bytes); Cancel makes
-  none; a runtime library's item opens no dialog."""
-# kx_add_test: FOCUS SHARDS 3
+  none; a runtime library's item opens no dialog;
+- Create Executable (2288): the current target's libraries listed in its dialog, the chosen
+  one made a runtime library after the application's full rebuild; Close (114), New Project
+  (20117) and Close Project (20119) post the IDE's commands 114, 1108 and 173; New (20097)
+  writes "NewSelection" (1 on the workspace, 3 on an application target) and posts 1108 with
+  1."""
+# kx_add_test: FOCUS SHARDS 4
 import os
 import stat
 
@@ -96,9 +101,10 @@ put_entry(windows_path(lib), "w_main.win", b"compiled window")
 put_entry(windows_path(lib), "w_main.srw", "forward\r\nend forward\r\n".encode("utf-16-le"))
 
 
-def host(*args, mode="1"):
+def host(*args, mode="1", ini=None):
     """kxdevhost over the workspace (app.kxt current): its exit code and lines."""
-    code, out = run("kxdevhost", "--reg-root", ROOT, "--mode", mode, "--workspace", windows_path(wsfile),
+    settings = ["--ini", windows_path(ini)] if ini else []
+    code, out = run("kxdevhost", "--reg-root", ROOT, *settings, "--mode", mode, "--workspace", windows_path(wsfile),
                     "--target", windows_path(other), "--target", windows_path(app), "--libpainter", "open",
                     *args, check=False)
     return code, [line for line in out.splitlines() if not line.startswith("wine:")]
@@ -274,5 +280,33 @@ def projects_and_libraries():
     checks.equal("a runtime library's item: no dialog", [l for l in lines if l.startswith("DIALOG: ")], [])
 
 
-run_share(scopes, target_changes, projects_and_libraries)
+def view_commands():
+    """Create Executable, the IDE's commands and New."""
+    reset()
+    kxd = os.path.join(folder, "app.kxd")
+    if os.path.exists(kxd):
+        os.remove(kxd)
+    code, lines = host("--libpainter", "view", "tree", "--dialog", "?10411*;10411#1;1", "--frame-command", "2288")
+    checks.true("create executable: kxdevhost ends normally (%d)" % code, code == 0)
+    checks.equal("create executable: the target's libraries", [l for l in lines if l.startswith("10411: ")],
+                 ["10411: " + windows_path(lib)])
+    made = run("kxlibtool", "list", windows_path(kxd), check=False)[1] if os.path.exists(kxd) else ""
+    checks.equal("create executable: the chosen library's runtime library",
+                 sorted(line.split("\t")[0] for line in made.splitlines() if line), ["p_run.jjj", "w_main.win"])
+    COMMANDS = [("114", "main 0x111 114 0"), ("20117", "main 0x111 1108 0"), ("20119", "main 0x111 173 0")]
+    for command, posted in COMMANDS:
+        code, lines = host(*ON_OTHER, "--frame-command", command)
+        checks.equal("command %s: posted" % command, [l for l in lines if l.startswith("main 0x111 ")], [posted])
+    ini = os.path.join(folder, "kx.ini")
+    NEW = [("the workspace", ON_WORKSPACE, "1"), ("an application target", ON_OTHER, "3")]
+    for case, selection, page in NEW:
+        write(ini, "[kx]\r\n")
+        code, lines = host(*selection, "--frame-command", "20097", ini=ini)
+        checks.equal("new on %s: posted" % case, [l for l in lines if l.startswith("main 0x111 ")],
+                     ["main 0x111 1108 1"])
+        with open(ini, encoding="latin-1") as f:
+            checks.true("new on %s: NewSelection=%s" % (case, page), "NewSelection=" + page in f.read().replace(" ", ""))
+
+
+run_share(scopes, target_changes, projects_and_libraries, view_commands)
 checks.done()
