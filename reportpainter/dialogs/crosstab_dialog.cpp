@@ -35,6 +35,8 @@ constexpr int kColumns = 111, kRows = 112, kValues = 113, kSource = 114, kDynami
 constexpr int kTargets[] = {kColumns, kRows, kValues};
 constexpr wchar_t kProperty[] = L"CRFDILOG";
 constexpr wchar_t kRetrieveProperty[] = L"CRRDILOG";
+// Posted by the Crosstab Retrieval dialog to itself: the retrieval starts.
+constexpr UINT kStartRetrieval = WM_APP + 1;
 constexpr UINT kNoTable = 3893, kNoRows = 3894, kCorrect = 3876, kNullExpression = 3766, kBuilding = 3658,
                kReady = 3600, kNoLists = 3999;
 constexpr int kHelpTopic = 104;
@@ -815,7 +817,10 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
     auto* record = reinterpret_cast<RetrieveRecord*>(lparam);
     if (!pgvDialogPropertyOpen(dialog, kRetrieveProperty, record)) return FALSE;
     KcDlgCenter(dialog);
-    SetTimer(dialog, 1, 10, nullptr);
+    // Shown now (a modal dialog shows itself only once its queue is empty), the retrieval
+    // starts from the queue.
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    PostMessageW(dialog, kStartRetrieval, 0, 0);
     return TRUE;
   }
   auto* record = static_cast<RetrieveRecord*>(pgvDialogPropertyGet(dialog, kRetrieveProperty));
@@ -823,9 +828,10 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
   SyIdeContext* ide = record->painter ? record->painter->ide : nullptr;
   auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
   switch (message) {
-    case WM_TIMER: {
-      KillTimer(dialog, 1);
+    case kStartRetrieval: {
       if (record->retrieving) return TRUE;
+      // Painted before the retrieval takes the thread.
+      UpdateWindow(dialog);
       record->retrieving = 1;
       GveSetTransObject(record->control, ide ? ide->transaction : nullptr);
       // The retrieval pumps the dialog's messages: Cancel is seen while it runs.
@@ -852,7 +858,6 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
       }
       return FALSE;
     case WM_DESTROY:
-      KillTimer(dialog, 1);
       pgvDialogPropertyRemove(dialog, kRetrieveProperty);
       return FALSE;
     default:
