@@ -189,6 +189,7 @@ int pgvSelectSyntax(GvPainterContext* context, const wchar_t* source, int style,
 int pgvNewReportFromSelect(GvPainterContext* context, const wchar_t* source, int style,
                            const GV_SqlArgumentList* arguments) {
   WaitCursor wait;
+  GvEngineHold engine;
   std::wstring syntax;
   if (!pgvSelectSyntax(context, source, style, arguments, syntax)) return 0;
   const int plain = PlainStyle(style);

@@ -209,6 +209,9 @@ int pgvApplyWizardColumns(GvPainterContext* context, const GvColumnListRequest* 
 
 int pgvBuildWizardRequest(GvPainterContext* context, GvNewReportRequest* request) {
   if (!context || !request) return 0;
+  // The engine generates the new report's source and then compiles it: it stays loaded
+  // between the two.
+  GvEngineHold engine;
   if (request->name && request->name[0]) return pgvApplyWizardReport(context, request);
   // A composite request names its members and has no source of its own.
   const bool sourced = (request->texts[0] && request->texts[0][0]) || request->columnList || request->columnRequest;
