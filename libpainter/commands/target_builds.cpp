@@ -4,7 +4,8 @@
 // selected target or the whole workspace; Remove Target (20098) takes a target out of the
 // workspace; Run (20095) and Debug (20096) run a target, Run and Debug on a project
 // (20300, 20303) run it through the development core's component builder; Publish (20310)
-// and Deploy (20092) on a project ask the IDE frame to open it in the project painter.
+// and Deploy (20092) on a project ask the IDE frame to open it in the project painter;
+// Library List (20308) shows a target's library list in its properties dialog.
 // The announcement of a deleted entry to the IDE frame lives here too.
 #include <windows.h>
 
@@ -347,11 +348,34 @@ void RunDeploy(CPL_View& view, UINT) {
   OpenProjectForDeployment(view, first.get(), target.get(), false);
 }
 
+// 20308: the first selected target's library list, in its properties dialog; after a
+// change the target becomes current and the views show the new list.
+void RunLibraryList(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  IKcEnumUnknown* selection = view.GetSelection();
+  IUnknown* found = nullptr;
+  IUnknown* member = nullptr;
+  while (!found && selection && selection->Next(1, &member, nullptr) == S_OK && member) {
+    if (CPL_View::IsTargetItem(member)) found = member;
+    else member->Release();
+    member = nullptr;
+  }
+  if (selection) selection->Release();
+  if (!found) return;
+  Held<IUnknown> item(found);
+  Held<ISyWorkspace> workspace;
+  if (FAILED(view.GetWorkspace(workspace.Out())) || !workspace) return;
+  Held<ISyTarget> target(FindTarget(workspace.get(), CPL_View::ItemPath(item.get())));
+  if (!target || target->ShowProperties(painter ? painter->painterWindow : nullptr) != S_OK) return;
+  workspace->SetCurrentTarget(target.get());
+  view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
+}
+
 constexpr PL_ViewCommand kCommands[] = {
     {20026, 20026, RunMigrate}, {20106, 20106, RunMigrate},      {20056, 20057, RunBuild},
     {20093, 20094, RunBuild},   {20098, 20098, RunRemoveTarget}, {20095, 20096, RunRunTarget},
     {20300, 20300, RunProject}, {20303, 20303, RunProject},      {20310, 20310, RunPublish},
-    {20092, 20092, RunDeploy},
+    {20092, 20092, RunDeploy},  {20308, 20308, RunLibraryList},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 

@@ -5,7 +5,8 @@
 // with one menu update; New (20097) opens the IDE's New dialog on the page of the
 // selection; Set as Working Library (30501) opens the application with the selected
 // library; Convert to Unicode (20061) and to ANSI (20062) run the development core's
-// conversion dialogs; Create Executable (2288) runs the create-executable dialog.
+// conversion dialogs; Create Executable (2288) runs the create-executable dialog; Create
+// Library (1610) makes a new library that the views then show.
 #include <windows.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "kxdevcore/kxdevcore.h"
 #include "kxdevcore/kxdevcore_convert.h"
 #include "kxruntime/rt_session.h"
+#include "systemtree/library_create.h"
 #include "view/command_table.h"
 #include "view/library_painter.h"
 #include "view/library_view.h"
@@ -113,6 +115,12 @@ void RunSetWorkingLibrary(CPL_View& view, UINT) {
   item->Release();
 }
 
+// 1610: a new library; the views show it.
+void RunCreateLibrary(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  if (painter && PL_SaveCreateLibrary(painter)) view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(1));
+}
+
 // 20061, 20062: the development core's dialogs make their record from the IDE context.
 void RunConvert(CPL_View& view, UINT id) {
   PL_PainterContext* painter = view.Context();
@@ -135,12 +143,13 @@ void RunCreateExecutable(CPL_View& view, UINT) {
 }
 
 constexpr PL_ViewCommand kCommands[] = {
-    {114, 114, RunIdeCommand},     {20117, 20117, RunIdeCommand},
-    {20119, 20119, RunIdeCommand}, {20077, 20077, RunNavigate},
-    {20079, 20079, RunNavigate},   {20081, 20081, RunNavigate},
-    {20101, 20101, RunRename},     {1268, 1268, RunSelectAll, PL_COMMAND_ANY_VIEW},
-    {20097, 20097, RunNew},        {30501, 30501, RunSetWorkingLibrary},
-    {20061, 20062, RunConvert},    {2288, 2288, RunCreateExecutable},
+    {114, 114, RunIdeCommand},      {20117, 20117, RunIdeCommand},
+    {20119, 20119, RunIdeCommand},  {20077, 20077, RunNavigate},
+    {20079, 20079, RunNavigate},    {20081, 20081, RunNavigate},
+    {20101, 20101, RunRename},      {1268, 1268, RunSelectAll, PL_COMMAND_ANY_VIEW},
+    {20097, 20097, RunNew},         {30501, 30501, RunSetWorkingLibrary},
+    {20061, 20062, RunConvert},     {2288, 2288, RunCreateExecutable},
+    {1610, 1610, RunCreateLibrary},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 

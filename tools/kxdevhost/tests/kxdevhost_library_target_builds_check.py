@@ -8,6 +8,8 @@
   rebuilds its application and leaves the targets alone;
 - Migrate (20026, 20106): the development core's Migrate Application dialog, answered by
   the dialog watcher, in the selected target, which stays current;
+- Library List (20308): the target's dialog answered by the watcher, the list written to
+  the target file and the target current;
 - Remove Target (20098): the workspace file read back without the target's entry (and
   without "CurrentTarget" when that named it); the first target left becomes current when
   the current one went, another target's removal leaves the current one; a read-only
@@ -26,7 +28,8 @@
   one made a runtime library after the application's full rebuild; Close (114), New Project
   (20117) and Close Project (20119) post the IDE's commands 114, 1108 and 173; New (20097)
   writes "NewSelection" (1 on the workspace, 3 on an application target) and posts 1108 with
-  1."""
+  1; Create Library (1610) makes the library the file dialog names (kxlibtool reads it) and
+  nothing when it is cancelled."""
 # kx_add_test: FOCUS SHARDS 4
 import os
 import stat
@@ -177,6 +180,14 @@ def target_changes():
         checks.true("migrate %s: the dialog was shown: %r" % (command, lines), "DIALOG: Migrate Application" in lines)
         checks.equal("migrate %s: the target is current" % command, targets(lines), [W_OTHER + " current", W_APP])
 
+    # Library List: the target's dialog; OK writes the list and makes the target current.
+    code, lines = host(*ON_OTHER, "--dialog", "?1004;1004=other.kxl\r\napp.kxl;1", "--frame-command", "20308",
+                       "--libpainter", "targets")
+    checks.true("library list: the dialog showed the list: %r" % lines, "1004: other.kxl" in lines)
+    checks.equal("library list: written", read_values(other).get("liblist"), "other.kxl;app.kxl;")
+    checks.equal("library list: the target is current", targets(lines), [W_OTHER + " current", W_APP])
+    reset()
+
     # Remove Target.
     REMOVALS = [
         # (case, the target removed, workspace entries after, CurrentTarget after, model after)
@@ -306,6 +317,14 @@ def view_commands():
                      ["main 0x111 1108 1"])
         with open(ini, encoding="latin-1") as f:
             checks.true("new on %s: NewSelection=%s" % (case, page), "NewSelection=" + page in f.read().replace(" ", ""))
+
+    made = os.path.join(folder, "made.kxl")
+    code, lines = host("--libpainter", "view", "tree", "--file-answer", "-", "--frame-command", "1610",
+                       "--file-answer", windows_path(made), "--frame-command", "1610")
+    checks.true("create library: kxdevhost ends normally (%d)" % code, code == 0)
+    listed = run("kxlibtool", "list", windows_path(made), check=False) if os.path.exists(made) else (1, "")
+    checks.equal("create library: an empty library made", listed, (0, ""))
+    checks.equal("create library: one dialog each", len([l for l in lines if l.startswith("file-dialog ")]), 2)
 
 
 run_share(scopes, target_changes, projects_and_libraries, view_commands)
