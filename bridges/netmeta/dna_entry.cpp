@@ -17,6 +17,9 @@ using kxdna::MemberText;
 using kxdna::TypeInfo;
 using kxdna::TypeKind;
 
+class CDNA_Method;
+class CDNA_Variable;
+
 // A type of the reader: the model's type with its qualified name (the full name with every
 // "+" replaced by "."). IDNA_Type hands out the object itself.
 class CDNA_Type final : public kxnm::CMT_TYPE {
@@ -33,6 +36,16 @@ class CDNA_Type final : public kxnm::CMT_TYPE {
     return CMT_TYPE::QueryInterface(iid, object);
   }
   STDMETHODIMP GetQualifiedName(IKcString** name) override { return kxnm::HandOutText(m_qualified, name); }
+  // Appends one of the reader's own routines or variables and links it back to the type: what
+  // AddMethod and AddVariable do, without asking the two objects for their interfaces.
+  template <class Member>
+  HRESULT AppendOwn(Member* member, IKcObjectList* list, IUnknown* identity) {
+    const HRESULT hr = list->Append(identity);
+    if (SUCCEEDED(hr)) member->LinkTo(static_cast<IMT_TypeQuery*>(this));
+    return hr;
+  }
+  HRESULT AppendOwn(CDNA_Method* method);
+  HRESULT AppendOwn(CDNA_Variable* variable);
   LONG Holders() const { return m_references; }
   IKcObjectList* Methods() const { return m_methods; }
   IKcObjectList* Variables() const { return m_variables; }
@@ -55,6 +68,7 @@ class CDNA_Method final : public kxnm::CMT_METHOD {
   STDMETHODIMP GetMangledSignature(IKcString** signature) override { return kxnm::HandOutText(m_name, signature); }
   STDMETHODIMP GetDisplaySignature(IKcString** signature) override { return kxnm::HandOutText(m_display, signature); }
   void SetDisplay(IKcString* display) { kxnm::Assign(m_display, display); }
+  void LinkTo(IMT_TypeQuery* type) { kxnm::Assign(m_declaring, type); }
   LONG Holders() const { return m_references; }
 };
 
@@ -68,8 +82,17 @@ class CDNA_Variable final : public kxnm::CMT_VARIABLE {
     }
     return CMT_VARIABLE::QueryInterface(iid, object);
   }
+  void LinkTo(IMT_TypeQuery* type) { kxnm::Assign(m_declaring, type); }
   LONG Holders() const { return m_references; }
 };
+
+// A member's identity is its Modify interface, as its QueryInterface answers IUnknown.
+HRESULT CDNA_Type::AppendOwn(CDNA_Method* method) {
+  return AppendOwn(method, m_methods, static_cast<IMT_MethodModify*>(method));
+}
+HRESULT CDNA_Type::AppendOwn(CDNA_Variable* variable) {
+  return AppendOwn(variable, m_variables, static_cast<IMT_VariableModify*>(variable));
+}
 
 // A string object held for the length of a scope.
 class Text {
@@ -145,7 +168,7 @@ struct Marks {
   }
 };
 
-HRESULT MakeMethod(const MemberText& info, Marks& marks, IUnknown** out) {
+HRESULT MakeMethod(const MemberText& info, Marks& marks, CDNA_Method** out) {
   *out = nullptr;
   CDNA_Method* method = new (std::nothrow) CDNA_Method();
   if (!method) return E_OUTOFMEMORY;
@@ -162,11 +185,11 @@ HRESULT MakeMethod(const MemberText& info, Marks& marks, IUnknown** out) {
     method->Release();
     return hr;
   }
-  *out = static_cast<IMT_MethodModify*>(method);
+  *out = method;
   return S_OK;
 }
 
-HRESULT MakeVariable(const MemberText& info, Marks& marks, IUnknown** out) {
+HRESULT MakeVariable(const MemberText& info, Marks& marks, CDNA_Variable** out) {
   *out = nullptr;
   CDNA_Variable* variable = new (std::nothrow) CDNA_Variable();
   if (!variable) return E_OUTOFMEMORY;
@@ -178,7 +201,7 @@ HRESULT MakeVariable(const MemberText& info, Marks& marks, IUnknown** out) {
     variable->Release();
     return hr;
   }
-  *out = static_cast<IMT_VariableModify*>(variable);
+  *out = variable;
   return S_OK;
 }
 
@@ -223,9 +246,9 @@ HRESULT MakeType(const TypeInfo& info, IKcString* library, Marks& marks, CDNA_Ty
   // status is the last failure.
   HRESULT status = S_OK;
   for (const kxdna::MemberRef& method : info.methods) {
-    IUnknown* member = nullptr;
+    CDNA_Method* member = nullptr;
     if (SUCCEEDED(hr = MakeMethod(*method, marks, &member))) {
-      hr = type->AddMethod(member);
+      hr = type->AppendOwn(member);
       member->Release();
     }
     if (FAILED(hr)) {
@@ -234,9 +257,9 @@ HRESULT MakeType(const TypeInfo& info, IKcString* library, Marks& marks, CDNA_Ty
     }
   }
   for (const kxdna::MemberRef& variable : info.variables) {
-    IUnknown* member = nullptr;
+    CDNA_Variable* member = nullptr;
     if (SUCCEEDED(hr = MakeVariable(*variable, marks, &member))) {
-      hr = type->AddVariable(member);
+      hr = type->AppendOwn(member);
       member->Release();
     }
     if (FAILED(hr)) {
