@@ -16,6 +16,7 @@
 
 #include "entry_utilities.h"
 #include "export_import.h"
+#include "script_properties.h"
 #include "gitsvn/front_end.h"
 #include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_class.h"
@@ -276,7 +277,7 @@ INT_PTR CALLBACK ReadOnlyPageProc(HWND page, UINT message, WPARAM, LPARAM lparam
 }
 
 // The sheet "Properties" with the one read-only page over the owner's top-level window.
-void ShowReadOnlySheet(HWND owner, UINT pageId, const ReadOnlyTexts& texts) {
+INT_PTR ShowReadOnlySheet(HWND owner, UINT pageId, const ReadOnlyTexts& texts) {
   const std::wstring caption = PL_LoadText(30148, 81);
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
@@ -293,7 +294,7 @@ void ShowReadOnlySheet(HWND owner, UINT pageId, const ReadOnlyTexts& texts) {
   header.pszCaption = caption.c_str();
   header.nPages = 1;
   header.ppsp = &page;
-  PropertySheetW(&header);
+  return PropertySheetW(&header);
 }
 
 // The run time's kind code of a script item's "type", 0 for a type outside the table.
@@ -579,4 +580,10 @@ void CPL_View::OnScriptProperties() {
   if (target) target->Release();
   if (shown) MakeOwningTargetCurrent(item);
   item->Release();
+}
+
+INT_PTR PL_ShowScriptProperties(SyIdeContext*, HWND owner, const wchar_t* prototype, const wchar_t* signature) {
+  ReadOnlyTexts texts;
+  texts.texts = {{kPrototypeEdit, prototype ? prototype : L""}, {kSignatureEdit, signature ? signature : L""}};
+  return ShowReadOnlySheet(owner, kFunctionPage, texts);
 }

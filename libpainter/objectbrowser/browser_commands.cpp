@@ -2,15 +2,17 @@
 // text of the selection on the clipboard, Paste hands it to the script editor as well, Edit
 // asks the IDE frame to open the selected object in its painter, Regenerate compiles the
 // selected objects (with "Show Hierarchy" their descendants after them) again, Help shows
-// the browser's topic.
+// the browser's topic, Properties the selected script's prototype and signature.
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "commands/script_properties.h"
 #include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
+#include "kxruntime/rt_meta.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "kxscript/sc_editor.h"
@@ -275,6 +277,27 @@ void Regenerate(BrowseWindow* window) {
   SyStatusText(data->context, BR_ResourceModule(), 150, 0);
 }
 
+// ---- Properties.
+
+// The script's sheet when both panes have a selected list item: the member's text as the
+// prototype, the run time's signature of its script (none for a member that is no script).
+void ShowScriptProperties(BrowseWindow* window) {
+  HWND left = BR_Pane(window, 1), right = BR_Pane(window, 2);
+  BrowserListItem* owner = BR_GetSelectedData(left);
+  BrowserListItem* member = BR_GetSelectedData(right);
+  if (!owner || !member) return;
+  wchar_t prototype[3001];
+  BR_GetSelectedText(right, prototype, 3001);
+  RtSession* session = SessionOf(window);
+  // A script's index is its declaring class's: an inherited script names its ancestor.
+  const uint32_t handle = BR_HasClass(member->classHandle) ? member->classHandle : BR_ResolveClass(window->data, owner);
+  wchar_t* signature = session && BR_HasClass(handle) && member->scriptIndex >= 0
+                           ? RtScriptSource(session, handle, static_cast<uint32_t>(member->scriptIndex))
+                           : nullptr;
+  PL_ShowScriptProperties(window->data->context, window->data->dialog, prototype, signature);
+  if (signature) RtSessionFree(session, signature);
+}
+
 }  // namespace
 
 int BR_CopyDeclaration(BrowseWindow* window, wchar_t* text, int length) {
@@ -318,6 +341,9 @@ bool BR_RunCommand(BrowseWindow* window, UINT command) {
     case kBrCmdRegenerate:
     case kBrDlgRegenerate:
       Regenerate(window);
+      return true;
+    case kBrCmdProperties:
+      ShowScriptProperties(window);
       return true;
     case kBrCmdHelp:
       SyHelpCommand(window->data->context, 1, 60);

@@ -227,7 +227,10 @@ KCLIST ListScripts(BrowseWindow* window, uint32_t handle, uint32_t category, boo
         text += std::wstring(t ? L", " : L"") + (thrown ? thrown : L"");
       }
     }
-    AddMember(data, list, text, ScriptImage(info.access, s.inherited), static_cast<int16_t>(s.index));
+    BrowserListItem* member =
+        AddMember(data, list, text, ScriptImage(info.access, s.inherited), static_cast<int16_t>(s.index));
+    // The script's index is its declaring class's (Properties reads its signature there).
+    if (member) member->classHandle = s.owner;
   }
   return list;
 }
