@@ -86,7 +86,8 @@ int ST_ModuleStatus(IUnknown* host, IUB_ProviderItem* item) {
   return status(host, item);
 }
 
-// ---- The object browser's items: headings over the bag, without children.
+// ---- The object browser's items: the object browser's makers, else headings over the bag
+// without children.
 
 namespace {
 
@@ -129,15 +130,21 @@ HRESULT CreateBrowserItem(IUnknown* host, IKX_PropertySet* url, std::wstring lab
   }
 }
 
+const ST_BrowseItemMakers* g_browseMakers = nullptr;
+
 }  // namespace
+
+void ST_SetBrowseItemMakers(const ST_BrowseItemMakers* makers) { g_browseMakers = makers; }
 
 extern "C" {
 
 HRESULT WINAPI CBR_CreateTextItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  if (g_browseMakers && g_browseMakers->textItem) return g_browseMakers->textItem(host, url, iid, out);
   return CreateBrowserItem(host, url, L"", L"Text", iid, out);
 }
 
 HRESULT WINAPI CBR_CreateCategoryItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  if (g_browseMakers && g_browseMakers->categoryItem) return g_browseMakers->categoryItem(host, url, iid, out);
   std::wstring label;
   try {
     label = ST_BagText(url, L"browse");
@@ -148,6 +155,8 @@ HRESULT WINAPI CBR_CreateCategoryItem(IUnknown* host, IKX_PropertySet* url, REFI
 }
 
 HRESULT WINAPI CBR_CreateCategoryExpansion(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  if (g_browseMakers && g_browseMakers->categoryExpansion)
+    return g_browseMakers->categoryExpansion(host, url, iid, out);
   std::wstring label;
   try {
     label = ST_Text(30609);

@@ -32,9 +32,22 @@ HRESULT ST_AppendLibrary(IKcObjectList* list, IUnknown* host, HRESULT made, IKX_
                          const std::wstring& comment);
 
 extern "C" {
-// The object browser's items: a text item with an empty label, a category item, and the
-// "Browse Categories" heading; headings without children.
+// The object browser's items: a text item, a category item, and the "Browse Categories"
+// heading of a library entry, made by the object browser's makers (ST_SetBrowseItemMakers);
+// while none are installed, headings without children (a text item with an empty label).
 HRESULT WINAPI CBR_CreateTextItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI CBR_CreateCategoryItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI CBR_CreateCategoryExpansion(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 }
+
+// The object browser's makers of the three items, which the object browser installs when
+// the library loads: (host, URL, iid, out), the creators' results. A null slot keeps the
+// heading without children.
+using ST_BrowseItemMaker = HRESULT(WINAPI*)(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+struct ST_BrowseItemMakers {
+  ST_BrowseItemMaker textItem;
+  ST_BrowseItemMaker categoryItem;
+  ST_BrowseItemMaker categoryExpansion;
+};
+// The table is kept, not copied (null removes it).
+void ST_SetBrowseItemMakers(const ST_BrowseItemMakers* makers);
