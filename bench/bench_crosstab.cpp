@@ -1,13 +1,17 @@
 // The crosstab computation of a report of 200,000 rows with 1,000 row keys and 50 column
-// values (one sum a cell) against a std::unordered_map aggregation of the same values in
-// the same run: the crosstab evaluates its key and value expressions for every row, sorts
-// its keys and fills every cell, where the baseline reads the values straight from arrays
-// (goal: under 2).
+// values (one sum a cell) against the same table made by std::unordered_map aggregation in
+// the same run. The crosstab reads its key and value expressions for every row of the
+// report, finds its distinct column values and row keys, sorts them and fills every cell.
+// The baseline reads the same values straight from arrays, finds the distinct column values
+// (a map of value to index) and row keys (a map of key to its sums), sorts both and lays the
+// cells out in their order, each with a sum and whether a row gave it one; the two tables
+// are compared cell by cell before the runs (goal: under 2).
 #include <windows.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -83,18 +87,104 @@ void Crosstab(benchmark::State& state) {
   }
 }
 
-// The same cells by a hash map of row key to 50 sums.
+// The crosstab as the baseline makes it: its rows' keys, the column values in order, and the
+// cell of row k and column value c at k * columns + c.
+struct Table {
+  std::vector<std::wstring> rowKeys;
+  std::vector<int> columnValues;
+  std::vector<double> sums;
+  std::vector<uint8_t> present;
+};
+
+// The sums of one row key by column value index, as the values are met.
+struct RowSums {
+  std::vector<double> sums;
+  std::vector<uint8_t> present;
+};
+
+Table MapTable(const Arrays& a) {
+  std::unordered_map<int, int> columnIndex;
+  std::unordered_map<std::wstring, RowSums> rows;
+  for (int r = 0; r < kRows; ++r) {
+    const size_t column = columnIndex.try_emplace(a.columns[r], static_cast<int>(columnIndex.size())).first->second;
+    RowSums& row = rows[a.keys[r]];
+    if (row.sums.size() <= column) {
+      row.sums.resize(column + 1);
+      row.present.resize(column + 1);
+    }
+    row.sums[column] += a.amounts[r];
+    row.present[column] = 1;
+  }
+  std::vector<std::pair<int, int>> columns(columnIndex.begin(), columnIndex.end());
+  std::sort(columns.begin(), columns.end());
+  std::vector<const std::pair<const std::wstring, RowSums>*> keys;
+  keys.reserve(rows.size());
+  for (const auto& row : rows) keys.push_back(&row);
+  std::sort(keys.begin(), keys.end(), [](const auto* x, const auto* y) { return x->first < y->first; });
+  // The crosstab's rows: a row key comes in the order of the first column value it has a
+  // cell of, then of the keys.
+  const size_t width = columns.size();
+  std::vector<size_t> order;
+  order.reserve(keys.size());
+  std::vector<uint8_t> placed(keys.size(), 0);
+  for (size_t c = 0; c < width; ++c) {
+    const size_t from = static_cast<size_t>(columns[c].second);
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const RowSums& row = keys[k]->second;
+      if (!placed[k] && from < row.present.size() && row.present[from]) {
+        placed[k] = 1;
+        order.push_back(k);
+      }
+    }
+  }
+  Table table;
+  table.sums.assign(order.size() * width, 0.0);
+  table.present.assign(order.size() * width, 0);
+  for (const auto& column : columns) table.columnValues.push_back(column.first);
+  for (size_t at = 0; at < order.size(); ++at) {
+    table.rowKeys.push_back(keys[order[at]]->first);
+    const RowSums& row = keys[order[at]]->second;
+    for (size_t c = 0; c < width; ++c) {
+      const size_t from = static_cast<size_t>(columns[c].second);
+      if (from < row.sums.size() && row.present[from]) {
+        table.sums[at * width + c] = row.sums[from];
+        table.present[at * width + c] = 1;
+      }
+    }
+  }
+  return table;
+}
+
 void Map(benchmark::State& state) {
   const Arrays& a = Values();
   for (auto _ : state) {
-    std::unordered_map<std::wstring, std::vector<double>> cells;
-    for (int r = 0; r < kRows; ++r) {
-      std::vector<double>& row = cells[a.keys[r]];
-      if (row.empty()) row.assign(kColumnValues, 0.0);
-      row[a.columns[r] - 2000] += a.amounts[r];
-    }
-    benchmark::DoNotOptimize(cells.size());
+    Table table = MapTable(a);
+    benchmark::DoNotOptimize(table.sums.data());
   }
+}
+
+// The crosstab holds the baseline's table: its rows the row keys in order, its column groups
+// the column values in order, and every cell the sum, or null where no row gave one.
+bool SameTable(const GVCrosstabBuild& build, const Table& table) {
+  const std::vector<GVCrosstabColumn>& columns = build.Columns();
+  const size_t width = table.columnValues.size();
+  if (static_cast<size_t>(build.RowCount()) != table.rowKeys.size() || columns.size() != width + 1 ||
+      !columns[0].rowColumn)
+    return false;
+  for (size_t k = 0; k < table.rowKeys.size(); ++k)
+    if (columns[0].cells[k].text != table.rowKeys[k]) return false;
+  for (size_t c = 0; c < width; ++c) {
+    const GVCrosstabColumn& column = columns[c + 1];
+    if (column.headers.size() != 1 || column.headers[0] != std::to_wstring(table.columnValues[c])) return false;
+    for (size_t k = 0; k < table.rowKeys.size(); ++k) {
+      const GVCrosstabValue& cell = column.cells[k];
+      const bool present = table.present[k * width + c] != 0;
+      if (present ? cell.kind != GVCrosstabValue::Number || cell.number != table.sums[k * width + c]
+                  : cell.kind != GVCrosstabValue::Null)
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,6 +196,10 @@ int main(int argc, char** argv) {
   if (!gvCrosstabComputeRows(Report(), &build).computed || !build || build->RowCount() != kRowKeys ||
       build->GroupCount() != kColumnValues) {
     std::fprintf(stderr, "the crosstab does not hold %d rows and %d column values\n", kRowKeys, kColumnValues);
+    return 1;
+  }
+  if (!SameTable(*build, MapTable(Values()))) {
+    std::fprintf(stderr, "the crosstab does not hold the baseline's cells\n");
     return 1;
   }
   kxbench::RatioTable table;
