@@ -14,6 +14,15 @@
 
 namespace {
 
+// The capacity after a growth that makes room for `needed` more characters: a half of the
+// capacity more (512 at least), so that a text of n characters is copied a few times over
+// in all rather than once for every few hundred characters added.
+uint32_t grownCapacity(uint32_t capacity, uint32_t needed) {
+  uint32_t increment = capacity / 2;
+  if (increment < 512) increment = 512;
+  return capacity + needed + increment;
+}
+
 bool grow(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t newCapacity) {
   auto* grown = static_cast<wchar_t*>(KcPoolRealloc(pool, *buffer, newCapacity * sizeof(wchar_t), sub));
   if (!grown) return false;
@@ -36,9 +45,7 @@ int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* ca
   if (size > 0x3FFFFFFF) return 0;
   const uint32_t textLength = static_cast<uint32_t>(size);
   if (!*buffer || textLength >= *capacity - *length) {
-    uint32_t increment = *capacity / 4;
-    if (increment < 512) increment = 512;
-    if (!grow(pool, sub, buffer, capacity, *capacity + textLength + increment)) return 0;
+    if (!grow(pool, sub, buffer, capacity, grownCapacity(*capacity, textLength))) return 0;
   }
   memcpy(*buffer + *length, text, textLength * sizeof(wchar_t));
   *length += textLength;
@@ -50,7 +57,7 @@ int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capa
                     wchar_t character) {
   if (!pool || !buffer || !capacity || !length) return 0;
   if (!*buffer || *capacity - *length <= 1) {
-    if (!grow(pool, sub, buffer, capacity, *capacity + 501)) return 0;
+    if (!grow(pool, sub, buffer, capacity, grownCapacity(*capacity, 1))) return 0;
   }
   (*buffer)[(*length)++] = character;
   (*buffer)[*length] = 0;
