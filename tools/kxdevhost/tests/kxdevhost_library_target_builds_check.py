@@ -24,6 +24,8 @@
   file that does not exist refused with its box, then OK makes the runtime library
   (kxlibtool list: every entry but the object sources, each with its bytes); Cancel makes
   none; a runtime library's item opens no dialog;
+- Back (20077), Forward (20079) and Up One Level (20081) move the list browser (its history
+  read back);
 - Create Executable (2288): the current target's libraries listed in its dialog, the chosen
   one made a runtime library after the application's full rebuild; Close (114), New Project
   (20117) and Close Project (20119) post the IDE's commands 114, 1108 and 173; New (20097)
@@ -255,7 +257,8 @@ def projects_and_libraries():
     for name in ("w_a.win", "w_b.win", "d_c.gvo"):
         put_entry(windows_path(lib), name, b"entry")
     code, lines = host("--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
-                       "--lbrowser", "select", "w_a", "w_b", "d_c", "--answer", "2", "--frame-command", "1266")
+                       "--lbrowser", "select", "w_a", "w_b", "d_c", "--answer", "2", "--frame-command", "1266",
+                       "--frame-command", "20088")
     checks.equal("deleted entries: each announced intact", sorted(l for l in lines if l.startswith("deleted ")),
                  ["deleted 1002 w_a|" + windows_path(lib), "deleted 1002 w_b|" + windows_path(lib),
                   "deleted 1006 d_c|" + windows_path(lib)])
@@ -304,19 +307,31 @@ def view_commands():
     made = run("kxlibtool", "list", windows_path(kxd), check=False)[1] if os.path.exists(kxd) else ""
     checks.equal("create executable: the chosen library's runtime library",
                  sorted(line.split("\t")[0] for line in made.splitlines() if line), ["p_run.jjj", "w_main.win"])
+    # A refresh of the views after a command gives the host a second round of its messages
+    # (a posted command is read after the first when the browser keeps the queue busy).
+    SETTLE = ["--frame-command", "20088"]
     COMMANDS = [("114", "main 0x111 114 0"), ("20117", "main 0x111 1108 0"), ("20119", "main 0x111 173 0")]
     for command, posted in COMMANDS:
-        code, lines = host(*ON_OTHER, "--frame-command", command)
+        code, lines = host(*ON_OTHER, "--frame-command", command, *SETTLE)
         checks.equal("command %s: posted" % command, [l for l in lines if l.startswith("main 0x111 ")], [posted])
     ini = os.path.join(folder, "kx.ini")
     NEW = [("the workspace", ON_WORKSPACE, "1"), ("an application target", ON_OTHER, "3")]
     for case, selection, page in NEW:
         write(ini, "[kx]\r\n")
-        code, lines = host(*selection, "--frame-command", "20097", ini=ini)
+        code, lines = host(*selection, "--frame-command", "20097", *SETTLE, ini=ini)
         checks.equal("new on %s: posted" % case, [l for l in lines if l.startswith("main 0x111 ")],
                      ["main 0x111 1108 1"])
         with open(ini, encoding="latin-1") as f:
             checks.true("new on %s: NewSelection=%s" % (case, page), "NewSelection=" + page in f.read().replace(" ", ""))
+
+    # Back, Forward and Up One Level move the list browser (its history read back).
+    code, lines = host("--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
+                       "--lbrowser", "root", "file://" + windows_path(folder), "--frame-command", "20077",
+                       "--lbrowser", "history", "--frame-command", "20079", "--lbrowser", "history",
+                       "--frame-command", "20081", "--lbrowser", "history")
+    here = os.path.basename(folder)
+    checks.equal("back, forward, up: the history after each", [l for l in lines if l.startswith("back ")],
+                 ["back 1 My Computer forward 1 " + here, "back 1 app.kxl forward 0 -", "back 1 %s forward 0 -" % here])
 
     made = os.path.join(folder, "made.kxl")
     code, lines = host("--libpainter", "view", "tree", "--file-answer", "-", "--frame-command", "1610",
