@@ -19,7 +19,9 @@
 #include "kxruntime/rt_meta.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
+#include "kxdevcore/kxdevcore_images.h"
 #include "objectbrowser/browser_items.h"
+#include "objectbrowser/browser_pictures.h"
 #include "objectbrowser/browser_window.h"
 #include "painter/painter_actions.h"
 #include "objectbrowser/two_pane_tree.h"
@@ -31,8 +33,80 @@ namespace {
 
 constexpr uint32_t kNoClass = RT_CLASS_NOT_FOUND;
 constexpr uint16_t kSystemGroup = 0xFFFE;
-// The category icons (closed, open).
+// The category icons (closed, open), and the picture strips of the text items (8169) and
+// of the nested classes' category items (4565).
 constexpr GUID kCategoryImages = {0x7d0b6a51, 0x3f2e, 0x4c8a, {0x9b, 0x61, 0x2e, 0x4f, 0x80, 0x13, 0xa7, 0xc5}};
+constexpr GUID kTextPictures = {0x7d0b6a52, 0x3f2e, 0x4c8a, {0x9b, 0x61, 0x2e, 0x4f, 0x80, 0x13, 0xa7, 0xc5}};
+constexpr GUID kClassPictures = {0x7d0b6a53, 0x3f2e, 0x4c8a, {0x9b, 0x61, 0x2e, 0x4f, 0x80, 0x13, 0xa7, 0xc5}};
+
+// The first image of a picture strip in the host's image service: found under its key, or
+// the strip drawn, added with its mask colour and registered; -1 without the service.
+int32_t StripImages(IUnknown* host, REFGUID key, UINT strip, COLORREF mask) {
+  IKX_ImageService* images = nullptr;
+  if (!host ||
+      FAILED(reinterpret_cast<ISyServiceProvider*>(host)->QueryService(IID_IKX_ImageService,
+                                                                       reinterpret_cast<void**>(&images))) ||
+      !images)
+    return -1;
+  int index = -1;
+  if (FAILED(images->FindTypeImage(key, &index))) {
+    index = -1;
+    int count = 0;
+    if (HBITMAP bitmap = BR_MakePictureStrip(strip, &count)) {
+      if (FAILED(images->AddMaskedBitmap(bitmap, nullptr, nullptr, mask, &index)) ||
+          FAILED(images->SetTypeImage(key, index)))
+        index = -1;
+      DeleteObject(bitmap);
+    }
+  }
+  images->Release();
+  return index;
+}
+
+// A text item's picture in strip 8169 by its kind letter; an event or function with a
+// script of its own three before.
+int TextPicture(wchar_t kind, bool ownScript) {
+  int picture = 2;
+  switch (kind) {
+    case L'f':
+      picture = 3;
+      break;
+    case L'e':
+      picture = 4;
+      break;
+    case L'p':
+      picture = 5;
+      break;
+    case L'i':
+      picture = 6;
+      break;
+    case L'v':
+      picture = 7;
+      break;
+    case L'g':
+      picture = 8;
+      break;
+    case L'x':
+      picture = 9;
+      break;
+    default:
+      break;
+  }
+  return ownScript && (kind == L'e' || kind == L'f') ? picture - 3 : picture;
+}
+
+// A Gridvale object's picture in strip 4565 by its type text.
+int GridvalePicture(const std::wstring& type) {
+  static const struct {
+    const wchar_t* type;
+    int picture;
+  } kPictures[] = {{L"column", 37},    {L"compute", 38}, {L"text", 10},           {L"bitmap", 9},
+                   {L"ellipse", 23},   {L"graph", 15},   {L"line", 18},           {L"ole", 34},
+                   {L"rectangle", 25}, {L"report", 39},  {L"roundrectangle", 27}, {L"button", 12}};
+  for (const auto& row : kPictures)
+    if (type == row.type) return row.picture;
+  return 1;
+}
 
 bool HasClass(uint32_t handle) { return !RT_CLASS_HANDLE_NOT_FOUND(handle); }
 
@@ -253,6 +327,13 @@ class CBR_TextItem final : public CUB_ObjectItem {
   CBR_TextItem(IUnknown* host, IKX_PropertySet* url, wchar_t kind) : CUB_ObjectItem(host, url), m_kind(kind) {
     SetLabel(UB_PropertyText(url, L"text"));
     SetTypeText(L"TextItem");
+    const int32_t first = StripImages(host, kTextPictures, 8169, RGB(0xFF, 0x00, 0xFF));
+    if (first >= 0) {
+      const int32_t image = first + TextPicture(kind, UB_PropertyText(url, L"ScriptType") == L"1");
+      SetImage(0, image);
+      SetImage(1, image);
+      SetImage(2, image);
+    }
   }
   STDMETHODIMP EnumChildren(IKcEnumUnknown** children) override {
     if (children) *children = nullptr;
@@ -303,8 +384,18 @@ class CBR_CategoryItem final : public CUB_ObjectItem {
     SetLabel(caption ? Text(caption) : UB_PropertyText(url, L"subitem"));
     SetTypeText(L"Category");
     SetHasChildrenFlag(m_kind == L'g' || m_kind == L'i' || m_kind == L'v' || m_kind == L'x' || m_kind == L' ' ? 0 : 1);
-    const int32_t image = UB_EnsureImages(host, kCategoryImages, {8008, 8009});
-    if (image >= 0) {
+    if (m_kind == L'b' || m_kind == L'd' || m_kind == L'w') {
+      // A nested class's picture: by the entry's type code, a Gridvale object's by its type.
+      const int32_t first = StripImages(host, kClassPictures, 4565, RGB(0xC0, 0xC0, 0xC0));
+      const uint32_t shown = m_code == 16549 ? 16527 : m_code;
+      int picture = shown == 16518 || shown == 16522 || shown == 16509 ? 1 : BR_ImageOfSystemType(shown);
+      if (m_kind == L'w') picture = GridvalePicture(UB_PropertyText(url, L"gvtype"));
+      if (first >= 0) {
+        SetImage(0, first + picture);
+        SetImage(1, first + picture);
+        SetImage(2, first + picture);
+      }
+    } else if (const int32_t image = UB_EnsureImages(host, kCategoryImages, {8008, 8009}); image >= 0) {
       SetImage(0, image);
       SetImage(1, image);
       SetImage(2, image + 1);

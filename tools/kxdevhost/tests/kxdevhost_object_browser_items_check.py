@@ -157,13 +157,25 @@ with temp_dir() as folder:
     # The text items: their paste texts and menus (a function's Edit and Properties, a
     # variable's none).
     path = ["--sys", "item", entry("w_main", "Window"), "--sys", "child", "2"]
+    def image(lines, name="ImageIndex", which=-1):
+        """The long value of the `which`-th --itemprop line of that name."""
+        found = [line.split(" ")[-1] for line in lines if line.startswith(name + " ")]
+        return int(found[which]) if found and found[which] != "-" else None
+
     lines = host(*path, "--sys", "child", "3", "--sys", "child", "1", "--sys", "child", "1", "--itemprop", "-", "Paste",
-                 "--sys", "actions", "-")
+                 "ImageIndex", "--sys", "actions", "-")
+    function_image = image(lines)
     checks.true("a function's paste text: %s" % lines,
                 any("[of_find( /*string as_name*/, /*integer ai_start*/ )]" in line for line in lines))
     checks.true("its menu: Edit and Properties", "1630 &Edit" in lines and "20114 P&roperties..." in lines)
-    lines = host(*path, "--sys", "child", "1", "--sys", "child", "2", "--sys", "child", "1", "--itemprop", "-",
-                 "Paste", "--sys", "actions", "-")
+    lines = host(*path, "--sys", "child", "1", "--itemprop", "-", "ImageIndex", "ExpandedImageIndex", "--sys", "child",
+                 "2", "--sys", "child", "1", "--itemprop", "-", "Paste", "ImageIndex", "--sys", "actions", "-")
+    variable_image = image(lines)
+    closed, opened = image(lines, "ImageIndex", 0), image(lines, "ExpandedImageIndex")
+    checks.true("a category's closed and open pictures: %s %s" % (closed, opened),
+                closed is not None and opened == closed + 1)
+    checks.true("the pictures of a function and an instance variable: %s %s" % (function_image, variable_image),
+                function_image is not None and variable_image == function_image + 3)
     checks.true("a variable's paste text: its name: %s" % lines, any("[ii_count]" in line for line in lines))
     checks.true("a variable has no menu", "0x80004005" in lines and "1630 &Edit" not in lines)
     # A text item made again from its URL has no kind: its paste is its label.
