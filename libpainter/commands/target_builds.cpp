@@ -5,7 +5,8 @@
 // workspace; Run (20095) and Debug (20096) run a target, Run and Debug on a project
 // (20300, 20303) run it through the development core's component builder; Publish (20310)
 // and Deploy (20092) on a project ask the IDE frame to open it in the project painter;
-// Library List (20308) shows a target's library list in its properties dialog.
+// Library List (20308) shows a target's library list in its properties dialog; Build
+// Deployment (20120) on a Gridvale project builds its deployment.
 // The announcement of a deleted entry to the IDE frame lives here too.
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include "kxdevcore/kxdevcore.h"
 #include "kxdevcore/kxdevcore_component.h"
 #include "kxdevcore/kxdevcore_migrate.h"
+#include "kxsystem_workspace.h"
 #include "sourcecontrol/library_module.h"
 #include "view/command_table.h"
 #include "view/library_view.h"
@@ -371,11 +373,30 @@ void RunLibraryList(CPL_View& view, UINT) {
   view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
 }
 
+// 20120: the deployment of the selected Gridvale project built by the current project,
+// unless a painter window is open.
+void RunBuildDeployment(CPL_View& view, UINT) {
+  SyIdeContext* context = view.IdeContext();
+  Held<IUB_ProviderItem> first;
+  if (!context || !context->services || FAILED(view.GetFirstSelectedItem(first.Out())) || !first ||
+      !CPL_View::IsGridvaleProjectItem(first.get()))
+    return;
+  Held<IUnknown> model;
+  Held<ISyProject> project;
+  if (FAILED(context->services->QueryService(IID_ISyCurrentProject, reinterpret_cast<void**>(model.Out()))) || !model ||
+      FAILED(model->QueryInterface(IID_ISyProject, reinterpret_cast<void**>(project.Out()))) || !project)
+    return;
+  if (view.IsAnyPainterWindowOpen()) return;
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  project->BuildDeployment();
+  SetCursor(cursor);
+}
+
 constexpr PL_ViewCommand kCommands[] = {
     {20026, 20026, RunMigrate}, {20106, 20106, RunMigrate},      {20056, 20057, RunBuild},
     {20093, 20094, RunBuild},   {20098, 20098, RunRemoveTarget}, {20095, 20096, RunRunTarget},
     {20300, 20300, RunProject}, {20303, 20303, RunProject},      {20310, 20310, RunPublish},
-    {20092, 20092, RunDeploy},  {20308, 20308, RunLibraryList},
+    {20092, 20092, RunDeploy},  {20308, 20308, RunLibraryList},  {20120, 20120, RunBuildDeployment},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 

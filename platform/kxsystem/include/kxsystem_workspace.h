@@ -70,5 +70,9 @@ DECLARE_INTERFACE_(ISyProject, IUnknown) {
   // target's: its file, title, description and library list, what OK changed written;
   // the same results.
   STDMETHOD(ShowProperties)(THIS_ HWND owner) PURE;
+  // 7: builds the deployment of the project, which the host carries out (it hears
+  // KXS_EVENT_BUILD "build deployment", text1 the project file); S_OK, E_FAIL while no
+  // project file is open.
+  STDMETHOD(BuildDeployment)(THIS) PURE;
 };
 #undef INTERFACE

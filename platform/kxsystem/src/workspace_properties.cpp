@@ -228,6 +228,12 @@ class Project final : public ISyProjectFile, public ISyProject {
     if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1)) file.resize(dot);
     return KcStringCreate(file.c_str(), name);
   }
+  STDMETHODIMP BuildDeployment() override {
+    const std::wstring& file = kxs::TheHost().projectFile;
+    if (file.empty()) return E_FAIL;
+    kxs::Report(KXS_EVENT_BUILD, 0, 0, 0, file.c_str(), L"build deployment");
+    return S_OK;
+  }
   STDMETHODIMP ShowProperties(HWND owner) override {
     const std::wstring file = kxs::TheHost().projectFile;
     if (file.empty()) return E_FAIL;

@@ -24,6 +24,7 @@
   file that does not exist refused with its box, then OK makes the runtime library
   (kxlibtool list: every entry but the object sources, each with its bytes); Cancel makes
   none; a runtime library's item opens no dialog;
+- Build Deployment (20120) on the report project: the current project builds it;
 - Back (20077), Forward (20079) and Up One Level (20081) move the list browser (its history
   read back);
 - Create Executable (2288): the current target's libraries listed in its dialog, the chosen
@@ -340,6 +341,16 @@ def view_commands():
     listed = run("kxlibtool", "list", windows_path(made), check=False) if os.path.exists(made) else (1, "")
     checks.equal("create library: an empty library made", listed, (0, ""))
     checks.equal("create library: one dialog each", len([l for l in lines if l.startswith("file-dialog ")]), 2)
+
+    # Build Deployment on the report project: the current project builds it.
+    gvp = os.path.join(folder, "sales.gvp")
+    write(gvp, 'type "Gridvale Designer";\r\nappname "Default";\r\nliblist "app.kxl;";\r\n')
+    code, out = run("kxdevhost", "--reg-root", ROOT, "--mode", "8", "--project", windows_path(gvp), "--libpainter",
+                    "open", "--libpainter", "view", "tree", "--tbrowser", "root",
+                    "file://" + windows_path(gvp) + "?type=Gridvale Project", "--tbrowser", "select", "sales.gvp",
+                    "--frame-command", "20120", check=False)
+    checks.equal("build deployment: the project's step", [l for l in out.splitlines() if l.startswith("build ")],
+                 ["build build deployment|" + windows_path(gvp)])
 
 
 run_share(scopes, target_changes, projects_and_libraries, view_commands)
