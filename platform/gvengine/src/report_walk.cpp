@@ -94,31 +94,51 @@ std::wstring Unescaped(std::wstring text) {
   return out;
 }
 
-// The answer to REQUEST ("gridvale.NAME", "CONTROL.NAME") as an attribute text.
-std::wstring AnswerText(const std::wstring& request, std::wstring text) {
+// How the answer to a request is read as an attribute text: as it is, normalized or
+// unescaped.
+enum class AnswerForm : unsigned char { kRaw, kNormalized, kUnescaped };
+
+// The form of the answer to REQUEST ("gridvale.NAME", "CONTROL.NAME").
+AnswerForm FormOfAnswer(const std::wstring& request) {
   static const wchar_t* const kEscaped[] = {L".table", L".keyclause", L".editmask.spinrange", L".inkedit.factoid"};
   // The report's texts the engine answers as they are, never escaped (a picture file's
   // "C:\PROGRA~1" keeps its "~").
   static const wchar_t* const kPlain[] = {L"gridvale.picture.file", L"gridvale.print.printername", L"gridvale.printer",
                                           L"gridvale.locale", L"gridvale.sparse"};
   for (const wchar_t* plain : kPlain)
-    if (SameWithoutCase(request.c_str(), plain)) return Normalized(std::move(text));
+    if (SameWithoutCase(request.c_str(), plain)) return AnswerForm::kNormalized;
   // A column's initial value is answered as it is, quotes and all: an initial value of
   // "q" with its quotes stays so.
   static const wchar_t kInitial[] = L".initial";
   const size_t initial = wcslen(kInitial);
   if (!SameWithoutCase(request.c_str(), L"gridvale.", 9) && request.size() > initial &&
       SameWithoutCase(request.c_str() + request.size() - initial, kInitial))
-    return text;
+    return AnswerForm::kRaw;
   // A template's fields ("gridvale.export.xml.template[1].xml") are answered as they are:
   // a template's own "~" is text.
-  if (request.find(L".template[") != std::wstring::npos) return text;
+  if (request.find(L".template[") != std::wstring::npos) return AnswerForm::kRaw;
   bool escaped = SameWithoutCase(request.c_str(), L"gridvale.", 9);
   for (const wchar_t* tail : kEscaped) {
     const size_t n = wcslen(tail);
     escaped = escaped || (request.size() > n && SameWithoutCase(request.c_str() + request.size() - n, tail));
   }
-  return escaped ? Unescaped(std::move(text)) : Normalized(std::move(text));
+  return escaped ? AnswerForm::kUnescaped : AnswerForm::kNormalized;
+}
+
+std::wstring InForm(AnswerForm form, std::wstring text) {
+  switch (form) {
+    case AnswerForm::kRaw:
+      return text;
+    case AnswerForm::kUnescaped:
+      return Unescaped(std::move(text));
+    default:
+      return Normalized(std::move(text));
+  }
+}
+
+// The answer to REQUEST ("gridvale.NAME", "CONTROL.NAME") as an attribute text.
+std::wstring AnswerText(const std::wstring& request, std::wstring text) {
+  return InForm(FormOfAnswer(request), std::move(text));
 }
 
 struct Item {
@@ -459,6 +479,9 @@ struct GveWalk {
   int GroupFlag(int level, const wchar_t* flag) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
                    std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
+  // The same over the attribute texts the list points to.
+  void AskTogether(const std::wstring& name, const std::vector<const std::wstring*>& attributes,
+                   std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
   // The type and band of each plainly named control, asked for up to 100 controls in one
   // call: a call whose answer cannot be read back line by line (a failure, a quoted or
   // empty line) gives nothing for its controls.
@@ -558,6 +581,17 @@ struct GveWalk {
     defaults[item.kind].emplace(id, value);
   }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
+  // By attribute number: the form of a control's answer (0 not known yet, else the form
+  // plus 1). For a control not named "gridvale" the form follows from the attribute alone.
+  std::vector<unsigned char> itemForms;
+  AnswerForm ItemAnswerForm(const Item& item, size_t id) {
+    if (SameWithoutCase(item.engineName.c_str(), L"gridvale"))
+      return FormOfAnswer(item.engineName + L"." + *attributeNames[id]);
+    if (id >= itemForms.size()) itemForms.resize(attributeNames.size(), 0);
+    if (!itemForms[id])
+      itemForms[id] = static_cast<unsigned char>(1 + static_cast<int>(FormOfAnswer(L"x." + *attributeNames[id])));
+    return static_cast<AnswerForm>(itemForms[id] - 1);
+  }
 };
 
 // The answers of NAME.ATTRIBUTE for each attribute, asked in as few describe calls as
@@ -569,6 +603,14 @@ struct GveWalk {
 // be read back.
 void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
                           std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
+  std::vector<const std::wstring*> listed;
+  listed.reserve(attributes.size());
+  for (const std::wstring& attribute : attributes) listed.push_back(&attribute);
+  AskTogether(name, listed, answers, lead, probe);
+}
+
+void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std::wstring*>& attributes,
+                          std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
   answers->assign(attributes.size(), BatchAnswer{});
   size_t start = 0;
   while (start < attributes.size()) {
@@ -578,7 +620,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
       request += L' ';
       request += name;
       request += L'.';
-      request += attributes[i];
+      request += *attributes[i];
     }
     wchar_t* raw = GveDescribe(report, request.c_str());
     if (!raw) return;
@@ -615,7 +657,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
     if (alone) {
       std::wstring single;
       BatchAnswer& answer = (*answers)[next];
-      if (Ask(name + L"." + attributes[next], &single)) {
+      if (Ask(name + L"." + *attributes[next], &single)) {
         answer.state = BatchAnswer::kText;
         answer.text = single;
       } else {
@@ -806,7 +848,7 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
       item.fetched = true;
       // Those that failed last go last: a failure ends a call, and one at the end ends
       // nothing still to ask.
-      std::vector<std::wstring> asked;
+      std::vector<const std::wstring*> asked;
       std::vector<size_t> where;
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
@@ -818,7 +860,7 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
               record(at, shared);
               continue;
             }
-            asked.push_back(*attributeNames[at]);
+            asked.push_back(attributeNames[at]);
             where.push_back(i);
           }
       std::vector<BatchAnswer> answers;
@@ -829,7 +871,7 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
         const size_t at = list[where[i]].first;
         if (at < item.asked.size() && item.asked[at]) continue;
         record(at, answers[i].state == BatchAnswer::kText
-                       ? Keep(AnswerText(item.engineName + L"." + asked[i], std::move(answers[i].text)))
+                       ? Keep(InForm(ItemAnswerForm(item, at), std::move(answers[i].text)))
                        : nullptr);
         NoteDefault(item, at, item.answers[at]);
       }
