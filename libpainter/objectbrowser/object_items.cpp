@@ -16,6 +16,7 @@
 #include "kxdevcore/kxdevcore_migrate.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
+#include "kxruntime/rt_group.h"
 #include "kxruntime/rt_meta.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
@@ -367,6 +368,22 @@ class CBR_TextItem final : public CUB_ObjectItem {
 
 // ---- Category items.
 
+// Whether a script's source has a body: text left after its first line (up to the first
+// ";" or line feed) and its last line (from the line break before its last word); an empty
+// declaration block counts as none.
+bool HasBody(const std::wstring& source) {
+  const size_t first = source.find_first_of(L";\n");
+  if (first == std::wstring::npos) return false;
+  std::wstring rest = source.substr(first + 1);
+  const size_t end = rest.find_last_not_of(L" \t\r\n");
+  if (end == std::wstring::npos) return false;
+  const size_t word = rest.find_last_of(L" \t\r\n", end);
+  const size_t brk = word == std::wstring::npos ? std::wstring::npos : rest.find_last_of(L'\n', word);
+  rest = brk == std::wstring::npos ? std::wstring() : rest.substr(0, brk + 1);
+  if (rest == L"type variables\r\nend variables\r\n" || rest == L"type variables\nend variables\n") return false;
+  return rest.find_first_not_of(L" \t\r\n") != std::wstring::npos;
+}
+
 // A script of a class with the class that declares it (its index is that class's).
 struct Script {
   uint32_t owner;
@@ -587,6 +604,15 @@ class CBR_CategoryItem final : public CUB_ObjectItem {
     return scripts;
   }
 
+  bool OwnBody(const Script& s) {
+    const uint16_t group = static_cast<uint16_t>(s.owner & 0xFFFF);
+    if (group == kSystemGroup) return false;
+    RtClassGroup* owner = RtGetClassGroup(Session(), group);
+    RtClassEntry* entry = owner ? RtGroupEntry(Session(), owner, RT_HANDLE_CLASS(s.owner)) : nullptr;
+    RtTextSlot* slot = entry ? RtScriptSourceSlot(Session(), entry, s.index) : nullptr;
+    return slot && slot->text && HasBody(slot->text);
+  }
+
   HRESULT ListScripts(IKcObjectList* list, bool events) {
     const uint32_t handle = NestedClass();
     if (!HasClass(handle)) return E_FAIL;
@@ -620,11 +646,12 @@ class CBR_CategoryItem final : public CUB_ObjectItem {
             text += std::wstring(t ? L", " : L"") + (thrown ? thrown : L"");
           }
         }
-        const HRESULT result = AddMember(list, text,
-                                         {{L"browse", pass == 1 ? L"x"
-                                                      : events  ? L"e"
-                                                                : L"f"},
-                                          {L"vtableid", std::to_wstring(s.index)}});
+        // A script of the class's own with a body is marked.
+        std::optional<std::wstring> own;
+        if (s.owner == handle && OwnBody(s)) own = L"1";
+        const wchar_t* kind = pass == 1 ? L"x" : events ? L"e" : L"f";
+        const HRESULT result =
+            AddMember(list, text, {{L"browse", kind}, {L"vtableid", std::to_wstring(s.index)}, {L"ScriptType", own}});
         if (FAILED(result)) return result;
       }
     return S_OK;

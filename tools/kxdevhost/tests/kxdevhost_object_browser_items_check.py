@@ -144,6 +144,7 @@ with temp_dir() as folder:
     checks.equal("the functions", labels(nodes, "Functions"), [prototype])
     urls = {label: url for _, label, url in nodes.get(("Functions",), [])}
     checks.true("the function's script index: %s" % urls, "browse=f&vtableid=0" in urls.get(prototype, ""))
+    checks.true("a script of its own with a body is marked", "ScriptType=1" in urls.get(prototype, ""))
     checks.equal("an event category lists no create or destroy", [e for e in labels(nodes, "Events")
                                                                   if e in ("create ( )", "destroy ( )")], [])
     checks.equal("the controls", labels(nodes, "Controls"), ["uo_panel"])
@@ -174,8 +175,10 @@ with temp_dir() as folder:
     closed, opened = image(lines, "ImageIndex", 0), image(lines, "ExpandedImageIndex")
     checks.true("a category's closed and open pictures: %s %s" % (closed, opened),
                 closed is not None and opened == closed + 1)
-    checks.true("the pictures of a function and an instance variable: %s %s" % (function_image, variable_image),
-                function_image is not None and variable_image == function_image + 3)
+    # Strip 8169: a function's picture is 3 after the first, an instance variable's 6; a
+    # function with a script of its own three before.
+    checks.true("the pictures of an own function and an instance variable: %s %s" % (function_image, variable_image),
+                function_image is not None and variable_image == function_image + 6)
     checks.true("a variable's paste text: its name: %s" % lines, any("[ii_count]" in line for line in lines))
     checks.true("a variable has no menu", "0x80004005" in lines and "1630 &Edit" not in lines)
     # A text item made again from its URL has no kind: its paste is its label.
