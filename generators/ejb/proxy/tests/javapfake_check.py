@@ -116,6 +116,13 @@ for args, out, err, rc in cases:
     checks.equal(f"standard error of {what}", WINE_NOISE.sub(b"", proc.stderr), err)
     checks.equal(f"exit code of {what}", proc.returncode, rc)
 
+# A folder named through ".." and with forward slashes is the same folder.
+roundabout = (windows_path(work) + "/outside-of/../" + os.path.basename(replay)).replace("\\", "/")
+proc = subprocess.run([WINE_RUN, FAKE, "-s", "-public", "aux.Foo"], env=dict(env, KX_JAVAP_DIR=roundabout,
+                      KX_JAVAP_LOG=windows_path(os.path.join(work, "roundabout.log"))), stdout=subprocess.PIPE,
+                      stderr=subprocess.PIPE, timeout=120)
+checks.equal("a folder through ..", (proc.stdout, proc.returncode), (b"not the device\r\n", 0))
+
 # One line per run, the command line as the program got it.
 program = windows_path(FAKE)
 with open(log, "rb") as f:

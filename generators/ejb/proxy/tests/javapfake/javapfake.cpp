@@ -79,9 +79,16 @@ int main() {
   const std::string name = LastArgument();
   std::string folder = Environment("KX_JAVAP_DIR");
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-  // A drive path is read as "\\?\" + the path, so that a class of a package named like a
-  // device (aux.Foo) reads its recording, not the device.
+  // A drive path is read as "\\?\" + the full path (its "..", "." and "/" resolved first,
+  // which the prefix no longer does), so that a class of a package named like a device
+  // (aux.Foo) reads its recording, not the device.
   if (folder.size() > 2 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/')) {
+    std::string full(MAX_PATH * 4, '\0');
+    const DWORD length = GetFullPathNameA(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length > 0 && length < full.size()) {
+      full.resize(length);
+      folder = full;
+    }
     for (char& c : folder)
       if (c == '/') c = '\\';
     folder = "\\\\?\\" + folder;
