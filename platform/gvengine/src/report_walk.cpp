@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <deque>
@@ -156,6 +157,9 @@ struct Item {
   // By group number (see GveWalk::groupNumbers): whether its line names nothing of the group
   // (0 not yet known, 1 it names it, 2 it names nothing).
   std::vector<unsigned char> leftToDefault;
+  // The heads of the names in its line (see LineHeads), made on first use.
+  std::vector<std::pair<uint32_t, uint32_t>> heads;
+  bool headsMade = false;
 };
 
 // One request of a batch: not known (asked alone), none, or a text.
@@ -303,6 +307,40 @@ bool LineNames(const std::wstring& line, const std::wstring& word) {
   for (size_t at = line.find(word); at != std::wstring::npos; at = line.find(word, at + 1))
     if (at > 0 && (iswspace(line[at - 1]) || line[at - 1] == L'(')) return true;
   return false;
+}
+
+// A character of an attribute's name as a group word spells it.
+bool NameChar(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
+}
+
+// Whether the word is one LineHeads answers for: name characters ending with "." or "=".
+bool HeadWord(const std::wstring& word) {
+  if (word.size() < 2 || (word.back() != L'.' && word.back() != L'=')) return false;
+  for (size_t i = 0; i + 1 < word.size(); ++i)
+    if (!NameChar(word[i])) return false;
+  return true;
+}
+
+// Every word LineNames finds in the line, of the words HeadWord takes, as (start, length)
+// sorted by their texts: at each place after a blank or "(", the run of name characters
+// there up to each of its dots ("tooltip.") and, when "=" follows it, the run with its "="
+// ("font.face=").
+std::vector<std::pair<uint32_t, uint32_t>> LineHeads(const std::wstring& line) {
+  std::vector<std::pair<uint32_t, uint32_t>> heads;
+  for (size_t at = 1; at < line.size(); ++at) {
+    if (!(iswspace(line[at - 1]) || line[at - 1] == L'(')) continue;
+    size_t end = at;
+    for (; end < line.size() && NameChar(line[end]); ++end)
+      if (line[end] == L'.') heads.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at));
+    if (end > at && end < line.size() && line[end] == L'=')
+      heads.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at));
+  }
+  auto text = [&](const std::pair<uint32_t, uint32_t>& head) {
+    return std::wstring_view(line.data() + head.first, head.second);
+  };
+  std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) { return text(a) < text(b); });
+  return heads;
 }
 
 // A control's line of the source, when it stands whole on one line: "KIND(... )", its
@@ -564,8 +602,22 @@ struct GveWalk {
     if (word.empty()) return false;
     const size_t group = groupNumbers[id];
     if (group >= item.leftToDefault.size()) item.leftToDefault.resize(groupsByWord.size(), 0);
-    if (!item.leftToDefault[group]) item.leftToDefault[group] = LineNames(item.line, word) ? 1 : 2;
+    if (!item.leftToDefault[group]) item.leftToDefault[group] = ItemLineNames(item, word) ? 1 : 2;
     return item.leftToDefault[group] == 2;
+  }
+  // LineNames over the item's line, through the heads of its names for a word they answer.
+  static bool ItemLineNames(Item& item, const std::wstring& word) {
+    if (!HeadWord(word)) return LineNames(item.line, word);
+    if (!item.headsMade) {
+      item.heads = LineHeads(item.line);
+      item.headsMade = true;
+    }
+    const std::wstring_view wanted(word);
+    auto found =
+        std::lower_bound(item.heads.begin(), item.heads.end(), wanted, [&](const auto& head, std::wstring_view w) {
+          return std::wstring_view(item.line.data() + head.first, head.second) < w;
+        });
+    return found != item.heads.end() && std::wstring_view(item.line.data() + found->first, found->second) == wanted;
   }
   bool Default(Item& item, size_t id, const wchar_t** value) {
     if (!LeftToDefault(item, id)) return false;
