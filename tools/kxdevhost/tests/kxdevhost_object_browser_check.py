@@ -3,135 +3,22 @@ fixture application of two libraries: each tab's left pane (application, window,
 function, structure, system objects, data types), a name of both libraries listed once, the
 user objects' inheritance tree, the member headings per tab and their members with images,
 the legend of a member, Copy read back from the clipboard (--clip-data 13, UTF-16) and Paste
-handed to the script editor, a request for a control nested in a window, one browser per
-context, the menus of the Datatype tab, Edit asking the frame for the window's painter, the
-settings written at close and read at the next open, and the Document window's RTF whose
-text unrtf reads back. The Korlang branch (PL_KorlangBrowser) beside a host tree view's own
-items: its headings filled on expansion, the host's walk of the tree meeting only its own
-items, the drag texts of a data type, an enumerated value and a function, a right click
-dropped."""
+handed to the script editor, the menus of the Datatype tab, Edit asking the frame for the
+window's painter, the settings written at close and read at the next open, and the Document
+window's RTF whose text unrtf reads back. The requests and the Korlang branch are
+kxdevhost_object_browser_requests_check.py's."""
 # kx_add_test: CLIPBOARD FOCUS
 import os
-import random
 import subprocess
 
-from kxcheck import Checks, put_entry, run, temp_dir, windows_path
+from kxcheck import Checks, temp_dir
+from object_browser_fixture import DATATYPES, items, make_app, ob
 
 checks = Checks()
 ROOT = "Software\\KxdevhostObjectBrowser\\%d" % os.getpid()
 
-WINDOW = """forward
-global type w_main from window
-end type
-type uo_panel from userobject within w_main
-end type
-end forward
-
-global type w_main from window
-uo_panel uo_panel
-end type
-global w_main w_main
-
-type variables
-public integer ii_count
-private string is_names[]
-end variables
-
-forward prototypes
-public function integer of_find (string as_name, integer ai_start)
-end prototypes
-
-public function integer of_find (string as_name, integer ai_start);return 1
-end function
-
-type uo_panel from userobject within w_main
-end type
-"""
-BASE = """forward
-global type u_base from nonvisualobject
-end type
-end forward
-
-global type u_base from nonvisualobject
-end type
-global u_base u_base
-
-forward prototypes
-public function long of_base ()
-end prototypes
-
-public function long of_base ();return 0
-end function
-"""
-CHILD = """forward
-global type u_child from u_base
-end type
-end forward
-
-global type u_child from u_base
-end type
-global u_child u_child
-"""
-FUNCTION = """global type f_add from function_object
-end type
-
-forward prototypes
-global function long f_add (long a)
-end prototypes
-
-global function long f_add (long a);return a + 1
-end function
-"""
-STRUCTURE = """global type s_point from structure
-\tlong x
-\tlong y
-end type
-"""
-DATATYPES = ["any", "blob", "boolean", "byte", "char", "character", "date", "datetime", "dec", "decimal", "double",
-             "int", "integer", "long", "longlong", "longptr", "real", "string", "time", "uint", "ulong",
-             "unsignedint", "unsignedinteger", "unsignedlong"]
-
-
-def text(source):
-    return source.replace("\n", "\r\n").encode("utf-16-le")
-
-
-def items(lines, start):
-    """The item lines of a pane dump that follows line `start`: up to the next line that is no item."""
-    out = []
-    for line in lines[start + 1:]:
-        if " image=" not in line:
-            break
-        out.append(line)
-    return out
-
-
 with temp_dir() as folder:
-    one, two = os.path.join(folder, "one.kxl"), os.path.join(folder, "two.kxl")
-    run("kxdevhost", "--mode", "1", "--reg-root", ROOT, "--generate-app", windows_path(one), "a_app")
-    for name, source in (("w_main.srw", WINDOW), ("u_base.sru", BASE), ("u_child.sru", CHILD),
-                         ("f_add.srf", FUNCTION), ("s_point.srs", STRUCTURE)):
-        put_entry(windows_path(one), name, text(source))
-    run("kxlibtool", "create", windows_path(two), "--unicode")
-    put_entry(windows_path(two), "w_main.srw", text(WINDOW))
-    ini = os.path.join(folder, "kx.ini")
-    with open(ini, "w") as f:
-        f.write("[Other]\r\nkept=1\r\n")
-
-    def host(*args):
-        out = run("kxdevhost", "--mode", "1", "--reg-root", ROOT, "--ini", windows_path(ini), "--open", "a_app",
-                  windows_path(one), "-", "1", "0", "--set-liblist", windows_path(one), "a_app",
-                  windows_path(one) + ";" + windows_path(two), "0", "--objbrowser", "open", *args)[1]
-        return [line for line in out.splitlines() if not line.startswith(("wine:", "notify ", "bnotify "))]
-
-    def ob(*ops):
-        """Each operation of --objbrowser in turn: its name, then its argument (the rest of the
-        text); "pane" takes two."""
-        args = []
-        for op in ops:
-            name, _, rest = op.partition(" ")
-            args += ["--objbrowser", name] + (rest.split(" ", 1) if name == "pane" else [rest] if rest else [])
-        return args
+    host, ini = make_app(folder, ROOT)
 
     # Each tab's left pane.
     lines = host(*ob("left", "tab 2", "left", "tab 4", "left", "tab 5", "left", "tab 9", "left", "tab 10", "left",
@@ -200,32 +87,6 @@ with temp_dir() as folder:
     checks.true("Paste hands the text to the editor: %s" % lines[-3:],
                 "editor 1075 w_main.of_find ( string as_name, integer ai_start )" in lines)
 
-    # A request for a control nested in a window: the Window tab, the window expanded, the
-    # control selected; the "(Untitled)" item of the request is gone. A second open shows
-    # the same window: after one close none is left.
-    lines = host("w_main.uo_panel", *ob("left", "right"), "--objbrowser", "open", "u_base", *ob("left", "close"))
-    first = lines.index("opened")
-    checks.equal("the window expanded to its control", items(lines, first)[:3],
-                 ["a_app_main image=3 +", "w_main image=3", "  uo_panel image=31"])
-    checks.equal("the same window shows the next request, selected and expanded",
-                 items(lines, lines.index("opened", first + 1)),
-                 ["u_base image=31", "  < Empty List > image=65534", "u_child image=31 +"])
-    checks.equal("one window per context", lines[-1], "closed")
-
-    # Fuzz: requests of any class handle (no class, another group's, random words), then
-    # tabs: the browser shows what it can and the host ends normally.
-    rng = random.Random(91)
-    handles = [0xC0000000, 0xFFFFFFFF, 0, 0x0001FFFE, 0xC000FFFE] + [rng.getrandbits(32) for _ in range(40)]
-    fuzz = []
-    for handle in handles:
-        fuzz += ["--objbrowser", "open-handle", "0x%08x" % handle]
-    for tab in [rng.randrange(13) for _ in range(30)]:
-        fuzz += ["--objbrowser", "tab", str(tab)]
-    lines = host(*fuzz, *ob("tab 2", "left"))
-    checks.equal("every request is taken", lines.count("opened"), len(handles) + 1)
-    checks.equal("the browser still lists the windows", items(lines, lines.index("tab 2 Window", len(lines) - 4)),
-                 ["a_app_main image=3 +", "w_main image=3 +"])
-
     # Window to Datatype: the left pane alone, Show Hierarchy, Edit and Regenerate greyed.
     lines = host(*ob("tab 2", "tab 10", "menu left"))
     menu = lines[lines.index("tab 10 Datatype") + 1:]
@@ -260,33 +121,5 @@ with temp_dir() as folder:
                            cwd=folder).stdout.decode("utf-8", "replace")
     for word in ("Window List", "w_main", "a_app_main", "of_find", "Functions"):
         checks.true("the document holds %r" % word, word in shown)
-
-# The Korlang branch in a host's tree view of two items of its own.
-KORLANG = ["--kbrowser", "new", "--kbrowser", "host"]
-for path in ("Korlang>Data Types", "Korlang>Enumerations", "Korlang>Enumerations>alignment", "Korlang>System Functions",
-             "Korlang>System Classes", "Korlang>System Classes>message", "Korlang>Data Types"):
-    KORLANG += ["--kbrowser", "expand", path]
-KORLANG += ["--kbrowser", "dump", "--kbrowser", "paste", "Korlang>Data Types>any", "--kbrowser", "paste",
-            "Korlang>Enumerations>alignment>left!", "--kbrowser", "paste",
-            "Korlang>System Functions>abs ( readonly any value )  returns any", "--kbrowser", "rclick",
-            "Korlang>Data Types>blob", "--kbrowser", "host"]
-out = run("kxdevhost", "--mode", "1", "--reg-root", ROOT, *KORLANG)[1]
-lines = [line for line in out.splitlines() if not line.startswith(("wine:", "notify "))]
-checks.equal("started", lines[0], "korlang 0x00000000")
-checks.equal("the host's walk meets its own items only", lines[1:3], ["first", "second"])
-checks.equal("and after the expansions too", lines[-2:], ["first", "second"])
-tree = [line.split(" image=")[0] for line in lines if " image=" in line]
-checks.equal("the branch after the host's items", tree[:3], ["first", "second", "Korlang"])
-checks.equal("its four headings in order", [line.strip() for line in tree if line.startswith("  ") and
-                                            not line.startswith("   ")],
-             ["System Classes", "System Functions", "Enumerations", "Data Types"])
-types = [line.strip() for line in tree if line.startswith("    ")]
-checks.true("the data types once, case-insensitive order", types[-24:] == DATATYPES)
-checks.true("an enumerated type's values: %s" % tree, "      left!" in tree and "      center!" in tree)
-checks.true("a system class's headings", "      Properties" in tree and "      Functions" in tree)
-checks.equal("the drag texts", [line for line in lines if line.startswith("drop ")],
-             ["drop any", "drop left!", "drop abs( /*readonly any value*/ )"])
-checks.equal("a right click changes nothing", [line for line in lines if line.startswith("selected ")],
-             ["selected -"])
 
 checks.done()
