@@ -109,9 +109,18 @@ std::wstring RollbackImageFolder(const wchar_t* library) {
 }
 
 void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*>& entries) {
+  // Entries of one library in a row share one opening of it (and its image folder).
+  KCLIB library = nullptr;
+  const wchar_t* opened = nullptr;
+  std::wstring folder;
   for (PL_ImportEntry* entry : entries) {
     if (!(entry->flags & PL_IMPORT_ENTRY)) continue;
-    KCLIB library = KcLibOpen(context->pool, entry->library, KC_LIB_READWRITE, 0);
+    if (!opened || !entry->library || _wcsicmp(opened, entry->library) != 0) {
+      if (library) KcLibClose(library);
+      library = KcLibOpen(context->pool, entry->library, KC_LIB_READWRITE, 0);
+      opened = library ? entry->library : nullptr;
+      if (library) folder = RollbackImageFolder(entry->library);
+    }
     if (!library) {
       entry->status = 7097;
       entry->flags &= ~PL_IMPORT_ENTRY;
@@ -120,12 +129,10 @@ void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*
     uint32_t length = 0;
     wchar_t* text = KcLibEntryExportText(library, context->pool, entry->objectName, &length);
     const bool absent = !text && KcLibEntryFind(library, entry->objectName) == KC_LIB_E_NOT_FOUND;
-    KcLibClose(library);
     if (!text) {
       if (absent) entry->flags |= PL_IMPORT_NEW;
       continue;
     }
-    const std::wstring folder = RollbackImageFolder(entry->library);
     const std::wstring image = folder + entry->objectName;
     const bool written = !folder.empty() && !LeavesFolder(entry->objectName) && image.size() <= MAX_PATH &&
                          WriteSourceFile(image, std::wstring(text, length), FILE_ATTRIBUTE_READONLY, 1);
@@ -137,6 +144,7 @@ void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*
       entry->flags &= ~PL_IMPORT_ENTRY;
     }
   }
+  if (library) KcLibClose(library);
 }
 
 void LogRollbackImageFailures(const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries) {
@@ -198,16 +206,20 @@ bool RollbackImport(SyIdeContext* context, const kxscc::LogTarget& log, const st
 }
 
 void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries) {
+  std::vector<std::wstring> folders;
   for (PL_ImportEntry* entry : entries) {
     if (!entry->rollbackImage) continue;
     SetFileAttributesW(entry->rollbackImage, FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(entry->rollbackImage) && GetLastError() != ERROR_FILE_NOT_FOUND)
       Log(log, kxscc::FormatText(7029, static_cast<long>(GetLastError()), kxscc::LoadText(7028).c_str()));
-    // The library's image folder goes with its last image.
     const std::wstring image = entry->rollbackImage;
     const size_t slash = image.find_last_of(L'\\');
-    if (slash != std::wstring::npos) RemoveDirectoryW(image.substr(0, slash).c_str());
+    if (slash == std::wstring::npos) continue;
+    const std::wstring folder = image.substr(0, slash);
+    if (folders.empty() || _wcsicmp(folders.back().c_str(), folder.c_str()) != 0) folders.push_back(folder);
   }
+  // Each library's image folder goes after its last image.
+  for (const std::wstring& folder : folders) RemoveDirectoryW(folder.c_str());
 }
 
 namespace {

@@ -57,17 +57,19 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A file whose attributes are already the ones asked for is left alone.
 void MakeReadOnly(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | (attributes & FILE_ATTRIBUTE_ARCHIVE));
+  const DWORD wanted = FILE_ATTRIBUTE_READONLY | (attributes & FILE_ATTRIBUTE_ARCHIVE);
+  if (attributes != wanted) SetFileAttributesA(path.c_str(), wanted);
 }
 
 void MakeWritable(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(),
-                     (attributes & FILE_ATTRIBUTE_ARCHIVE) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_NORMAL);
+  const DWORD wanted = (attributes & FILE_ATTRIBUTE_ARCHIVE) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_NORMAL;
+  if (attributes != wanted) SetFileAttributesA(path.c_str(), wanted);
 }
 
 namespace {
