@@ -1117,30 +1117,31 @@ namespace {
 // a name and every request for the second reaches the first. In the source as the engine
 // writes it (each control a line "kind(name=NAME ..."), every later control of a name
 // already used is given a name of its own ("NAME_2", ... that neither the source nor another
-// control uses): true when one was renamed.
-bool NameControlsApart(std::wstring* syntax, const std::set<std::wstring>& sourceNames) {
+// control uses) in a copy of the source in `syntax`: true when one was renamed.
+bool NameControlsApart(const std::wstring& source, const std::set<std::wstring>& sourceNames, std::wstring* syntax) {
   static const std::wstring key = L"(name=";
   std::set<std::wstring> seen;
   std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
-  std::set<std::wstring> used = sourceNames;
-  for (size_t line = 0; line < syntax->size();) {
+  for (size_t line = 0; line < source.size();) {
     size_t word = line;
-    while (word < syntax->size() && iswalpha((*syntax)[word])) ++word;
-    if (word > line && syntax->compare(word, key.size(), key) == 0) {
+    while (word < source.size() && iswalpha(source[word])) ++word;
+    if (word > line && source.compare(word, key.size(), key) == 0) {
       const size_t start = word + key.size();
       size_t end = start;
-      while (end < syntax->size() && (iswalnum((*syntax)[end]) || (*syntax)[end] == L'_' || (*syntax)[end] == L'$'))
-        ++end;
-      const std::wstring name = Lower(syntax->substr(start, end - start));
-      if (!name.empty()) {
-        used.insert(name);
-        if (!seen.insert(name).second) repeats.emplace_back(start, end - start);
-      }
+      while (end < source.size() && (iswalnum(source[end]) || source[end] == L'_' || source[end] == L'$')) ++end;
+      std::wstring name = Lower(source.substr(start, end - start));
+      if (!name.empty() && !seen.insert(std::move(name)).second) repeats.emplace_back(start, end - start);
     }
-    const size_t next = syntax->find(L'\n', line);
+    const size_t next = source.find(L'\n', line);
     if (next == std::wstring::npos) break;
     line = next + 1;
   }
+  if (repeats.empty()) return false;
+  // The copy is made only when a name repeats: the names in use are the source's and those
+  // of every control.
+  *syntax = source;
+  std::set<std::wstring> used = sourceNames;
+  used.insert(seen.begin(), seen.end());
   // From the back, so that the places before stay where they are.
   for (auto repeat = repeats.rbegin(); repeat != repeats.rend(); ++repeat) {
     const std::wstring base = Lower(syntax->substr(repeat->first, repeat->second));
@@ -1152,7 +1153,7 @@ bool NameControlsApart(std::wstring* syntax, const std::set<std::wstring>& sourc
     used.insert(made);
     syntax->replace(repeat->first, repeat->second, made);
   }
-  return !repeats.empty();
+  return true;
 }
 
 }  // namespace
@@ -1168,15 +1169,15 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // The source first. Asking for the object list names the unnamed controls of the report
   // asked, so unless the caller lets it change the walk asks a copy built from the source
   // and leaves the caller's as it is.
-  if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = answer;
+  if (walk->Ask(L"gridvale.syntax", &answer)) walk->syntax = std::move(answer);
   walk->lowerSyntax = Lower(walk->syntax);
   walk->CollectSourceNames();
   // A crosstab (processing 4) answers a list its source fails on all by itself.
   walk->batching = walk->Ask(L"gridvale.processing", &answer) && _wtoi(answer.c_str()) != 4;
   // Controls that share a name are asked through a copy in which each has its own; the
   // walk's source is then that copy's, so that whoever writes it back addresses each alone.
-  std::wstring apart = walk->syntax;
-  const bool renamed = NameControlsApart(&apart, walk->sourceNames);
+  std::wstring apart;
+  const bool renamed = NameControlsApart(walk->syntax, walk->sourceNames, &apart);
   if (!mayChange || renamed) {
     GveObject* copy = walk->syntax.empty()
                           ? nullptr
@@ -1185,8 +1186,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       walk->copy = copy;
       walk->report = copy;
       if (renamed) {
-        walk->syntax = apart;
-        walk->lowerSyntax = Lower(apart);
+        walk->syntax = std::move(apart);
+        walk->lowerSyntax = Lower(walk->syntax);
       }
     }
   }
