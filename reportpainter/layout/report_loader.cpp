@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <string_view>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -133,14 +134,34 @@ const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.button
 // own.
 bool NamesPrinter(GveWalk* walk) {
   const wchar_t* syntax = GveWalkSyntax(walk);
-  std::wstring text = syntax ? syntax : L"";
+  const std::wstring_view text = syntax ? syntax : L"";
   // ASCII letters folded inline: the run-time's towlower takes a locale lookup a character.
-  for (wchar_t& c : text)
-    c = c < 0x80 ? (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) : static_cast<wchar_t>(towlower(c));
-  size_t start = text.rfind(L"gridvale", 0) == 0 ? 0 : text.find(L"\ngridvale");
-  if (start == std::wstring::npos) return false;
+  auto fold = [](wchar_t c) {
+    return c < 0x80 ? (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) : static_cast<wchar_t>(towlower(c));
+  };
+  // The first line (or the text's start) that begins "gridvale" in any case: only that line
+  // is folded, not the whole source.
+  auto begins = [&](size_t at) {
+    static const wchar_t kWord[] = L"gridvale";
+    if (text.size() - at < 8) return false;
+    for (size_t i = 0; i < 8; ++i)
+      if (fold(text[at + i]) != kWord[i]) return false;
+    return true;
+  };
+  size_t start = std::wstring_view::npos;
+  if (begins(0)) {
+    start = 0;
+  } else {
+    for (size_t at = text.find(L'\n'); at != std::wstring_view::npos; at = text.find(L'\n', at + 1))
+      if (begins(at + 1)) {
+        start = at;
+        break;
+      }
+  }
+  if (start == std::wstring_view::npos) return false;
   const size_t end = text.find(L'\n', start + 1);
-  const std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+  std::wstring line(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+  for (wchar_t& c : line) c = fold(c);
   for (const wchar_t* key : {L" print.printername=", L"(print.printername="}) {
     const size_t at = line.find(key);
     if (at == std::wstring::npos) continue;
