@@ -6,6 +6,7 @@
 // value that does not fit is dropped and marks the build as overflowed.
 #pragma once
 
+#include <emmintrin.h>
 #include <stdint.h>
 
 #include <functional>
@@ -48,8 +49,14 @@ struct GVCrosstabKey {
   const wchar_t* text = nullptr;
   GVCrosstabValue::Kind kind = GVCrosstabValue::Null;
 
-  // -0 is taken as 0, so that equal keys show the same text.
-  static GVCrosstabKey OfNumber(double value) { return {value == 0 ? 0.0 : value, nullptr, GVCrosstabValue::Number}; }
+  // -0 is taken as 0, so that equal keys show the same text: the value with every bit
+  // cleared where it equals 0, any other value (a NaN too) as it is. In the vector registers:
+  // the select the compiler makes of "value == 0 ? 0.0 : value" goes through memory.
+  static GVCrosstabKey OfNumber(double value) {
+    const __m128d number = _mm_set_sd(value);
+    const double kept = _mm_cvtsd_f64(_mm_andnot_pd(_mm_cmpeq_sd(number, _mm_setzero_pd()), number));
+    return {kept, nullptr, GVCrosstabValue::Number};
+  }
   static GVCrosstabKey OfText(const wchar_t* value) { return {0, value ? value : L"", GVCrosstabValue::Text}; }
   // The key as a value (a number without its text).
   GVCrosstabValue Value() const;

@@ -6,7 +6,9 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -516,6 +518,55 @@ TEST(CrosstabBuild, KeysAreTuplesNotJoinedTexts) {
   // The first group closes its outer level ("x" ends), the last closes every outer level.
   EXPECT_EQ(build.Columns()[2].closedLevels, 1);
   EXPECT_EQ(build.Columns()[3].closedLevels, 1);
+}
+
+TEST(CrosstabBuild, ANumberKeyTakesMinusZeroAsZeroAndKeepsEveryOtherValueBitForBit) {
+  auto bits = [](double value) {
+    uint64_t word;
+    memcpy(&word, &value, sizeof word);
+    return word;
+  };
+  const double quietNaN = std::numeric_limits<double>::quiet_NaN();
+  const double signalingNaN = std::numeric_limits<double>::signaling_NaN();
+  const struct {
+    double value, key;
+  } cases[] = {{-0.0, 0.0},
+               {0.0, 0.0},
+               {1.5, 1.5},
+               {-2, -2},
+               {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
+               {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+               {quietNaN, quietNaN},
+               {-signalingNaN, -signalingNaN}};
+  for (const auto& c : cases) {
+    const GVCrosstabKey key = GVCrosstabKey::OfNumber(c.value);
+    EXPECT_EQ(key.kind, GVCrosstabValue::Number);
+    EXPECT_EQ(key.text, nullptr);
+    EXPECT_EQ(bits(key.number), bits(c.key)) << c.value;
+  }
+}
+
+// Source rows with a number as the column key.
+class NumberColumnSource : public GVCrosstabSource {
+ public:
+  explicit NumberColumnSource(std::vector<std::pair<double, std::wstring>> rows) : rows_(std::move(rows)) {}
+  int32_t RowCount() const override { return static_cast<int32_t>(rows_.size()); }
+  GVCrosstabKey ColumnKey(int, int32_t row) override { return GVCrosstabKey::OfNumber(rows_[row].first); }
+  GVCrosstabKey RowKey(int, int32_t row) override { return GVCrosstabKey::OfText(rows_[row].second.c_str()); }
+  GVCrosstabValue Value(int, const std::vector<int32_t>& rows) override {
+    return GVCrosstabValue::OfNumber(static_cast<double>(rows.size()), std::wstring());
+  }
+
+ private:
+  std::vector<std::pair<double, std::wstring>> rows_;
+};
+
+TEST(CrosstabBuild, ColumnValuesMinusZeroAndZeroAreOneGroupShownAsZero) {
+  NumberColumnSource source({{-0.0, L"east"}, {2.5, L"east"}, {0.0, L"west"}, {-0.0, L"west"}, {-1, L"east"}});
+  GVCrosstabBuild build(Shape(1, 1, {L"rows"}));
+  ASSERT_TRUE(build.Compute(source));
+  EXPECT_EQ(build.HeaderTexts(), (std::vector<std::wstring>{L"-1", L"0", L"2.5"}));
+  EXPECT_EQ(Grid(build), (std::vector<std::wstring>{L"east|1|1|1", L"west|-|2|-"}));
 }
 
 TEST(CrosstabBuild, GeneratedNamesNeverRepeat) {
