@@ -27,6 +27,7 @@
 //   --lbrowser header N           a click on the header of column N
 //   --lbrowser rows               the headers, then each row's cells, TAB-joined
 //   --lbrowser select LABEL...    selects the rows of those labels
+//   --lbrowser selected           the selected rows, "selected LABEL" each
 //   --lbrowser open LABEL         selects the row and double-clicks it
 //   --lbrowser root URL | back | forward | up | menu LABEL|- | choose ID | picture FILE
 // Each browser notification prints "bnotify 0x%08x LABEL|-" as it arrives; commands that
@@ -705,6 +706,11 @@ void ListOperation(const std::vector<std::wstring>& args, size_t& next) {
       if (row < 0) HostLine(L"row " + label + L" missing");
       else ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
+  } else if (operation == L"selected") {
+    // The selected rows, a line each: "selected LABEL".
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+      HostLine(L"selected " + Cell(list, row, 0));
   } else if (operation == L"up") {
     HostLine(HexCode(static_cast<uint32_t>(shown.browser->GoUp())));
   } else if (operation == L"open") {

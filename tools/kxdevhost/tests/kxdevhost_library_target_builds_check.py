@@ -24,6 +24,7 @@
   file that does not exist refused with its box, then OK makes the runtime library
   (kxlibtool list: every entry but the object sources, each with its bytes); Cancel makes
   none; a runtime library's item opens no dialog;
+- Select All (1268) selects every row of the list view;
 - Build Deployment (20120) on the report project: the current project builds it;
 - Back (20077), Forward (20079) and Up One Level (20081) move the list browser (its history
   read back);
@@ -333,6 +334,12 @@ def view_commands():
     here = os.path.basename(folder)
     checks.equal("back, forward, up: the history after each", [l for l in lines if l.startswith("back ")],
                  ["back 1 My Computer forward 1 " + here, "back 1 app.kxl forward 0 -", "back 1 %s forward 0 -" % here])
+
+    # Select All: every row of the list view.
+    code, lines = host("--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(lib),
+                       "--lbrowser", "select", "w_main", "--frame-command", "1268", "--lbrowser", "selected")
+    checks.equal("select all: every row", sorted(l for l in lines if l.startswith("selected ")),
+                 ["selected p_run", "selected w_main"])
 
     made = os.path.join(folder, "made.kxl")
     code, lines = host("--libpainter", "view", "tree", "--file-answer", "-", "--frame-command", "1610",
