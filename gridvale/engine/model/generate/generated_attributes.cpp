@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 #include "kxcommon/kc_pool.h"
 #include "model/generate/syntax_generator.h"
@@ -137,12 +140,49 @@ void gvGenWriteComputeAttrs(GVSyntaxGenContext* gen) {
       gen, FontPart(gen->columnFontInfo, o.border, o.color, o.backgroundMode, o.backgroundColor, false, 700).c_str());
 }
 
+// The screen's DC and, for the heading (0) and column (1) fonts, the font made from the
+// LOGFONT it was made for and the width of each character measured in it.
+struct GVGenMeasure {
+  HDC dc = nullptr;
+  struct Kind {
+    bool made = false;
+    LOGFONTW logFont{};
+    HFONT font = nullptr;
+    std::unordered_map<wchar_t, LONG> widths;
+  } kinds[2];
+};
+
+void gvGenMeasureDone(GVSyntaxGenContext* gen) {
+  GVGenMeasure* measure = gen ? gen->measure : nullptr;
+  if (!measure) return;
+  for (GVGenMeasure::Kind& kind : measure->kinds)
+    if (kind.font) DeleteObject(kind.font);
+  if (measure->dc) ReleaseDC(nullptr, measure->dc);
+  delete measure;
+  gen->measure = nullptr;
+}
+
 int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int columnFont, int32_t* height,
                          int32_t* width) {
   const GVGenFont& font = columnFont ? gen->columnFontInfo : gen->textFontInfo;
-  HDC dc = GetDC(nullptr);
-  HFONT made = dc ? CreateFontIndirectW(&font.resolved) : nullptr;
-  HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
+  // Each character is measured alone in the font on the screen's DC: the DC and the font
+  // are kept over the generation and a character's width is measured once a font.
+  if (!gen->measure) {
+    gen->measure = new (std::nothrow) GVGenMeasure;
+    if (gen->measure) gen->measure->dc = GetDC(nullptr);
+  }
+  GVGenMeasure* measure = gen->measure;
+  HDC dc = measure ? measure->dc : nullptr;
+  GVGenMeasure::Kind* kind = measure ? &measure->kinds[columnFont ? 1 : 0] : nullptr;
+  if (dc && (!kind->made || memcmp(&kind->logFont, &font.resolved, sizeof(LOGFONTW)) != 0)) {
+    if (kind->font) DeleteObject(kind->font);
+    kind->font = CreateFontIndirectW(&font.resolved);
+    kind->logFont = font.resolved;
+    kind->widths.clear();
+    kind->made = true;
+  }
+  HGDIOBJ old = nullptr;
+  bool selected = false;
   int32_t lines = 1, widest = 0, line = 0;
   for (const wchar_t* p = text ? text : L""; *p; ++p) {
     if (*p == L'\r') {
@@ -152,14 +192,24 @@ int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int colum
       continue;
     }
     if (*p == L'\n') continue;
-    SIZE size{6, 0};
-    if (!dc || !GetTextExtentPoint32W(dc, p, 1, &size)) size.cx = 6;
-    line += size.cx;
+    if (!dc) {
+      line += 6;
+      continue;
+    }
+    auto known = kind->widths.find(*p);
+    if (known == kind->widths.end()) {
+      if (!selected) {
+        old = kind->font ? SelectObject(dc, kind->font) : nullptr;
+        selected = true;
+      }
+      SIZE size{6, 0};
+      if (!GetTextExtentPoint32W(dc, p, 1, &size)) size.cx = 6;
+      known = kind->widths.emplace(*p, size.cx).first;
+    }
+    line += known->second;
   }
   widest = std::max(widest, line);
   if (old) SelectObject(dc, old);
-  if (made) DeleteObject(made);
-  if (dc) ReleaseDC(nullptr, dc);
   const int32_t measured = gvGenPixelsToUnitsY(gen, font.lineHeight * lines);
   if (width) *width = gvGenPixelsToUnitsX(gen, widest);
   if (height) *height = measured;

@@ -146,6 +146,7 @@ wchar_t* Generate(KCPOOL pool, KCSUBPOOL callerSub, const wchar_t* label, GVSynt
       if (gen->text) KcPoolFree(pool, gen->text);
     }
     if (gen->screenFont) DeleteObject(gen->screenFont);
+    gvGenMeasureDone(gen);
     if (gen->columnList) KcDbFreeSelectColumns(gen->transaction, gen->columnList);
   }
   KcSubPoolClose(pool, sub);

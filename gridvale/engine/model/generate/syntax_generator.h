@@ -186,6 +186,10 @@ struct GVSyntaxGenContext {
   // names
   KCHASH names;  // names written so far, made on the first name
   uint16_t nameCounter;
+
+  // The screen's DC and the fonts texts are measured in, with the widths measured so far:
+  // made by the first measure, freed by gvGenMeasureDone.
+  struct GVGenMeasure* measure;
 };
 
 // ---- entries ---------------------------------------------------------------------------
@@ -282,6 +286,8 @@ void gvGenWriteComputeAttrs(GVSyntaxGenContext* gen);
 // The height of `text` in report units; its width in *width (both may be measured in the
 // column font with `columnFont`).
 int32_t gvGenMeasureText(GVSyntaxGenContext* gen, const wchar_t* text, int columnFont, int32_t* height, int32_t* width);
+// Frees what the measures kept (the DC, the fonts, the widths).
+void gvGenMeasureDone(GVSyntaxGenContext* gen);
 // Catalogue edit styles: 1 when the style was found, else 0.
 int gvGenWriteEditStyle(GVSyntaxGenContext* gen, const wchar_t* name);
 int gvGenWriteValues(GVSyntaxGenContext* gen, const wchar_t* name);
