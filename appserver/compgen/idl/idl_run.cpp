@@ -2,9 +2,10 @@
 #include "idl_run.h"
 
 #include <cwchar>
-#include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -48,21 +49,23 @@ bool IsIdentifierChar(wchar_t c) {
   return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
 }
 
-// The identifiers of a text that are not the second part of a scoped name.
-std::vector<std::wstring> Identifiers(const std::wstring& text) {
-  std::vector<std::wstring> found;
-  for (size_t i = 0; i < text.size();) {
-    if (!IsIdentifierChar(text[i])) {
+// Calls `visit(begin, length)` for each identifier of a text that is not the second part of
+// a scoped name, in text order.
+template <class F>
+void EachIdentifier(const std::wstring& text, F&& visit) {
+  const wchar_t* chars = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    if (!IsIdentifierChar(chars[i])) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < text.size() && IsIdentifierChar(text[end])) ++end;
-    const bool scoped = i >= 2 && text[i - 1] == L':' && text[i - 2] == L':';
-    if (!scoped) found.push_back(text.substr(i, end - i));
+    while (end < size && IsIdentifierChar(chars[end])) ++end;
+    const bool scoped = i >= 2 && chars[i - 1] == L':' && chars[i - 2] == L':';
+    if (!scoped) visit(chars + i, end - i);
     i = end;
   }
-  return found;
 }
 
 // The interface a text defines ("\tinterface NAME"), or "".
@@ -77,41 +80,106 @@ std::wstring DefinedInterface(const std::wstring& text) {
 // IDL identifiers compare ignoring case; an escape "_" is no part of the name.
 std::wstring Unescaped(const std::wstring& name) { return !name.empty() && name[0] == L'_' ? name.substr(1) : name; }
 
+// A name folded for look-ups ignoring case: identifiers are ASCII, so A to Z to lower case.
+// False (and `out` unset) for a name with a character outside ASCII.
+bool Folded(const wchar_t* name, size_t length, std::wstring* out) {
+  out->resize(length);
+  for (size_t i = 0; i < length; ++i) {
+    const wchar_t c = name[i];
+    if (c > 0x7F) return false;
+    (*out)[i] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c | 0x20) : c;
+  }
+  return true;
+}
+
+// Names compared ignoring case, looked up by their folded form; a name outside ASCII is
+// compared with each looked-up name instead.
+template <class V>
+class NameTable {
+ public:
+  // The entry of a name, made when new (`made` tells which).
+  V& Insert(const std::wstring& name, bool* made) {
+    std::wstring key;
+    if (Folded(name.data(), name.size(), &key)) {
+      auto entry = folded_.try_emplace(std::move(key));
+      *made = entry.second;
+      return entry.first->second;
+    }
+    for (auto& entry : wide_) {
+      if (_wcsicmp(entry.first.c_str(), name.c_str()) == 0) {
+        *made = false;
+        return entry.second;
+      }
+    }
+    *made = true;
+    wide_.emplace_back(name, V());
+    return wide_.back().second;
+  }
+  // The entry of a name, null when none; `key` is scratch space.
+  V* Find(const wchar_t* name, size_t length, std::wstring* key) {
+    if (Folded(name, length, key)) {
+      auto entry = folded_.find(*key);
+      if (entry != folded_.end()) return &entry->second;
+    }
+    if (wide_.empty()) return nullptr;
+    const std::wstring text(name, length);
+    for (auto& entry : wide_) {
+      if (_wcsicmp(entry.first.c_str(), text.c_str()) == 0) return &entry.second;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unordered_map<std::wstring, V> folded_;
+  std::vector<std::pair<std::wstring, V>> wide_;
+};
+
+struct Definition {
+  size_t at = 0;         // the text defining the interface
+  std::wstring spelled;  // its name as that text writes it
+  bool declared = false;
+};
+
 }  // namespace
 
 void KXOCGDeclareAhead(std::vector<KXOCGIdlText>& texts, const KXOCGTypedefTable& typedefs) {
-  std::map<std::wstring, size_t, Lower> definedAt;
-  std::map<std::wstring, std::wstring, Lower> spelled;
+  NameTable<Definition> defined;
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::wstring name = DefinedInterface(texts[i].text);
-    if (!name.empty() && definedAt.emplace(Unescaped(name), i).second) spelled[Unescaped(name)] = name;
+    if (name.empty()) continue;
+    bool made = false;
+    Definition& definition = defined.Insert(Unescaped(name), &made);
+    if (!made) continue;
+    definition.at = i;
+    definition.spelled = name;
   }
-  std::map<std::wstring, std::wstring, Lower> typedefElement;
+  NameTable<std::wstring> typedefElement;
   for (int t = 0; t < typedefs.GetCount(); ++t) {
     const wchar_t* name = nullptr;
     const wchar_t* element = nullptr;
-    if (typedefs.Name(t, &name) >= 0 && typedefs.ElementType(t, &element) >= 0) typedefElement[name] = element;
+    bool made = false;
+    if (typedefs.Name(t, &name) >= 0 && typedefs.ElementType(t, &element) >= 0)
+      typedefElement.Insert(name, &made) = element;
   }
-  std::set<std::wstring, Lower> declared;
+  std::wstring key;
   for (size_t i = 0; i < texts.size(); ++i) {
     // Names the text uses itself, then those its typedefs use: a typedef stands ahead of the
     // first text using it, so the interface that text defines counts as defined after it.
-    std::vector<std::wstring> used = Identifiers(texts[i].text);
-    const size_t direct = used.size();
-    for (size_t u = 0; u < direct; ++u) {
-      auto typedefEntry = typedefElement.find(used[u]);
-      if (typedefEntry == typedefElement.end()) continue;
-      for (const std::wstring& inner : Identifiers(typedefEntry->second)) used.push_back(inner);
-    }
     std::wstring ahead;
-    for (size_t u = 0; u < used.size(); ++u) {
-      const std::wstring name = Unescaped(used[u]);
-      auto defined = definedAt.find(name);
-      const size_t firstAfter = u < direct ? i + 1 : i;
-      if (defined == definedAt.end() || defined->second < firstAfter || declared.count(name)) continue;
-      declared.insert(name);
-      ahead += L"\tinterface " + spelled[name] + L";\n";
-    }
+    auto use = [&](const wchar_t* name, size_t length, size_t firstAfter) {
+      const bool escaped = length > 0 && name[0] == L'_';
+      Definition* found = defined.Find(name + escaped, length - escaped, &key);
+      if (!found || found->at < firstAfter || found->declared) return;
+      found->declared = true;
+      ahead += L"\tinterface " + found->spelled + L";\n";
+    };
+    std::vector<const std::wstring*> elements;
+    EachIdentifier(texts[i].text, [&](const wchar_t* name, size_t length) {
+      if (const std::wstring* element = typedefElement.Find(name, length, &key)) elements.push_back(element);
+      use(name, length, i + 1);
+    });
+    for (const std::wstring* element : elements)
+      EachIdentifier(*element, [&](const wchar_t* name, size_t length) { use(name, length, i); });
     if (!ahead.empty()) texts[i].text = ahead + texts[i].text;
   }
 }
