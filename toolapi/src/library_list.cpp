@@ -36,9 +36,23 @@ int TilvarIsInLibraryList(Session* session, const wchar_t* path, int normalised)
   int count = 0;
   wchar_t** list = RtGetLibraryList(session->runtime, &count);
   if (!list) return 0;
-  const std::wstring wanted = normalised ? std::wstring(path) : TilvarNormalisePath(path);
+  auto listed = [&](const wchar_t* wanted) {
+    for (int i = 0; i < count; ++i)
+      if (list[i] && _wcsicmp(list[i], wanted) == 0) return 1;
+    return 0;
+  };
   int found = 0;
-  for (int i = 0; i < count && !found; ++i) found = list[i] && _wcsicmp(list[i], wanted.c_str()) == 0;
+  if (normalised || _wcsicmp(path, kDefaultLibrary) == 0) {
+    found = listed(path);
+  } else {
+    // The full path first: the list holds long paths, and a full path equal to one of them
+    // (ignoring case) is its own long form. Only another one is made long (a walk of the
+    // folders) and compared again.
+    wchar_t full[MAX_PATH];
+    const DWORD n = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    found = n > 0 && n < MAX_PATH && listed(full);
+    if (!found) found = listed(TilvarNormalisePath(path).c_str());
+  }
   RtSessionFree(session->runtime, list);
   return found;
 }

@@ -215,6 +215,47 @@ TEST_F(SessionTest, ObjectNames) {
   EXPECT_EQ(Read(library_, L"q_ok.srq"), Wide(L"x"));
 }
 
+// The library list holds each library's full long path: an import names it in any of its
+// forms (another case, its short form, a relative path, a path through "..") and is taken,
+// and a library beside it that is not listed is refused.
+TEST_F(SessionTest, ImportNamesAListedLibraryInAnyOfItsForms) {
+  Ready();
+  const size_t slash = library_.rfind(L'\\');
+  ASSERT_NE(slash, std::wstring::npos);
+  const std::wstring folder = library_.substr(0, slash), file = library_.substr(slash + 1);
+  const size_t parent = folder.rfind(L'\\');
+  ASSERT_NE(parent, std::wstring::npos);
+  std::wstring upper = library_;
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  wchar_t shortPath[MAX_PATH] = {};
+  const DWORD shortLength = GetShortPathNameW(library_.c_str(), shortPath, MAX_PATH);
+  ASSERT_GT(shortLength, 0u);
+  ASSERT_LT(shortLength, static_cast<DWORD>(MAX_PATH));
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  const std::wstring through = folder + L"\\..\\" + folder.substr(parent + 1) + L"\\" + file;
+  const std::wstring other = folder + L"\\b.kxl";
+  ASSERT_EQ(KXTILVAR_LibraryCreate(session_, other.c_str(), L"not listed"), 0);
+  const struct {
+    std::wstring path;
+    const wchar_t* name;
+    int32_t code;
+  } cases[] = {{upper, L"q_upper", 0},  {shortPath, L"q_short", 0}, {file, L"q_relative", 0},
+               {through, L"q_dots", 0}, {other, L"q_unlisted", -6}, {L"b.kxl", L"q_unlisted", -6}};
+  for (const auto& c : cases) {
+    const std::string text = Wide(c.name);
+    EXPECT_EQ(KXTILVAR_CompileEntryImport(session_, c.path.c_str(), c.name, KXTILVAR_QUERY, nullptr, text.data(),
+                                          static_cast<int32_t>(text.size()), nullptr, nullptr),
+              c.code)
+        << Wide(c.path);
+    EXPECT_EQ(Read(library_, (std::wstring(c.name) + L".srq").c_str()), c.code == 0 ? text : "<none>") << Wide(c.path);
+  }
+  EXPECT_EQ(Read(other, L"q_unlisted.srq"), "<none>");
+  SetCurrentDirectoryW(current);
+  DeleteFileW(other.c_str());
+}
+
 TEST_F(SessionTest, ListImportStopsAtTheFirstFailedStage) {
   Ready();
   const std::string a = Wide(L"a"), b = Wide(L"b"), c = Wide(L"c");
