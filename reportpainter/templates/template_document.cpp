@@ -116,34 +116,59 @@ std::wstring pgvTemplateText(IKcString* text) {
 
 namespace {
 
+// The thread's kept items, a list whose head is held in a slot of the thread's own storage
+// (the compiler's thread-local variables go through a lock per access, twice per item).
+// Each kept item knows how many are kept from it on. Reading the slot clears the thread's
+// last error, which is kept for the caller.
 struct FreeItem {
   FreeItem* next;
+  size_t count;
 };
-thread_local FreeItem* t_freeItems = nullptr;
-thread_local size_t t_freeCount = 0;
 constexpr size_t kKeptItems = 1 << 16;
+
+DWORD FreeSlot() {
+  static const DWORD slot = TlsAlloc();
+  return slot;
+}
+
+// A kept item, or null.
+void* TakeKept() {
+  const DWORD slot = FreeSlot();
+  if (slot == TLS_OUT_OF_INDEXES) return nullptr;
+  const DWORD error = GetLastError();
+  auto* item = static_cast<FreeItem*>(TlsGetValue(slot));
+  if (item) TlsSetValue(slot, item->next);
+  SetLastError(error);
+  return item;
+}
+
+// Whether the memory was kept for the next item.
+bool Keep(void* memory) {
+  const DWORD slot = FreeSlot();
+  if (slot == TLS_OUT_OF_INDEXES) return false;
+  const DWORD error = GetLastError();
+  auto* head = static_cast<FreeItem*>(TlsGetValue(slot));
+  SetLastError(error);
+  const size_t kept = head ? head->count : 0;
+  if (kept >= kKeptItems) return false;
+  auto* item = static_cast<FreeItem*>(memory);
+  item->next = head;
+  item->count = kept + 1;
+  TlsSetValue(slot, item);
+  return true;
+}
 
 }  // namespace
 
 void* TemplateItem::operator new(size_t size) {
-  if (size == sizeof(TemplateItem) && t_freeItems) {
-    FreeItem* item = t_freeItems;
-    t_freeItems = item->next;
-    --t_freeCount;
-    return item;
-  }
+  if (size == sizeof(TemplateItem))
+    if (void* kept = TakeKept()) return kept;
   return ::operator new(size);
 }
 
 void TemplateItem::operator delete(void* memory, size_t size) {
   if (!memory) return;
-  if (size == sizeof(TemplateItem) && t_freeCount < kKeptItems) {
-    auto* item = static_cast<FreeItem*>(memory);
-    item->next = t_freeItems;
-    t_freeItems = item;
-    ++t_freeCount;
-    return;
-  }
+  if (size == sizeof(TemplateItem) && Keep(memory)) return;
   ::operator delete(memory);
 }
 
