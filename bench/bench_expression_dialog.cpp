@@ -51,12 +51,14 @@ struct Scene {
 // A host that watches the windows: the dialog shows.
 int CALLBACK Shown(void*, const wchar_t*, const wchar_t*, wchar_t*, int) { return -1; }
 
-// Clicks OK of each dialog as soon as it is up: the click waits in its queue behind
-// WM_INITDIALOG.
+// Clicks OK of each dialog as soon as it is made: the click waits in its queue behind
+// WM_INITDIALOG. A window-creation hook, not a hook on every message: under Wine a hook on
+// sent messages asks the server at each message, which doubled our side's time.
 LRESULT CALLBACK ClickOk(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION) {
-    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
-    if (message->message == WM_INITDIALOG) PostMessageW(message->hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  if (code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
+    if (!(create->lpcs->style & WS_CHILD))
+      PostMessageW(reinterpret_cast<HWND>(wparam), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
@@ -69,7 +71,7 @@ Scene& TheScene() {
     const std::wstring source = Report();
     if (pgvReloadReport(&s.context, source.c_str(), GV_RELOAD_SYNTAX) != 0) Fail("the report was not loaded");
     KcSetDialogAnswerer(Shown, nullptr);
-    if (!SetWindowsHookExW(WH_CALLWNDPROCRET, ClickOk, nullptr, GetCurrentThreadId())) Fail("no hook");
+    if (!SetWindowsHookExW(WH_CBT, ClickOk, nullptr, GetCurrentThreadId())) Fail("no hook");
     return s;
   }();
   return scene;
