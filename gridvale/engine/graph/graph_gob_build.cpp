@@ -259,34 +259,59 @@ struct GroupPair {
   Value series, category;
 };
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
-};
-
 // The groups of a text category without a series, each found by the row's text as it is
-// read (the same groups as the keys of both values give).
+// read (the same groups as the keys of both values give): an open-addressed table of the
+// group numbers by the text's hash, the text compared with the group's category.
 struct TextGroups {
   std::vector<GroupPair>* pairs = nullptr;
-  std::unordered_map<std::wstring, int32_t, TextHash, std::equal_to<>> seen;
+  std::vector<int32_t> slots;    // group + 1, 0 for a free slot; a power of two long
+  std::vector<uint32_t> hashes;  // each group's hash
   int32_t group = -1;
 
   static void Skip(void*, const wchar_t*) {}
   static void Visit(void* data, const wchar_t* text) { static_cast<TextGroups*>(data)->Find(text); }
 
+  size_t SlotOf(uint32_t hash) const { return (hash ^ (hash >> 15)) & (slots.size() - 1); }
+
+  void Place(int32_t g) {
+    const size_t mask = slots.size() - 1;
+    size_t at = SlotOf(hashes[static_cast<size_t>(g)]);
+    while (slots[at]) at = (at + 1) & mask;
+    slots[at] = g + 1;
+  }
+
   void Find(const wchar_t* text) {
     // A null text is the empty text's category (asCategory).
-    const std::wstring_view view(text ? text : L"");
-    auto at = seen.find(view);
-    if (at == seen.end()) {
-      at = seen.emplace(std::wstring(view), static_cast<int32_t>(pairs->size())).first;
-      GroupPair pair;
-      pair.category.typeClass = GV_CLASS_STRING;
-      pair.category.isNull = false;
-      pair.category.text.assign(view);
-      pairs->push_back(std::move(pair));
+    const wchar_t* chars = text ? text : L"";
+    uint32_t hash = 2166136261u;
+    size_t length = 0;
+    for (; chars[length]; ++length) hash = (hash ^ static_cast<uint32_t>(chars[length])) * 16777619u;
+    if (!slots.empty()) {
+      const size_t mask = slots.size() - 1;
+      for (size_t at = SlotOf(hash); slots[at]; at = (at + 1) & mask) {
+        const int32_t g = slots[at] - 1;
+        if (hashes[static_cast<size_t>(g)] != hash) continue;
+        const std::wstring& held = (*pairs)[static_cast<size_t>(g)].category.text;
+        if (held.size() == length && wmemcmp(held.data(), chars, length) == 0) {
+          group = g;
+          return;
+        }
+      }
     }
-    group = at->second;
+    group = static_cast<int32_t>(pairs->size());
+    GroupPair pair;
+    pair.category.typeClass = GV_CLASS_STRING;
+    pair.category.isNull = false;
+    pair.category.text.assign(chars, length);
+    pairs->push_back(std::move(pair));
+    hashes.push_back(hash);
+    if (hashes.size() * 2 > slots.size()) {
+      // Kept at most half full: made anew at twice the size.
+      slots.assign(slots.empty() ? 64 : slots.size() * 2, 0);
+      for (int32_t g = 0; g <= group; ++g) Place(g);
+    } else {
+      Place(group);
+    }
   }
 };
 

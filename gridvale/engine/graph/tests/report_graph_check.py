@@ -43,6 +43,21 @@ def main():
                     "DataCount 1", "GetDataValue 1 1 1", "GetDataValue 1 2 1", "GetDataValue 1 3 1")
         checks.equal("aggregated", got, ["0", "3", "a", "b", "c", "1", "3", "4", "2", "4"])
 
+        # Many categories, each summing its own rows (the graph lists texts in their order):
+        # texts that differ only in case or length are categories of their own.
+        names = [f"d{i}" for i in range(70)] + ["D1", "d1 ", "d"]
+        rows = [(names[(r * 37) % len(names)], r % 9) for r in range(400)]
+        totals = {}
+        for name, amount in rows:
+            totals[name] = totals.get(name, 0) + amount
+        order = sorted(totals)
+        many = "data(" + " ".join(f'"{name}" "n" {amount}' for name, amount in rows) + ")\n"
+        got = calls(report(folder, "many.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"', many),
+                    "CategoryCount", *[f"CategoryName {k + 1}" for k in range(len(order))],
+                    *[f"GetDataValue 1 {k + 1} 1" for k in range(len(order))])
+        checks.equal("many categories", got,
+                     ["0", str(len(order))] + order + [str(totals[name]) for name in order])
+
         # A report read from its object image builds the same graph.
         path = report(folder, "image.srd", 'graphtype="2" category="dept" values="sum(amount for graph)"')
         image = os.path.join(folder, "g.img")
