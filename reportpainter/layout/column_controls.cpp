@@ -144,8 +144,22 @@ uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross) {
   const wchar_t* word = GveWalkItemValue(walk, item, L"edit.style");
   if (!word) return 0;
   uint32_t style = 0;
-  for (const auto& entry : kStyles)
-    if (_wcsicmp(word, entry.word) == 0) style = entry.style;
+  // The style words are lower-case ASCII: an ASCII word is folded inline (the run-time's
+  // _wcsicmp takes a locale lookup a character), any other compared as before.
+  bool ascii = true;
+  for (const wchar_t* p = word; *p && ascii; ++p) ascii = *p < 0x80;
+  for (const auto& entry : kStyles) {
+    bool same = true;
+    if (ascii) {
+      size_t i = 0;
+      for (; same && word[i] && entry.word[i]; ++i)
+        same = (word[i] >= L'A' && word[i] <= L'Z' ? static_cast<wchar_t>(word[i] + 32) : word[i]) == entry.word[i];
+      same = same && !word[i] && !entry.word[i];
+    } else {
+      same = _wcsicmp(word, entry.word) == 0;
+    }
+    if (same) style = entry.style;
+  }
   if (!style) return 0;
   uint32_t flags = style;
   for (const StyleOption& option : kOptions)

@@ -963,10 +963,25 @@ int pgvAttributeNumber(const wchar_t* text, int fallback) {
 
 int pgvAttributeFlag(const wchar_t* text, int fallback) {
   if (!text) return fallback;
-  std::wstring value = text;
-  const size_t tab = value.find(L'\t');
-  if (tab != std::wstring::npos) value.resize(tab);
-  if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
+  // The value before its TAB. An ASCII value is compared with its letters folded inline (the
+  // run-time's _wcsicmp takes a locale lookup a character); any other as before.
+  size_t length = 0;
+  bool ascii = true;
+  for (; text[length] && text[length] != L'\t'; ++length) ascii = ascii && text[length] < 0x80;
+  if (ascii) {
+    auto is = [&](const wchar_t* word) {
+      size_t i = 0;
+      for (; i < length && word[i]; ++i) {
+        const wchar_t c = text[i] >= L'A' && text[i] <= L'Z' ? static_cast<wchar_t>(text[i] + 32) : text[i];
+        if (c != word[i]) return false;
+      }
+      return i == length && !word[i];
+    };
+    if (is(L"yes") || is(L"true")) return 1;
+  } else {
+    const std::wstring value(text, length);
+    if (_wcsicmp(value.c_str(), L"yes") == 0 || _wcsicmp(value.c_str(), L"true") == 0) return 1;
+  }
   return pgvAttributeNumber(text, 0) != 0 ? 1 : 0;
 }
 
