@@ -20,7 +20,10 @@ std::wstring DeclaredType(SQLHSTMT stmt, SQLUSMALLINT column) {
                                       &length, nullptr)))
     return {};
   std::wstring declared(typeName);
-  for (wchar_t& ch : declared) ch = static_cast<wchar_t>(towlower(ch));
+  // ASCII letters folded inline: the run-time's towlower takes a locale lookup a character.
+  for (wchar_t& ch : declared)
+    ch = ch < 0x80 ? (ch >= L'A' && ch <= L'Z' ? static_cast<wchar_t>(ch + 32) : ch)
+                   : static_cast<wchar_t>(towlower(ch));
   return declared;
 }
 
