@@ -2,14 +2,19 @@
 // table node reading the list again and filling its category (one item and placeholder per
 // table, sorted) against the connection's table manager reading the same list and walking
 // it. Both read through the same connection; the node's share beyond the walk is its tree.
+// A second row sets the node against the same tree filled the plain way in a tree control
+// of its own: the manager's list read and walked, the category's children deleted one by
+// one, the names sorted with lstrcmpiW and each inserted at the end with its placeholder.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench_ratio.h"
 #include "kxcommon/kc_db.h"
@@ -62,6 +67,8 @@ struct Setup {
   HWND frame = nullptr;
   HWND tree = nullptr;
   HTREEITEM category = nullptr;
+  HWND plainTree = nullptr;
+  HTREEITEM plainCategory = nullptr;
   Painter* painter = nullptr;
 };
 
@@ -97,9 +104,12 @@ Setup& The() {
                               nullptr);
     s.tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0,
                              400, 600, s.frame, nullptr, nullptr, nullptr);
-    if (!s.frame || !s.tree) Fail("no window");
+    s.plainTree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0,
+                                  0, 400, 600, s.frame, nullptr, nullptr, nullptr);
+    if (!s.frame || !s.tree || !s.plainTree) Fail("no window");
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 8, 8);
     TreeView_SetImageList(s.tree, images, TVSIL_NORMAL);
+    TreeView_SetImageList(s.plainTree, images, TVSIL_NORMAL);
 
     s.painter = new Painter(s.frame);
     IKX_Publisher* publisher = nullptr;
@@ -131,6 +141,7 @@ Setup& The() {
     wchar_t text[] = L"Tables";
     insert.item.pszText = text;
     s.category = TreeView_InsertItem(s.tree, &insert);
+    s.plainCategory = TreeView_InsertItem(s.plainTree, &insert);
     return s;
   }();
   return s;
@@ -165,6 +176,46 @@ void ManagerWalk(benchmark::State& state) {
   if (count != kTables) state.SkipWithError("the walk does not meet every table");
 }
 
+HTREEITEM Insert(HWND tree, HTREEITEM parent, const wchar_t* text, int image, LPARAM data) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(text);
+  insert.item.iImage = insert.item.iSelectedImage = image;
+  insert.item.lParam = data;
+  return TreeView_InsertItem(tree, &insert);
+}
+
+void PlainTree(benchmark::State& state) {
+  Setup& s = The();
+  struct Listed {
+    std::wstring name;
+    KcDbTable* table;
+  };
+  std::vector<Listed> listed;
+  for (auto _ : state) {
+    while (HTREEITEM child = TreeView_GetChild(s.plainTree, s.plainCategory))
+      if (!TreeView_DeleteItem(s.plainTree, child)) break;
+    if (FAILED(s.tables->Refresh(nullptr, 0))) state.SkipWithError("the list was not read");
+    s.tables->ResetEnumeration();
+    listed.clear();
+    KcDbTable* table = nullptr;
+    while (SUCCEEDED(s.tables->NextTable(&table)) && table)
+      if (!table->view) listed.push_back({table->name, table});
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
+    SendMessageW(s.plainTree, WM_SETREDRAW, FALSE, 0);
+    for (const Listed& entry : listed)
+      if (HTREEITEM item =
+              Insert(s.plainTree, s.plainCategory, entry.name.c_str(), 0, reinterpret_cast<LPARAM>(entry.table)))
+        Insert(s.plainTree, item, L"<empty>", 0, 0);
+    SendMessageW(s.plainTree, WM_SETREDRAW, TRUE, 0);
+  }
+  if (Children(s.plainTree, s.plainCategory) != kTables)
+    state.SkipWithError("the plain tree does not list every table");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,9 +223,11 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 5; ++run) {
     table.Add("db_tables/node", TableNode, 1)->Unit(benchmark::kMillisecond);
     table.Add("db_tables/manager", ManagerWalk, 1)->Unit(benchmark::kMillisecond);
+    table.Add("db_tables/plain_tree", PlainTree, 1)->Unit(benchmark::kMillisecond);
   }
-  const int result =
-      table.Run(argc, argv, {{"\"Tables\" of 2,000 SQLite tables (aim < 2)", "db_tables/node", "db_tables/manager"}});
+  const int result = table.Run(argc, argv,
+                               {{"\"Tables\" of 2,000 SQLite tables (aim < 2)", "db_tables/node", "db_tables/manager"},
+                                {"the same tree filled the plain way", "db_tables/node", "db_tables/plain_tree"}});
   Setup& s = The();
   s.node->Release();
   s.tables->Release();
