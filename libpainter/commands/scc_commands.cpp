@@ -1038,10 +1038,12 @@ std::vector<bool> AddAndReport(IKX_SourceControl* engine, IKX_SourceControlOpera
 }
 
 // Groups are tried in rounds: a group whose map cannot be opened for writing yet (its map
-// file checked out elsewhere) is tried again after 500 ms, ten rounds at most; groups still
-// waiting then are dropped without a word.
+// file checked out elsewhere) is tried again after 500 ms, ten rounds at most. A group still
+// waiting then (its map never opened, or one its reader refuses) is dropped, and each of its
+// files is logged with `failed` (the command's failure line): nothing was sent for them.
 template <class Process>
-void RunMapGroups(std::vector<std::unique_ptr<CPL_SccMapGroup>>& groups, Process process) {
+void RunMapGroups(std::vector<std::unique_ptr<CPL_SccMapGroup>>& groups, const kxscc::LogTarget& log, UINT failed,
+                  Process process) {
   for (int round = 0; round < 10 && !groups.empty(); ++round) {
     for (auto group = groups.begin(); group != groups.end();) {
       if (!(*group)->Open()) {
@@ -1054,6 +1056,9 @@ void RunMapGroups(std::vector<std::unique_ptr<CPL_SccMapGroup>>& groups, Process
     }
     if (!groups.empty() && round < 9) Sleep(500);
   }
+  for (const auto& group : groups)
+    for (const CPL_SccMapGroup::Entry& entry : group->Entries())
+      kxscc::WriteLog(log, Format(failed, entry.sourcePath.c_str()).c_str(), 1, 1);
   groups.clear();
 }
 
@@ -1118,7 +1123,7 @@ void RunAdd(CPL_View& view, UINT) {
         if (!FinishSccMaps(engine, commit)) kxscc::WriteLog(log, kxscc::LoadText(7206).c_str(), 1, 1);
       }
     }
-    RunMapGroups(groups, [&](CPL_SccMapGroup& group) {
+    RunMapGroups(groups, log, 30313, [&](CPL_SccMapGroup& group) {
       const wchar_t* const* files = nullptr;
       const int j = group.GetFileList(&files);
       if (!j) {
@@ -1247,7 +1252,7 @@ void RunRemove(CPL_View& view, UINT) {
         kxscc::WriteLog(log, kxscc::LoadText(30602).c_str(), 1, 1);
       }
     }
-    RunMapGroups(groups, [&](CPL_SccMapGroup& group) {
+    RunMapGroups(groups, log, 30315, [&](CPL_SccMapGroup& group) {
       std::vector<std::wstring> files;
       for (const CPL_SccMapGroup::Entry& entry : group.Entries()) files.push_back(entry.sourcePath);
       if (files.empty()) return;

@@ -1,4 +1,4 @@
-# kx_add_test: SHARDS 3
+# kx_add_test: SHARDS 4
 """The library painter's readers and commands under damaged input: damaged copies of a
 sound source-control map (a library's .kxg) read, written and used by Add and Remove to
 Source Control; damaged workspace and target files listed as the painter's items; and a
@@ -108,6 +108,15 @@ class Workspace:
         fakescc.unregister(ROOT, MACHINE)
 
 
+def log_lines(path):
+    """The source-control log's lines (UTF-16 with its mark, or narrow)."""
+    data = read(path) or b""
+    if data[:2] == b"\xff\xfe":
+        data = data[2:]
+    text = data.decode("utf-16-le", errors="replace") if b"\0" in data else data.decode("latin-1")
+    return [line for line in text.splitlines() if line.strip()]
+
+
 def results(lines):
     """The answers of --scc map operations after the connect: each listing's entries joined
     to its result line."""
@@ -176,5 +185,119 @@ def map_reader():
             ws.close()
 
 
-run_share(map_reader)
+def painter_over_damaged_maps():
+    """Add and Remove to Source Control of the library painter over a damaged map of the
+    library: the provider gets the file, the damaged map its reader refuses stays as it
+    was, and the library's entries stay."""
+    with temp_dir() as folder:
+        ws = Workspace(folder)
+        try:
+            ws.make_library()
+            kxg = os.path.join(ws.local, "one.kxg")
+            chosen = ("cut at 71", "random 1 KB", "UTF-16BE with", "zero bytes")
+            cases = [(label, data) for label, data in damaged_files.variants(SOUND_MAP, 4402)
+                     if label.startswith(chosen)]
+            checks.equal("painter: the cases chosen", len(cases), 4)
+            held, before = ws.entries(), ws.others()
+            working = windows_path(os.path.join(ws.local, "w_thing.srw"))
+            for label, data in cases:
+                write(kxg, data)
+                ws.command("add over %s" % label, "track=1;status.w_thing.srw=0;status.one.kxg=0x1", ["w_thing"],
+                           20028)
+                sent = any(line.startswith("SccAdd 1 " + working)
+                           for line in (read(ws.fake_log) or b"").decode("latin-1").splitlines())
+                log = log_lines(ws.scc_log)
+                # A map its reader refuses cannot record the file: nothing is sent, and the
+                # file is logged as failed (the run is not reported as a plain success).
+                checks.true("add over %s: sent and logged, or logged as failed: %r" % (label, log[-4:]),
+                            ("Successfully added " + working in log) if sent else ("Failed to add " + working in log))
+                after = read(kxg)
+                checks.true("add over %s: the map refused and kept, or read and written (%r)" % (label, after[:40]),
+                            after == data or b"w_thing.srw" in after)
+                ws.command("remove over %s" % label, "track=1;status.w_thing.srw=0x1;status.one.kxg=0x1", ["w_thing"],
+                           20030, dialog="1|6")
+                again = read(kxg)
+                log = log_lines(ws.scc_log)
+                checks.true("remove over %s: removed, or logged as failed: %r" % (label, log[-4:]),
+                            "Successfully removed " + working in log or "Failed to remove " + working in log)
+                checks.true("remove over %s: the map refused and kept, or read and written" % label,
+                            again == after or b"w_thing.srw" not in again)
+                checks.equal("%s: the library's entries as they were" % label, ws.entries(), held)
+                checks.equal("%s: the workspace's files as they were" % label, ws.others(), before)
+        finally:
+            ws.close()
+
+
+def odd_versions(rng):
+    return ["", "1", "v" * 300, "\u00e9\u00e8-7", "0x80004005", "-1", " ", "1,2", "%s%n%x", "a\tb"][rng.randrange(10)]
+
+
+def provider_answers():
+    """Check Out, Get Latest Version, Check In and Refresh Status with the provider's
+    return codes, statuses and versions drawn from a fixed seed: each command ends, the
+    host ends normally, the workspace's files stay and each entry holds its own text or
+    the provider's copy."""
+    rng = random.Random(4403)
+    codes = [0, 0, -1, -2, -3, -5, -10, -11, -20, -21, -26, 1, 2, 3, 7, 0x7FFFFFFF, -0x80000000, 99, -999]
+    statuses = [0, 1, 2, 3, 0x1003, 0x20, 0x40, 0x1000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0x3F, 0x1041]
+    commands = [(1624, "SccCheckout"), (20104, "SccGet"), (1622, "SccCheckin"), (20058, "SccQueryInfo")]
+    with temp_dir() as folder:
+        ws = Workspace(folder)
+        try:
+            ws.make_library()
+            sources = os.path.join(folder, "sources")
+            copies = {}
+            for name in ("w_thing", "w_other"):
+                copies[name] = window(name, "integer ii_provider\r\n")
+                write(os.path.join(sources, name + "_archived.srw"), exported(name, copies[name]))
+            before = ws.others()
+            own = {name: library_entry(windows_path(ws.lib), name + ".srw") for name in ("w_thing", "w_other")}
+            for case in range(12):
+                command_id, function = commands[case % len(commands)]
+                lines = ["ex=%d" % rng.randrange(2), "callbacks=%d" % rng.randrange(3)]
+                for called in (function, function + "Ex", "SccQueryInfo", "SccQueryInfoEx"):
+                    lines.append("rc.%s=%s" % (called, ",".join(str(rng.choice(codes)) for _ in range(3))))
+                for name in ("w_thing", "w_other"):
+                    lines.append("status.%s.srw=0x%x" % (name, rng.choice(statuses)))
+                    lines.append("version.%s.srw=%s" % (name, odd_versions(rng)))
+                    lines.append("fetch.%s.srw=%s" % (name, windows_path(os.path.join(sources, name + "_archived.srw"))))
+                script = os.path.join(folder, "script%d.txt" % case)
+                write(script, "\r\n".join(lines))
+                what = "%s answered %s" % (function, "; ".join(lines[:6]))
+                ws.command(what, windows_path(script), ["w_thing", "w_other"], command_id, dialog="1|1|1|2|2|2")
+                for name in ("w_thing", "w_other"):
+                    body = library_entry(windows_path(ws.lib), name + ".srw")
+                    text = body.decode("utf-16-le", "replace") if body is not None else None
+                    checks.true("%s: %s holds its text or the provider's (%r)" % (what, name, (text or "")[:60]),
+                                body == own[name] or text == copies[name])
+                    if text == copies[name]:
+                        own[name] = body
+                checks.equal("%s: the workspace's files as they were" % what, ws.others(), before)
+        finally:
+            ws.close()
+
+
+def workspace_items():
+    """Damaged workspace and target files as the painter's items: each lists its children
+    or answers an error, and stays as it was."""
+    with temp_dir() as folder:
+        write(os.path.join(folder, "app.kxt"), TARGET)
+        run("kxlibtool", "create", windows_path(os.path.join(folder, "one.kxl")), "--unicode")
+        for kind, sound, seed in (("workspace", WORKSPACE, 4404), ("target", TARGET, 4405)):
+            cases = damaged_files.variants(sound, seed)
+            args = ["--mode", "1"]
+            for number, (_, data) in enumerate(cases):
+                path = os.path.join(folder, "d%d.kx%s" % (number, kind[0]))
+                write(path, data)
+                args += ["--item", kind, windows_path(path), "-", "-", "-", "0", "--sys", "children", "-", "2"]
+            code, out = run("kxdevhost", *args, check=False, timeout=120)
+            checks.equal("damaged %s items: the host ends normally" % kind, code, 0)
+            answered = [line for line in out.splitlines() if line.startswith("0x")]
+            checks.true("damaged %s items: each answers (%d)" % (kind, len(answered)), len(answered) >= len(cases))
+            for number, (label, data) in enumerate(cases):
+                checks.true("damaged %s %r: left as it was" % (kind, label),
+                            read(os.path.join(folder, "d%d.kx%s" % (number, kind[0]))) == data)
+
+
+run_share(map_reader, painter_over_damaged_maps, provider_answers, workspace_items)
 checks.done()
