@@ -2,12 +2,16 @@
 // listed through the file provider, one node per file, sorted by type rank and label)
 // against inserting the same 10,000 labels, presorted, as the children of one node of a
 // tree control and expanding it; a second row gives the folder's listing alone against the
-// same baseline. The IDE context is kxsystem's host context of this process.
+// same baseline. The IDE context is kxsystem's host context of this process. A third row
+// sets the tree against the same nodes made the plain way: the folder read with
+// FindFirstFileExW, the file names sorted by their sort keys (the user's locale, letter case
+// ignored: the listing's own order) and inserted as in the baseline.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -157,6 +161,43 @@ void ListOnly(benchmark::State& state) {
   }
 }
 
+void PlainListing(benchmark::State& state) {
+  Setup& s = The();
+  std::vector<std::pair<std::string, std::wstring>> names;
+  for (auto _ : state) {
+    names.clear();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW((s.top + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        char key[1024];
+        const int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, found.cFileName, -1,
+                                      reinterpret_cast<wchar_t*>(key), sizeof key);
+        names.emplace_back(std::string(key, size > 0 ? static_cast<size_t>(size) : 0), found.cFileName);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    TreeView_DeleteAllItems(s.plain);
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+    std::wstring top = L"top";
+    insert.item.pszText = top.data();
+    HTREEITEM root = TreeView_InsertItem(s.plain, &insert);
+    insert.hParent = root;
+    for (auto& name : names) {
+      insert.item.pszText = name.second.data();
+      TreeView_InsertItem(s.plain, &insert);
+    }
+    TreeView_Expand(s.plain, root, TVE_EXPAND);
+  }
+  if (CountNodes(s.plain) != kFiles) state.SkipWithError("the plain tree lacks nodes");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,10 +206,12 @@ int main(int argc, char** argv) {
     table.Add("browsers/tree", TreeBrowser, 1)->Unit(benchmark::kMillisecond);
     table.Add("browsers/presorted", PresortedLabels, 1)->Unit(benchmark::kMillisecond);
     table.Add("browsers/listing", ListOnly, 1)->Unit(benchmark::kMillisecond);
+    table.Add("browsers/plain_listing", PlainListing, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(argc, argv,
                                {{"10,000-node tree (aim < 3)", "browsers/tree", "browsers/presorted"},
-                                {"its folder listing alone", "browsers/listing", "browsers/presorted"}});
+                                {"its folder listing alone", "browsers/listing", "browsers/presorted"},
+                                {"the same nodes made the plain way", "browsers/tree", "browsers/plain_listing"}});
   Setup& s = The();
   s.root->Release();
   s.browser->Close();
