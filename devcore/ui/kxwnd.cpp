@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "kxcommon/kc_pool.h"
 
@@ -16,6 +17,48 @@ ATOM g_atom = 0;
 
 const wchar_t* PropertyKey() {
   return g_atom ? reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(g_atom)) : kPropertyName;
+}
+
+// The wrappers this module bound, by window: the window procedure finds its wrapper at
+// every message, and reading the property asks the window server each time (under Wine
+// a round trip to its server). The property stays the record other modules read; a
+// window this module did not bind is looked up there.
+SRWLOCK g_boundLock = SRWLOCK_INIT;
+std::unordered_map<HWND, KXWnd*>* g_bound = nullptr;
+
+KXWnd* Bound(HWND window) {
+  AcquireSRWLockShared(&g_boundLock);
+  KXWnd* wrapper = nullptr;
+  if (g_bound) {
+    const auto found = g_bound->find(window);
+    if (found != g_bound->end()) wrapper = found->second;
+  }
+  ReleaseSRWLockShared(&g_boundLock);
+  return wrapper;
+}
+
+void Remember(HWND window, KXWnd* wrapper) {
+  AcquireSRWLockExclusive(&g_boundLock);
+  if (!g_bound) g_bound = new (std::nothrow) std::unordered_map<HWND, KXWnd*>();
+  if (g_bound) {
+    try {
+      (*g_bound)[window] = wrapper;
+    } catch (...) {
+      g_bound->erase(window);  // the property alone answers then
+    }
+  }
+  ReleaseSRWLockExclusive(&g_boundLock);
+}
+
+// Forgets `window`, or with `wrapper` every window bound to that wrapper.
+void Forget(HWND window, const KXWnd* wrapper) {
+  AcquireSRWLockExclusive(&g_boundLock);
+  if (g_bound && window) g_bound->erase(window);
+  if (g_bound && wrapper) {
+    for (auto it = g_bound->begin(); it != g_bound->end();)
+      it = it->second == wrapper ? g_bound->erase(it) : std::next(it);
+  }
+  ReleaseSRWLockExclusive(&g_boundLock);
 }
 
 // The child control a message of the parent is about, or null.
@@ -66,6 +109,7 @@ KXWnd::~KXWnd() {
     if (previous && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == KX_WndProc)
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
   }
+  Forget(nullptr, this);
   if (s_pendingWnd == this) s_pendingWnd = nullptr;
   if (--g_live == 0 && g_atom) {
     GlobalDeleteAtom(g_atom);
@@ -139,11 +183,24 @@ HRESULT KXWnd::Detach() {
   return 0;
 }
 
-KXWnd* KXWnd::FromHandle(HWND target) { return static_cast<KXWnd*>(GetPropW(target, PropertyKey())); }
+KXWnd* KXWnd::FromHandle(HWND target) {
+  // A remembered wrapper still bound to the window answers; else the property.
+  if (KXWnd* wrapper = target ? Bound(target) : nullptr; wrapper && wrapper->window == target) return wrapper;
+  return static_cast<KXWnd*>(GetPropW(target, PropertyKey()));
+}
 
-void KXWnd::SetObjectProperty(HWND target, KXWnd* wrapper) { SetPropW(target, PropertyKey(), wrapper); }
+void KXWnd::SetObjectProperty(HWND target, KXWnd* wrapper) {
+  if (SetPropW(target, PropertyKey(), wrapper) && wrapper) {
+    Remember(target, wrapper);
+  } else {
+    Forget(target, nullptr);
+  }
+}
 
-void KXWnd::RemoveObjectProperty(HWND target) { RemovePropW(target, PropertyKey()); }
+void KXWnd::RemoveObjectProperty(HWND target) {
+  Forget(target, nullptr);
+  RemovePropW(target, PropertyKey());
+}
 
 LRESULT CALLBACK KX_WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KXWnd* wrapper = KXWnd::FromHandle(window);

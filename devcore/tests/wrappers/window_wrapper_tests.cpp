@@ -147,6 +147,34 @@ TEST_F(WrapperTest, DeletedWrapperUnbindsItsWindow) {
   DestroyWindow(edit);
 }
 
+// A window another deliverable bound (its property alone) is found through the property;
+// a wrapper whose window ended without its last message reaching it is forgotten when
+// it is deleted, so the old handle finds nothing.
+TEST_F(WrapperTest, LookupFollowsThePropertyAndTheWrappersLife) {
+  Recorder keeper(&log_, "keeper");  // holds the atom while the test runs
+  keeper.autoDelete = 0;
+  HWND other =
+      CreateWindowExW(0, L"STATIC", L"o", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  alignas(Recorder) unsigned char buffer[sizeof(Recorder)];
+  auto* foreign = reinterpret_cast<KXWnd*>(buffer);
+  SetPropW(other, reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(GlobalFindAtomW(L"PROP_KXWND"))), foreign);
+  EXPECT_EQ(KXWnd::FromHandle(other), foreign);
+  DestroyWindow(other);
+
+  HWND edit =
+      CreateWindowExW(0, L"EDIT", L"e", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+  auto* attached = new Recorder(&log_, "cut");
+  attached->autoDelete = 0;
+  attached->Attach(edit);
+  EXPECT_EQ(KXWnd::FromHandle(edit), attached);
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, own);  // cut out of the chain: no last message
+  DestroyWindow(edit);
+  delete attached;
+  EXPECT_EQ(KXWnd::FromHandle(edit), nullptr);
+  EXPECT_TRUE(log_.empty());
+}
+
 // A dialog answers 0 before WM_INITDIALOG and binds its object there.
 TEST_F(WrapperTest, DialogProcedureBindsAtInitDialog) {
   struct Dialog : KXDialog {
