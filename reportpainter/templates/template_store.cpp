@@ -282,9 +282,12 @@ HRESULT pgvSerializeTemplate(GvTemplateDocument* document, std::wstring* text, s
 HRESULT pgvParseTemplate(GvTemplateDocument* document, IGV_DataTemplateEntry* stored) {
   HRESULT status = document->NewDocument(false);
   if (FAILED(status)) return status;
-  std::wstring text = pgvTemplateText(stored ? stored->GetText() : nullptr);
-  if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
-  Str source(text);
+  // The stored text after its byte order mark, copied once.
+  IKcString* storedText = stored ? stored->GetText() : nullptr;
+  const wchar_t* chars = nullptr;
+  if (!storedText || FAILED(storedText->GetText(&chars)) || !chars) chars = L"";
+  if (chars[0] == 0xFEFF) ++chars;
+  Str source(chars);
   IKcXmlDocument* dom = document->Document();
   status = dom->ParseText(source.get());
   IKcXmlErrorList* errors = nullptr;
