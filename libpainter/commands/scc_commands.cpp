@@ -470,6 +470,8 @@ void RunFetch(CPL_View& view, Operation operation) {
                                                        : (version ? 7090 : 7089);
         kxscc::WriteLog(log, Format(success, name, version ? version : L"").c_str(), 1, 1);
         changed = true;
+        const size_t length = wcslen(name);
+        if (length >= 3 && _wcsicmp(name + length - 3, L"kxt") == 0) view.ReloadTarget(name);
         continue;
       }
       entry->reserved = statuses[i];

@@ -262,6 +262,10 @@ class CPL_View : public KXWnd,
   // which object went (message 1033 with a record of its own; Proxies and other kinds
   // without a painter code are not told).
   void AnnounceDeletedEntry(IUnknown* item);
+  // After a target file changed on disk (a source-control get or check-out): the libraries
+  // it names are made where missing and become the application's library list, when the
+  // workspace holds the target.
+  void ReloadTarget(const wchar_t* targetFile);
   // The properties of the selection, in its order: a file or folder (a workspace or target
   // file listed in a folder too) shows its sheet and ends the walk; each library entry
   // outside a runtime library shows its sheet until one is cancelled (then the views are
