@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folders.h"
 #include "bench_ratio.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
@@ -61,25 +62,7 @@ void WriteUtf8(const std::wstring& path, const std::string& text) {
   CloseHandle(file);
 }
 
-void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = folder + L"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
+void RemoveTree(const std::wstring& folder) { kxbench::RemoveFolderTree(folder); }
 
 std::wstring FunctionSource(int index) {
   const std::wstring name = L"f_" + std::to_wstring(1000 + index);
