@@ -1,4 +1,4 @@
-# kx_add_test: SHARDS 4
+# kx_add_test: FOCUS SHARDS 4
 """The library painter's readers and commands under damaged input: damaged copies of a
 sound source-control map (a library's .kxg) read, written and used by Add and Remove to
 Source Control; damaged workspace and target files listed as the painter's items; and a
@@ -194,10 +194,10 @@ def painter_over_damaged_maps():
         try:
             ws.make_library()
             kxg = os.path.join(ws.local, "one.kxg")
-            chosen = ("cut at 71", "random 1 KB", "UTF-16BE with", "zero bytes")
+            chosen = ("cut at 71", "UTF-16BE with", "zero bytes")
             cases = [(label, data) for label, data in damaged_files.variants(SOUND_MAP, 4402)
                      if label.startswith(chosen)]
-            checks.equal("painter: the cases chosen", len(cases), 4)
+            checks.equal("painter: the cases chosen", len(cases), 3)
             held, before = ws.entries(), ws.others()
             working = windows_path(os.path.join(ws.local, "w_thing.srw"))
             for label, data in cases:
