@@ -60,21 +60,6 @@ bool DeleteLibraryItems(KCPOOL pool, const std::wstring& library, const std::wst
 // (each would look for "@1" of its own name, and so on without end).
 bool g_deletingCompanions = false;
 
-// The painter context's IDE context replaced for a call and put back after it.
-class ContextSwap {
- public:
-  ContextSwap(PL_PainterContext* painter, SyIdeContext* context) : painter_(painter), saved_(painter->context) {
-    painter_->context = context;
-  }
-  ~ContextSwap() { painter_->context = saved_; }
-  ContextSwap(const ContextSwap&) = delete;
-  ContextSwap& operator=(const ContextSwap&) = delete;
-
- private:
-  PL_PainterContext* painter_;
-  SyIdeContext* saved_;
-};
-
 }  // namespace
 
 extern "C" int WINAPI PL_DeleteLibraryFile(PL_PainterContext* painter, const wchar_t* path) {
@@ -108,7 +93,7 @@ void CPL_View::RemoveLibraryItem(IUnknown* item) {
   if (ISyTarget* target = ResolveItemTarget(item, nullptr, nullptr, nullptr)) target->Release();
   SyIdeContext* context = IdeContext();
   if (!PL_CheckCommandContext(context, painter->painterWindow)) return;
-  ContextSwap swap(painter, context);
+  PL_ContextSwap swap(painter, context);
   if (PL_DeleteLibraryFile(painter, path.c_str())) Publish(nullptr, PL_NOTIFY_ITEM_REMOVED, item);
 }
 
@@ -118,7 +103,7 @@ int CPL_View::DeleteEntry(PL_EntryRecord* record, int* cancel, int* mode, int re
   if (!record || !record->name || !painter || !context) return 0;
   HWND owner = painter->painterWindow;
   if (!PL_CheckCommandContext(context, owner)) return 0;
-  ContextSwap swap(painter, context);
+  PL_ContextSwap swap(painter, context);
   PL_ShowEntryStatus(context, record, 30089, nullptr);
 
   // The name with its extension cut three characters after its last ".".

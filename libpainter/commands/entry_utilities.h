@@ -16,6 +16,21 @@
 #include "kxsystem.h"
 #include "painter/library_painter_service.h"
 
+// The painter context's IDE context replaced for a call and put back after it.
+class PL_ContextSwap {
+ public:
+  PL_ContextSwap(PL_PainterContext* painter, SyIdeContext* context) : painter_(painter), saved_(painter->context) {
+    painter_->context = context;
+  }
+  ~PL_ContextSwap() { painter_->context = saved_; }
+  PL_ContextSwap(const PL_ContextSwap&) = delete;
+  PL_ContextSwap& operator=(const PL_ContextSwap&) = delete;
+
+ private:
+  PL_PainterContext* painter_;
+  SyIdeContext* saved_;
+};
+
 // The request record the painter hands to the IDE frame and the source editor (1052 bytes,
 // kxsystem's layout).
 using PL_PainterRequest = SyPainterRequest;

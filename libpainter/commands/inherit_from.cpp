@@ -85,21 +85,6 @@ bool InheritCodes(int32_t type, uint32_t* first, uint32_t* second) {
   }
 }
 
-// The painter context's IDE context replaced for a step and put back after it.
-class ContextSwap {
- public:
-  ContextSwap(PL_PainterContext* painter, SyIdeContext* context) : painter_(painter), saved_(painter->context) {
-    painter_->context = context;
-  }
-  ~ContextSwap() { painter_->context = saved_; }
-  ContextSwap(const ContextSwap&) = delete;
-  ContextSwap& operator=(const ContextSwap&) = delete;
-
- private:
-  PL_PainterContext* painter_;
-  SyIdeContext* saved_;
-};
-
 // One selected entry handed to the frame; false when its library is in no target (the
 // developer is told, and the command stops).
 bool InheritFrom(CPL_View& view, IUnknown* first, IUnknown* item) {
@@ -115,7 +100,7 @@ bool InheritFrom(CPL_View& view, IUnknown* first, IUnknown* item) {
   }
   target->Release();
   // The IDE context stands for the target's own: the step works in it.
-  ContextSwap swap(painter, view.IdeContext());
+  PL_ContextSwap swap(painter, view.IdeContext());
   PL_EntryRecord* record = PL_NewEntryRecord(painter->pool);
   if (!record) return true;
   uint32_t code = 0, second = 0;

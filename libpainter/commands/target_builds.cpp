@@ -76,21 +76,6 @@ std::wstring PathOf(ISyTarget* target) {
   return text;
 }
 
-// The painter context's IDE context replaced for a call and put back after it.
-class ContextSwap {
- public:
-  ContextSwap(PL_PainterContext* painter, SyIdeContext* context) : painter_(painter), saved_(painter->context) {
-    painter_->context = context;
-  }
-  ~ContextSwap() { painter_->context = saved_; }
-  ContextSwap(const ContextSwap&) = delete;
-  ContextSwap& operator=(const ContextSwap&) = delete;
-
- private:
-  PL_PainterContext* painter_;
-  SyIdeContext* saved_;
-};
-
 // 20026, 20106: the Migrate Application dialog in the target of a selected target item, or
 // in the current target for any other selection; the target of the selection becomes
 // current after a migration.
@@ -116,7 +101,7 @@ void RunMigrate(CPL_View& view, UINT) {
   if (!PL_CheckCommandContext(context, painter->painterWindow)) return;
   INT_PTR answer = 0;
   {
-    ContextSwap swap(painter, context);
+    PL_ContextSwap swap(painter, context);
     // The development core's dialog makes its record from the IDE context.
     answer = MigrateAppDlg(painter->painterWindow, nullptr);
   }
