@@ -248,9 +248,9 @@ def scripts():
         lines = host(*dev, "--dialog", "?10184;?10185;?1;1|?10184;?10185;1", "--libpainter", "open", "--libpainter",
                      "view", "tree", "--frame-command", "20114",
                      "--tbrowser", "root", script % (windows_path(lib), "clicked", "49152"), "--tbrowser", "select",
-                     "No Label Found!", "--frame-command", "20114",
+                     "clicked", "--frame-command", "20114",
                      "--tbrowser", "root", script % (windows_path(lib), "event clicked()", "7"), "--tbrowser", "select",
-                     "No Label Found!", "--frame-command", "20114")
+                     "event clicked()", "--frame-command", "20114")
         checks.equal("the sheets: empty, then the script's prototype (none for the invalid class)",
                      [line for line in lines if line.startswith(("DIALOG", "101", "1:"))],
                      ["DIALOG: Properties", "10184: ", "10185: ", "1: Close", "DIALOG: Properties",
