@@ -5,7 +5,8 @@
 // workspace; Run (20095) and Debug (20096) run a target, Run and Debug on a project
 // (20300, 20303) run it through the development core's component builder; Publish (20310)
 // and Deploy (20092) on a project ask the IDE frame to open it in the project painter;
-// Library List (20308) shows a target's library list in its properties dialog; Build
+// Library List (20308) shows a target's library list in its properties dialog, .NET
+// Assemblies (20309) a .NET target's assemblies in its assemblies dialog; Build
 // Deployment (20120) on a Gridvale project builds its deployment.
 // The announcement of a deleted entry to the IDE frame lives here too.
 #include <windows.h>
@@ -358,6 +359,33 @@ void RunLibraryList(CPL_View& view, UINT) {
   view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
 }
 
+// 20309: the first selected .NET target's assemblies, in its assemblies dialog; after a
+// change the target becomes current and the views show it. A target that is not a .NET
+// target does nothing.
+void RunNetAssemblies(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
+  IKcEnumUnknown* selection = view.GetSelection();
+  IUnknown* found = nullptr;
+  IUnknown* member = nullptr;
+  while (!found && selection && selection->Next(1, &member, nullptr) == S_OK && member) {
+    if (CPL_View::IsTargetItem(member)) found = member;
+    else member->Release();
+    member = nullptr;
+  }
+  if (selection) selection->Release();
+  if (!found) return;
+  Held<IUnknown> item(found);
+  Held<ISyWorkspace> workspace;
+  if (FAILED(view.GetWorkspace(workspace.Out())) || !workspace) return;
+  Held<ISyTarget> target(FindTarget(workspace.get(), CPL_View::ItemPath(item.get())));
+  Held<ISyTargetAssemblies> assemblies;
+  if (!target || FAILED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(assemblies.Out()))) ||
+      !assemblies || assemblies->ShowAssemblies(painter ? painter->painterWindow : nullptr) != S_OK)
+    return;
+  workspace->SetCurrentTarget(target.get());
+  view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
+}
+
 // 20120: the deployment of the selected Gridvale project built by the current project,
 // unless a painter window is open.
 void RunBuildDeployment(CPL_View& view, UINT) {
@@ -378,10 +406,11 @@ void RunBuildDeployment(CPL_View& view, UINT) {
 }
 
 constexpr PL_ViewCommand kCommands[] = {
-    {20026, 20026, RunMigrate}, {20106, 20106, RunMigrate},      {20056, 20057, RunBuild},
-    {20093, 20094, RunBuild},   {20098, 20098, RunRemoveTarget}, {20095, 20096, RunRunTarget},
-    {20300, 20300, RunProject}, {20303, 20303, RunProject},      {20310, 20310, RunPublish},
-    {20092, 20092, RunDeploy},  {20308, 20308, RunLibraryList},  {20120, 20120, RunBuildDeployment},
+    {20026, 20026, RunMigrate},       {20106, 20106, RunMigrate},      {20056, 20057, RunBuild},
+    {20093, 20094, RunBuild},         {20098, 20098, RunRemoveTarget}, {20095, 20096, RunRunTarget},
+    {20300, 20300, RunProject},       {20303, 20303, RunProject},      {20310, 20310, RunPublish},
+    {20092, 20092, RunDeploy},        {20308, 20308, RunLibraryList},  {20120, 20120, RunBuildDeployment},
+    {20309, 20309, RunNetAssemblies},
 };
 const PL_ViewCommandTable kTable(kCommands, sizeof kCommands / sizeof kCommands[0]);
 

@@ -462,7 +462,8 @@ DECLARE_INTERFACE_(ISyTypeTable, IUnknown) {
 };
 #undef INTERFACE
 
-// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies") and its type table.
+// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies"), its type table and
+// its assemblies dialog.
 #undef INTERFACE
 #define INTERFACE ISyTargetAssemblies
 DECLARE_INTERFACE_(ISyTargetAssemblies, IUnknown) {
@@ -472,6 +473,13 @@ DECLARE_INTERFACE_(ISyTargetAssemblies, IUnknown) {
   STDMETHOD(GetAssemblies)(THIS_ KCLIST list) PURE;           // 3
   STDMETHOD(SetAssemblies)(THIS_ KCLIST list) PURE;           // 4
   STDMETHOD(GetTypeTable)(THIS_ ISyTypeTable * *table) PURE;  // 5: with a reference
+  KXS_RESERVED(6);
+  KXS_RESERVED(7);
+  // 8: the target's ".NET Assemblies" dialog over the owner, its entries one a line; S_OK
+  // when OK wrote a change to the target file, S_FALSE cancelled or unchanged, a failure
+  // (after kxsystem's box) when the file cannot be written: a read-only file is refused
+  // with HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) before the dialog opens.
+  STDMETHOD(ShowAssemblies)(THIS_ HWND owner) PURE;
 };
 #undef INTERFACE
 

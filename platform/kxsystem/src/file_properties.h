@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "kxsystem.h"
 
@@ -32,5 +33,13 @@ HRESULT RemoveWorkspaceTarget(const std::wstring& path, const std::wstring& targ
 // Offers the current-project service while a project file is open (`open`), and takes it
 // back when none is.
 void OfferCurrentProject(bool open);
+
+// The assembly entries of a dialog's text: one a line, each trimmed, empty lines left out.
+std::vector<std::wstring> AssemblyLines(const std::wstring& text);
+
+// The ".NET Assemblies" dialog of the target file `path` over the owner, `entries` one a
+// line: true on OK with `entries` as the dialog left them, false (and `entries` as they
+// were) on Cancel.
+bool EditAssemblies(HWND owner, const std::wstring& path, std::vector<std::wstring>* entries);
 
 }  // namespace kxs

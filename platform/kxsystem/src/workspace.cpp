@@ -336,6 +336,33 @@ class Target final : public ISyTarget,
 
   STDMETHODIMP GetAssemblies(KCLIST list) override { return ReadEntries(key_, L"Assemblies", list); }
   STDMETHODIMP SetAssemblies(KCLIST list) override { return WriteEntries(L"Assemblies", list); }
+  STDMETHODIMP Reserved6() override { return E_NOTIMPL; }
+  STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+  STDMETHODIMP ShowAssemblies(HWND owner) override {
+    constexpr const wchar_t* kCaption = L".NET Assemblies";
+    // A read-only file is not written over (the key file's commit would replace it).
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      const std::wstring text = L"Target file '" + path_ + L"' is read-only - cannot complete operation.";
+      SyMessageBoxText(SyGetIdeContext(), owner, kCaption, text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    }
+    try {
+      const std::vector<std::wstring> before = Entries(L"Assemblies");
+      std::vector<std::wstring> after = before;
+      if (!kxs::EditAssemblies(owner, path_, &after) || after == before) return S_FALSE;
+      HRESULT hr = ReplaceEntries(L"Assemblies", after);
+      if (SUCCEEDED(hr)) hr = Commit();
+      if (SUCCEEDED(hr)) return S_OK;
+      // The model keeps what the file still holds.
+      ReplaceEntries(L"Assemblies", before);
+      const std::wstring text = L"Cannot write the target file '" + path_ + L"'.";
+      SyMessageBoxText(SyGetIdeContext(), owner, kCaption, text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return hr;
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
   // What the .NET metadata model asks of a target: the IDE's service provider as its context,
   // and its register of assembly entries (kept while the target lives).
   STDMETHODIMP GetContext(IUnknown** context) override {
@@ -387,6 +414,45 @@ class Target final : public ISyTarget,
       hr = commit->Commit();
       commit->Release();
     }
+    return hr;
+  }
+  // The list entries of the key `name` (none without the key).
+  std::vector<std::wstring> Entries(const wchar_t* name) const {
+    std::vector<std::wstring> entries;
+    IKcString* childName = nullptr;
+    ISySettingsKey* child = nullptr;
+    if (SUCCEEDED(KcStringCreate(name, &childName)) && FAILED(key_->OpenChild(childName, KEY_READ, &child)))
+      child = nullptr;
+    if (childName) childName->Release();
+    for (int index = 0; child; ++index) {
+      IKcString *entryName = nullptr, *value = nullptr;
+      if (FAILED(child->EnumValue(index, &entryName, &value))) break;
+      if (Text(entryName).empty()) entries.push_back(Text(value));
+      entryName->Release();
+      value->Release();
+    }
+    if (child) child->Release();
+    return entries;
+  }
+  // Replaces the key `name` by one list entry per text, in the model only.
+  HRESULT ReplaceEntries(const wchar_t* name, const std::vector<std::wstring>& entries) {
+    IKcString* childName = nullptr;
+    ISySettingsKey* child = nullptr;
+    HRESULT hr = KcStringCreate(name, &childName);
+    if (SUCCEEDED(hr)) {
+      key_->DeleteChild(childName);
+      hr = key_->CreateChild(childName, KEY_READ | KEY_WRITE, &child);
+    }
+    for (size_t i = 0; SUCCEEDED(hr) && i < entries.size(); ++i) {
+      IKcString* value = nullptr;
+      hr = KcStringCreate(entries[i].c_str(), &value);
+      if (SUCCEEDED(hr)) {
+        hr = child->SetValue(nullptr, value);
+        value->Release();
+      }
+    }
+    if (child) child->Release();
+    if (childName) childName->Release();
     return hr;
   }
   // Replaces the key `name` by one list entry per text of the list.

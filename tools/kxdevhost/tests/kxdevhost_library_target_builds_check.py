@@ -10,6 +10,10 @@
   the dialog watcher, in the selected target, which stays current;
 - Library List (20308): the target's dialog answered by the watcher, the list written to
   the target file and the target current;
+- .NET Assemblies (20309): a .NET target's assemblies dialog answered by the watcher: OK
+  writes the edited entries to the target file and makes the target current; Cancel and an
+  unchanged list leave the file and the current target; a read-only target file is refused
+  with its box before the dialog opens, and a write that fails shows its box;
 - Remove Target (20098): the workspace file read back without the target's entry (and
   without "CurrentTarget" when that named it); the first target left becomes current when
   the current one went, another target's removal leaves the current one; a read-only
@@ -360,5 +364,71 @@ def view_commands():
                  ["build build deployment|" + windows_path(gvp)])
 
 
-run_share(scopes, target_changes, projects_and_libraries, view_commands)
+def read_entries(path, name):
+    """The list entries of the key file's block `name`."""
+    entries, inside = [], False
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            text = line.strip()
+            if text == "@begin " + name:
+                inside = True
+            elif text == "@end;":
+                inside = False
+            elif inside and text.startswith('"') and text.endswith('";'):
+                entries.append(text[1:-2].replace("\\\\", "\\"))
+    return entries
+
+
+def net_assemblies():
+    """.NET Assemblies on a .NET target."""
+    net = ('type "DNWIN";\r\nappname "other";\r\napplib "other.kxl";\r\nliblist "other.kxl;";\r\n'
+           '@begin Assemblies\r\n "1&System|C:\\\\gac\\\\System.dll";\r\n "2&Local|Local.dll";\r\n@end;\r\n')
+    before = ["1&System|C:\\gac\\System.dll", "2&Local|Local.dll"]
+    blocked = os.path.join(folder, "other.kxt.new")
+    # The target's row in a list of its folder: selecting it leaves the current target alone.
+    row = ["--libpainter", "view", "list", "--lbrowser", "root", "file://" + windows_path(folder), "--lbrowser",
+           "select", "other.kxt"]
+    unchanged = [W_OTHER, W_APP + " current"]
+    CASES = [
+        # (case, the watcher's script, read-only, the write blocked, shown, entries after, model after, box)
+        ("OK", "?1001;?1002;1002=3&Extra\r\n  \r\n 4&More ;1", False, False, True, ["3&Extra", "4&More"],
+         [W_OTHER + " current", W_APP], None),
+        ("cancel", "1002=3&Extra;2", False, False, True, before, unchanged, None),
+        ("unchanged", "1", False, False, True, before, unchanged, None),
+        ("read-only", "1002=3&Extra;1", True, False, False, before, unchanged,
+         "box .NET Assemblies|Target file '%s' is read-only - cannot complete operation." % W_OTHER),
+        ("write fails", "1002=3&Extra;1", False, True, True, before, unchanged,
+         "box .NET Assemblies|Cannot write the target file '%s'." % W_OTHER),
+    ]
+    for case, script, read_only, block, shown, entries, model, box in CASES:
+        reset()
+        write(other, net)
+        if read_only:
+            os.chmod(other, stat.S_IREAD)
+        if block:
+            # The target file is written beside itself first: a folder of that name stops it.
+            os.mkdir(blocked)
+        code, lines = host(*row, "--dialog", script, "--frame-command", "20309", "--libpainter", "targets")
+        os.chmod(other, stat.S_IWRITE | stat.S_IREAD)
+        if block:
+            os.rmdir(blocked)
+        checks.true("assemblies %s: kxdevhost ends normally (%d)" % (case, code), code == 0)
+        checks.equal("assemblies %s: the dialog" % case, [l for l in lines if l.startswith("DIALOG: ")],
+                     ["DIALOG: .NET Assemblies"] if shown else [])
+        if case == "OK":
+            at = lines.index("1002: " + before[0]) if "1002: " + before[0] in lines else -1
+            checks.equal("assemblies: the dialog showed the file and the entries",
+                         ["1001: " + W_OTHER in lines, lines[at + 1] if at >= 0 else None], [True, before[1]])
+        checks.equal("assemblies %s: the target file read back" % case, read_entries(other, "Assemblies"), entries)
+        if entries == before:
+            with open(other, newline="") as f:
+                checks.equal("assemblies %s: the file as it was" % case, f.read(), net)
+        checks.equal("assemblies %s: the current target" % case, targets(lines), model)
+        checks.equal("assemblies %s: the box" % case, [l for l in lines if l.startswith("box ")], [box] if box else [])
+        checks.equal("assemblies %s: nothing left beside the target" % case,
+                     [n for n in os.listdir(folder) if n.startswith("other.kxt.")], [])
+    reset()
+
+
+run_share(scopes, target_changes, projects_and_libraries, view_commands, net_assemblies)
 checks.done()
