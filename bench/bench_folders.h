@@ -29,6 +29,14 @@ inline void RemoveFlatFolder(const std::wstring& top) {
   RemoveDirectoryW(top.c_str());
 }
 
+// The folder of this program, with its last backslash.
+inline std::wstring ProgramFolder() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path(self);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
 // Removes a folder with everything below it, read-only files included.
 inline void RemoveFolderTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench_folders.h"
+#include "bench_provider.h"
 #include "bench_ratio.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
@@ -215,19 +216,8 @@ void MakeSetup() {
   // The provider below the key standing for HKEY_LOCAL_MACHINE.
   s.root = L"Software\\KxBenchCheckout\\" + id;
   s.machine = s.root + L"_machine";
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring folder(self);
-  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-  const std::wstring vendor = L"Software\\Vendor\\KX Native";
-  SetValue(s.machine + L"\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders", L"KX Native", vendor);
-  SetValue(s.machine + L"\\" + vendor, L"SCCServerName", L"KX Native server");
-  SetValue(s.machine + L"\\" + vendor, L"SCCServerPath", folder + L"kxfilescc.dll");
-  HKEY machine = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, s.machine.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine,
-                      nullptr) != ERROR_SUCCESS ||
-      RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine) != ERROR_SUCCESS)
-    Fail("HKEY_LOCAL_MACHINE cannot be overridden");
+  if (!kxbench::RegisterFileShareProvider(s.machine)) Fail("the provider cannot be registered");
+  const std::wstring folder = kxbench::ProgramFolder();
   std::wstring path = workspace;
   for (wchar_t& c : path)
     if (c == L'\\') c = L'/';

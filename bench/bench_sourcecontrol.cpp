@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_folders.h"
+#include "bench_provider.h"
 #include "bench_ratio.h"
 #include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
@@ -113,19 +114,8 @@ void SetUp() {
   // The provider registered below the key standing for HKEY_LOCAL_MACHINE.
   w.root = L"Software\\KxBenchScc\\" + id;
   w.machine = w.root + L"_machine";
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring folder(self);
-  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-  const std::wstring vendor = L"Software\\Vendor\\KX Native";
-  SetValue(w.machine + L"\\SOFTWARE\\SourceCodeControlProvider\\InstalledSCCProviders", L"KX Native", vendor);
-  SetValue(w.machine + L"\\" + vendor, L"SCCServerName", L"KX Native server");
-  SetValue(w.machine + L"\\" + vendor, L"SCCServerPath", folder + L"kxfilescc.dll");
-  HKEY machine = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, w.machine.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &machine,
-                      nullptr) != ERROR_SUCCESS ||
-      RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine) != ERROR_SUCCESS)
-    Fail("HKEY_LOCAL_MACHINE cannot be overridden");
+  if (!kxbench::RegisterFileShareProvider(w.machine)) Fail("the provider cannot be registered");
+  const std::wstring folder = kxbench::ProgramFolder();
 
   // The workspace's settings: no log, statuses kept for a day.
   std::wstring path = w.workspace;
