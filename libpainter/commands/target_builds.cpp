@@ -336,10 +336,8 @@ void RunDeploy(CPL_View& view, UINT) {
   OpenProjectForDeployment(view, first.get(), target.get(), false);
 }
 
-// 20308: the first selected target's library list, in its properties dialog; after a
-// change the target becomes current and the views show the new list.
-void RunLibraryList(CPL_View& view, UINT) {
-  PL_PainterContext* painter = view.Context();
+// The workspace's target of the first selected target item (with a reference), or none.
+ISyTarget* FirstSelectedTarget(CPL_View& view, ISyWorkspace* workspace) {
   IKcEnumUnknown* selection = view.GetSelection();
   IUnknown* found = nullptr;
   IUnknown* member = nullptr;
@@ -349,11 +347,18 @@ void RunLibraryList(CPL_View& view, UINT) {
     member = nullptr;
   }
   if (selection) selection->Release();
-  if (!found) return;
+  if (!found) return nullptr;
   Held<IUnknown> item(found);
+  return FindTarget(workspace, CPL_View::ItemPath(item.get()));
+}
+
+// 20308: the first selected target's library list, in its properties dialog; after a
+// change the target becomes current and the views show the new list.
+void RunLibraryList(CPL_View& view, UINT) {
+  PL_PainterContext* painter = view.Context();
   Held<ISyWorkspace> workspace;
   if (FAILED(view.GetWorkspace(workspace.Out())) || !workspace) return;
-  Held<ISyTarget> target(FindTarget(workspace.get(), CPL_View::ItemPath(item.get())));
+  Held<ISyTarget> target(FirstSelectedTarget(view, workspace.get()));
   if (!target || target->ShowProperties(painter ? painter->painterWindow : nullptr) != S_OK) return;
   workspace->SetCurrentTarget(target.get());
   view.Publish(nullptr, PL_NOTIFY_REFRESH, reinterpret_cast<void*>(3));
@@ -364,20 +369,9 @@ void RunLibraryList(CPL_View& view, UINT) {
 // target does nothing.
 void RunNetAssemblies(CPL_View& view, UINT) {
   PL_PainterContext* painter = view.Context();
-  IKcEnumUnknown* selection = view.GetSelection();
-  IUnknown* found = nullptr;
-  IUnknown* member = nullptr;
-  while (!found && selection && selection->Next(1, &member, nullptr) == S_OK && member) {
-    if (CPL_View::IsTargetItem(member)) found = member;
-    else member->Release();
-    member = nullptr;
-  }
-  if (selection) selection->Release();
-  if (!found) return;
-  Held<IUnknown> item(found);
   Held<ISyWorkspace> workspace;
   if (FAILED(view.GetWorkspace(workspace.Out())) || !workspace) return;
-  Held<ISyTarget> target(FindTarget(workspace.get(), CPL_View::ItemPath(item.get())));
+  Held<ISyTarget> target(FirstSelectedTarget(view, workspace.get()));
   Held<ISyTargetAssemblies> assemblies;
   if (!target || FAILED(target->QueryInterface(IID_ISyTargetAssemblies, reinterpret_cast<void**>(assemblies.Out()))) ||
       !assemblies || assemblies->ShowAssemblies(painter ? painter->painterWindow : nullptr) != S_OK)

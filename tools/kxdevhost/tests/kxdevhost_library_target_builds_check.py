@@ -38,7 +38,7 @@
   writes "NewSelection" (1 on the workspace, 3 on an application target) and posts 1108 with
   1; Create Library (1610) makes the library the file dialog names (kxlibtool reads it) and
   nothing when it is cancelled."""
-# kx_add_test: FOCUS SHARDS 4
+# kx_add_test: FOCUS SHARDS 5
 import os
 import stat
 
