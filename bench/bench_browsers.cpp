@@ -110,18 +110,26 @@ void TreeBrowser(benchmark::State& state) {
   if (CountNodes(control) != kFiles) state.SkipWithError("the tree does not show every file");
 }
 
+// Empties the plain tree view and inserts its root "top"; `insert` is left set for the
+// root's children.
+HTREEITEM PlainTreeRoot(HWND tree, TVINSERTSTRUCTW& insert) {
+  TreeView_DeleteAllItems(tree);
+  insert = {};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+  wchar_t top[] = L"top";
+  insert.item.pszText = top;
+  const HTREEITEM root = TreeView_InsertItem(tree, &insert);
+  insert.hParent = root;
+  return root;
+}
+
 void PresortedLabels(benchmark::State& state) {
   Setup& s = The();
   for (auto _ : state) {
-    TreeView_DeleteAllItems(s.plain);
     TVINSERTSTRUCTW insert = {};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
-    std::wstring top = L"top";
-    insert.item.pszText = top.data();
-    HTREEITEM root = TreeView_InsertItem(s.plain, &insert);
-    insert.hParent = root;
+    const HTREEITEM root = PlainTreeRoot(s.plain, insert);
     for (std::wstring& label : s.labels) {
       insert.item.pszText = label.data();
       TreeView_InsertItem(s.plain, &insert);
@@ -180,15 +188,8 @@ void PlainListing(benchmark::State& state) {
       FindClose(search);
     }
     std::sort(names.begin(), names.end());
-    TreeView_DeleteAllItems(s.plain);
     TVINSERTSTRUCTW insert = {};
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
-    std::wstring top = L"top";
-    insert.item.pszText = top.data();
-    HTREEITEM root = TreeView_InsertItem(s.plain, &insert);
-    insert.hParent = root;
+    const HTREEITEM root = PlainTreeRoot(s.plain, insert);
     for (auto& name : names) {
       insert.item.pszText = name.second.data();
       TreeView_InsertItem(s.plain, &insert);

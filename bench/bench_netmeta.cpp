@@ -238,8 +238,8 @@ class SignatureTexts {
     } else if (token.table == kxdna::kTypeRef && md_.Valid(token)) {
       *out += Referenced(token.row, depth);
     } else if (token.table == kxdna::kTypeSpec && md_.Valid(token)) {
-      kxdna::BlobReader spec = md_.Blob(md_.Cell(kxdna::kTypeSpec, token.row, 0));
-      Append(spec, out, depth + 1);
+      kxdna::BlobReader typeSignature = md_.Blob(md_.Cell(kxdna::kTypeSpec, token.row, 0));
+      Append(typeSignature, out, depth + 1);
     }
   }
   const std::wstring& Defined(uint32_t row, int depth) {
