@@ -15,7 +15,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 namespace {
 
-// The first running process whose parent is `parent`, 0 when there is none.
+// The first running process whose parent is `parent`, 0 when there is none. A console host
+// the system started for `parent` is not one of its tools and is passed over: ending it
+// instead would leave the tool running without its console.
 DWORD FirstChildOf(DWORD parent) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
@@ -23,7 +25,9 @@ DWORD FirstChildOf(DWORD parent) {
   entry.dwSize = sizeof(entry);
   DWORD child = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && !child; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent &&
+        lstrcmpiW(entry.szExeFile, L"conhost.exe") != 0)
+      child = entry.th32ProcessID;
   }
   CloseHandle(snapshot);
   return child;

@@ -52,14 +52,14 @@ TEST(BuildSupport, ModuleHandleGivesTheBuildTextsAndTheProgressDialog) {
   DestroyWindow(dialog);
 }
 
-// The first process whose parent is `parent`, 0 for none.
-DWORD ChildOf(DWORD parent) {
+// The process named `name` whose parent is `parent`, 0 for none.
+DWORD ChildOf(DWORD parent, const wchar_t* name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof(entry);
   DWORD child = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && !child; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) child = entry.th32ProcessID;
+    if (entry.th32ParentProcessID == parent && lstrcmpiW(entry.szExeFile, name) == 0) child = entry.th32ProcessID;
   CloseHandle(snapshot);
   return child;
 }
@@ -71,12 +71,21 @@ TEST(BuildSupport, TerminateProcessEndsTheRunAndItsFirstChild) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                             &startup, &info));
+  // Whatever the run leaves behind ends with the job when the test does.
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  ASSERT_NE(job, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, &info));
+  AssignProcessToJobObject(job, info.hProcess);
+  ResumeThread(info.hThread);
   CloseHandle(info.hThread);
+  // The console host the system starts for cmd comes first among its children; the tool is ping.
   DWORD child = 0;
   for (int i = 0; i < 600 && !child; ++i) {
-    child = ChildOf(info.dwProcessId);
+    child = ChildOf(info.dwProcessId, L"ping.exe");
     if (!child) Sleep(50);
   }
   ASSERT_NE(child, 0u);
@@ -95,6 +104,7 @@ TEST(BuildSupport, TerminateProcessEndsTheRunAndItsFirstChild) {
   EXPECT_EQ(code, 1u);
   CloseHandle(kept);
   CloseHandle(childHandle);
+  CloseHandle(job);
   EXPECT_EQ(KXTerminateProcess(0, nullptr, 0, 1), 1);  // nothing to end
 }
 
