@@ -500,11 +500,18 @@ void CKX_PropertyList::ValueGeometry(const Group* group, const RowRecord& record
 }
 
 void CKX_PropertyList::PlaceRow(Group* group, RowRecord& record) {
+  if (placementHeld_) {
+    group->placeLater = 1;
+    return;
+  }
   int x = 0, width = 0;
   ValueGeometry(group, record, &x, &width);
   const int top = record.y - group->page->position;
-  record.control->Move(x, top, width, record.height, IsLabelsLeft() ? 0 : 1);
+  const std::array<int, 5> place{x, top, width, record.height, IsLabelsLeft() ? 0 : 1};
+  if (place == record.placed) return;
+  record.control->Move(x, top, width, record.height, place[4]);
   if (record.button) record.button->Move(x + width + 4, top + record.height - kButton, kButton, kButton, 0);
+  record.placed = place;
 }
 
 void CKX_PropertyList::LayoutPage(Group* group) {
@@ -810,8 +817,12 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     const int columnBefore = group->page->labelWidth;
     LabelWidth(record);
     int height = kStartHeight;
+    const int asked = width;
     hr = made->Create(page, after, x, record.y - group->page->position, &width, &height, nameObject, labelsOnTop,
                       bag.get(), this, &row);
+    // A row that took the width it was given stands where the list would place it.
+    if (SUCCEEDED(hr) && width == asked)
+      record.placed = {x, record.y - group->page->position, width, height, labelsOnTop};
     if (SUCCEEDED(hr) && record.button) {
       HWND last = nullptr;
       made->GetLastWindow(&last);
@@ -1188,10 +1199,20 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
   return S_OK;
 }
 
+void CKX_PropertyList::PlaceHeldRows() {
+  placementHeld_ = 0;
+  for (auto& group : groups_) {
+    if (group->placeLater && group.get() != current_) LayoutPage(group.get());
+    group->placeLater = 0;
+  }
+  if (current_) LayoutPage(current_);
+}
+
 STDMETHODIMP CKX_PropertyList::SetRedraw(int redraw) {
   // A shown list under a hidden window paints nothing either way: drawing is left on, and
-  // turning it on again only lays the current page out (the window paints when it shows).
+  // turning it on again only lays the pages out (the window paints when it shows).
   const bool offScreen = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && !IsWindowVisible(window);
+  if (!redraw) placementHeld_ = 1;
   if (!redraw && offScreen) {
     redrawKeptOn_ = 1;
     return S_OK;
@@ -1199,13 +1220,13 @@ STDMETHODIMP CKX_PropertyList::SetRedraw(int redraw) {
   if (redraw && redrawKeptOn_) {
     redrawKeptOn_ = 0;
     if (offScreen) {
-      if (current_) LayoutPage(current_);
+      PlaceHeldRows();
       return S_OK;
     }
   }
   SendMessageW(window, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
   if (redraw) {
-    if (current_) LayoutPage(current_);
+    PlaceHeldRows();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
   }
   return S_OK;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <array>
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,9 @@ struct RowRecord {
   CKX_LazyRow* standIn = nullptr;
   int lazyButton = 0;
   uint32_t made = 0;
+  // Where the list last placed the row (x, top, width, height, labels on top); a row moved
+  // to where it is already is not asked to move again.
+  std::array<int, 5> placed{INT_MIN, 0, 0, 0, 0};
 
   bool Pending() const { return control == nullptr; }
   // The pointer the list's callers know the row by.
@@ -84,6 +89,8 @@ struct Group {
   int tabIndex = 0;
   int shown = 1;
   int built = 0;
+  // Rows moved while the list's drawing was off, placed when it is on again.
+  int placeLater = 0;
 };
 
 // The tab control of a list: switches pages, paints the empty state, takes Ctrl+Tab.
@@ -184,6 +191,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   // The group of the selected tab, or null.
   Group* Current() const;
   bool CurrentHasVisibleRow() const;
+  // Lays out the pages whose rows moved while drawing was off, and the current one.
+  void PlaceHeldRows();
   void LayoutPage(Group* group);
   void UpdateScroll(Group* group);
   void ScrollPage(Group* group, int position);
@@ -233,6 +242,9 @@ class CKX_PropertyList final : public IKX_PropertyList,
   std::map<std::wstring, IKX_Property*> names_;
   // SetRedraw(0) found the list off the screen and left its drawing on.
   int redrawKeptOn_ = 0;
+  // Drawing is off: rows keep their windows where they are until it is on again, so that a
+  // row taken out and one put in its place move the rows below them not at all.
+  int placementHeld_ = 0;
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

@@ -210,6 +210,18 @@ TEST_F(PropsTest, GridLetGoWhileEditingLeavesTheListWhole) {
 
 // A row removed from the middle of a page: the row below it takes its place and every row
 // further down moves up by as much, so no two rows cover each other.
+// The top of the window a row shows its value in, on the screen; -1 without one.
+int RowTop(IKX_Property* row) {
+  IKX_PropertyControl* control = nullptr;
+  if (!row || FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control)
+    return -1;
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  RECT box = {};
+  return window && GetWindowRect(window, &box) ? static_cast<int>(box.top) : -1;
+}
+
 TEST_F(PropsTest, RowsBelowARemovedRowMoveUpIntoItsPlace) {
   ShowWindow(frame_, SW_SHOW);
   IKX_PropertyList* list = NewList();
@@ -223,23 +235,54 @@ TEST_F(PropsTest, RowsBelowARemovedRowMoveUpIntoItsPlace) {
     ASSERT_EQ(list->AddProperty(named.object, description.object, &row), S_OK) << name;
     rows.push_back(row);
   }
-  auto top = [](IKX_Property* row) {
-    IKX_PropertyControl* control = nullptr;
-    if (FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control) return -1;
-    HWND window = nullptr;
-    control->GetLastWindow(&window);
-    control->Release();
-    RECT box = {};
-    return window && GetWindowRect(window, &box) ? static_cast<int>(box.top) : -1;
-  };
   std::vector<int> before;
-  for (IKX_Property* row : rows) before.push_back(top(row));
+  for (IKX_Property* row : rows) before.push_back(RowTop(row));
   for (size_t i = 1; i < before.size(); ++i) ASSERT_GT(before[i], before[i - 1]) << i;
   ASSERT_EQ(list->RemoveProperty(rows[1], 1), S_OK);
   kxsupport::PumpMessages();
-  EXPECT_EQ(top(rows[0]), before[0]);
-  EXPECT_EQ(top(rows[2]), before[1]);
-  for (size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(top(rows[i]), before[i] - (before[2] - before[1])) << i;
+  EXPECT_EQ(RowTop(rows[0]), before[0]);
+  EXPECT_EQ(RowTop(rows[2]), before[1]);
+  for (size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(RowTop(rows[i]), before[i] - (before[2] - before[1])) << i;
+  for (IKX_Property* row : rows) row->Release();
+  list->Release();
+}
+
+// With drawing off, the first row taken out and a row of another height put in its place:
+// when drawing is on again every row stands right below the one before it, as a list
+// built with the new row would place them.
+TEST_F(PropsTest, ARowReplacedWhileDrawingIsOffLeavesTheRowsInOrder) {
+  ShowWindow(frame_, SW_SHOW);
+  const wchar_t* const names[] = {L"first", L"second", L"third"};
+  const auto build = [&](IKX_PropertyList* list, const wchar_t* firstStyle, std::vector<IKX_Property*>* rows) {
+    for (const wchar_t* name : names) {
+      const std::wstring text = name == names[0] ? std::wstring(L"Order=1\tStyle=") + firstStyle : L"Style=EditText";
+      Text named(name), description(text.c_str());
+      IKX_Property* row = nullptr;
+      ASSERT_EQ(list->AddProperty(named.object, description.object, &row), S_OK);
+      rows->push_back(row);
+    }
+  };
+  IKX_PropertyList* expected = NewList();
+  ASSERT_NE(expected, nullptr);
+  std::vector<IKX_Property*> built;
+  build(expected, L"StaticText", &built);
+  std::vector<int> tops;
+  for (IKX_Property* row : built) tops.push_back(RowTop(row));
+  for (IKX_Property* row : built) row->Release();
+  expected->Release();
+
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  std::vector<IKX_Property*> rows;
+  build(list, L"EditText\tMultiLine=true", &rows);
+  ASSERT_EQ(list->SetRedraw(0), S_OK);
+  ASSERT_EQ(list->RemoveProperty(rows[0], 1), S_OK);
+  rows[0]->Release();
+  Text named(names[0]), description(L"Order=1\tStyle=StaticText");
+  ASSERT_EQ(list->AddProperty(named.object, description.object, &rows[0]), S_OK);
+  ASSERT_EQ(list->SetRedraw(1), S_OK);
+  kxsupport::PumpMessages();
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowTop(rows[i]), tops[i]) << i;
   for (IKX_Property* row : rows) row->Release();
   list->Release();
 }
