@@ -85,6 +85,11 @@ class CKXDS_ValidationRuleEditor : public CKXDS_ObjectEditor {
   ~CKXDS_ValidationRuleEditor() override;
   HRESULT Show(KcDbAttribute* rule);
   void FillProperties(KcDbAttribute* rule);
+  // Shows `rule` in the rows the list holds already; false when they must be made anew.
+  bool Refill(KcDbAttribute* rule);
+  IKX_Property* AddNameRow(bool stored);
+  bool Holds(const wchar_t* name, IKX_Property* row) const;
+  uint8_t ReadOnly() const;
   void AppendToDefinition(const std::wstring& text);
   bool CheckMessageExpression();
   bool CheckRuleExpression();
@@ -97,6 +102,8 @@ class CKXDS_ValidationRuleEditor : public CKXDS_ObjectEditor {
   IKX_Property* match_ = nullptr;
   IKX_Property* functions_ = nullptr;
   KcDbAttribute* rule_ = nullptr;  // the cached record shown; null for a new rule
+  bool shownStored_ = false;       // the name row is a stored rule's
+  uint8_t shownReadOnly_ = 0;      // the rows are those of a read-only connection
   attributes::CheckReports checks_;
 };
 

@@ -63,11 +63,73 @@ HRESULT CKXDS_ValidationRuleEditor::Show(KcDbAttribute* rule) {
   WaitCursor wait;
   KcDbTransaction* t = Transaction(connection_);
   if (t && !LoadCache(t, false, false)) KcDbResetError(t);
-  Clear();
   if (list_) list_->SetRedraw(0);
-  FillProperties(rule);
+  if (!Refill(rule)) {
+    Clear();
+    FillProperties(rule);
+  }
   if (list_) list_->SetRedraw(1);
   return S_OK;
+}
+
+uint8_t CKXDS_ValidationRuleEditor::ReadOnly() const {
+  uint8_t readOnly = 0;
+  if (!connection_ || FAILED(connection_->GetFlag1(&readOnly))) readOnly = 0;
+  return readOnly;
+}
+
+bool CKXDS_ValidationRuleEditor::Holds(const wchar_t* name, IKX_Property* row) const {
+  if (!row) return false;
+  IKcString* text = NewString(name);
+  IKX_Property* found = nullptr;
+  if (text) list_->FindProperty(text, &found);
+  if (text) text->Release();
+  if (found) found->Release();
+  return found == row;
+}
+
+bool CKXDS_ValidationRuleEditor::Refill(KcDbAttribute* rule) {
+  // The rows shown are this editor's, of the same form, when the list still holds each of
+  // them (another editor of the painter clears it) and the connection's access is unchanged.
+  const uint8_t readOnly = ReadOnly();
+  if (!list_ || !name_ || readOnly != shownReadOnly_ || !Holds(L"RuleName", name_) || !Holds(L"Type", type_) ||
+      !Holds(L"Message", message_) || !Holds(L"Definition", definition_))
+    return false;
+  if (!readOnly && (!Holds(L"Match", match_) || !Holds(L"@col", column_) || !Holds(L"Functions", functions_)))
+    return false;
+  modified_ = 0;
+  rule_ = rule;
+  if ((rule != nullptr) != shownStored_) {
+    // A stored rule's name is text, a new one's an edit: only this row is made again.
+    list_->RemoveProperty(name_, 1);
+    ReleaseProperty(name_);
+    name_ = AddNameRow(rule != nullptr);
+    if (!name_) return false;
+  }
+  // A value shown already (a rule just saved shows what was typed) is left as it is.
+  const auto show = [](IKX_Property* row, const std::wstring& value) {
+    if (ValueOf(row) != value) SetValue(row, value);
+  };
+  const auto enable = [](IKX_Property* row, int enabled) {
+    int now = -1;
+    if (FAILED(row->GetEnabled(&now)) || now != enabled) row->SetEnabled(enabled);
+  };
+  show(name_, rule && rule->name ? rule->name : L"");
+  show(type_, rule ? TypeText(rule->type) : TypeNames().front().name);
+  enable(type_, rule ? 0 : 1);
+  show(message_, rule ? std::wstring(rule->message ? rule->message : L"") : FormatText(8121, L"@col").substr(0, 249));
+  if (match_) enable(match_, rule && rule->type != 80 ? 0 : 1);
+  if (functions_) show(functions_, L"");
+  show(definition_, rule && rule->text ? rule->text : L"");
+  modified_ = 0;
+  return true;
+}
+
+IKX_Property* CKXDS_ValidationRuleEditor::AddNameRow(bool stored) {
+  shownStored_ = stored;
+  // First in its group, where it is made again when the form changes.
+  const std::wstring group = LoadText(8236).substr(0, 24);
+  return AddProperty(list_, L"RuleName", Description(stored ? kStatic : kEdit, group, Label(8508)) + L"\tOrder=1");
 }
 
 STDMETHODIMP CKXDS_ValidationRuleEditor::LoadNew(const KX_DBNotice* request) {
@@ -83,11 +145,11 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::Load(const KX_DBNotice* request) {
 void CKXDS_ValidationRuleEditor::FillProperties(KcDbAttribute* rule) {
   modified_ = 0;
   rule_ = rule;
-  uint8_t readOnly = 0;
-  if (!connection_ || FAILED(connection_->GetFlag1(&readOnly))) readOnly = 0;
+  const uint8_t readOnly = ReadOnly();
+  shownReadOnly_ = readOnly;
   std::wstring group = LoadText(8236).substr(0, 24);
 
-  name_ = AddProperty(list_, L"RuleName", Description(rule ? kStatic : kEdit, group, Label(8508)));
+  name_ = AddNameRow(rule != nullptr);
   if (rule) SetValue(name_, rule->name ? rule->name : L"");
 
   type_ = AddProperty(list_, L"Type",

@@ -395,6 +395,102 @@ TEST_F(CatalogueTest, RuleEditorStoresAndGuardsItsRowByTheCounter) {
   editor->Release();
 }
 
+// The window a row shows its value in: its class, and whether it takes typing.
+std::wstring EditorClass(IKX_Property* row) {
+  IKX_PropertyControl* control = nullptr;
+  if (!row || FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control)
+    return L"<none>";
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return std::wstring(name) + ((GetWindowLongW(window, GWL_STYLE) & ES_READONLY) ? L" read-only" : L"");
+}
+
+TEST_F(CatalogueTest, RuleEditorShowsEachRuleAnewInTheRowsItHas) {
+  Exec(
+      L"insert into kxcatvld (kxv_name, kxv_vald, kxv_type, kxv_cntr, kxv_msg) values "
+      L"('positive', '@amount > 0', 81, 0, 'Must be positive')");
+  KcDbLoadValidationRules(t_);
+  IKX_DBObjectEditor* editor = CreateValidationRuleEditor(&context_, connection_, list_, publisher_, parent_);
+  ASSERT_NE(editor, nullptr);
+  auto* callback = static_cast<kxdb::CKXDS_ObjectEditor*>(static_cast<IKX_DBTableEditor*>(editor))->CallBackPart();
+  KX_DBNotice request{connection_, KX_DBKIND_VALIDATION_RULE, 0, nullptr, nullptr, 0};
+  const auto enabled = [&](const wchar_t* name) {
+    IKX_Property* row = Row(name);
+    int on = -1;
+    if (row) row->GetEnabled(&on);
+    if (row) row->Release();
+    return on;
+  };
+  const auto nameClass = [&] {
+    IKX_Property* row = Row(L"RuleName");
+    const std::wstring name = EditorClass(row);
+    if (row) row->Release();
+    return name;
+  };
+  const std::wstring defaultMessage = L"'Item ~'' + @col + '~' does not pass validation test.'";
+
+  ASSERT_EQ(editor->LoadNew(&request), S_OK);
+  IKX_Property* definition = Row(L"Definition");
+  ASSERT_NE(definition, nullptr);
+  const std::wstring editClass = nameClass();
+  Type(callback, L"RuleName", L"digits");
+  Type(callback, L"Type", L"Number");
+  Type(callback, L"Message", L"'Digits only'");
+  ASSERT_FALSE(kxdb::attributes::FunctionNames().empty());
+  Type(callback, L"Functions", kxdb::attributes::FunctionNames().front());
+  EXPECT_NE(Value(L"Functions"), L"");
+  Type(callback, L"Definition", L"@code > 9");
+  ASSERT_EQ(editor->Save(nullptr), S_OK);
+  // The stored rule: its name as text, its type fixed, its other rows as typed.
+  EXPECT_NE(nameClass(), editClass);
+  EXPECT_EQ(Value(L"RuleName"), L"digits");
+  EXPECT_EQ(Value(L"Type"), L"Number");
+  EXPECT_EQ(enabled(L"Type"), 0);
+  EXPECT_EQ(enabled(L"Match"), 0);
+  EXPECT_EQ(Value(L"Message"), L"'Digits only'");
+
+  // Each rule shown replaces every value the last one left, in the same rows.
+  const struct {
+    KcDbAttribute* rule;
+    const wchar_t *name, *type, *message, *definition;
+    int typeEnabled, matchEnabled;
+  } shows[] = {
+      {nullptr, L"", L"String", defaultMessage.c_str(), L"", 1, 1},
+      {Cached(false, L"positive"), L"positive", L"Number", L"Must be positive", L"@amount > 0", 0, 0},
+      {Cached(false, L"digits"), L"digits", L"Number", L"'Digits only'", L"@code > 9", 0, 0},
+      {nullptr, L"", L"String", defaultMessage.c_str(), L"", 1, 1},
+  };
+  for (const auto& show : shows) {
+    KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, show.rule, nullptr, 0};
+    ASSERT_EQ(show.rule ? editor->Load(&notice) : editor->LoadNew(&notice), S_OK) << kxsupport::Narrow(show.name);
+    EXPECT_EQ(nameClass() == editClass, show.rule == nullptr) << kxsupport::Narrow(show.name);
+    EXPECT_EQ(Value(L"RuleName"), show.name);
+    EXPECT_EQ(Value(L"Type"), show.type);
+    EXPECT_EQ(Value(L"Message"), show.message);
+    EXPECT_EQ(Value(L"Definition"), show.definition);
+    EXPECT_EQ(Value(L"Functions"), L"");
+    EXPECT_EQ(enabled(L"Type"), show.typeEnabled);
+    EXPECT_EQ(enabled(L"Match"), show.matchEnabled);
+    EXPECT_EQ(Modified(editor), 0);
+    IKX_Property* now = Row(L"Definition");
+    EXPECT_EQ(now, definition);
+    if (now) now->Release();
+  }
+  definition->Release();
+
+  // A list another editor cleared gets its rows made again.
+  list_->Clear();
+  KX_DBNotice notice{connection_, KX_DBKIND_VALIDATION_RULE, 0, Cached(false, L"positive"), nullptr, 0};
+  ASSERT_EQ(editor->Load(&notice), S_OK);
+  EXPECT_EQ(Value(L"RuleName"), L"positive");
+  EXPECT_EQ(Value(L"Definition"), L"@amount > 0");
+  EXPECT_NE(nameClass(), editClass);
+  editor->Release();
+}
+
 TEST_F(CatalogueTest, FormatEditorListsEachFormatOnceAndRefusesAnEmptyOne) {
   Exec(L"insert into kxcatfmt values ('thousands', '#,##0', 81, 0)");
   Exec(L"insert into kxcatfmt values ('plain', '#0', 81, 0)");
