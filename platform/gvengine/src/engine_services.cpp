@@ -8,6 +8,7 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_shared_object.h"
+#include "object_internal.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ HRESULT GveCreateService(int serviceClass, IUnknown** out) {
 HRESULT GveGenerateScriptFile(const wchar_t* path, int common, int datetime, int number, int string, int events,
                               int scripts, int) {
   if (!path || !path[0]) return E_FAIL;
-  static HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  HMODULE engine = GveEngine();
   auto write = engine ? reinterpret_cast<GV_PFN_gvGenerateScriptLibrary>(
                             reinterpret_cast<void*>(GetProcAddress(engine, "gvGenerateScriptLibrary")))
                       : nullptr;

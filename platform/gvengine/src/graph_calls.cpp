@@ -15,20 +15,16 @@
 
 #include "gvengine/gve_graph.h"
 #include "gvnetengine/gvnetengine.h"
+#include "object_internal.h"
 
 namespace {
-
-HMODULE Engine() {
-  static HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
-  return engine;
-}
 
 // The engine's exports found so far, by their names without the "bgr" prefix (a name the
 // engine lacks is kept as not found).
 FARPROC Export(const char* name) {
   static std::mutex guard;
   static std::map<std::string, FARPROC, std::less<>> found;
-  HMODULE engine = Engine();
+  HMODULE engine = GveEngine();
   if (!engine || !name) return nullptr;
   const std::lock_guard<std::mutex> lock(guard);
   auto at = found.find(std::string_view(name));
@@ -61,7 +57,7 @@ typedef int32_t(__stdcall* GetFilled)(void*, int32_t*);
 
 }  // namespace
 
-int GveGraphPin(void) { return Engine() ? 1 : 0; }
+int GveGraphPin(void) { return GveEngine() ? 1 : 0; }
 
 int GveGraphSetNumber(void* graph, const char* name, int value) {
   auto f = Find<SetNumber>(name);

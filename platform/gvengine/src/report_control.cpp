@@ -16,17 +16,13 @@
 #include "kxcommon/kc_numtext.h"
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_xml.h"
+#include "object_internal.h"
 
 namespace {
 
-HMODULE Engine() {
-  static HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
-  return engine;
-}
-
 template <typename Function>
 Function Entry(unsigned ordinal) {
-  HMODULE engine = Engine();
+  HMODULE engine = GveEngine();
   if (!engine) return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void (*)(void)>(
       GetProcAddress(engine, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal)))));

@@ -10,12 +10,13 @@
 #include "gvengine/gve_meta.h"
 #include "gvengine/gve_model.h"
 #include "gvnetengine/gvnetengine.h"
+#include "object_internal.h"
 
 namespace gve {
 
 namespace {
 
-// The engine, loaded once for the model and freed with it.
+// The engine's tables and instance of the model, released with it.
 struct Engine {
   HMODULE module = nullptr;
   IKX_GV_ExternalFunctions* external = nullptr;
@@ -26,7 +27,6 @@ struct Engine {
     if (external && instance) external->lpVtbl->DestroyInstance(external, instance);
     if (external) external->lpVtbl->Release(external);
     if (semantic) semantic->lpVtbl->Release(semantic);
-    if (module) FreeLibrary(module);
   }
   template <class T>
   T Entry(int ordinal) const {
@@ -226,7 +226,7 @@ HRESULT Attribute::SetInitialValueAsString(IKcString* value) {
 
 ReportModel* ReportModel::Open(const std::wstring& source, std::wstring* error) {
   auto engine = std::make_unique<Engine>();
-  engine->module = LoadLibraryW(L"gvnetengine.dll");
+  engine->module = GveEngine();
   if (!engine->module) {
     if (error) *error = L"gvnetengine.dll cannot be loaded";
     return nullptr;

@@ -32,6 +32,11 @@ struct GveObject {
   std::wstring library;
 };
 
+HMODULE GveEngine() {
+  static const HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  return engine;
+}
+
 namespace {
 
 const IKX_GV_ExternalFunctionsVtbl* Slots(IKX_GV_ExternalFunctions* table) { return table->lpVtbl; }
@@ -42,7 +47,6 @@ void Free(GveObject* object) {
     if (object->instance) Slots(object->table)->DestroyInstance(object->table, object->instance);
     Slots(object->table)->Release(object->table);
   }
-  if (object->engine) FreeLibrary(object->engine);
   delete object;
 }
 
@@ -50,7 +54,7 @@ void Free(GveObject* object) {
 GveObject* NewObject() {
   auto* object = new (std::nothrow) GveObject{};
   if (!object) return nullptr;
-  object->engine = LoadLibraryW(L"gvnetengine.dll");
+  object->engine = GveEngine();
   auto create = object->engine
                     ? reinterpret_cast<GV_PFN_CreateExternalFunctions>(reinterpret_cast<void*>(
                           GetProcAddress(object->engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateExternalFunctions))))
@@ -176,13 +180,9 @@ uint32_t GveEventArgument(GveObject* object, int index) {
 
 int GveRegisterControlClass(void) {
   if (g_engineProcedure) return 1;
-  // The engine stays loaded from here on: the superclass's windows run its procedure.
-  HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  HMODULE engine = GveEngine();
   WNDCLASSW type{};
-  if (!engine || !GetClassInfoW(engine, kEngineControlClass, &type)) {
-    if (engine) FreeLibrary(engine);
-    return 0;
-  }
+  if (!engine || !GetClassInfoW(engine, kEngineControlClass, &type)) return 0;
   const WNDPROC engineProcedure = type.lpfnWndProc;
   type.lpfnWndProc = ControlProcedure;
   type.hInstance = ThisModule();
@@ -191,7 +191,6 @@ int GveRegisterControlClass(void) {
   g_engineProcedure = engineProcedure;
   if (!RegisterClassW(&type) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     g_engineProcedure = nullptr;
-    FreeLibrary(engine);
     return 0;
   }
   return 1;

@@ -9,6 +9,7 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
+#include "object_internal.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 // message in `error`.
 template <typename Generate>
 wchar_t* GenerateThroughEngine(wchar_t* error, Generate generate) {
-  HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  HMODULE engine = GveEngine();
   if (!engine) return nullptr;
   auto create = reinterpret_cast<GV_PFN_CreateExternalFunctions>(
       reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateExternalFunctions))));
@@ -39,7 +40,6 @@ wchar_t* GenerateThroughEngine(wchar_t* error, Generate generate) {
     KcPoolDestroy(pool);
   }
   if (table) table->lpVtbl->Release(table);
-  FreeLibrary(engine);
   return copy;
 }
 

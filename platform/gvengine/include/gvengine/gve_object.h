@@ -18,7 +18,7 @@ GveObject* GveCreateFromSyntax(const wchar_t* text, wchar_t* error, void* sessio
 // Stores the object as the library entry `entry` (replacing one of that name): nonzero
 // when stored.
 int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t* entry);
-// Frees the object and its hold on the engine. Null is ignored.
+// Frees the object (the engine stays loaded). Null is ignored.
 void GveDestroyObject(GveObject* object);
 
 // The report object of a report file (a ".qfr" file and the like), or null.
