@@ -19,6 +19,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsystem.h"
+#include "kxsupport/temp.h"
 
 // The compiler interface's slots, as the Git and SVN module reaches them. It has external
 // linkage: its only implementation is kxlibrary.dll's, and a class of the unnamed namespace
@@ -62,8 +63,6 @@ void WriteUtf8(const std::wstring& path, const std::string& text) {
   CloseHandle(file);
 }
 
-void RemoveTree(const std::wstring& folder) { kxbench::RemoveFolderTree(folder); }
-
 std::wstring FunctionSource(int index) {
   const std::wstring name = L"f_" + std::to_wstring(1000 + index);
   std::wstring text = L"global type " + name + L" from function_object\r\nend type\r\n\r\nforward prototypes\r\n" +
@@ -79,7 +78,7 @@ Setup& The() {
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
     s.top = std::wstring(temp) + L"bench_gitsvn_sync_" + std::to_wstring(GetCurrentProcessId());
-    RemoveTree(s.top);
+    kxsupport::RemoveTree(s.top);
     CreateDirectoryW(s.top.c_str(), nullptr);
     const std::wstring workspace = s.top + L"\\app.kxw";
     s.target = s.top + L"\\app.kxt";
@@ -195,6 +194,6 @@ void ListAndRead(benchmark::State& state) {
 int main(int argc, char** argv) {
   const int result = kxbench::RunAlternating(argc, argv, "sync of 500 unchanged sources", "gitsvn/sync", Sync,
                                              "gitsvn/list_and_read", ListAndRead);
-  RemoveTree(The().top);
+  kxsupport::RemoveTree(The().top);
   return result;
 }

@@ -38,6 +38,7 @@
 #include "kxruntime/rt_session.h"
 #include "kxsystem.h"
 #include "sourcecontrol/entry_import.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -89,8 +90,6 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::wstring& path) { return kxbench::ReadFileBytes(path); }
-
-void RemoveTree(const std::wstring& folder) { kxbench::RemoveFolderTree(folder); }
 
 void Pump() {
   MSG message;
@@ -352,6 +351,6 @@ int main(int argc, char** argv) {
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
   RegDeleteTreeW(HKEY_CURRENT_USER, s.root.c_str());
   RegDeleteTreeW(HKEY_CURRENT_USER, s.machine.c_str());
-  RemoveTree(s.top);
+  kxsupport::RemoveTree(s.top);
   return result;
 }

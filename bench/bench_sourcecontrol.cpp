@@ -21,6 +21,7 @@
 #include "bench_ratio.h"
 #include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
+#include "kxsupport/temp.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::wstring& path) { return kxbench::ReadFileBytes(path); }
-
-void RemoveTree(const std::wstring& folder) { kxbench::RemoveFolderTree(folder); }
 
 // The refresh queue reaches the main window as the lParam of message 0x45F.
 void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t, intptr_t l, const wchar_t*, const wchar_t*) {
@@ -247,6 +246,6 @@ int main(int argc, char** argv) {
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
   RegDeleteTreeW(HKEY_CURRENT_USER, w.root.c_str());
   RegDeleteTreeW(HKEY_CURRENT_USER, w.machine.c_str());
-  RemoveTree(w.top);
+  kxsupport::RemoveTree(w.top);
   return result;
 }
