@@ -455,26 +455,13 @@ class Target final : public ISyTarget,
     if (childName) childName->Release();
     return hr;
   }
-  // Replaces the key `name` by one list entry per text of the list.
+  // Replaces the key `name` by one list entry per text of the list, and writes the file.
   HRESULT WriteEntries(const wchar_t* name, KCLIST list) {
     if (!list) return E_INVALIDARG;
-    IKcString* childName = nullptr;
-    ISySettingsKey* child = nullptr;
-    HRESULT hr = KcStringCreate(name, &childName);
-    if (SUCCEEDED(hr)) {
-      key_->DeleteChild(childName);
-      hr = key_->CreateChild(childName, KEY_READ | KEY_WRITE, &child);
-    }
-    for (void* item = KcListFirst(list); SUCCEEDED(hr) && item; item = KcListNext(list)) {
-      IKcString* value = nullptr;
-      hr = KcStringCreate(static_cast<const wchar_t*>(item), &value);
-      if (SUCCEEDED(hr)) {
-        hr = child->SetValue(nullptr, value);
-        value->Release();
-      }
-    }
-    if (child) child->Release();
-    if (childName) childName->Release();
+    std::vector<std::wstring> entries;
+    for (void* item = KcListFirst(list); item; item = KcListNext(list))
+      entries.emplace_back(static_cast<const wchar_t*>(item));
+    const HRESULT hr = ReplaceEntries(name, entries);
     return SUCCEEDED(hr) ? Commit() : hr;
   }
 
