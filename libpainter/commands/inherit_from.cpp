@@ -11,43 +11,12 @@
 #include "export_import.h"
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_class.h"
 #include "kxsystem_workspace.h"
 #include "view/command_table.h"
 #include "view/library_view.h"
 
 namespace {
-
-// The blank-separated words of a line.
-std::vector<std::wstring> Words(const std::wstring& line) {
-  std::vector<std::wstring> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && (line[at] == L' ' || line[at] == L'\t')) ++at;
-    const size_t start = at;
-    while (at < line.size() && line[at] != L' ' && line[at] != L'\t') ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
-}
-
-// The ancestor the first "global type NAME from ANCESTOR" line of the text gives the
-// object (the name compared without regard to case), as written; empty without one.
-std::wstring AncestorIn(const wchar_t* text, uint32_t length, const std::wstring& name) {
-  const std::wstring all(text, length);
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find(L'\n', start);
-    if (end == std::wstring::npos) end = all.size();
-    std::wstring line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    const std::vector<std::wstring> words = Words(line);
-    if (words.size() >= 5 && _wcsicmp(words[0].c_str(), L"global") == 0 && _wcsicmp(words[1].c_str(), L"type") == 0 &&
-        _wcsicmp(words[2].c_str(), name.c_str()) == 0 && _wcsicmp(words[3].c_str(), L"from") == 0)
-      return words[4];
-    start = end + 1;
-  }
-  return {};
-}
 
 // The ancestor of the entry (its compiled name, "w_child.win") of the library, from its
 // source entry; empty when the source cannot be read or declares none.
@@ -62,8 +31,10 @@ std::wstring EntryAncestor(KCPOOL pool, const std::wstring& library, const std::
   wchar_t* text = KcLibEntryExportText(open, pool, source.c_str(), &length);
   KcLibClose(open);
   if (!text) return {};
-  std::wstring ancestor = AncestorIn(text, length, entry.substr(0, dot));
+  std::wstring ancestor(length + 1, L'\0');
+  const int found = RtSourceAncestor(text, length, entry.substr(0, dot).c_str(), ancestor.data(), length + 1);
   KcPoolFree(pool, text);
+  ancestor.resize(found > 0 ? static_cast<size_t>(found) : 0);
   return ancestor;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxruntime/rt_class.h"
@@ -47,22 +48,28 @@ std::vector<std::wstring> Words(const std::wstring& line) {
   return words;
 }
 
-// The ancestor the first "global type NAME from ANCESTOR" line of the text names for the
-// name (lower-cased), empty when no such line is there.
-std::wstring AncestorIn(const std::wstring& text, const std::wstring& name) {
+// The ancestor the first "global type NAME from ANCESTOR" line of the text gives the name
+// (compared lower-cased), as written; empty when no such line is there.
+std::wstring SourceAncestor(std::wstring_view text, const std::wstring& name) {
+  const std::wstring lowered = Lower(name);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
+    if (end == std::wstring_view::npos) end = text.size();
+    std::wstring line(text.substr(start, end - start));
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     const std::vector<std::wstring> words = Words(line);
     if (words.size() >= 5 && _wcsicmp(words[0].c_str(), L"global") == 0 && _wcsicmp(words[1].c_str(), L"type") == 0 &&
-        _wcsicmp(words[3].c_str(), L"from") == 0 && Lower(words[2]) == name)
-      return Lower(words[4]);
+        _wcsicmp(words[3].c_str(), L"from") == 0 && Lower(words[2]) == lowered)
+      return words[4];
     start = end + 1;
   }
   return {};
+}
+
+// The ancestor the text declares for the (lower-cased) name, lower-cased.
+std::wstring AncestorIn(const std::wstring& text, const std::wstring& name) {
+  return Lower(SourceAncestor(text, name));
 }
 
 // The first `bytes` bytes of an entry of the open library (all of it for 0) as UTF-16
@@ -596,3 +603,11 @@ RTAPI RtGroupList* RtGetDescendants(RtSession* session, const wchar_t* library, 
 }
 
 RTAPI void RtFreeDescendants(RtSession*, RtGroupList* list) { delete reinterpret_cast<Descendants*>(list); }
+
+RTAPI int RtSourceAncestor(const wchar_t* text, uint32_t length, const wchar_t* name, wchar_t* ancestor, int room) {
+  if (!text || !name || !ancestor || room <= 0) return -1;
+  const std::wstring found = SourceAncestor(std::wstring_view(text, length), name);
+  if (found.size() >= static_cast<size_t>(room)) return -1;
+  wmemcpy(ancestor, found.c_str(), found.size() + 1);
+  return static_cast<int>(found.size());
+}

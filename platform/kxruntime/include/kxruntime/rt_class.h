@@ -160,6 +160,11 @@ RTAPI int RtRepairMenuInheritance(RtSession* session, const wchar_t* library, co
 // RtFreeDescendants.
 RTAPI RtGroupList* RtGetDescendants(RtSession* session, const wchar_t* library, const wchar_t* entry);
 RTAPI void RtFreeDescendants(RtSession* session, RtGroupList* list);
+// The ancestor the first "global type NAME from ANCESTOR" line of a source text of `length`
+// characters gives the object `name` (compared without regard to case), as written, into
+// `ancestor` with its terminator (room for `room` characters): its length, 0 when no such
+// line is there, -1 for a missing argument or an ancestor longer than the room.
+RTAPI int RtSourceAncestor(const wchar_t* text, uint32_t length, const wchar_t* name, wchar_t* ancestor, int room);
 
 // ---- Deleting a library object.
 
