@@ -37,16 +37,6 @@ inline std::wstring ProgramFolder() {
   return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-// Writes the bytes as the whole file; false when it cannot be made.
-inline bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  return wrote && written == bytes.size();
-}
-
 // The file's bytes (none when it cannot be read).
 inline std::string ReadFileBytes(const std::wstring& path) {
   std::string bytes;

@@ -86,7 +86,7 @@ void SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& 
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  if (!kxbench::WriteFileBytes(path, bytes)) Fail("a file cannot be written");
+  if (!kxsupport::WriteFileBytes(path, bytes)) Fail("a file cannot be written");
 }
 
 std::string ReadBytes(const std::wstring& path) { return kxbench::ReadFileBytes(path); }

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,16 +22,6 @@ std::vector<std::wstring> g_boxes;
 
 void CALLBACK Record(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t* text1, const wchar_t* text2) {
   if (event == KXS_EVENT_BOX) g_boxes.push_back(std::wstring(text1 ? text1 : L"") + L"|" + (text2 ? text2 : L""));
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 std::wstring ItemText(HWND dialog, int id) {
@@ -146,7 +134,7 @@ TEST(AssembliesDialogTest, OkWritesWhatChangedAndEverythingElseLeavesTheFileAsIt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(path, kTarget);
+    kxsupport::WriteFileBytes(path, kTarget);
     if (c.setup == kReadOnly) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
     // The key file writes beside the target first: a folder of that name makes the write fail.
     if (c.setup == kUnwritable) {
@@ -177,7 +165,7 @@ TEST(AssembliesDialogTest, OkWritesWhatChangedAndEverythingElseLeavesTheFileAsIt
     EXPECT_EQ(FileEntries(path), c.after);
     EXPECT_EQ(ModelEntries(assemblies), c.after);
     if (c.after == original) {
-      EXPECT_EQ(ReadBytes(path), kTarget);
+      EXPECT_EQ(kxsupport::ReadFileBytes(path), kTarget);
     }
     if (c.box) {
       const std::wstring text = (c.setup == kReadOnly ? L"Target file '" : L"Cannot write the target file '") + path;
