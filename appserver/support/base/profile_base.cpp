@@ -172,32 +172,44 @@ STDMETHODIMP CProfile::Load() {
 
 HRESULT CProfile::ReadValues(IKcRegKey* key) {
   if (!key) return E_INVALIDARG;
-  // The marker pass.
-  int mode = 0;
-  for (DWORD index = 0;; ++index) {
-    IKcString* name = nullptr;
-    IKcString* value = nullptr;
-    if (FAILED(key->EnumValue(index, &name, &value))) break;
-    const bool marker = _wcsicmp(TextOf(name), kMarker) == 0 && value;
-    const std::wstring text = value ? TextOf(value) : L"";
-    ReleaseObject(name);
-    ReleaseObject(value);
-    if (marker && text == L"TRUE") {
-      mode = 1;
-      break;
+  // The values are read once: the marker may come anywhere among them and tells how every
+  // secret before or after it is read.
+  struct Read {
+    IKcString* name;
+    IKcString* value;
+  };
+  std::vector<Read> read;
+  const auto drop = [&read] {
+    for (Read& item : read) {
+      ReleaseObject(item.name);
+      ReleaseObject(item.value);
     }
-    if (marker && text == L"HBX") {
-      mode = 2;
-      break;
-    }
-  }
-  // The entry pass.
+  };
   HRESULT status = S_OK;
-  for (DWORD index = 0;; ++index) {
-    IKcString* name = nullptr;
-    IKcString* value = nullptr;
-    status = key->EnumValue(index, &name, &value);
-    if (FAILED(status)) break;
+  int mode = 0;
+  bool marked = false;
+  try {
+    for (DWORD index = 0;; ++index) {
+      IKcString* name = nullptr;
+      IKcString* value = nullptr;
+      status = key->EnumValue(index, &name, &value);
+      if (FAILED(status)) break;
+      read.push_back({name, value});
+      if (!marked && value && _wcsicmp(TextOf(name), kMarker) == 0) {
+        const wchar_t* text = TextOf(value);
+        if (wcscmp(text, L"TRUE") == 0) mode = 1;
+        if (wcscmp(text, L"HBX") == 0) mode = 2;
+        marked = mode != 0;
+      }
+    }
+  } catch (...) {
+    drop();
+    return E_OUTOFMEMORY;
+  }
+  // The entries.
+  for (Read& item : read) {
+    IKcString* name = item.name;
+    IKcString* value = item.value;
     const wchar_t* nameText = TextOf(name);
     HRESULT added = S_OK;
     if (!value) {
@@ -222,10 +234,12 @@ HRESULT CProfile::ReadValues(IKcRegKey* key) {
     } else {
       added = SetPropertyWithFlag(nameText, TextOf(value), 0);
     }
-    ReleaseObject(name);
-    ReleaseObject(value);
-    if (FAILED(added)) return added;
+    if (FAILED(added)) {
+      drop();
+      return added;
+    }
   }
+  drop();
   return status == KC_E_NOMOREITEMS ? S_OK : status;
 }
 

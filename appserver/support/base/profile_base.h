@@ -51,8 +51,8 @@ class CProfile : public IKX_Profile {
   HRESULT SetPropertyWithFlag(const wchar_t* name, const wchar_t* value, int flag);
   // Frees every entry.
   void ClearProperties();
-  // The entries of an opened subkey (the second half of Load): the marker pass, then one
-  // entry per value, secrets decrypted; 0 at the end of the values.
+  // The entries of an opened subkey (the second half of Load): its values read once, then
+  // one entry per value, secrets decrypted in the marker's mode; 0 at the end of the values.
   HRESULT ReadValues(IKcRegKey* key);
 
   // The automation face of this object.
