@@ -162,11 +162,21 @@ struct Item {
   bool headsMade = false;
 };
 
-// One request of a batch: not known (asked alone), none, or a text.
+// One request of a batch: not known (asked alone), none, or a text. The text is kept by
+// the walk (the call's whole answer, each line ended by a zero in place of its line feed)
+// until the walk closes; `failed` marks the request that ended a call with a failure.
 struct BatchAnswer {
   enum State { kUnknown, kNone, kText } state = kUnknown;
-  std::wstring text;
+  const wchar_t* text = nullptr;
+  size_t length = 0;
+  bool failed = false;
+  std::wstring Text() const { return std::wstring(text ? text : L"", length); }
 };
+
+// Whether a text of LENGTH characters is a quoted value, as Normalized and Unescaped read it.
+bool QuotedText(const wchar_t* text, size_t length) {
+  return length >= 2 && text[0] == L'"' && text[length - 1] == L'"';
+}
 
 // The kinds whose describe answers every attribute of kBatched with exactly one line (a
 // number, a keyword, or a value, which the engine puts in double quotes when it holds a
@@ -255,8 +265,8 @@ bool NameWord(const std::wstring& name) {
 
 // Whether a line that starts with a double quote is a whole quoted answer: it ends with
 // a closing quote, which is the only double quote without "~" right before it.
-bool WholeQuoted(const std::wstring& line) {
-  return line.size() >= 2 && line.back() == L'"' && line[line.size() - 2] != L'~';
+bool WholeQuoted(const wchar_t* line, size_t length) {
+  return length >= 2 && line[length - 1] == L'"' && line[length - 2] != L'~';
 }
 
 // Attributes whose answer, when the control's source line names nothing of their group,
@@ -456,6 +466,20 @@ struct GveWalk {
     texts.push_back(std::move(text));
     return texts.back().c_str();
   }
+  // The kept TEXT of LENGTH characters (ended by a zero) in the form: itself where the form
+  // leaves it as it is, else a kept copy in that form.
+  const wchar_t* KeepInForm(AnswerForm form, const wchar_t* text, size_t length) {
+    switch (form) {
+      case AnswerForm::kRaw:
+        return text;
+      case AnswerForm::kUnescaped:
+        if (!QuotedText(text, length) && !wmemchr(text, L'~', length)) return text;
+        return Keep(Unescaped(std::wstring(text, length)));
+      default:
+        if (!QuotedText(text, length)) return text;
+        return Keep(Normalized(std::wstring(text, length)));
+    }
+  }
   const wchar_t* Attribute(const std::wstring& request) {
     std::wstring answer;
     if (!Ask(request, &answer)) return nullptr;
@@ -526,12 +550,14 @@ struct GveWalk {
   void AskTypesAndBands(const std::vector<std::wstring>& names,
                         std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out);
   // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
+  void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<const std::wstring*>& attributes,
+               const wchar_t** kept);
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                std::map<std::wstring, const wchar_t*>* kept);
   void LoadColumns();
   // The type word and the texts of the column asked by HEAD, in one call, into `kept`:
   // false (nothing kept) unless every answer came back on a line of its own.
-  bool AskColumnTexts(const std::wstring& head, std::map<std::wstring, const wchar_t*>* kept);
+  bool AskColumnTexts(const std::wstring& head, const wchar_t** kept);
   bool DeliverColumn(GveWalkColumn* column);
   const wchar_t* ItemValue(Item& item, const wchar_t* attribute);
   // The number of an attribute text, the same for every equal text. The callers pass the
@@ -557,8 +583,15 @@ struct GveWalk {
   struct Column {
     std::wstring engineName;
     bool named = false;
-    std::map<std::wstring, const wchar_t*> answers;
+    bool loaded = false;
+    const wchar_t* answers[13] = {};  // by kColumnFields, null for none
   };
+  // The head a request names column NUMBER (from 1) by.
+  std::wstring ColumnHead(size_t number) const;
+  // The column fields of the columns from FIRST (from 0) on, up to COUNT of them, in one call:
+  // false (nothing kept) unless every answer came back on a line of its own.
+  bool AskColumnsTogether(size_t first, size_t count);
+  void AskColumnAlone(size_t number);
   std::vector<Column> columns;
   bool columnsLoaded = false;
   size_t column = 0;  // the column delivered last, from 1
@@ -665,8 +698,12 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
                           std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
   answers->assign(attributes.size(), BatchAnswer{});
   size_t start = 0;
+  std::wstring request;
+  std::vector<std::pair<size_t, size_t>> lines;  // each line's start and length
   while (start < attributes.size()) {
-    std::wstring request = name + L"." + lead;
+    request.assign(name);
+    request += L'.';
+    request += lead;
     request.reserve(request.size() + (attributes.size() - start) * (name.size() + 24));
     for (size_t i = start; i < attributes.size(); ++i) {
       request += L' ';
@@ -676,34 +713,39 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
     }
     wchar_t* raw = GveDescribe(report, request.c_str());
     if (!raw) return;
-    std::wstring text = raw;
+    // The answer is kept whole: its lines are the answers handed out.
+    texts.emplace_back(raw);
     GveFreeString(raw);
+    std::wstring& text = texts.back();
     const bool failed = !text.empty() && text.back() == L'!';
     if (failed) text.pop_back();
-    std::vector<std::wstring> lines;
+    lines.clear();
     for (size_t at = 0;;) {
       const size_t end = text.find(L'\n', at);
-      lines.push_back(text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+      lines.emplace_back(at, (end == std::wstring::npos ? text.size() : end) - at);
       if (end == std::wstring::npos) break;
+      text[end] = L'\0';
       at = end + 1;
     }
-    if (lines[0].empty() || lines[0].front() == L'"') return;
+    if (lines[0].second == 0 || text[lines[0].first] == L'"') return;
     const size_t count = attributes.size() - start;
     if (lines.size() - 1 > count || (!failed && lines.size() - 1 != count)) return;
     size_t next = start;
     bool alone = false;
     for (size_t j = 1; j < lines.size(); ++j, ++next) {
-      const std::wstring& line = lines[j];
-      if (!line.empty() && line.front() == L'"' && !WholeQuoted(line)) {
+      const wchar_t* line = text.c_str() + lines[j].first;
+      const size_t length = lines[j].second;
+      if (length && line[0] == L'"' && !WholeQuoted(line, length)) {
         alone = true;
         break;
       }
       BatchAnswer& answer = (*answers)[next];
-      if (line == L"?" || line == L"!") {
+      if (length == 1 && (line[0] == L'?' || line[0] == L'!')) {
         answer.state = BatchAnswer::kNone;
       } else {
         answer.state = BatchAnswer::kText;
-        answer.text = std::move(lines[j]);
+        answer.text = line;
+        answer.length = length;
       }
     }
     if (alone) {
@@ -711,7 +753,8 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
       BatchAnswer& answer = (*answers)[next];
       if (Ask(name + L"." + *attributes[next], &single)) {
         answer.state = BatchAnswer::kText;
-        answer.text = single;
+        answer.length = single.size();
+        answer.text = Keep(std::move(single));
       } else {
         answer.state = BatchAnswer::kNone;
       }
@@ -719,7 +762,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
     } else if (failed) {
       if (next >= attributes.size()) return;
       (*answers)[next].state = BatchAnswer::kNone;
-      (*answers)[next].text = L"!";  // failed
+      (*answers)[next].failed = true;
       // Probing a section: its first request failing says the section is not there.
       if (probe && next == 0) return;
       start = next + 1;
@@ -764,25 +807,55 @@ void GveWalk::AskTypesAndBands(const std::vector<std::wstring>& names,
 
 void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                       std::map<std::wstring, const wchar_t*>* kept) {
+  std::vector<const std::wstring*> listed;
+  listed.reserve(attributes.size());
+  for (const std::wstring& attribute : attributes) listed.push_back(&attribute);
+  std::vector<const wchar_t*> answers(attributes.size(), nullptr);
+  AskKept(name, lead, listed, answers.data());
+  for (size_t i = 0; i < attributes.size(); ++i) (*kept)[attributes[i]] = answers[i];
+}
+
+void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<const std::wstring*>& attributes,
+                      const wchar_t** kept) {
   std::vector<BatchAnswer> answers;
   AskTogether(name, attributes, &answers, lead);
   for (size_t i = 0; i < attributes.size(); ++i) {
-    if (answers[i].state == BatchAnswer::kUnknown) continue;
-    (*kept)[attributes[i]] = answers[i].state == BatchAnswer::kText
-                                 ? Keep(AnswerText(name + L"." + attributes[i], std::move(answers[i].text)))
-                                 : nullptr;
+    const std::wstring request = name + L"." + *attributes[i];
+    if (answers[i].state == BatchAnswer::kUnknown) {
+      // Whatever the list left unread is asked alone.
+      kept[i] = Attribute(request);
+    } else {
+      kept[i] = answers[i].state == BatchAnswer::kText
+                    ? KeepInForm(FormOfAnswer(request), answers[i].text, answers[i].length)
+                    : nullptr;
+    }
   }
-  // Whatever the list left unread is asked alone.
-  for (const std::wstring& attribute : attributes)
-    if (!kept->count(attribute)) (*kept)[attribute] = Attribute(name + L"." + attribute);
 }
 
-// The column attributes whose answers are one line: yes/no values and the type word.
-static const wchar_t* const kColumnFlags[] = {
-    L"coltype", L"update", L"key", L"identity", L"criteria.dialog", L"updatewhereclause", L"binaryhex"};
-// Texts, each asked alone: they may be raw texts holding the separator.
-static const wchar_t* const kColumnTexts[] = {L"dbname", L"validation", L"validationmsg",
-                                              L"values", L"compute",    L"initial"};
+// The fields of a column as the walk asks them: first the type word and the yes/no values,
+// whose answers are one line, then texts, which may be raw texts holding the separator.
+static const wchar_t* const kColumnFields[13] = {
+    L"coltype",   L"update", L"key",        L"identity",      L"criteria.dialog", L"updatewhereclause",
+    L"binaryhex", L"dbname", L"validation", L"validationmsg", L"values",          L"compute",
+    L"initial"};
+constexpr size_t kColumnFlagCount = 7;  // the type word and the values
+enum ColumnField : size_t {
+  kColType,
+  kUpdate,
+  kKey,
+  kIdentity,
+  kCriteriaDialog,
+  kUpdateWhereClause,
+  kBinaryHex,
+  kDbName,
+  kValidation,
+  kValidationMessage,
+  kValues,
+  kCompute,
+  kInitial
+};
+// The columns asked in one call.
+constexpr size_t kColumnsTogether = 16;
 
 void GveWalk::LoadColumns() {
   columnsLoaded = true;
@@ -796,13 +869,101 @@ void GveWalk::LoadColumns() {
   }
 }
 
-bool GveWalk::AskColumnTexts(const std::wstring& head, std::map<std::wstring, const wchar_t*>* kept) {
+std::wstring GveWalk::ColumnHead(size_t number) const {
+  // A request reads a word as the column's name; a column whose name is no such word
+  // ("3c", "a b", "#2", a non-ASCII one) is asked by its number.
+  const std::wstring& name = columns[number - 1].engineName;
+  return NameWord(name) ? name : L"#" + std::to_wstring(number);
+}
+
+bool GveWalk::AskColumnsTogether(size_t first, size_t count) {
+  std::vector<std::wstring> heads;
+  std::wstring request;
+  for (size_t c = first; c < first + count; ++c) {
+    heads.push_back(ColumnHead(c + 1));
+    for (const wchar_t* field : kColumnFields) {
+      if (!request.empty()) request += L' ';
+      request += heads.back();
+      request += L'.';
+      request += field;
+    }
+  }
+  wchar_t* raw = GveDescribe(report, request.c_str());
+  if (!raw) return false;
+  texts.emplace_back(raw);
+  GveFreeString(raw);
+  std::wstring& answer = texts.back();
+  // A failing request ends the answer with "!", and a text may end so too; a text holding
+  // a line feed gives more lines than requests: either way each column is asked on its own.
+  if (answer.empty() || answer.back() == L'!') return false;
+  std::vector<std::pair<size_t, size_t>> lines;
+  lines.reserve(count * std::size(kColumnFields));
+  for (size_t at = 0;;) {
+    const size_t end = answer.find(L'\n', at);
+    lines.emplace_back(at, (end == std::wstring::npos ? answer.size() : end) - at);
+    if (end == std::wstring::npos) break;
+    at = end + 1;
+  }
+  if (lines.size() != count * std::size(kColumnFields)) return false;
+  for (size_t c = 0; c < count; ++c) {
+    const auto* line = &lines[c * std::size(kColumnFields)];
+    // The type word answers every column with a plain word; a value quoted over more than
+    // one line is no answer of one line.
+    if (line[0].second == 0 || answer[line[0].first] == L'"') return false;
+    for (size_t f = 1; f < kColumnFlagCount; ++f)
+      if (line[f].second && answer[line[f].first] == L'"' &&
+          !WholeQuoted(answer.c_str() + line[f].first, line[f].second))
+        return false;
+  }
+  for (const auto& [at, length] : lines)
+    if (at + length < answer.size()) answer[at + length] = L'\0';
+  std::vector<AnswerForm> forms(std::size(kColumnFields));
+  for (size_t f = 0; f < forms.size(); ++f) forms[f] = FormOfAnswer(std::wstring(L"x.") + kColumnFields[f]);
+  for (size_t c = 0; c < count; ++c) {
+    Column& entry = columns[first + c];
+    const std::wstring& head = heads[c];
+    // A column named like the report answers in the report's forms.
+    const bool reportLike = SameWithoutCase(head.c_str(), L"gridvale");
+    for (size_t f = 0; f < std::size(kColumnFields); ++f) {
+      const auto& [at, length] = lines[c * std::size(kColumnFields) + f];
+      const wchar_t* text = answer.c_str() + at;
+      if (length == 1 && (text[0] == L'!' || text[0] == L'?')) {
+        entry.answers[f] = nullptr;
+        continue;
+      }
+      const AnswerForm form = reportLike ? FormOfAnswer(head + L"." + kColumnFields[f]) : forms[f];
+      entry.answers[f] = KeepInForm(form, text, length);
+    }
+    entry.loaded = true;
+  }
+  return true;
+}
+
+void GveWalk::AskColumnAlone(size_t number) {
+  Column& entry = columns[number - 1];
+  entry.loaded = true;
+  const std::wstring head = ColumnHead(number);
+  // The yes/no values in one call, the type word leading the list.
+  static const std::vector<std::wstring> flags(std::begin(kColumnFields) + 1,
+                                               std::begin(kColumnFields) + kColumnFlagCount);
+  std::vector<const std::wstring*> listed;
+  for (const std::wstring& flag : flags) listed.push_back(&flag);
+  AskKept(head, L"coltype", listed, entry.answers + 1);
+  // A crosstab answers a list its source fails on all by itself: it is asked one by one.
+  if (!batching || !AskColumnTexts(head, entry.answers)) {
+    entry.answers[kColType] = Attribute(head + L".coltype");
+    for (size_t f = kColumnFlagCount; f < std::size(kColumnFields); ++f)
+      entry.answers[f] = Attribute(head + L"." + kColumnFields[f]);
+  }
+}
+
+bool GveWalk::AskColumnTexts(const std::wstring& head, const wchar_t** kept) {
   std::wstring request = head + L".coltype";
-  for (const wchar_t* text : kColumnTexts) {
+  for (size_t f = kColumnFlagCount; f < std::size(kColumnFields); ++f) {
     request += L' ';
     request += head;
     request += L'.';
-    request += text;
+    request += kColumnFields[f];
   }
   wchar_t* raw = GveDescribe(report, request.c_str());
   if (!raw) return false;
@@ -818,60 +979,55 @@ bool GveWalk::AskColumnTexts(const std::wstring& head, std::map<std::wstring, co
     if (end == std::wstring::npos) break;
     at = end + 1;
   }
-  if (lines.size() != 1 + std::size(kColumnTexts) || lines[0].empty()) return false;
+  if (lines.size() != 1 + std::size(kColumnFields) - kColumnFlagCount || lines[0].empty()) return false;
   // As Attribute keeps an answer asked alone: "!" and "?" are none.
   auto keep = [&](const wchar_t* attribute, std::wstring& text) -> const wchar_t* {
     if (text == L"!" || text == L"?") return nullptr;
     return Keep(AnswerText(head + L"." + attribute, std::move(text)));
   };
-  (*kept)[L"coltype"] = keep(L"coltype", lines[0]);
-  for (size_t i = 0; i < std::size(kColumnTexts); ++i) (*kept)[kColumnTexts[i]] = keep(kColumnTexts[i], lines[i + 1]);
+  kept[kColType] = keep(kColumnFields[kColType], lines[0]);
+  for (size_t f = kColumnFlagCount; f < std::size(kColumnFields); ++f)
+    kept[f] = keep(kColumnFields[f], lines[f - kColumnFlagCount + 1]);
   return true;
 }
 
 bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   if (column >= columns.size()) return false;
   Column& entry = columns[column++];
-  if (entry.answers.empty()) {
-    // A request reads a word as the column's name; a column whose name is no such word
-    // ("3c", "a b", "#2", a non-ASCII one) is asked by its number.
-    const std::wstring head = NameWord(entry.engineName) ? entry.engineName : L"#" + std::to_wstring(column);
-    std::vector<std::wstring> flags(std::begin(kColumnFlags), std::end(kColumnFlags));
-    // The type word answers for every table column: it leads the list.
-    flags.erase(flags.begin());
-    AskKept(head, L"coltype", flags, &entry.answers);
-    // A crosstab answers a list its source fails on all by itself: it is asked one by one.
-    if (!batching || !AskColumnTexts(head, &entry.answers)) {
-      entry.answers[L"coltype"] = Attribute(head + L".coltype");
-      for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(head + L"." + text);
-    }
+  if (!entry.loaded) {
+    // This column and the next ones not asked yet in one call; whatever that cannot give is
+    // asked column by column.
+    size_t count = 0;
+    while (count < kColumnsTogether && column - 1 + count < columns.size() && !columns[column - 1 + count].loaded)
+      ++count;
+    if (!batching || !AskColumnsTogether(column - 1, count)) AskColumnAlone(column);
   }
   if (!out) return true;
-  auto text = [&](const wchar_t* attribute) {
-    const wchar_t* value = entry.answers[attribute];
+  auto text = [&](size_t field) {
+    const wchar_t* value = entry.answers[field];
     return value && wcscmp(value, L"?") != 0 ? value : nullptr;
   };
-  auto flag = [&](const wchar_t* attribute) {
-    const wchar_t* value = text(attribute);
+  auto flag = [&](size_t field) {
+    const wchar_t* value = text(field);
     return value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0) ? 1 : 0;
   };
   *out = GveWalkColumn{};
   out->number = static_cast<int>(column);
   out->name = entry.named ? entry.engineName.c_str() : nullptr;
   out->engineName = entry.engineName.c_str();
-  out->type = text(L"coltype");
-  out->dbName = text(L"dbname");
-  out->validation = text(L"validation");
-  out->validationMessage = text(L"validationmsg");
-  out->values = text(L"values");
-  out->compute = text(L"compute");
-  out->initial = text(L"initial");
-  out->update = flag(L"update");
-  out->key = flag(L"key");
-  out->identity = flag(L"identity");
-  out->criteriaDialog = flag(L"criteria.dialog");
-  out->updateWhereClause = flag(L"updatewhereclause");
-  out->binaryHex = flag(L"binaryhex");
+  out->type = text(kColType);
+  out->dbName = text(kDbName);
+  out->validation = text(kValidation);
+  out->validationMessage = text(kValidationMessage);
+  out->values = text(kValues);
+  out->compute = text(kCompute);
+  out->initial = text(kInitial);
+  out->update = flag(kUpdate);
+  out->key = flag(kKey);
+  out->identity = flag(kIdentity);
+  out->criteriaDialog = flag(kCriteriaDialog);
+  out->updateWhereClause = flag(kUpdateWhereClause);
+  out->binaryHex = flag(kBinaryHex);
   return true;
 }
 
@@ -919,11 +1075,11 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
       AskTogether(item.engineName, asked, &answers);
       for (size_t i = 0; i < asked.size(); ++i) {
         if (answers[i].state == BatchAnswer::kUnknown) continue;
-        list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
+        list[where[i]].second = answers[i].failed;
         const size_t at = list[where[i]].first;
         if (at < item.asked.size() && item.asked[at]) continue;
         record(at, answers[i].state == BatchAnswer::kText
-                       ? Keep(InForm(ItemAnswerForm(item, at), std::move(answers[i].text)))
+                       ? KeepInForm(ItemAnswerForm(item, at), answers[i].text, answers[i].length)
                        : nullptr);
         NoteDefault(item, at, item.answers[at]);
       }
@@ -1312,12 +1468,12 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
         walk->AskTogether(name, kTypeAndBand, &answers);
         if (answers[0].state != BatchAnswer::kUnknown) {
           typed = answers[0].state == BatchAnswer::kText;
-          if (typed) type = std::move(answers[0].text);
+          if (typed) type = answers[0].Text();
           if (answers[1].state == BatchAnswer::kUnknown) {
             banded = walk->Ask(name + L".band", &band);
           } else if (answers[1].state == BatchAnswer::kText) {
             banded = true;
-            band = std::move(answers[1].text);
+            band = answers[1].Text();
           }
         } else {
           typed = walk->Ask(name + L".type", &type);
@@ -1428,14 +1584,15 @@ int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* c
     std::vector<BatchAnswer> batch;
     walk->AskTogether(L"gridvale", asked, &batch, L"units", true);
     // The first request failing: the report has no such section, nothing else is asked.
-    if (batch[0].state == BatchAnswer::kNone && batch[0].text == L"!") {
+    if (batch[0].failed) {
       for (const std::wstring& name : asked) walk->reportAnswers[name] = nullptr;
       return 0;
     }
     for (size_t i = 0; i < asked.size(); ++i)
       if (batch[i].state != BatchAnswer::kUnknown)
-        walk->reportAnswers[asked[i]] =
-            batch[i].state == BatchAnswer::kText ? walk->Keep(Unescaped(std::move(batch[i].text))) : nullptr;
+        walk->reportAnswers[asked[i]] = batch[i].state == BatchAnswer::kText
+                                            ? walk->KeepInForm(AnswerForm::kUnescaped, batch[i].text, batch[i].length)
+                                            : nullptr;
     for (const std::wstring& name : asked)
       if (!walk->reportAnswers.count(name)) walk->reportAnswers[name] = walk->Attribute(L"gridvale." + name);
   }
