@@ -20,7 +20,43 @@ constexpr int kItemTextChars = 4094;
 
 bool IsUtilities(const wchar_t* text) { return text && wcsstr(text, L"Utilities") != nullptr; }
 
+// Whether `item` is `ancestor` or lies below it.
+bool IsWithin(HWND tree, HTREEITEM item, HTREEITEM ancestor) {
+  for (; item; item = TreeView_GetNextItem(tree, item, TVGN_PARENT))
+    if (item == ancestor) return true;
+  return false;
+}
+
 }  // namespace
+
+void DeleteChildItems(HWND tree, HTREEITEM item) {
+  if (!tree || !item || !TreeView_GetNextItem(tree, item, TVGN_CHILD)) return;
+  // A collapse that resets the item takes all its children in one message, where each
+  // deletion of its own has the control look over every item it holds. The selection
+  // is not inside (its deletion moves it on with notices); the item's expand state and
+  // child count are put back as the deletions one by one leave them.
+  HTREEITEM caret = TreeView_GetNextItem(tree, nullptr, TVGN_CARET);
+  if (!IsWithin(tree, caret, item)) {
+    TVITEMW before = {};
+    before.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+    before.hItem = item;
+    before.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    if (SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&before))) {
+      SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, reinterpret_cast<LPARAM>(item));
+      TVITEMW after = {};
+      after.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+      after.hItem = item;
+      after.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      after.state = before.state & after.stateMask;
+      after.cChildren = before.cChildren > 0 ? 0 : before.cChildren;
+      SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&after));
+    }
+  }
+  while (HTREEITEM child = TreeView_GetNextItem(tree, item, TVGN_CHILD)) {
+    // A child that cannot be deleted would come back forever.
+    if (!SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child))) break;
+  }
+}
 
 CKXDS_DBObjectView::CKXDS_DBObjectView(IKX_DBConnection* connection, KX_DBPainterContext* context)
     : connection_(connection), context_(context) {
@@ -62,10 +98,7 @@ STDMETHODIMP CKXDS_DBObjectView::SetParentItem(HWND tree, HTREEITEM item) {
   if (!tree || !item) return E_INVALIDARG;
   categoryItem_ = item;
   tree_ = tree;
-  while (HTREEITEM child = TreeView_GetNextItem(tree, item, TVGN_CHILD)) {
-    // A child that cannot be deleted would come back forever.
-    if (!SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child))) break;
-  }
+  DeleteChildItems(tree, item);
   return S_OK;
 }
 

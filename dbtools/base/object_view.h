@@ -12,6 +12,10 @@
 
 namespace kxdb {
 
+// Deletes every child item of `item` (and theirs), leaving the item itself as deleting
+// them one by one leaves it.
+void DeleteChildItems(HWND tree, HTREEITEM item);
+
 class CKXDS_DBObjectView : public IKX_DBObjectTreeView, public IKX_Subscriber {
  public:
   // Holds a reference to the connection; reads driver items 101 and 132.

@@ -236,6 +236,81 @@ TEST_F(DbToolsBaseTest, SetParentItemRemembersTheItemAndDeletesItsChildren) {
   node->Release();
 }
 
+TEST_F(DbToolsBaseTest, SetParentItemLeavesTheItemAsDeletingItsChildrenOneByOne) {
+  // The item's expand state and child count as set, and where the caret is before.
+  enum Caret { kNoCaret, kOutside, kItem, kChild, kGrandchild };
+  struct Case {
+    UINT state;
+    int children;
+    Caret caret;
+  };
+  const Case cases[] = {
+      {0, 1, kNoCaret},
+      {TVIS_EXPANDED | TVIS_EXPANDEDONCE, 1, kNoCaret},
+      {TVIS_EXPANDEDONCE, 3, kOutside},
+      {TVIS_EXPANDED | TVIS_EXPANDEDONCE, 1, kItem},
+      {TVIS_EXPANDED | TVIS_EXPANDEDONCE, 1, kChild},
+      {0, 1, kGrandchild},
+  };
+  // What is left: the item's state bits and child count, where the caret ends (0 none,
+  // 1 the item, 2 the outside item, 3 elsewhere), the items of the tree.
+  struct Left {
+    UINT state;
+    int children;
+    int caret;
+    UINT count;
+    bool operator==(const Left&) const = default;
+  };
+  auto* node = new TestNode(connection_, &context_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    auto run = [&](bool oneByOne) {
+      TreeView_DeleteAllItems(tree_);
+      const HTREEITEM outside = Add(L"Views", nullptr);
+      const HTREEITEM item = Add(L"Tables", nullptr);
+      HTREEITEM child = nullptr, grandchild = nullptr;
+      for (const wchar_t* name : {L"a", L"b", L"c"}) {
+        const HTREEITEM table = Add(name, item);
+        const HTREEITEM placeholder = Add(L"<empty>", table);
+        if (!child) child = table, grandchild = placeholder;
+      }
+      const HTREEITEM caret[] = {nullptr, outside, item, child, grandchild};
+      if (caret[c.caret]) TreeView_SelectItem(tree_, caret[c.caret]);
+      TVITEMW set = {};
+      set.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+      set.hItem = item;
+      set.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      set.state = c.state;
+      set.cChildren = c.children;
+      TreeView_SetItem(tree_, &set);
+      if (oneByOne) {
+        while (HTREEITEM first = TreeView_GetChild(tree_, item)) TreeView_DeleteItem(tree_, first);
+      } else {
+        EXPECT_EQ(node->SetParentItem(tree_, item), S_OK);
+      }
+      EXPECT_TRUE(Children(item).empty());
+      TVITEMW got = {};
+      got.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+      got.hItem = item;
+      got.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE | TVIS_SELECTED;
+      TreeView_GetItem(tree_, &got);
+      const HTREEITEM selected = TreeView_GetSelection(tree_);
+      return Left{got.state & got.stateMask, got.cChildren,
+                  !selected             ? 0
+                  : selected == item    ? 1
+                  : selected == outside ? 2
+                                        : 3,
+                  TreeView_GetCount(tree_)};
+    };
+    const Left reference = run(true);
+    const Left left = run(false);
+    EXPECT_EQ(left, reference) << "state " << left.state << "/" << reference.state << ", children " << left.children
+                               << "/" << reference.children << ", caret " << left.caret << "/" << reference.caret;
+    EXPECT_EQ(left.count, 2u);
+  }
+  node->Release();
+}
+
 TEST_F(DbToolsBaseTest, SortedInsertionKeepsTheUtilitiesItemLast) {
   const HTREEITEM parent = Add(L"Procedures", nullptr);
   // The utilities item may come before, between or after the others.
