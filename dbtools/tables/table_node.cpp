@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/db_support.h"
@@ -47,6 +48,39 @@ KcDbTable* TableOfObject(int32_t kind, int32_t linkFlag, void* object) {
 
 std::wstring Cut(const wchar_t* text, size_t chars) {
   return text ? std::wstring(text, wcsnlen(text, chars)) : std::wstring();
+}
+
+struct Listed {
+  std::wstring name;
+  std::string key;  // the name's sort key, letter case ignored
+  KcDbTable* table;
+};
+
+// Sorts the records in the order lstrcmpiW gives their names; names that compare equal
+// keep the list's order, as sorted insertion keeps them. Each name's sort key is made
+// once (comparing two keys gives what comparing the two names gives); should one not be
+// made, the names are compared.
+void SortByName(std::vector<Listed>& listed) {
+  const LCID locale = GetThreadLocale();
+  bool keyed = true;
+  for (Listed& entry : listed) {
+    const int size = LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, entry.name.c_str(), -1, nullptr, 0);
+    if (size <= 0) {
+      keyed = false;
+      break;
+    }
+    entry.key.resize(static_cast<size_t>(size));
+    if (LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, entry.name.c_str(), -1,
+                     reinterpret_cast<wchar_t*>(entry.key.data()), size) != size) {
+      keyed = false;
+      break;
+    }
+  }
+  if (keyed)
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
+  else
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
 }
 
 }  // namespace
@@ -203,25 +237,18 @@ HRESULT CKXDS_TableTreeView::FillCategory(int reload, HWND tree, HTREEITEM item)
   int count = 0;
   tableManager_->GetCount(&count);
   tableManager_->ResetEnumeration();
-  struct Listed {
-    std::wstring name;
-    KcDbTable* table;
-  };
   std::vector<Listed> listed;
   listed.reserve(count > 0 ? static_cast<size_t>(count) : 0);
   for (;;) {
     KcDbTable* table = nullptr;
     if (FAILED(tableManager_->NextTable(&table)) || !table) break;
     if (!Lists(*table, false)) continue;
-    listed.push_back({ItemName(*table), table});
+    listed.push_back({ItemName(*table), {}, table});
   }
   // An empty category is filled in order at its end: the tree control would compare each
-  // new item with all those before it. Names that compare equal keep the list's order, as
-  // sorted insertion keeps them.
+  // new item with all those before it.
   const bool empty = !TreeView_GetNextItem(tree, item, TVGN_CHILD);
-  if (empty)
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
+  if (empty) SortByName(listed);
   SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   for (const Listed& entry : listed) InsertTableItem(entry.name.c_str(), entry.table, ImageOf(*entry.table), !empty);
   SendMessageW(tree, WM_SETREDRAW, TRUE, 0);

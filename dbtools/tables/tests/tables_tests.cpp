@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,6 +149,31 @@ TEST_F(TablesTest, TheTableManagersNoticesFromOtherSendersKeepTheCategoryInStep)
   EXPECT_EQ(Children(category_), (std::vector<std::wstring>{L"orders", L"parts"}));
   KcDbFreeTable(t_->pool, lines);
   KcDbFreeTable(t_->pool, again);
+}
+
+TEST_F(TablesTest, TheCategoryListsItsTablesInTheOrderOfTheirNamesIgnoringCase) {
+  // Letter case, underscores, hyphens, apostrophes, digits, accents and spaces.
+  for (const wchar_t* name : {L"Zeta", L"alpha_2", L"Alpha2", L"alpha-2", L"o'neil", L"Oneil", L"\u00c4pfel", L"apfel",
+                              L"_under", L"10", L"9", L"b c", L"B_C", L"\u00e9t\u00e9", L"ete", L"Orders2"}) {
+    std::wstring sql = L"CREATE TABLE \"";
+    sql += name;
+    sql += L"\" (x int)";
+    ASSERT_TRUE(KcDbExecImmediate(t_, sql.c_str()) && KcDbCommit(t_)) << kxsupport::Narrow(t_->message);
+  }
+  ASSERT_EQ(node_->SetParentItem(tree_, category_), S_OK);
+  ASSERT_EQ(node_->PopulateChildren(1, 1, tree_, category_), S_OK);
+  // The manager's list, in its own order, sorted as lstrcmpiW compares (equal names keep
+  // their places).
+  std::vector<std::wstring> expected;
+  tables_->ResetEnumeration();
+  for (KcDbTable* table = nullptr; SUCCEEDED(tables_->NextTable(&table)) && table;)
+    if (!table->view && !table->system) expected.emplace_back(table->name);
+  ASSERT_EQ(expected.size(), 18u);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; });
+  EXPECT_EQ(Children(category_), expected);
+  for (HTREEITEM item = TreeView_GetChild(tree_, category_); item; item = TreeView_GetNextSibling(tree_, item))
+    EXPECT_EQ(Children(item), std::vector<std::wstring>{L"<empty>"}) << kxsupport::Narrow(Text(item).c_str());
 }
 
 TEST_F(TablesTest, ThePaintersNoticesReachTheTablesColumnLevel) {
