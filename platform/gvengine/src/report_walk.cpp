@@ -564,20 +564,36 @@ struct GveWalk {
   // same few texts over and over: the text's address finds its number at once, checked
   // against the text itself.
   size_t AttributeId(const wchar_t* attribute) {
-    auto seen = idsByAddress.find(attribute);
-    if (seen != idsByAddress.end() && wcscmp(attributeNames[seen->second]->c_str(), attribute) == 0)
-      return seen->second;
+    AddressSlot& slot = idsByAddress[AddressIndex(attribute)];
+    if (slot.address == attribute && SameText(attributeNames[slot.id]->c_str(), attribute)) return slot.id;
     auto known = attributeIds.find(std::wstring_view(attribute));
     if (known == attributeIds.end()) {
       known = attributeIds.emplace(attribute, attributeNames.size()).first;
       attributeNames.push_back(&known->first);
     }
-    idsByAddress[attribute] = known->second;
+    slot.address = attribute;
+    slot.id = known->second;
     return known->second;
+  }
+  static bool SameText(const wchar_t* a, const wchar_t* b) {
+    for (; *a == *b; ++a, ++b)
+      if (!*a) return true;
+    return false;
   }
   std::map<std::wstring, size_t, std::less<>> attributeIds;
   std::vector<const std::wstring*> attributeNames;  // by number
-  std::unordered_map<const wchar_t*, size_t> idsByAddress;
+  // The numbers last found by the texts' addresses, one slot per address bucket (a later
+  // address of the bucket takes the slot over).
+  struct AddressSlot {
+    const wchar_t* address = nullptr;
+    size_t id = 0;
+  };
+  static constexpr size_t kAddressSlots = 1024;
+  static size_t AddressIndex(const wchar_t* address) {
+    const auto bits = reinterpret_cast<uintptr_t>(address);
+    return ((bits >> 1) ^ (bits >> 11)) & (kAddressSlots - 1);
+  }
+  std::vector<AddressSlot> idsByAddress = std::vector<AddressSlot>(kAddressSlots);
 
   std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
   struct Column {
@@ -1516,7 +1532,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       for (const auto& [name, failed] : names) list.emplace_back(walk->AttributeId(name.c_str()), failed);
     }
     // The ids were found by the shared texts' addresses, which are not the walk's.
-    walk->idsByAddress.clear();
+    walk->idsByAddress.assign(GveWalk::kAddressSlots, GveWalk::AddressSlot{});
   }
   return walk;
 }
