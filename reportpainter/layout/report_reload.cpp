@@ -53,10 +53,14 @@ void ForgetLoadedFile(GvPainterContext* context) {
   context->loadedXml = 0;
 }
 
-void KeepLoadedFile(GvPainterContext* context, const wchar_t* path) {
+// READ, when given, holds the file's bytes as the load read them: the file is not read again.
+void KeepLoadedFile(GvPainterContext* context, const wchar_t* path, const std::vector<char>* read = nullptr) {
   ForgetLoadedFile(context);
   std::vector<char> bytes;
-  if (!path || !(IsSourcePath(path) || IsXmlPath(path)) || !ReadFileBytes(path, &bytes) || bytes.empty()) return;
+  if (!path || !(IsSourcePath(path) || IsXmlPath(path))) return;
+  if (read) bytes = *read;
+  else if (!ReadFileBytes(path, &bytes)) return;
+  if (bytes.empty()) return;
   auto* kept = static_cast<unsigned char*>(KcPoolAlloc(context->pool, bytes.size(), context->subPool));
   if (!kept) return;
   memcpy(kept, bytes.data(), bytes.size());
@@ -124,6 +128,10 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   ShowCursor(TRUE);
   GveObject* report = nullptr;
   std::wstring name;
+  // A source file's bytes and text, read once for the compile, the kept bytes and its rows.
+  std::vector<char> fileBytes;
+  std::wstring fileText;
+  bool fileRead = false;
   switch (reason) {
     case GV_RELOAD_ENTRY:
       name = static_cast<const wchar_t*>(source) ? static_cast<const wchar_t*>(source) : L"";
@@ -141,8 +149,15 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
     case GV_RELOAD_FILE:
       name = static_cast<const wchar_t*>(source) ? static_cast<const wchar_t*>(source) : L"";
       if (name.size() > 359) name.resize(359);
-      report = IsSourcePath(name.c_str()) ? pgvReadSourceFile(context, name.c_str())
-                                          : GveLoadReportFile(name.c_str(), name.c_str(), nullptr);
+      if (IsSourcePath(name.c_str())) {
+        fileRead = ReadFileBytes(name.c_str(), &fileBytes);
+        if (fileRead) {
+          DecodeSourceText(fileBytes, &fileText);
+          report = GveCreateFromSyntax(fileText.c_str(), nullptr, nullptr, 0);
+        }
+      } else {
+        report = GveLoadReportFile(name.c_str(), name.c_str(), nullptr);
+      }
       break;
     default:
       break;
@@ -195,18 +210,17 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   }
   const bool disposable = reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE;
   pgvLoadReport(context, report, disposable);
-  KeepLoadedFile(context, reason == GV_RELOAD_FILE ? name.c_str() : nullptr);
+  KeepLoadedFile(context, reason == GV_RELOAD_FILE ? name.c_str() : nullptr, fileRead ? &fileBytes : nullptr);
   // A source's stored rows come with it to the table record.
   if (reason == GV_RELOAD_SYNTAX && context->layout && context->layout->data)
     context->layout->data->trailing = pgvStoredRowsOfSource(context, static_cast<const wchar_t*>(source));
   // So do the stored rows of a source file, which its saving writes again.
   if (reason == GV_RELOAD_FILE && IsSourcePath(name.c_str()) && context->layout && context->layout->data &&
       !context->layout->data->trailing) {
-    // The bytes kept for the save are the file's: they are not read again.
+    // The text compiled is the file's: it is not read again.
     std::wstring text;
-    bool read = context->loadedBytes != nullptr;
-    if (read)
-      DecodeSourceText(std::vector<char>(context->loadedBytes, context->loadedBytes + context->loadedSize), &text);
+    bool read = fileRead;
+    if (read) text = std::move(fileText);
     else read = ReadSourceText(name.c_str(), &text);
     if (read) context->layout->data->trailing = pgvStoredRowsOfSource(context, text.c_str());
   }

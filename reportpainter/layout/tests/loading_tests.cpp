@@ -299,6 +299,38 @@ TEST_F(Layout, ReloadReasonsSetTheState) {
   EXPECT_EQ(Names(), before);
 }
 
+// A source file opened from disk: its bytes are kept as the file holds them, whatever its
+// encoding, and its stored rows come with the table record.
+TEST_F(Layout, SourceFileKeepsItsBytesAndRows) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"t.id\") column=(type=char(10) name=word dbname=\"t.word\") "
+      L"retrieve=\"select id, word from t\")\r\n"
+      L"data(7 \"seven\" 8 \"eight\")\r\n";
+  const int length = WideCharToMultiByte(CP_UTF8, 0, source.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(length - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, source.c_str(), -1, utf8.data(), length, nullptr, nullptr);
+  std::string utf16("\xFF\xFE", 2);
+  utf16.append(reinterpret_cast<const char*>(source.data()), source.size() * sizeof(wchar_t));
+  for (const std::string& bytes : {utf8, std::string("\xEF\xBB\xBF", 3) + utf8, utf16}) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvlayout", L"rows.srd");
+    ASSERT_TRUE(kxsupport::WriteFileBytes(path, bytes));
+    ASSERT_EQ(pgvReloadReport(&context_, path.c_str(), GV_RELOAD_FILE), 0);
+    ASSERT_NE(context_.loadedBytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(context_.loadedBytes), context_.loadedSize), bytes);
+    const GvDataDefinition* data = context_.layout ? context_.layout->data : nullptr;
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->columnCount, 2);
+    EXPECT_STREQ(data->columns[1].dbName, L"t.word");
+    ASSERT_NE(data->trailing, nullptr);
+    const std::wstring rows = data->trailing;
+    EXPECT_EQ(rows.rfind(L"data(", 0), 0u) << rows;
+    EXPECT_NE(rows.find(L"\"seven\""), std::wstring::npos) << rows;
+    EXPECT_NE(rows.find(L"\"eight\""), std::wstring::npos) << rows;
+    DeleteFileW(path.c_str());
+  }
+}
+
 // Every text the records own goes with the reload: reloading again and again takes no
 // more of the pool.
 TEST_F(Layout, ReloadFreesEveryText) {
