@@ -1462,12 +1462,21 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     // asked control by control below.
     std::map<std::wstring, std::pair<std::wstring, std::wstring>> typesAndBands;
     if (walk->batching) walk->AskTypesAndBands(objects, &typesAndBands);
+    // Each band's name lower-cased, and as a group header names it (a tree level's band is
+    // "header.N" to its controls).
+    std::vector<std::pair<std::wstring, std::wstring>> bandNames;
+    for (const Band& owner : walk->bands) {
+      std::wstring lower = Lower(owner.name);
+      std::wstring asGroup = lower.rfind(L"tree.level.", 0) == 0 ? L"header." + lower.substr(11) : lower;
+      bandNames.emplace_back(std::move(lower), std::move(asGroup));
+    }
     for (const std::wstring& name : objects) {
       Item item;
       item.engineName = name;
-      item.named = walk->SourceNames(name);
+      const std::wstring lowerName = Lower(name);
+      item.named = walk->sourceNames.count(lowerName) != 0;
       if (item.named) {
-        auto line = walk->sourceLines.find(Lower(name));
+        auto line = walk->sourceLines.find(lowerName);
         if (line != walk->sourceLines.end()) item.line = line->second;
       }
       std::wstring type, band;
@@ -1504,12 +1513,10 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       const int index = static_cast<int>(walk->items.size());
       if (!banded) continue;
       band = Lower(Normalized(band));
-      for (Band& owner : walk->bands) {
-        const std::wstring lower = Lower(owner.name);
-        const bool tree = lower.rfind(L"tree.level.", 0) == 0;
-        const std::wstring asGroup = tree ? L"header." + lower.substr(11) : lower;
-        if (band == lower || band == asGroup || (band == L"header" && lower == L"header[1]")) {
-          owner.items.push_back(index);
+      for (size_t b = 0; b < walk->bands.size(); ++b) {
+        const std::wstring& lower = bandNames[b].first;
+        if (band == lower || band == bandNames[b].second || (band == L"header" && lower == L"header[1]")) {
+          walk->bands[b].items.push_back(index);
           break;
         }
       }
