@@ -3,6 +3,7 @@
 // of long groups when first shown), and the callback that carries the rows' news to the
 // owner.
 #include "props/property_list.h"
+#include "/tmp/R_timer.h"
 
 #include <commctrl.h>
 
@@ -24,6 +25,8 @@ constexpr int kButton = 14;
 constexpr int kButtonRoom = 18;
 constexpr int kStartHeight = 13;
 constexpr int kDeferAbove = 50;
+// The spare rows a list keeps at most.
+constexpr size_t kSpareRows = 4;
 constexpr size_t kRowsReserved = 32;
 const wchar_t kClassName[] = L"KX_PropertyListClass170";
 int g_lists = 0;
@@ -297,7 +300,106 @@ void CKX_PropertyList::FreeRecord(RowRecord& record) {
   record.control = nullptr;
 }
 
+void CKX_PropertyList::FreeSpares() {
+  std::vector<SpareRow> spares;
+  spares.swap(spares_);
+  for (SpareRow& spare : spares) FreeRecord(spare.record);
+}
+
+bool CKX_PropertyList::KeepSpare(Group* group, size_t index, RowRecord& record, const std::vector<HWND>& routes) {
+  if (!placementHeld_ || !group->built || record.Pending() || record.standIn || record.button || !record.property ||
+      !record.madeFrom || (record.madeFrom->style != L"edittext" && record.madeFrom->style != L"statictext"))
+    return false;
+  const auto control = [&](size_t i) { return i < group->rows.size() ? group->rows[i].control : nullptr; };
+  IKX_PropertyControl* before = index > 0 ? control(index - 1) : nullptr;
+  IKX_PropertyControl* after = control(index);
+  if ((index > 0 && !before) || (index < group->rows.size() && !after)) return false;
+  // A row whose windows are not made yet goes; so does one holding the focus, which a
+  // hidden window would keep.
+  HWND last = nullptr;
+  if (FAILED(record.control->GetLastWindow(&last)) || !last) return false;
+  if (HWND focus = GetFocus()) {
+    if (focus == last || IsChild(last, focus) || std::find(routes.begin(), routes.end(), focus) != routes.end())
+      return false;
+  }
+  try {
+    SpareRow spare;
+    spare.group = group;
+    spare.before = before;
+    spare.after = after;
+    spare.routes = routes;
+    spares_.reserve(spares_.size() + 1);
+    spare.record = std::move(record);
+    spares_.push_back(std::move(spare));
+  } catch (...) {
+    return false;
+  }
+  // Out of the group already, the row hides without moving any other.
+  spares_.back().record.property->SetVisible(0);
+  if (spares_.size() > kSpareRows) {
+    RowRecord oldest = std::move(spares_.front().record);
+    spares_.erase(spares_.begin());
+    FreeRecord(oldest);
+  }
+  return true;
+}
+
+IKX_Property* CKX_PropertyList::TakeSpare(Group* group, size_t at, const std::wstring& name,
+                                          const std::shared_ptr<const SharedDescription>& shared) {
+  if (spares_.empty()) return nullptr;
+  const auto control = [&](size_t i) { return i < group->rows.size() ? group->rows[i].control : nullptr; };
+  IKX_PropertyControl* before = at > 0 ? control(at - 1) : nullptr;
+  IKX_PropertyControl* after = control(at);
+  size_t found = spares_.size();
+  for (size_t i = spares_.size(); i-- > 0;) {
+    const SpareRow& spare = spares_[i];
+    if (spare.group == group && spare.record.madeFrom == shared && spare.record.name == name &&
+        spare.before == before && spare.after == after) {
+      found = i;
+      break;
+    }
+  }
+  if (found == spares_.size()) return nullptr;
+  RowRecord record = std::move(spares_[found].record);
+  std::vector<HWND> routes = std::move(spares_[found].routes);
+  spares_.erase(spares_.begin() + static_cast<long>(found));
+  IKX_Property* row = record.property;
+  try {
+    group->rows.reserve(group->rows.size() + 1);
+    names_[name] = row;
+    for (HWND routed : routes) routes_[routed] = record.control;
+  } catch (...) {
+    names_.erase(name);
+    for (HWND routed : routes) routes_.erase(routed);
+    FreeRecord(record);
+    return nullptr;
+  }
+  record.y = at < group->rows.size() ? group->rows[at].y
+                                     : (group->rows.empty() ? kTopMargin : group->contentHeight - kBottomMargin);
+  // Its windows stand where the list last placed them: back in the same place they stay.
+  record.made = ++rowsMade_;
+  if (group->contentHeight == 0) group->contentHeight = kTopMargin + kBottomMargin;
+  group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
+  PlaceRow(group, group->rows[at]);
+  // As a row made now: no value, enabled; showing it moves the rows below it down.
+  IKcString* value = nullptr;
+  if (SUCCEEDED(row->GetValueAsString(&value)) && value) {
+    if (!Text(value).empty()) {
+      StringHandle empty(L"");
+      row->SetValueAsString(empty.get());
+    }
+    value->Release();
+  }
+  int enabled = 1;
+  if (SUCCEEDED(row->GetEnabled(&enabled)) && !enabled) row->SetEnabled(1);
+  row->SetVisible(1);
+  row->AddRef();
+  return row;
+}
+
 void CKX_PropertyList::FreeGroups() {
+  // The spare rows' windows are on the pages.
+  FreeSpares();
   // A row that goes may move the focus, and the page then reports on other rows'
   // windows: nothing is routed to rows any more.
   routes_.clear();
@@ -509,6 +611,12 @@ void CKX_PropertyList::PlaceRow(Group* group, RowRecord& record) {
   const int top = record.y - group->page->position;
   const std::array<int, 5> place{x, top, width, record.height, IsLabelsLeft() ? 0 : 1};
   if (place == record.placed) return;
+  RSlice mv(record.name == L"Type"      ? 5
+            : record.name == L"Message" ? 6
+                                        : 7,
+            record.name == L"Type"      ? "mv.type"
+            : record.name == L"Message" ? "mv.msg"
+                                        : "mv.other");
   record.control->Move(x, top, width, record.height, place[4]);
   if (record.button) record.button->Move(x + width + 4, top + record.height - kButton, kButton, kButton, 0);
   record.placed = place;
@@ -519,6 +627,11 @@ void CKX_PropertyList::LayoutPage(Group* group) {
   for (RowRecord& record : group->rows) PlaceRow(group, record);
 }
 
+void CKX_PropertyList::Invalidate(HWND target) const {
+  // Turning drawing on again draws the whole list (one off the screen draws when it shows).
+  if (!placementHeld_) InvalidateRect(target, nullptr, TRUE);
+}
+
 void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
   if (delta == 0) return;
   for (size_t i = index + 1; i < group->rows.size(); ++i) {
@@ -527,7 +640,7 @@ void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
   }
   group->contentHeight += delta;
   if (group == current_) UpdateScroll(group);
-  if (group->page->window) InvalidateRect(group->page->window, nullptr, TRUE);
+  if (group->page->window) Invalidate(group->page->window);
 }
 
 int CKX_PropertyList::Measure(const std::wstring& text) const { return text.empty() ? 0 : TextExtent(font_, text).cx; }
@@ -677,6 +790,24 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   // A row of a page still unbuilt is made when first needed, when its description made a
   // row before without a fault and its style (and its button's) is the list's own.
   Group* existing = FindGroup(groupName);
+  if (existing && existing->built && !deferred && !expression && !richText && !shared->Text(ListKey::Divider) &&
+      !spares_.empty()) {
+    const uint32_t order = static_cast<uint32_t>(ReadDecimal(shared->Text(ListKey::Order)));
+    size_t at = existing->rows.size();
+    if (order != 0) {
+      for (size_t i = 0; i < existing->rows.size(); ++i) {
+        if (existing->rows[i].order > order || existing->rows[i].order == 0) {
+          at = i;
+          break;
+        }
+      }
+    }
+    if (IKX_Property* row = TakeSpare(existing, at, name, shared)) {
+      if (out) *out = row;
+      else row->Release();
+      return S_OK;
+    }
+  }
   const bool builtNow = existing ? existing->built != 0 : (buildNow_ || !deferBuilding_);
   const auto own = [&](const std::wstring& styleKey) {
     return std::find(ownStyles_.begin(), ownStyles_.end(), styleKey) != ownStyles_.end();
@@ -696,6 +827,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   record.control = made;
   record.property = PropertyOf(made);
   record.name = name;
+  if (made) record.madeFrom = shared;
   Group* group = existing;
   if (!group) {
     hr = NewGroup(groupName, &group);
@@ -1118,9 +1250,14 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   group->rows.erase(group->rows.begin() + static_cast<long>(index));
   auto named = names_.find(record.name);
   if (named != names_.end() && record.Holds(named->second)) names_.erase(named);
+  std::vector<HWND> routed;
   for (auto it = routes_.begin(); it != routes_.end();) {
-    if (it->second == record.control || (record.button && it->second == record.button)) it = routes_.erase(it);
-    else ++it;
+    if (it->second == record.control || (record.button && it->second == record.button)) {
+      if (it->second == record.control && visible) routed.push_back(it->first);
+      it = routes_.erase(it);
+    } else {
+      ++it;
+    }
   }
   if (group->built && visible) {
     const int delta = -(record.height + (gap ? kGap : 0));
@@ -1135,11 +1272,17 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
       if (group == current_) UpdateScroll(group);
     }
   }
-  FreeRecord(record);
+  // A spare that stood beside this row has lost its place.
+  for (size_t i = spares_.size(); i-- > 0;) {
+    if (spares_[i].before != record.control && spares_[i].after != record.control) continue;
+    RowRecord gone = std::move(spares_[i].record);
+    spares_.erase(spares_.begin() + static_cast<long>(i));
+    FreeRecord(gone);
+  }
+  if (!visible || !KeepSpare(group, index, record, routed)) FreeRecord(record);
   // The tab control paints the empty state of a current group without shown rows; a
   // group without its page shows nothing else.
-  if (group->page->window || (group == current_ && visible && !CurrentHasVisibleRow()))
-    InvalidateRect(tabs_.window, nullptr, TRUE);
+  if (group->page->window || (group == current_ && visible && !CurrentHasVisibleRow())) Invalidate(tabs_.window);
   return S_OK;
 }
 
@@ -1200,6 +1343,7 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
 }
 
 void CKX_PropertyList::PlaceHeldRows() {
+  RSlice ph(8, "placeheld");
   placementHeld_ = 0;
   for (auto& group : groups_) {
     if (group->placeLater && group.get() != current_) LayoutPage(group.get());
@@ -1403,7 +1547,7 @@ STDMETHODIMP CKX_PropertyList::OnPropertyVisibilityChanged(IKX_PropertyControl* 
     if (button) button->SetVisible(shown);
   }
   RecomputeLabelColumn(group);
-  InvalidateRect(tabs_.window, nullptr, TRUE);
+  Invalidate(tabs_.window);
   return S_OK;
 }
 

@@ -44,6 +44,8 @@ struct RowRecord {
   // Where the list last placed the row (x, top, width, height, labels on top); a row moved
   // to where it is already is not asked to move again.
   std::array<int, 5> placed{INT_MIN, 0, 0, 0, 0};
+  // The description the row was made from (rows made at once).
+  std::shared_ptr<const SharedDescription> madeFrom;
 
   bool Pending() const { return control == nullptr; }
   // The pointer the list's callers know the row by.
@@ -78,6 +80,20 @@ class CGroupWnd : public KXWnd {
   LRESULT Route(HWND child, UINT message, WPARAM wparam, LPARAM lparam);
   CKX_PropertyList* list_;
   Group* group_;
+};
+
+// A row taken out while the list's drawing was off, its windows hidden, kept for a row of
+// the same name and description put in again between the same rows (a form shown in turn
+// with another, as a stored record's and a new one's): it shows again instead of new
+// windows being made.
+struct SpareRow {
+  Group* group = nullptr;
+  RowRecord record;
+  // The rows it stood between (null at an end of the group).
+  IKX_PropertyControl* before = nullptr;
+  IKX_PropertyControl* after = nullptr;
+  // Its windows the list routed to it.
+  std::vector<HWND> routes;
 };
 
 struct Group {
@@ -214,6 +230,14 @@ class CKX_PropertyList final : public IKX_PropertyList,
   HRESULT MakeRow(Group* group, size_t index);
   // Lets go of what a record holds.
   void FreeRecord(RowRecord& record);
+  // Keeps a row taken out as a spare when it can show again (see SpareRow); false when it
+  // cannot, the record untouched.
+  bool KeepSpare(Group* group, size_t index, RowRecord& record, const std::vector<HWND>& routes);
+  // Puts a spare row of the name and description back in at `at` of the group: the row's
+  // pointer (one reference for the caller), or null when there is none to take.
+  IKX_Property* TakeSpare(Group* group, size_t at, const std::wstring& name,
+                          const std::shared_ptr<const SharedDescription>& shared);
+  void FreeSpares();
   // The pointer the list's callers know a row that reports itself by.
   IKX_Property* Public(IKX_Property* row) const;
   // Makes the page window of a group, when it has none.
@@ -226,6 +250,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   int PageWidth(const Group* group) const;
   void PlaceRow(Group* group, RowRecord& record);
   void ShiftBelow(Group* group, size_t index, int delta);
+  // Marks a window of the list to be drawn again, unless drawing is off.
+  void Invalidate(HWND target) const;
   void RecomputeLabelColumn(Group* group);
   int Measure(const std::wstring& text) const;
   RECT DisplayArea() const;
@@ -245,6 +271,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   // Drawing is off: rows keep their windows where they are until it is on again, so that a
   // row taken out and one put in its place move the rows below them not at all.
   int placementHeld_ = 0;
+  // Rows taken out while drawing was off, newest last.
+  std::vector<SpareRow> spares_;
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

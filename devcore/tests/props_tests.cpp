@@ -287,6 +287,113 @@ TEST_F(PropsTest, ARowReplacedWhileDrawingIsOffLeavesTheRowsInOrder) {
   list->Release();
 }
 
+// The window a row shows its value in; null without one.
+HWND FieldOf(IKX_Property* row) {
+  IKX_PropertyControl* control = nullptr;
+  if (!row || FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control)
+    return nullptr;
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  return window;
+}
+
+// A row taken out while drawing is off, and a row of its name and description put in its
+// place later, shows in the windows the first one had: nothing it held before (value,
+// disabled state) is left, the rows stand where the list first placed them (a drop-down
+// below, moved again, with its list as tall as when it was first moved), and its field's notices reach the owner. A row
+// whose field has the focus leaves with its windows.
+TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
+  ShowWindow(frame_, SW_SHOW);
+  const wchar_t* const edit = L"Order=1\tStyle=EditText";
+  const wchar_t* const text = L"Order=1\tStyle=StaticText";
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  std::vector<IKX_Property*> rows;
+  for (const wchar_t* name : {L"first", L"second", L"third"}) {
+    Text named(name), description(rows.empty() ? edit : rows.size() == 1 ? L"Style=SingleChoice" : L"Style=EditText");
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(named.object, description.object, &row), S_OK);
+    rows.push_back(row);
+  }
+  std::vector<int> tops;
+  for (IKX_Property* row : rows) tops.push_back(RowTop(row));
+  // The drop-down's list below its field's top.
+  const auto listBelow = [&] {
+    RECT dropped{}, box{};
+    SendMessageW(FieldOf(rows[1]), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    GetWindowRect(FieldOf(rows[1]), &box);
+    return std::vector<LONG>{dropped.top - box.top, dropped.bottom - box.top, dropped.right - dropped.left};
+  };
+  const HWND field = FieldOf(rows[0]);
+  ASSERT_NE(field, nullptr);
+  Text typed(L"typed");
+  ASSERT_EQ(rows[0]->SetValueAsString(typed.object), S_OK);
+  ASSERT_EQ(rows[0]->SetEnabled(0), S_OK);
+  const auto replace = [&](const wchar_t* description) {
+    ASSERT_EQ(list->SetRedraw(0), S_OK);
+    ASSERT_EQ(list->RemoveProperty(rows[0], 1), S_OK);
+    rows[0]->Release();
+    rows[0] = nullptr;
+    Text named(L"first"), described(description);
+    ASSERT_EQ(list->AddProperty(named.object, described.object, &rows[0]), S_OK);
+    ASSERT_EQ(list->SetRedraw(1), S_OK);
+    kxsupport::PumpMessages();
+  };
+  const auto value = [&] {
+    IKcString* read = nullptr;
+    if (FAILED(rows[0]->GetValueAsString(&read))) return std::wstring(L"<none>");
+    const std::wstring kept = Of(read);
+    if (read) read->Release();
+    return kept;
+  };
+
+  replace(text);
+  EXPECT_NE(FieldOf(rows[0]), field);
+  EXPECT_FALSE(IsWindowVisible(field));
+  EXPECT_NE(RowTop(rows[1]), tops[1]);
+  const std::vector<LONG> list0 = listBelow();
+  ASSERT_GT(list0[1] - list0[0], 0);
+  replace(edit);
+  EXPECT_EQ(FieldOf(rows[0]), field);
+  EXPECT_TRUE(IsWindowVisible(field));
+  EXPECT_EQ(value(), L"");
+  int enabled = -1;
+  EXPECT_EQ(rows[0]->GetEnabled(&enabled), S_OK);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_TRUE(IsWindowEnabled(field));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowTop(rows[i]), tops[i]) << i;
+  EXPECT_EQ(listBelow(), list0);
+  IKX_Property* found = nullptr;
+  Text first(L"first");
+  ASSERT_EQ(list->FindProperty(first.object, &found), S_OK);
+  EXPECT_EQ(found, rows[0]);
+  found->Release();
+
+  // What is typed in the field reaches the owner as before.
+  owner_.changes = 0;
+  SetWindowTextW(field, L"again");
+  SendMessageW(field, EM_SETMODIFY, TRUE, 0);
+  SendMessageW(GetParent(field), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(field), EN_KILLFOCUS),
+               reinterpret_cast<LPARAM>(field));
+  EXPECT_EQ(owner_.changes, 1);
+  EXPECT_EQ(value(), L"again");
+
+  // The focus in the field: the row goes with its windows, and the next row of its kind
+  // is made anew.
+  SetFocus(field);
+  ASSERT_EQ(GetFocus(), field);
+  replace(text);
+  EXPECT_FALSE(IsWindow(field));
+  replace(edit);
+  ASSERT_NE(FieldOf(rows[0]), nullptr);
+  EXPECT_TRUE(IsWindowVisible(FieldOf(rows[0])));
+  EXPECT_EQ(value(), L"");
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowTop(rows[i]), tops[i]) << i;
+  for (IKX_Property* row : rows) row->Release();
+  list->Release();
+}
+
 // Drawing turned off and on again: a list on the screen has its window's drawing off in
 // between (the window style loses WS_VISIBLE), also when turned off twice, and on again
 // with the first call that turns it on; a shown list under a hidden frame keeps its window as it is throughout and is
