@@ -3,7 +3,6 @@
 // of long groups when first shown), and the callback that carries the rows' news to the
 // owner.
 #include "props/property_list.h"
-#include "/tmp/R_timer.h"
 
 #include <commctrl.h>
 
@@ -611,12 +610,6 @@ void CKX_PropertyList::PlaceRow(Group* group, RowRecord& record) {
   const int top = record.y - group->page->position;
   const std::array<int, 5> place{x, top, width, record.height, IsLabelsLeft() ? 0 : 1};
   if (place == record.placed) return;
-  RSlice mv(record.name == L"Type"      ? 5
-            : record.name == L"Message" ? 6
-                                        : 7,
-            record.name == L"Type"      ? "mv.type"
-            : record.name == L"Message" ? "mv.msg"
-                                        : "mv.other");
   record.control->Move(x, top, width, record.height, place[4]);
   if (record.button) record.button->Move(x + width + 4, top + record.height - kButton, kButton, kButton, 0);
   record.placed = place;
@@ -1343,7 +1336,6 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
 }
 
 void CKX_PropertyList::PlaceHeldRows() {
-  RSlice ph(8, "placeheld");
   placementHeld_ = 0;
   for (auto& group : groups_) {
     if (group->placeLater && group.get() != current_) LayoutPage(group.get());
