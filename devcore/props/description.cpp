@@ -209,13 +209,18 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown) {
+void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown, bool listAsTall) {
   // A combo box lays out its parts again on every move, even to where it is.
   RECT now{};
   if (GetWindowRect(window, &now)) {
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
     if (now.left == x && now.top == y && now.right - now.left == width && (dropDown || now.bottom - now.top == height))
       return;
+    // One whose list was given this height already, only moved, keeps its parts as they are.
+    if (dropDown && listAsTall && now.right - now.left == width) {
+      SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      return;
+    }
   }
   MoveWindow(window, x, y, width, height, FALSE);
 }

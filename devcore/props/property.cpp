@@ -326,7 +326,11 @@ HRESULT CKX_Property::MoveDropDown(int x, int y, int width, int labelsOnTop) {
   x_ = x;
   y_ = y;
   width_ = width;
-  if (editor_) PlaceWindow(editor_, x_, EditorY(), width_, 20 * textHeight_, true);
+  if (!editor_) return S_OK;
+  const int dropped = 20 * textHeight_;
+  PlaceWindow(editor_, x_, EditorY(), width_, dropped, true, droppedFor_ == editor_ && droppedHeight_ == dropped);
+  droppedFor_ = editor_;
+  droppedHeight_ = dropped;
   return S_OK;
 }
 

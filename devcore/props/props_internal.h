@@ -142,8 +142,9 @@ HRESULT NewString(const std::wstring& text, IKcString** out);
 std::wstring WindowText(HWND window);
 // Moves a child window without redrawing, unless it is in that place already. A drop-down
 // combo box's height is its drop-down's, which its window rectangle does not show, so
-// only its position and width are compared.
-void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown = false);
+// only its position and width are compared; one whose list was given that height before
+// (`listAsTall`) and keeps its width is only moved, without laying its parts out again.
+void PlaceWindow(HWND window, int x, int y, int width, int height, bool dropDown = false, bool listAsTall = false);
 // Puts a child window after another in the z-order (HWND_TOP and HWND_BOTTOM as for
 // SetWindowPos), unless it is there already.
 void PlaceAfter(HWND window, HWND after);
@@ -234,6 +235,9 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   int labelsOnTop_ = 0;
   int labelHeight_ = 0;
   int textHeight_ = 0;
+  // The drop-down field last placed by MoveDropDown and the list height it was given.
+  HWND droppedFor_ = nullptr;
+  int droppedHeight_ = 0;
   HFONT font_ = nullptr;
   std::wstring name_, label_, help_;
   IKX_PropertyListWindow* list_ = nullptr;
