@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <vector>
 
 template <class Text>
 class GVKeptRoomOf {
@@ -35,3 +36,41 @@ class GVKeptRoomOf {
 };
 
 using GVKeptRoom = GVKeptRoomOf<std::wstring>;
+
+// The rooms of many texts kept between pages: a page's texts held in many pieces, each of
+// which grows, keep their rooms for the next page's pieces.
+template <class Text>
+class GVKeptRoomsOf {
+ public:
+  // Keeps up to `count` rooms of at least `least` characters each, `most` in all.
+  GVKeptRoomsOf(size_t count, size_t least, size_t most) : count_(count), least_(least), most_(most) {}
+  GVKeptRoomsOf(const GVKeptRoomsOf&) = delete;
+  GVKeptRoomsOf& operator=(const GVKeptRoomsOf&) = delete;
+
+  // A room kept last, into `into`, which is left empty; `into` is left as it is when no
+  // room is kept.
+  void Take(Text* into) {
+    const std::lock_guard<std::mutex> held(lock_);
+    if (rooms_.empty()) return;
+    into->swap(rooms_.back());
+    rooms_.pop_back();
+    kept_ -= into->capacity();
+    into->clear();
+  }
+  // Empties `room` and keeps its room when there is room to keep it.
+  void Keep(Text* room) {
+    room->clear();
+    const size_t size = room->capacity();
+    if (size < least_) return;
+    const std::lock_guard<std::mutex> held(lock_);
+    if (rooms_.size() >= count_ || kept_ + size > most_) return;
+    rooms_.emplace_back().swap(*room);
+    kept_ += size;
+  }
+
+ private:
+  const size_t count_, least_, most_;
+  std::mutex lock_;
+  std::vector<Text> rooms_;
+  size_t kept_ = 0;
+};

@@ -429,6 +429,18 @@ class GVXHTML10 {
   int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
     return StyleAttributes(element, style, name, withTabIndex, nullptr);
   }
+  // The values of a style's attributes (StyleAttributes with `texts`): what it would set.
+  struct StyleTexts {
+    bool rtl = false, readOnly = false;
+    const wchar_t* className = nullptr;  // null: no class
+    size_t classNameLength = 0;
+    size_t tabIndexLength = 0;  // 0: no tab index
+    wchar_t tabIndex[24] = {};
+  };
+  // With `texts` the rules are made and the attributes' values told instead of set; an
+  // element the template names keeps the way of each (false from UsesTemplateIdentity).
+  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex,
+                          StyleTexts* texts);
   // A cursor declaration at the current CSS node for a pointer code (1-24; others none).
   int32_t CursorStyle(int32_t code);
   // "%ldpx" in pixel reports, else thousandths of an inch as "0.000in".
@@ -533,18 +545,6 @@ class GVXHTML10 {
   int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
                        GVTextStyle* style, const wchar_t* events, const wchar_t* attributes,
                        const GVXHTMLAttributeLayout* layout = nullptr, const std::wstring_view* holes = nullptr);
-  // The values of a style's attributes (StyleAttributes with `texts`): what it would set.
-  struct StyleTexts {
-    bool rtl = false, readOnly = false;
-    const wchar_t* className = nullptr;  // null: no class
-    size_t classNameLength = 0;
-    size_t tabIndexLength = 0;  // 0: no tab index
-    wchar_t tabIndex[24] = {};
-  };
-  // With `texts` the rules are made and the attributes' values told instead of set; an
-  // element the template names keeps the way of each (false from UsesTemplateIdentity).
-  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex,
-                          StyleTexts* texts);
   bool UsesTemplateIdentity() const;
   // An input of a region written as markup whose events have markup made: every attribute
   // in one call of the service.

@@ -14,9 +14,35 @@
 #include "core/instance.h"
 #include "model/gridvale.h"
 #include "model/settings/settings_records.h"
+#include "xhtml/kept_room.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
 #include "xhtml/xslt_generator.h"
+
+namespace {
+
+// The held inputs' room, kept for the next page's (up to 16M characters of texts, 1M
+// records). Each lives as long as the process.
+GVKeptRoom& HeldTextsRoom() {
+  static auto* const room = new GVKeptRoom(size_t{16} << 20);
+  return *room;
+}
+GVKeptRoomOf<std::vector<GVXSLTHeldEdits::Edit>>& HeldEditsRoom() {
+  static auto* const room = new GVKeptRoomOf<std::vector<GVXSLTHeldEdits::Edit>>(size_t{1} << 20);
+  return *room;
+}
+
+}  // namespace
+
+GVXSLTHeldEdits::GVXSLTHeldEdits() {
+  HeldTextsRoom().Take(&texts);
+  HeldEditsRoom().Take(&edits);
+}
+
+GVXSLTHeldEdits::~GVXSLTHeldEdits() {
+  HeldTextsRoom().Keep(&texts);
+  HeldEditsRoom().Keep(&edits);
+}
 
 bool GVXHTMLRenderer::WriteUnreadEdit(GVGobRecord* control, GVTextStyle* style, const wchar_t* name,
                                       const wchar_t* value, const wchar_t* events, bool password) {
@@ -99,8 +125,9 @@ bool GVXHTMLRenderer::HoldEdit(GVTextStyle* style, const wchar_t* name, const wc
       heldEdits_->texts.reserve(edits * texts);
     }
   }
-  // The styles are taken by one input element kept aside: its class, its tab index.
-  GVXmlBorrowedText tabIndex(L"tabindex"), readOnly(L"readonly");
+  // The styles make their rules, and tell the input's tab index without an element's
+  // attributes; events of the input's own go on one input element kept aside, and a tab
+  // index among them stands in place of the style's.
   if (!heldStyleElement_) {
     GVXmlBorrowedText tag(L"input");
     GVXmlRef<IKcXmlNode> node;
@@ -108,15 +135,22 @@ bool GVXHTMLRenderer::HoldEdit(GVTextStyle* style, const wchar_t* name, const wc
     if (status >= 0 && node)
       status = node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(heldStyleElement_.out()));
     if (status < 0 || !heldStyleElement_) return failed(status);
-  } else {
-    heldStyleElement_->RemoveAttribute(tabIndex.get());
-    heldStyleElement_->RemoveAttribute(readOnly.get());
   }
-  if (writer->StyleAttributes(heldStyleElement_.get(), style, name, 1) < 0) return true;
-  if (writer->ParseAttributeText(heldStyleElement_.get(), events) < 0) return true;
-  const wchar_t* tab = nullptr;
-  int tabLength = 0;
-  if (KcXmlGetAttributeText(heldStyleElement_.get(), L"tabindex", &tab, &tabLength) != S_OK) tabLength = 0;
+  GVXHTML10::StyleTexts texts;
+  if (writer->StyleAttributes(heldStyleElement_.get(), style, name, 1, &texts) < 0) return true;
+  const wchar_t* tab = texts.tabIndex;
+  int tabLength = static_cast<int>(texts.tabIndexLength);
+  if (events && *events) {
+    GVXmlBorrowedText tabIndex(L"tabindex");
+    heldStyleElement_->RemoveAttribute(tabIndex.get());
+    if (writer->ParseAttributeText(heldStyleElement_.get(), events) < 0) return true;
+    const wchar_t* own = nullptr;
+    int ownLength = 0;
+    if (KcXmlGetAttributeText(heldStyleElement_.get(), L"tabindex", &own, &ownLength) == S_OK) {
+      tab = own;
+      tabLength = ownLength;
+    }
+  }
   // The run goes on while its element is the last of the region.
   GVXSLTHeldEdits& held = *heldEdits_;
   GVXmlRef<IKcXmlNode> last;

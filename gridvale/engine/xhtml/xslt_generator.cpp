@@ -182,6 +182,8 @@ GVXSLTGenerator::GVXSLTGenerator(const GVXSLTSettings& settings) : settings_(set
   dataRoot_->AddRef();
 }
 
+GVXSLTGenerator::~GVXSLTGenerator() { KeepRowTextRooms(); }
+
 HRESULT GVXSLTGenerator::CreateDocument(GVXmlRef<IKcXmlDocument>* document, const wchar_t* rootName,
                                         GVXmlRef<IKcXmlElement>* root) {
   document->Reset();

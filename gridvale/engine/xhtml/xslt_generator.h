@@ -22,9 +22,14 @@
 // The one-line text inputs of an XSLT page's detail rows after the first rows per
 // detail, held as records: the style sheet takes only their data and tab indexes. A run of
 // them stands in the page document as one element GV_XSLT_HELD_EDITS whose "run" is the
-// run's place in `runs`; each edit's texts are parts of `texts`.
+// run's place in `runs`; each edit's texts are parts of `texts`. The records' room is kept
+// from page to page.
 #define GV_XSLT_HELD_EDITS L"__kxedits"
 struct GVXSLTHeldEdits {
+  GVXSLTHeldEdits();
+  ~GVXSLTHeldEdits();
+  GVXSLTHeldEdits(const GVXSLTHeldEdits&) = delete;
+  GVXSLTHeldEdits& operator=(const GVXSLTHeldEdits&) = delete;
   struct Part {
     size_t at = 0, length = 0;
   };
@@ -109,6 +114,7 @@ class GVXSLTGenerator {
   // Makes the style sheet (root "xsl:stylesheet" of version 1.0) and the data document
   // (root `rootName`, after an "xml-stylesheet" instruction naming `xslUrl`).
   explicit GVXSLTGenerator(const GVXSLTSettings& settings);
+  ~GVXSLTGenerator();
   GVXSLTGenerator(const GVXSLTGenerator&) = delete;
   GVXSLTGenerator& operator=(const GVXSLTGenerator&) = delete;
 
@@ -279,6 +285,8 @@ class GVXSLTGenerator {
   HRESULT SetRowTexts(bool styleSheet, int indent, bool expandEmpty);
   // Every row held as text becomes its nodes, in its place.
   void MakeRowNodes();
+  // The held texts' rooms are kept for the next generator's.
+  void KeepRowTextRooms();
   std::wstring RowSuffix(int32_t offset) const;
   // The row suffix of a row control's id and name in a template (a tree's rows too).
   std::wstring TreeRowSuffix(bool inDetail) const;

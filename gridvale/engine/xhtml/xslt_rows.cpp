@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "xhtml/kept_room.h"
 #include "xhtml/xslt_generator.h"
 
 using namespace gvxslt;
@@ -27,6 +28,28 @@ constexpr wchar_t kRowMark = 3;
 constexpr wchar_t kRowEndMark = 4;
 // The held text of whole rows one markup node takes (in characters).
 constexpr size_t kRowsTextSize = 8192;
+
+// The rooms of the held texts and of the text their markup is written in, kept for the
+// next page's: a page of many rows holds megabytes of them, grown anew for each page
+// otherwise. The held texts of a page's data take up to 4096 rooms, those of its tests
+// up to 256, of 16M characters in all; the markup's text one room of up to 4M.
+// Each lives as long as the process.
+GVKeptRoomsOf<std::wstring>& DataTextRooms() {
+  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(4096, 256, size_t{16} << 20);
+  return *rooms;
+}
+GVKeptRoomsOf<std::wstring>& TestTextRooms() {
+  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(256, 256, size_t{16} << 20);
+  return *rooms;
+}
+GVKeptRoom& MarkupRoom() {
+  static auto* const room = new GVKeptRoom(size_t{4} << 20);
+  return *room;
+}
+struct MarkupRoomKeeper {
+  std::wstring* room;
+  ~MarkupRoomKeeper() { MarkupRoom().Keep(room); }
+};
 
 bool Printable(std::wstring_view text) {
   for (wchar_t c : text)
@@ -179,6 +202,7 @@ HRESULT GVXSLTGenerator::CloseDataText() {
                         : nullptr;
     if (!held) {
       RowText row;
+      DataTextRooms().Take(&row.entries);
       if (AppendMarkup(dataRoot_.node(), &row.markup) < 0) {
         // No markup node here: the row goes in as nodes.
         const HRESULT status = MakeDataRowNode();
@@ -253,6 +277,7 @@ HRESULT GVXSLTGenerator::AddRowTest(IKcXmlNode* parent, const wchar_t* text, int
   } else {
     RowText row;
     if (AppendMarkup(parent, &row.markup) < 0) return AddRowTestIf(parent, text, useTabRow);
+    TestTextRooms().Take(&row.entries);
     at = testTexts_.size();
     testTexts_.push_back(std::move(row));
     openTests_[parent] = at;
@@ -270,6 +295,8 @@ HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmp
   HRESULT status = styleSheet ? S_OK : CloseDataText();
   if (status < 0) return status;
   std::wstring room;
+  MarkupRoom().Take(&room);
+  const MarkupRoomKeeper keeper{&room};
   UnitWriter text(&room);
   // A data element with its text, as the service writes it.
   const auto element = [&](std::wstring_view name, std::wstring_view value) {
@@ -334,6 +361,11 @@ HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmp
     if ((status = row.markup->SetNodeValue(body.get())) < 0) return status;
   }
   return S_OK;
+}
+
+void GVXSLTGenerator::KeepRowTextRooms() {
+  for (RowText& row : dataTexts_) DataTextRooms().Keep(&row.entries);
+  for (RowText& row : testTexts_) TestTextRooms().Keep(&row.entries);
 }
 
 void GVXSLTGenerator::MakeRowNodes() {
