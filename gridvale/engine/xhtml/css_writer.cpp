@@ -2,6 +2,7 @@
 #include "xhtml/css_writer.h"
 
 #include <stdio.h>
+#include <windows.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -126,11 +127,44 @@ GVXmlRef<IKcXmlNode> First(IKcXmlNode* node) {
 
 }  // namespace
 
+GVCompanionFile::GVCompanionFile(const wchar_t* path) {
+  // Shared for reading and writing while open, as a file opened by the C library is.
+  HANDLE file = path && *path ? CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                              : INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE) return;
+  file_ = file;
+  ok_ = true;
+}
+
+GVCompanionFile::~GVCompanionFile() { Close(); }
+
+bool GVCompanionFile::Write(const char* bytes, size_t size) {
+  while (ok_ && size > 0) {
+    const DWORD piece = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD written = 0;
+    ok_ = WriteFile(file_, bytes, piece, &written, nullptr) && written == piece;
+    bytes += written;
+    size -= written;
+  }
+  return ok_;
+}
+
+bool GVCompanionFile::Close() {
+  if (!file_) return false;
+  // What stood past the new end is cut off, after a failed write too: the file then holds
+  // what was written, as a file written anew would.
+  bool ok = SetEndOfFile(file_) != 0 && ok_;
+  ok = CloseHandle(file_) != 0 && ok;
+  file_ = nullptr;
+  ok_ = false;
+  return ok;
+}
+
 bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
-  FILE* file = _wfopen(path, L"wb");
-  if (!file) return false;
-  const bool ok = fwrite(bytes, 1, size, file) == size;
-  return fclose(file) == 0 && ok;
+  GVCompanionFile file(path);
+  file.Write(bytes, size);
+  return file.Close();
 }
 
 namespace {
@@ -453,16 +487,16 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }
-  FILE* file = _wfopen(path, L"wb");
-  if (!file) {
+  GVCompanionFile file(path);
+  if (!file.Open()) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
   // Each byte is written once: the part past the split point goes to the second file
   // before the first file takes the rest.
-  const auto finish = [file](const char* bytes, size_t size) {
-    const bool ok = fwrite(bytes, 1, size, file) == size;
-    return fclose(file) == 0 && ok;
+  const auto finish = [&file](const char* bytes, size_t size) {
+    file.Write(bytes, size);
+    return file.Close();
   };
   if (rules.size() <= GV_CSS_SPLIT_SIZE) {
     if (finish(rules.data(), rules.size())) return result;

@@ -18,8 +18,30 @@ struct GVInstance;
 // A style sheet file longer than this is split in two at a line end near its first third.
 constexpr size_t GV_CSS_SPLIT_SIZE = 0x2C000;
 
-// Writes a companion file (style sheet or script) whole: false when it cannot be opened or
-// written.
+// A companion file (style sheet or script) written over: a file already there keeps its
+// room, is written from its start and ends where the writing ends (a page written again
+// to the same place takes its file's room again, not freed and found anew). Open() false:
+// it could not be opened.
+class GVCompanionFile {
+ public:
+  explicit GVCompanionFile(const wchar_t* path);
+  ~GVCompanionFile();
+  GVCompanionFile(const GVCompanionFile&) = delete;
+  GVCompanionFile& operator=(const GVCompanionFile&) = delete;
+
+  bool Open() const { return file_ != nullptr; }
+  // False once a write has failed; nothing more is written then.
+  bool Write(const char* bytes, size_t size);
+  // Ends the file after the bytes written and closes it: false when it could not be opened
+  // or a write or the close failed.
+  bool Close();
+
+ private:
+  void* file_ = nullptr;  // the file's handle, null when not open
+  bool ok_ = false;
+};
+
+// Writes a companion file whole: false when it cannot be opened or written.
 bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size);
 
 // Selectors of class rules kept as text after the document's own: by the rule's node (its

@@ -488,8 +488,8 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
   if (AsText()) writer->MoveToRawText(script.get());
   if (!inFile) return;
   if (!writeFile) return;
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  bool written = file != nullptr;
+  GVCompanionFile file(path.c_str());
+  bool written = file.Open();
   // The script goes out in UTF-8 a piece at a time, a piece never ending inside a
   // surrogate pair: a large script's bytes are never all in memory.
   constexpr size_t kPiece = 16384;
@@ -499,10 +499,10 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
     if (at + count < body.size() && IS_HIGH_SURROGATE(body[at + count - 1])) --count;
     const int made = WideCharToMultiByte(CP_UTF8, 0, body.data() + at, static_cast<int>(count), bytes.data(),
                                          static_cast<int>(bytes.size()), nullptr, nullptr);
-    written = made > 0 && fwrite(bytes.data(), 1, static_cast<size_t>(made), file) == static_cast<size_t>(made);
+    written = made > 0 && file.Write(bytes.data(), static_cast<size_t>(made));
     at += count;
   }
-  if (file) written = fclose(file) == 0 && written;
+  written = file.Close() && written;
   if (!written) writer->ReportError(GV_XHTML_MSG_SCRIPT_FILE, E_FAIL);
 }
 

@@ -702,11 +702,12 @@ std::string SheetBytes(const std::wstring& text) {
   return bytes;
 }
 
+// The files are written over: a small sheet after a large one leaves only its own bytes.
 TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   Service xml;
   TempFolder folder(L"split");
   const std::wstring first = folder.Path() + L"\\a.css", second = folder.Path() + L"\\a2.css";
-  for (const int rules : {10, 4000}) {
+  for (const int rules : {10, 4000, 10}) {
     GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
     ASSERT_TRUE(AddRules(writer, rules));
     std::wstring text;
