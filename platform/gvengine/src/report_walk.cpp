@@ -32,6 +32,12 @@ wchar_t LowerChar(wchar_t c) {
   return static_cast<wchar_t>(towlower(c));
 }
 
+// iswspace, iswalnum and iswalpha with ASCII answered inline: the run-time's take a locale
+// lookup a character.
+bool Blank(wchar_t c) { return c < 0x80 ? c == L' ' || (c >= L'\t' && c <= L'\r') : iswspace(c) != 0; }
+bool Letter(wchar_t c) { return c < 0x80 ? (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') : iswalpha(c) != 0; }
+bool LetterOrDigit(wchar_t c) { return c < 0x80 ? Letter(c) || (c >= L'0' && c <= L'9') : iswalnum(c) != 0; }
+
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = LowerChar(c);
   return text;
@@ -142,6 +148,15 @@ std::wstring AnswerText(const std::wstring& request, std::wstring text) {
   return InForm(FormOfAnswer(request), std::move(text));
 }
 
+// A head of a name in a line (see LineHeads): where it starts, its length, whether it lies
+// inside a quoted value, and the hash of its text (HeadHash).
+struct LineHead {
+  uint32_t hash;
+  uint32_t start;
+  uint32_t length;
+  bool quoted;
+};
+
 struct Item {
   std::wstring engineName;
   bool named = false;
@@ -150,15 +165,16 @@ struct Item {
   // The control's whole source line, lower-cased, when the source gives it on one line
   // (else empty): what it does not name takes its kind's default.
   std::wstring line;
+  size_t lineBegin = 0;  // where the line starts in the source the names were read from
   // By attribute number (see GveWalk::AttributeId): whether it was asked, and the kept
   // answer, null for none.
   std::vector<unsigned char> asked;
   std::vector<const wchar_t*> answers;
-  // By group number (see GveWalk::groupNumbers): whether its line names nothing of the group
-  // (0 not yet known, 1 it names it, 2 it names nothing).
-  std::vector<unsigned char> leftToDefault;
+  // By group number (see GveWalk::groupNumbers): how its line gives the group (see
+  // GveWalk::GroupKey; 0 not yet known).
+  std::vector<uint32_t> groupKeys;
   // The heads of the names in its line (see LineHeads), made on first use.
-  std::vector<std::pair<uint32_t, uint32_t>> heads;
+  std::vector<LineHead> heads;
   bool headsMade = false;
 };
 
@@ -252,14 +268,14 @@ bool BatchedAttribute(const std::wstring& attribute) {
 bool PlainWord(const std::wstring& name) {
   if (name.empty()) return false;
   for (wchar_t c : name)
-    if (!(iswalnum(c) || c == L'_') || c > 0x7F) return false;
+    if (!(LetterOrDigit(c) || c == L'_') || c > 0x7F) return false;
   return true;
 }
 
 // Whether a request reads the name as a name: an ASCII letter or "_", then ASCII letters,
 // digits and "_".
 bool NameWord(const std::wstring& name) {
-  if (name.empty() || !(iswalpha(name[0]) || name[0] == L'_')) return false;
+  if (name.empty() || !(Letter(name[0]) || name[0] == L'_')) return false;
   return PlainWord(name);
 }
 
@@ -315,7 +331,7 @@ std::wstring GroupOf(const std::wstring& attribute) {
 // Whether the source line names the group's word (after a blank or "(").
 bool LineNames(const std::wstring& line, const std::wstring& word) {
   for (size_t at = line.find(word); at != std::wstring::npos; at = line.find(word, at + 1))
-    if (at > 0 && (iswspace(line[at - 1]) || line[at - 1] == L'(')) return true;
+    if (at > 0 && (Blank(line[at - 1]) || line[at - 1] == L'(')) return true;
   return false;
 }
 
@@ -332,24 +348,38 @@ bool HeadWord(const std::wstring& word) {
   return true;
 }
 
-// Every word LineNames finds in the line, of the words HeadWord takes, as (start, length)
-// sorted by their texts: at each place after a blank or "(", the run of name characters
-// there up to each of its dots ("tooltip.") and, when "=" follows it, the run with its "="
-// ("font.face=").
-std::vector<std::pair<uint32_t, uint32_t>> LineHeads(const std::wstring& line) {
-  std::vector<std::pair<uint32_t, uint32_t>> heads;
-  for (size_t at = 1; at < line.size(); ++at) {
-    if (!(iswspace(line[at - 1]) || line[at - 1] == L'(')) continue;
-    size_t end = at;
-    for (; end < line.size() && NameChar(line[end]); ++end)
-      if (line[end] == L'.') heads.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at));
-    if (end > at && end < line.size() && line[end] == L'=')
-      heads.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at));
+uint32_t HeadHash(const wchar_t* text, size_t length) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint32_t>(text[i])) * 16777619u;
+  return hash;
+}
+
+// Every word LineNames finds in the line, of the words HeadWord takes, sorted by their
+// hashes: at each place after a blank or "(", the run of name characters there up to each of
+// its dots ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
+std::vector<LineHead> LineHeads(const std::wstring& line) {
+  std::vector<LineHead> heads;
+  bool quoted = false;
+  for (size_t at = 0; at < line.size(); ++at) {
+    const wchar_t c = line[at];
+    if (at > 0 && (Blank(line[at - 1]) || line[at - 1] == L'(')) {
+      uint32_t hash = 2166136261u;
+      size_t end = at;
+      for (; end < line.size() && NameChar(line[end]); ++end) {
+        hash = (hash ^ static_cast<uint32_t>(line[end])) * 16777619u;
+        if (line[end] == L'.')
+          heads.push_back({hash, static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at), quoted});
+      }
+      if (end > at && end < line.size() && line[end] == L'=')
+        heads.push_back({(hash ^ static_cast<uint32_t>(L'=')) * 16777619u, static_cast<uint32_t>(at),
+                         static_cast<uint32_t>(end + 1 - at), quoted});
+    }
+    if (quoted && c == L'~') ++at;
+    else if (c == L'"') quoted = !quoted;
   }
-  auto text = [&](const std::pair<uint32_t, uint32_t>& head) {
-    return std::wstring_view(line.data() + head.first, head.second);
-  };
-  std::sort(heads.begin(), heads.end(), [&](const auto& a, const auto& b) { return text(a) < text(b); });
+  std::sort(heads.begin(), heads.end(), [](const LineHead& a, const LineHead& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.start < b.start;
+  });
   return heads;
 }
 
@@ -361,7 +391,7 @@ std::wstring WholeLine(const std::wstring& lowerSyntax, size_t at) {
   size_t end = lowerSyntax.find(L'\n', at);
   if (end == std::wstring::npos) end = lowerSyntax.size();
   std::wstring line = lowerSyntax.substr(begin, end - begin);
-  while (!line.empty() && iswspace(line.back())) line.pop_back();
+  while (!line.empty() && Blank(line.back())) line.pop_back();
   if (line.empty() || line.back() != L')') return L"";
   int depth = 0;
   bool quoted = false;
@@ -499,7 +529,7 @@ struct GveWalk {
     static const std::wstring key = L"name=";
     for (size_t at = lowerSyntax.find(key); at != std::wstring::npos; at = lowerSyntax.find(key, at + 1)) {
       const wchar_t before = at ? lowerSyntax[at - 1] : L' ';
-      if (!(iswspace(before) || before == L'(')) continue;
+      if (!(Blank(before) || before == L'(')) continue;
       const size_t start = at + key.size();
       size_t end = start;
       std::wstring name;
@@ -516,7 +546,7 @@ struct GveWalk {
         if (end >= lowerSyntax.size()) continue;
       } else {
         // The source reads "." as part of a word ("name=a.b").
-        while (end < lowerSyntax.size() && (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' ||
+        while (end < lowerSyntax.size() && (LetterOrDigit(lowerSyntax[end]) || lowerSyntax[end] == L'_' ||
                                             lowerSyntax[end] == L'$' || lowerSyntax[end] == L'.'))
           ++end;
         name = lowerSyntax.substr(start, end - start);
@@ -524,13 +554,29 @@ struct GveWalk {
       if (!name.empty()) {
         sourceNames.insert(name);
         // A name given twice has no line of its own.
-        auto [where, made] = sourceLines.emplace(name, WholeLine(lowerSyntax, at));
-        if (!made) where->second.clear();
+        const size_t newline = lowerSyntax.rfind(L'\n', at);
+        const size_t begin = newline == std::wstring::npos ? 0 : newline + 1;
+        // A column of the data definition ("table(column=(...", " column=(...") is no control:
+        // the control of its name keeps its own line.
+        size_t first = begin;
+        while (first < at && Blank(lowerSyntax[first])) ++first;
+        if (lowerSyntax.compare(first, 8, L"column=(") == 0 || lowerSyntax.compare(first, 6, L"table(") == 0) continue;
+        auto [where, made] = sourceLines.emplace(name, SourceLine{WholeLine(lowerSyntax, at), begin});
+        if (!made) where->second.text.clear();
       }
     }
   }
   std::set<std::wstring> sourceNames;
-  std::map<std::wstring, std::wstring> sourceLines;  // by lower-case name
+  // A control's line, lower-cased, and where it starts in the source.
+  struct SourceLine {
+    std::wstring text;
+    size_t begin = 0;
+  };
+  std::map<std::wstring, SourceLine> sourceLines;  // by lower-case name
+  // The source the names and lines were read from, when the walk's source is a renamed
+  // copy of it (else empty: it is `syntax`).
+  std::wstring namesSyntax;
+  const std::wstring& NamesSyntax() const { return namesSyntax.empty() ? syntax : namesSyntax; }
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   // The sort="..." of group `level`'s line as "EXPR A, EXPR D" (empty for none): the engine
@@ -615,9 +661,16 @@ struct GveWalk {
 
   // Per kind, the attributes asked of its controls so far, and whether each failed last.
   std::map<int, std::vector<std::pair<size_t, bool>>> learned;  // attribute numbers
-  // Per kind, the default answers (null: none) of attributes that share one (SharesDefault),
-  // taken from a control whose line named nothing of their group.
-  std::map<int, std::map<size_t, const wchar_t*>> defaults;
+  // The answers (null: none) of attributes that share one (SharesDefault), by the kind, the
+  // way the line gives the attribute's group (GroupKey) and the attribute: taken from a
+  // control whose line named nothing of the group, or gave the group in the same words.
+  std::unordered_map<uint64_t, const wchar_t*> shared;
+  static uint64_t SharedSlot(int kind, uint32_t key, size_t id) {
+    return (static_cast<uint64_t>(static_cast<uint16_t>(kind + 1)) << 48) | (static_cast<uint64_t>(key) << 20) |
+           static_cast<uint64_t>(id);
+  }
+  // The numbers of the texts the lines give groups in, from 3.
+  std::map<std::wstring, uint32_t> groupTexts;
   // The kind's default of the attribute when the item's line leaves it to the default.
   // By attribute number: the word of its group in a source line, empty when it shares no
   // default (made on first use).
@@ -643,43 +696,93 @@ struct GveWalk {
   // group (made with the word).
   std::vector<size_t> groupNumbers;
   std::map<std::wstring, size_t> groupsByWord;
-  // Whether the item's line leaves the attribute to its kind's default: the line is searched
-  // once for each group.
-  bool LeftToDefault(Item& item, size_t id) {
-    if (item.line.empty()) return false;
+  // How the item's line gives the attribute's group: 1 in no way read here (its answer is
+  // the item's own), 2 it names nothing of the group (the kind's default), from 3 the number
+  // of the group's text in the line (the same text gives the same answers for one kind). The
+  // line is read once for each group.
+  uint32_t GroupKey(Item& item, size_t id) {
+    if (item.line.empty()) return 1;
     const std::wstring& word = GroupWord(id);
-    if (word.empty()) return false;
+    if (word.empty()) return 1;
     const size_t group = groupNumbers[id];
-    if (group >= item.leftToDefault.size()) item.leftToDefault.resize(groupsByWord.size(), 0);
-    if (!item.leftToDefault[group]) item.leftToDefault[group] = ItemLineNames(item, word) ? 1 : 2;
-    return item.leftToDefault[group] == 2;
+    if (group >= item.groupKeys.size()) item.groupKeys.resize(groupsByWord.size(), 0);
+    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word);
+    return item.groupKeys[group];
+  }
+  // The group's text in the line: every "NAME=VALUE" of the group in line order, each value
+  // a quoted text or a plain word, as the source spells it; 1 when some value is neither.
+  uint32_t MakeGroupKey(Item& item, const std::wstring& word) {
+    if (!ItemLineNames(item, word)) return 2;
+    if (!HeadWord(word)) return 1;
+    const std::wstring& line = item.line;
+    std::vector<size_t> starts;
+    for (const LineHead* head = FirstHead(item, word); head; head = NextHead(item, word, head)) {
+      // A name inside a quoted value is text, not the group's: such a line is not read here.
+      if (head->quoted) return 1;
+      starts.push_back(head->start);
+    }
+    std::sort(starts.begin(), starts.end());
+    const std::wstring& source = NamesSyntax();
+    std::wstring key;
+    for (const size_t start : starts) {
+      size_t at = start;
+      while (at < line.size() && NameChar(line[at])) ++at;
+      if (at >= line.size() || line[at] != L'=') return 1;
+      ++at;
+      if (at < line.size() && line[at] == L'"') {
+        for (++at; at < line.size() && line[at] != L'"'; ++at)
+          if (line[at] == L'~') ++at;
+        if (at >= line.size()) return 1;
+        ++at;
+      } else {
+        for (; at < line.size() && !Blank(line[at]) && line[at] != L')'; ++at)
+          if (line[at] == L'(' || line[at] == L'"' || line[at] == L'~') return 1;
+      }
+      if (item.lineBegin + at > source.size()) return 1;
+      key.append(source, item.lineBegin + start, at - start);
+      key += L'\n';
+    }
+    return groupTexts.emplace(std::move(key), static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
   }
   // LineNames over the item's line, through the heads of its names for a word they answer.
   static bool ItemLineNames(Item& item, const std::wstring& word) {
     if (!HeadWord(word)) return LineNames(item.line, word);
+    return FirstHead(item, word) != nullptr;
+  }
+  // The heads of the item's line that spell WORD (a HeadWord), in line order of equal hashes.
+  static bool SpellsWord(const Item& item, const LineHead& head, const std::wstring& word) {
+    return head.length == word.size() && item.line.compare(head.start, head.length, word) == 0;
+  }
+  static const LineHead* FirstHead(Item& item, const std::wstring& word) {
     if (!item.headsMade) {
       item.heads = LineHeads(item.line);
       item.headsMade = true;
     }
-    const std::wstring_view wanted(word);
-    auto found =
-        std::lower_bound(item.heads.begin(), item.heads.end(), wanted, [&](const auto& head, std::wstring_view w) {
-          return std::wstring_view(item.line.data() + head.first, head.second) < w;
-        });
-    return found != item.heads.end() && std::wstring_view(item.line.data() + found->first, found->second) == wanted;
+    const uint32_t hash = HeadHash(word.data(), word.size());
+    auto found = std::lower_bound(item.heads.begin(), item.heads.end(), hash,
+                                  [](const LineHead& head, uint32_t h) { return head.hash < h; });
+    for (; found != item.heads.end() && found->hash == hash; ++found)
+      if (SpellsWord(item, *found, word)) return &*found;
+    return nullptr;
+  }
+  static const LineHead* NextHead(const Item& item, const std::wstring& word, const LineHead* head) {
+    const uint32_t hash = head->hash;
+    for (++head; head != item.heads.data() + item.heads.size() && head->hash == hash; ++head)
+      if (SpellsWord(item, *head, word)) return head;
+    return nullptr;
   }
   bool Default(Item& item, size_t id, const wchar_t** value) {
-    if (!LeftToDefault(item, id)) return false;
-    auto kind = defaults.find(item.kind);
-    if (kind == defaults.end()) return false;
-    auto found = kind->second.find(id);
-    if (found == kind->second.end()) return false;
+    const uint32_t key = GroupKey(item, id);
+    if (key == 1) return false;
+    auto found = shared.find(SharedSlot(item.kind, key, id));
+    if (found == shared.end()) return false;
     *value = found->second;
     return true;
   }
   void NoteDefault(Item& item, size_t id, const wchar_t* value) {
-    if (!LeftToDefault(item, id)) return;
-    defaults[item.kind].emplace(id, value);
+    const uint32_t key = GroupKey(item, id);
+    if (key == 1) return;
+    shared.emplace(SharedSlot(item.kind, key, id), value);
   }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
   // By attribute number: the form of a control's answer (0 not known yet, else the form
@@ -1111,7 +1214,7 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
 int GveWalk::GroupFlag(int level, const wchar_t* flag) const {
   int seen = 0;
   for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
-    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (at && !Blank(lowerSyntax[at - 1])) continue;
     if (++seen != level) continue;
     // The words of the line outside its quoted texts and parenthesized lists. A word may
     // follow a quoted text with no blank between: the engine writes `sort="a A"newpage=yes`.
@@ -1135,7 +1238,7 @@ int GveWalk::GroupFlag(int level, const wchar_t* flag) const {
       } else if (c == L'\n' && depth == 0) {
         return 0;
       } else if (depth == 0 &&
-                 (iswspace(lowerSyntax[i - 1]) || lowerSyntax[i - 1] == L'(' || lowerSyntax[i - 1] == L'"') &&
+                 (Blank(lowerSyntax[i - 1]) || lowerSyntax[i - 1] == L'(' || lowerSyntax[i - 1] == L'"') &&
                  lowerSyntax.compare(i, wanted.size(), wanted) == 0) {
         const size_t value = i + wanted.size();
         return lowerSyntax.compare(value, 3, L"yes") == 0 || lowerSyntax.compare(value, 1, L"1") == 0 ? 1 : 0;
@@ -1149,7 +1252,7 @@ int GveWalk::GroupFlag(int level, const wchar_t* flag) const {
 std::wstring GveWalk::GroupSort(int level) const {
   int seen = 0;
   for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
-    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (at && !Blank(lowerSyntax[at - 1])) continue;
     if (++seen != level) continue;
     // The value of sort= at the line's own depth, outside quoted texts.
     bool quoted = false;
@@ -1169,7 +1272,7 @@ std::wstring GveWalk::GroupSort(int level) const {
         --depth;
       } else if (c == L'\n' && depth == 0) {
         return L"";
-      } else if (depth == 0 && iswspace(lowerSyntax[i - 1]) && lowerSyntax.compare(i, 6, L"sort=\"") == 0) {
+      } else if (depth == 0 && Blank(lowerSyntax[i - 1]) && lowerSyntax.compare(i, 6, L"sort=\"") == 0) {
         value = i + 6;
       }
     }
@@ -1210,7 +1313,7 @@ std::wstring GveWalk::GroupSort(int level) const {
       } else if (c == L')') {
         if (nesting > 0) --nesting;
         word += c;
-      } else if (iswspace(c) && nesting == 0) {
+      } else if (Blank(c) && nesting == 0) {
         endWord();
       } else {
         word += c;
@@ -1230,7 +1333,7 @@ std::wstring GveWalk::GroupColumns(int level, int* count) const {
   *count = 0;
   int seen = 0;
   for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
-    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (at && !Blank(lowerSyntax[at - 1])) continue;
     if (++seen != level) continue;
     const size_t by = lowerSyntax.find(L"by=(", at);
     const size_t lineEnd = lowerSyntax.find(L'\n', at);
@@ -1271,7 +1374,7 @@ std::wstring GveWalk::GroupColumns(int level, int* count) const {
           return names;
         }
         --depth;
-      } else if (depth == 0 && (c == L',' || iswspace(c))) {
+      } else if (depth == 0 && (c == L',' || Blank(c))) {
         take();
         continue;
       }
@@ -1296,11 +1399,11 @@ bool NameControlsApart(const std::wstring& source, const std::set<std::wstring>&
   std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
   for (size_t line = 0; line < source.size();) {
     size_t word = line;
-    while (word < source.size() && iswalpha(source[word])) ++word;
+    while (word < source.size() && Letter(source[word])) ++word;
     if (word > line && source.compare(word, key.size(), key) == 0) {
       const size_t start = word + key.size();
       size_t end = start;
-      while (end < source.size() && (iswalnum(source[end]) || source[end] == L'_' || source[end] == L'$')) ++end;
+      while (end < source.size() && (LetterOrDigit(source[end]) || source[end] == L'_' || source[end] == L'$')) ++end;
       std::wstring name = Lower(source.substr(start, end - start));
       if (!name.empty() && !seen.insert(std::move(name)).second) repeats.emplace_back(start, end - start);
     }
@@ -1358,6 +1461,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       walk->copy = copy;
       walk->report = copy;
       if (renamed) {
+        walk->namesSyntax = std::move(walk->syntax);
         walk->syntax = std::move(apart);
         walk->lowerSyntax = Lower(walk->syntax);
       }
@@ -1477,7 +1581,10 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       item.named = walk->sourceNames.count(lowerName) != 0;
       if (item.named) {
         auto line = walk->sourceLines.find(lowerName);
-        if (line != walk->sourceLines.end()) item.line = line->second;
+        if (line != walk->sourceLines.end()) {
+          item.line = line->second.text;
+          item.lineBegin = line->second.begin;
+        }
       }
       std::wstring type, band;
       bool typed = false, banded = false;

@@ -2318,12 +2318,16 @@ TEST_F(Layout, WebServiceSourceFields) {
 }
 
 // The walk asks a control's attributes together and takes what its source line leaves to
-// the defaults from an earlier control of its kind, remembering across walks what each
-// kind is asked: every answer must still be the control's own, as asked alone.
+// the defaults, or gives in the same words, from an earlier control of its kind, remembering
+// across walks what each kind is asked: every answer must still be the control's own, as
+// asked alone. Among the controls: lines that repeat another's groups word for word or in
+// another case, a group's words inside a quoted text only, and column controls named as
+// their columns.
 TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
   const std::wstring source =
       L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
-      L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n"
+      L"table(column=(type=long name=id dbname=\"id\")\r\n column=(type=long name=amount dbname=\"amount\")\r\n"
+      L" retrieve=\"select id, amount from t\")\r\n"
       L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_a)\r\n"
       L"text(band=header text=\"b\" x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=t_b font.face=\"Courier New\" "
       L"font.height=\"-12\" font.weight=\"700\" tooltip.tip=\"tip b\" tooltip.delay.initial=\"250\" visible=\"0\" "
@@ -2336,7 +2340,19 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
       L" font.face=\"Arial\" tooltip.tip=\"tip d\")\r\n"
       L"rectangle(band=header x=\"1\" y=\"12\" height=\"5\" width=\"5\" name=r_a)\r\n"
       L"rectangle(band=header x=\"9\" y=\"12\" height=\"5\" width=\"5\" name=r_b pen.style=\"2\" pen.color=\"255\" "
-      L"brush.hatch=\"3\" brush.color=\"128\")\r\n";
+      L"brush.hatch=\"3\" brush.color=\"128\")\r\n"
+      L"text(band=header text=\"f\" x=\"150\" y=\"1\" height=\"10\" width=\"20\" name=t_f font.face=\"Courier New\" "
+      L"font.height=\"-12\" font.weight=\"700\" tooltip.delay.initial=\"250\" visible=\"0\" border=\"2\" color=\"255\" "
+      L"background.mode=\"0\" background.color=\"65280\" pointer=\"Cross!\" tag=\"x~\"y\" moveable=1)\r\n"
+      L"text(band=header text=\"g moveable=1 visible=0 g\" x=\"180\" y=\"1\" height=\"10\" "
+      L"width=\"20\" name=t_g font.face=\"courier new\" tag=\"X~\"y\" background.mode=\"0\" "
+      L"background.color=\"65280\")\r\n"
+      L"text(band=header text=\"h\" x=\"210\" y=\"1\" height=\"10\" width=\"20\" name=t_h font.face=\"Courier New\" "
+      L"tag=\"x~\"y\" background.mode=\"0\" background.color=\"255\" tooltip.delay.initial=\"250\")\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"2\" height=\"16\" width=\"60\" name=id font.face=\"Arial\" "
+      L"tooltip.tip=\"t\" visible=\"1\")\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"60\" name=amount font.face=\"Arial\" "
+      L"tooltip.tip=\"u\" border=\"5\")\r\n";
   const wchar_t* const attributes[] = {L"font.face",
                                        L"font.height",
                                        L"font.weight",
@@ -2393,7 +2409,7 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
           }
         }
       }
-    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(seen, 12);
     GveWalkClose(walk);
     GveDestroyObject(report);
   }
