@@ -104,6 +104,7 @@ class CKXDS_ValidationRuleEditor : public CKXDS_ObjectEditor {
   KcDbAttribute* rule_ = nullptr;  // the cached record shown; null for a new rule
   bool shownStored_ = false;       // the name row is a stored rule's
   uint8_t shownReadOnly_ = 0;      // the rows are those of a read-only connection
+  bool saving_ = false;            // a save, with its wait cursor, is under way
   attributes::CheckReports checks_;
 };
 

@@ -2,6 +2,7 @@
 // the commands that help write the condition, the checks of both expressions by the
 // report engine, and the catalogue row a save writes.
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "attributes/attribute_nodes.h"
@@ -60,7 +61,9 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::Clear() {
 }
 
 HRESULT CKXDS_ValidationRuleEditor::Show(KcDbAttribute* rule) {
-  WaitCursor wait;
+  // A save that shows the rule it stored has its wait cursor up already.
+  std::optional<WaitCursor> wait;
+  if (!saving_) wait.emplace();
   KcDbTransaction* t = Transaction(connection_);
   if (t && !LoadCache(t, false, false)) KcDbResetError(t);
   if (list_) list_->SetRedraw(0);
@@ -266,6 +269,11 @@ bool CKXDS_ValidationRuleEditor::CheckRuleExpression() {
 
 STDMETHODIMP CKXDS_ValidationRuleEditor::Save(void** out) {
   WaitCursor wait;
+  struct Saving {
+    bool& flag;
+    explicit Saving(bool& on) : flag(on) { flag = true; }
+    ~Saving() { flag = false; }
+  } saving(saving_);
   if (!CheckMessageExpression() || !CheckRuleExpression()) return E_FAIL;
   const std::wstring name = ValueOf(name_).substr(0, kNameChars);
   if (name.empty()) {
