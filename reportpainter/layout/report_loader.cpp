@@ -945,17 +945,20 @@ int pgvGraphEngineType(int reportType) {
 
 int pgvAttributeNumber(const wchar_t* text, int fallback) {
   if (!text) return fallback;
-  wchar_t head[31];
-  wcsncpy(head, text, 30);
-  head[30] = L'\0';
-  const wchar_t* p = head;
-  while (*p && iswspace(*p)) ++p;
+  // The first 30 characters are read. ASCII blanks and digits are told inline: the
+  // run-time's iswspace and iswdigit take a locale lookup a character.
+  size_t length = 0;
+  while (length < 30 && text[length]) ++length;
+  auto blank = [](wchar_t c) { return c < 0x80 ? c == L' ' || (c >= L'\t' && c <= L'\r') : iswspace(c) != 0; };
+  auto digit = [](wchar_t c) { return c < 0x80 ? c >= L'0' && c <= L'9' : iswdigit(c) != 0; };
+  size_t i = 0;
+  while (i < length && blank(text[i])) ++i;
   bool negative = false;
-  if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
-  if (!iswdigit(*p)) return 0;
+  if (i < length && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  if (i >= length || !digit(text[i])) return 0;
   long long value = 0;
-  for (; iswdigit(*p); ++p) {
-    value = value * 10 + (*p - L'0');
+  for (; i < length && digit(text[i]); ++i) {
+    value = value * 10 + (text[i] - L'0');
     if (value > 0xFFFFFFFFLL) value = 0xFFFFFFFFLL;
   }
   return static_cast<int>(negative ? -value : value);

@@ -173,6 +173,13 @@ TEST_F(Layout, AttributeTextsSplitIntoValueAndExpression) {
   EXPECT_EQ(pgvAttributeNumber(L"abc", 7), 0);
   EXPECT_EQ(pgvAttributeNumber(nullptr, 7), 7);
   EXPECT_EQ(pgvAttributeNumber((std::wstring(30, L' ') + L"5").c_str(), 7), 0);
+  // Blanks of every kind lead, a sign may follow, the digits stop at anything else and at the
+  // 30th character, and a number past 32 bits stays at its largest.
+  EXPECT_EQ(pgvAttributeNumber(L"\t\r\n +17px", 7), 17);
+  EXPECT_EQ(pgvAttributeNumber((std::wstring(28, L' ') + L"123").c_str(), 7), 12);
+  EXPECT_EQ(pgvAttributeNumber(L"99999999999", 7), static_cast<int>(0xFFFFFFFFu));
+  EXPECT_EQ(pgvAttributeNumber(L"-", 7), 0);
+  EXPECT_EQ(pgvAttributeNumber(L"", 7), 0);
   wchar_t* value = pgvAttributeValue(&context_, L"255\tif(a>1,1,2)");
   wchar_t* expression = pgvAttributeExpression(&context_, L"255\tif(a>1,1,2)");
   EXPECT_STREQ(value, L"255");
