@@ -183,13 +183,23 @@ KXDRAW_API int32_t kxDrawGetTabRect(HWND window, KXDrawGob* gob, RECT* out) {
   KXDrawCanvas* c = Live(window, gob);
   if (!c || !gob || !out) return -1;
   const RECT r = Normalized(ClientRect(c, gob));
-  HDC dc = GetDC(c->window);
-  HGDIOBJ old = nullptr;
-  if (HFONT font = FontHandle(c, c->barFont, dc)) old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, L"9999", 4, &size);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(c->window, dc);
+  // The label's size is measured once for the bar font's object at the canvas's zoom: the
+  // window's device context costs a round trip a control.
+  KXDrawAttribute* bar = c->barFont;
+  if (!bar || !bar->gdi || c->tabDigitsFont != bar->gdi || c->tabDigitsZoom != c->zoom) {
+    HDC dc = GetDC(c->window);
+    HGDIOBJ old = nullptr;
+    HFONT font = FontHandle(c, bar, dc);
+    if (font) old = SelectObject(dc, font);
+    SIZE measured{};
+    GetTextExtentPoint32W(dc, L"9999", 4, &measured);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(c->window, dc);
+    c->tabDigits = measured;
+    c->tabDigitsFont = font;
+    c->tabDigitsZoom = c->zoom;
+  }
+  const SIZE size = c->tabDigits;
   out->left = r.left;
   out->right = r.left + size.cx + 1;
   out->bottom = r.top + 2;

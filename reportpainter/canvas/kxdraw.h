@@ -224,6 +224,11 @@ struct KXDrawCanvas {
   HDC dragDc;                // the window's device context a move's outline is drawn on until the drag ends
   // The font records that measured requests settled on (attributes.cpp).
   struct KXDrawFontMemo* measuredFonts;
+  // The size of "9999" in the bar font, as a column's tab label is measured
+  // (grid_tab_label.cpp), and the font object and zoom it was measured with.
+  SIZE tabDigits;
+  void* tabDigitsFont;
+  uint16_t tabDigitsZoom;
 };
 
 // The gob header; the part of its kind follows directly.

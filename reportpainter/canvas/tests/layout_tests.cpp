@@ -80,6 +80,29 @@ TEST_F(CanvasTest, TheBadgeSitsOnTheGobsTopLeftCorner) {
   EXPECT_GT(r.right, 41);
   EXPECT_LT(r.top, 52);
   EXPECT_EQ(kxDrawGetTabRect(canvas_, nullptr, &r), -1);
+  // The badge is "9999" in the bar font as the window's device context measures it, for
+  // every gob, and measured again when the zoom remakes the font.
+  auto digits = [&] {
+    HDC dc = GetDC(canvas_);
+    HGDIOBJ old = SelectObject(dc, kxgvd::FontHandle(record(), record()->barFont, dc));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, L"9999", 4, &size);
+    SelectObject(dc, old);
+    ReleaseDC(canvas_, dc);
+    return size;
+  };
+  KXDrawGob* other = Text(nullptr, 10, 10, 30, 30);
+  for (int zoom : {100, 300, 50, 100}) {
+    kxDrawZoom(canvas_, zoom);
+    RECT a{}, b{};
+    ASSERT_EQ(kxDrawGetTabRect(canvas_, gob, &a), 0);
+    ASSERT_EQ(kxDrawGetTabRect(canvas_, other, &b), 0);
+    const SIZE size = digits();
+    EXPECT_EQ(a.right - a.left, size.cx + 1) << zoom;
+    EXPECT_EQ(a.bottom - a.top, size.cy + 1) << zoom;
+    EXPECT_EQ(b.right - b.left, a.right - a.left) << zoom;
+    EXPECT_EQ(b.bottom - b.top, a.bottom - a.top) << zoom;
+  }
 }
 
 TEST_F(CanvasTest, LabelLayoutShiftsTheScreenByAQuarterInch) {
