@@ -359,6 +359,7 @@ uint32_t HeadHash(const wchar_t* text, size_t length) {
 // its dots ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
 std::vector<LineHead> LineHeads(const std::wstring& line) {
   std::vector<LineHead> heads;
+  heads.reserve(line.size() / 8);
   bool quoted = false;
   for (size_t at = 0; at < line.size(); ++at) {
     const wchar_t c = line[at];
@@ -1582,7 +1583,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       if (item.named) {
         auto line = walk->sourceLines.find(lowerName);
         if (line != walk->sourceLines.end()) {
-          item.line = line->second.text;
+          // Each control takes its line once: the names of the list are apart.
+          item.line = std::move(line->second.text);
           item.lineBegin = line->second.begin;
         }
       }
@@ -1658,8 +1660,15 @@ void GveWalkClose(GveWalk* walk) {
     std::lock_guard<std::mutex> hold(learning.lock);
     for (const auto& [kind, list] : walk->learned) {
       auto& names = learning.kinds[kind];
-      for (const auto& [id, failed] : list) {
+      // The walk's list began as the shared one, in its order: an attribute is looked for at
+      // its own place first, then among all.
+      for (size_t at = 0; at < list.size(); ++at) {
+        const auto& [id, failed] = list[at];
         const std::wstring& name = *walk->attributeNames[id];
+        if (at < names.size() && names[at].first == name) {
+          names[at].second = failed;
+          continue;
+        }
         bool known = false;
         for (auto& entry : names)
           if (entry.first == name) {
