@@ -352,8 +352,13 @@ IKX_Property* CKX_PropertyList::TakeSpare(Group* group, size_t at, const std::ws
   size_t found = spares_.size();
   for (size_t i = spares_.size(); i-- > 0;) {
     const SpareRow& spare = spares_[i];
-    if (spare.group == group && spare.record.madeFrom == shared && spare.record.name == name &&
-        spare.before == before && spare.after == after) {
+    if (spare.group != group || spare.record.madeFrom != shared || spare.record.name != name ||
+        spare.before != before || spare.after != after)
+      continue;
+    // A row its last caller still holds stays theirs: only one the list alone holds shows again.
+    const ULONG held = spare.record.control->AddRef();
+    spare.record.control->Release();
+    if (held == 2) {
       found = i;
       break;
     }

@@ -301,8 +301,9 @@ HWND FieldOf(IKX_Property* row) {
 // A row taken out while drawing is off, and a row of its name and description put in its
 // place later, shows in the windows the first one had: nothing it held before (value,
 // disabled state) is left, the rows stand where the list first placed them (a drop-down
-// below, moved again, with its list as tall as when it was first moved), and its field's notices reach the owner. A row
-// whose field has the focus leaves with its windows.
+// below, moved again, with its list as tall as when it was first moved), and its field's
+// notices reach the owner. A row whose field has the focus leaves with its windows, and
+// one its caller still holds is not handed out again.
 TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
   ShowWindow(frame_, SW_SHOW);
   const wchar_t* const edit = L"Order=1\tStyle=EditText";
@@ -390,6 +391,16 @@ TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
   EXPECT_TRUE(IsWindowVisible(FieldOf(rows[0])));
   EXPECT_EQ(value(), L"");
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(RowTop(rows[i]), tops[i]) << i;
+
+  // A row its caller still holds after taking it out is not handed to the next caller.
+  IKX_Property* held = rows[0];
+  held->AddRef();
+  replace(text);
+  replace(edit);
+  EXPECT_NE(rows[0], held);
+  EXPECT_NE(FieldOf(rows[0]), FieldOf(held));
+  EXPECT_TRUE(IsWindowVisible(FieldOf(rows[0])));
+  held->Release();
   for (IKX_Property* row : rows) row->Release();
   list->Release();
 }
