@@ -122,45 +122,89 @@ void LineFields::Add(size_t at, size_t end) {
   ++count_;
 }
 
-LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
-  // The fields are the parts between TABs that are not empty (the first starts right
-  // after the colon). Eight units are looked at a time.
-  const size_t size = line.size();
-  const wchar_t* const chars = line.data();
-  size_t start = tagLength > size ? size : tagLength;
+template <bool kText>
+size_t LineFields::Split(const wchar_t* chars, size_t start, size_t size) {
+  // The fields are the parts between TABs (of a text, form feeds too) that are not empty
+  // (the first starts right after the colon). Eight units are looked at a time; a mask
+  // has two bits a unit.
   const __m128i tab = _mm_set1_epi16(L'\t');
+  const __m128i feed = _mm_set1_epi16(L'\f');
   const __m128i cr = _mm_set1_epi16(L'\r');
-  unsigned returns = 0;
+  const __m128i lf = _mm_set1_epi16(L'\n');
+  unsigned returns = 0;  // two for each carriage return
+  unsigned feeds = 0;
   size_t at = start;
+  size_t end = size;
   for (; at + 8 <= size; at += 8) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-    returns |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, cr)));
-    // Two bits a unit.
-    unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, tab)));
-    while (tabs) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(tabs));
-      tabs &= ~(3u << bit);
-      const size_t end = at + bit / 2;
-      if (end > start) Add(start, end);
-      start = end + 1;
+    const unsigned breaks = kText ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, lf))) : 0u;
+    // Only the units ahead of a line feed count.
+    const unsigned before = breaks ? (breaks & (0u - breaks)) - 1 : 0xFFFFu;
+    const unsigned formFeeds =
+        kText ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, feed))) & before : 0u;
+    const unsigned carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, cr))) & before;
+    if (carriageReturns) returns += static_cast<unsigned>(__builtin_popcount(carriageReturns));
+    feeds |= formFeeds;
+    unsigned separators = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, tab))) & before) | formFeeds;
+    while (separators) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(separators));
+      separators &= ~(3u << bit);
+      const size_t stop = at + bit / 2;
+      if (stop > start) Add(start, stop);
+      start = stop + 1;
+    }
+    if (breaks) {
+      end = at + static_cast<unsigned>(__builtin_ctz(breaks)) / 2;
+      break;
     }
   }
-  for (; at < size; ++at) {
-    returns |= chars[at] == L'\r';
-    if (chars[at] != L'\t') continue;
-    if (at > start) Add(start, at);
-    start = at + 1;
+  if (end == size) {
+    for (; at < size; ++at) {
+      const wchar_t c = chars[at];
+      if (kText && c == L'\n') {
+        end = at;
+        break;
+      }
+      returns += c == L'\r' ? 2 : 0;
+      const bool feed = kText && c == L'\f';
+      feeds |= feed;
+      if (c != L'\t' && !feed) continue;
+      if (at > start) Add(start, at);
+      start = at + 1;
+    }
   }
-  if (size > start) Add(start, size);
+  // A carriage return ending the line belongs to the line's end, not to its last field.
+  size_t last = end;
+  if (kText && last > start && chars[last - 1] == L'\r') {
+    --last;
+    returns -= 2;
+  }
+  if (last > start) Add(start, last);
   returns_ = returns != 0;
+  feeds_ = feeds != 0;
+  return end;
 }
 
-std::wstring_view LineFields::Raw(size_t index) const { return index < count_ ? Field(index) : std::wstring_view(); }
+LineFields::LineFields(std::wstring_view line, size_t tagLength) : line_(line) {
+  Split<false>(line.data(), tagLength > line.size() ? line.size() : tagLength, line.size());
+}
 
-std::wstring_view LineFields::TextView(size_t index) const {
-  const std::wstring_view field = Raw(index);
-  if (field.size() == 1 && field[0] == L' ') return std::wstring_view();
-  if (!returns_ || field.find(L'\r') == std::wstring_view::npos) return field;
+LineFields::LineFields(std::wstring_view text, size_t* at, size_t tagLength) {
+  const size_t size = text.size();
+  const size_t begin = *at > size ? size : *at;
+  const wchar_t* const chars = text.data() + begin;
+  const size_t left = size - begin;
+  // A line shorter than the tag has no fields.
+  const size_t tagEnd = FindUnit(chars, 0, tagLength > left ? left : tagLength, L'\n');
+  const size_t end = tagEnd < tagLength ? tagEnd : Split<true>(chars, tagEnd, left);
+  size_t last = end;
+  if (last > 0 && chars[last - 1] == L'\r') --last;
+  line_ = std::wstring_view(chars, last);
+  *at = begin + end + 1;
+}
+
+std::wstring_view LineFields::BlankedView(std::wstring_view field) const {
+  if (field.find(L'\r') == std::wstring_view::npos) return field;
   scratch_ = Blanked(field);
   return scratch_;
 }
@@ -172,8 +216,7 @@ std::wstring LineFields::Text(size_t index) const {
   return field == L" " ? std::wstring() : Blanked(field);
 }
 
-int32_t LineFields::Number(size_t index) const {
-  const std::wstring_view field = Raw(index);
+int32_t LineFields::NumberOf(std::wstring_view field) {
   size_t at = 0;
   bool negative = false;
   if (at < field.size() && (field[at] == L'-' || field[at] == L'+')) negative = field[at++] == L'-';
@@ -188,15 +231,17 @@ int32_t LineFields::Number(size_t index) const {
   return value >= kLimit ? 0x7FFFFFFF : static_cast<int32_t>(value);
 }
 
-int32_t LineFields::Flag(size_t index) const { return Is(index, L"1") ? 1 : 0; }
-
 bool LineFields::Is(size_t index, const wchar_t* text) const { return Has(index) && Raw(index) == text; }
 
 std::wstring LineFields::Rest(size_t index) const {
   if (!Has(index)) return std::wstring();
   const size_t start = index < kKept ? kept_[index].at : more_[index - kKept].at;
   const std::wstring_view rest = line_.substr(start);
-  return rest == L" " ? std::wstring() : std::wstring(rest);
+  if (rest == L" ") return std::wstring();
+  std::wstring text(rest);
+  if (feeds_)
+    for (wchar_t& c : text) c = c == L'\f' ? L'\t' : c;
+  return text;
 }
 
 std::wstring CommentFromField(std::wstring_view field) {

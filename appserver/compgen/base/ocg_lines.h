@@ -58,24 +58,41 @@ class LineFields {
   LineFields() = default;
   // `line` must outlive the fields; `tagLength` counts the tag's colon.
   LineFields(std::wstring_view line, size_t tagLength);
+  // The fields of the line of `text` that starts at `*at`, as the constructor above gives
+  // them for that line as NextLine takes it once form feeds are TABs, found in the same
+  // pass that finds its end; `*at` moves as NextLine moves it.
+  LineFields(std::wstring_view text, size_t* at, size_t tagLength);
 
   size_t Count() const { return count_; }
   bool Has(size_t index) const { return index < count_; }
   // The raw field (empty when missing).
-  std::wstring_view Raw(size_t index) const;
+  std::wstring_view Raw(size_t index) const { return index < count_ ? Field(index) : std::wstring_view(); }
   // The field as text: " " reads empty, a carriage return inside it as a blank; empty
   // when missing.
   std::wstring Text(size_t index) const;
   // The same without a copy where it can: a view of the field, or of a blanked copy kept
   // in the fields until the next call.
-  std::wstring_view TextView(size_t index) const;
+  std::wstring_view TextView(size_t index) const {
+    const std::wstring_view field = Raw(index);
+    if (field.size() == 1 && field[0] == L' ') return std::wstring_view();
+    return returns_ ? BlankedView(field) : field;
+  }
   // The field's leading decimal digits (an optional sign first), 0 when none or missing.
-  int32_t Number(size_t index) const;
+  int32_t Number(size_t index) const {
+    const std::wstring_view field = Raw(index);
+    // One digit, the usual field, at once.
+    if (field.size() == 1 && field[0] >= L'0' && field[0] <= L'9') return field[0] - L'0';
+    return NumberOf(field);
+  }
   // 1 when the field is exactly "1", else 0.
-  int32_t Flag(size_t index) const;
+  int32_t Flag(size_t index) const {
+    const std::wstring_view field = Raw(index);
+    return field.size() == 1 && field[0] == L'1' ? 1 : 0;
+  }
   // True when the field is exactly `text`.
   bool Is(size_t index, const wchar_t* text) const;
-  // The rest of the line from the start of the field, TABs included (" " reads empty).
+  // The rest of the line from the start of the field, TABs included (a form feed read as
+  // one; " " reads empty).
   std::wstring Rest(size_t index) const;
 
  private:
@@ -89,6 +106,14 @@ class LineFields {
   };
   static constexpr size_t kKept = 24;
   void Add(size_t at, size_t end);
+  // Splits chars[start, size) (`chars` the line's first unit). Of a text (kText), only
+  // up to its first line feed, a carriage return ending it left out: the position of
+  // that line feed, or `size`.
+  template <bool kText>
+  size_t Split(const wchar_t* chars, size_t start, size_t size);
+  // The field, or the blanked copy kept in scratch_ when it holds a carriage return.
+  std::wstring_view BlankedView(std::wstring_view field) const;
+  static int32_t NumberOf(std::wstring_view field);
   std::wstring_view Field(size_t index) const {
     const Span& span = index < kKept ? kept_[index] : more_[index - kKept];
     return std::wstring_view(line_.data() + span.at, span.size);
@@ -96,6 +121,7 @@ class LineFields {
 
   std::wstring_view line_;
   bool returns_ = false;  // the line holds a carriage return
+  bool feeds_ = false;    // the line holds a form feed
   size_t count_ = 0;
   Span kept_[kKept];
   std::vector<Span> more_;

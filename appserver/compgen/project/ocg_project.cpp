@@ -88,9 +88,10 @@ HRESULT Store(IKcString*& slot, std::wstring_view text) {
   return status;
 }
 
-// The same, taking `recent` (an earlier string of this load, one reference held there)
-// again when it holds the text: the strings are immutable, so records may share one. A
-// new string becomes the recent one.
+// The same, taking `recent` again when it holds the text: the strings are immutable, so
+// records may share one. `recent` is borrowed: it is the string a slot of this load was
+// last given by this function (so held by that slot), and moves on to every new string
+// made here; it is let go before the slot holding it gives it up.
 HRESULT Store(IKcString*& slot, std::wstring_view text, IKcString*& recent) {
   const wchar_t* held = nullptr;
   if (slot && SUCCEEDED(slot->GetText(&held)) && Holds(held, text)) return 0;
@@ -100,12 +101,12 @@ HRESULT Store(IKcString*& slot, std::wstring_view text, IKcString*& recent) {
     slot = recent;
     return 0;
   }
-  const HRESULT status = Store(slot, text);
-  if (SUCCEEDED(status) && slot) {
-    slot->AddRef();
-    if (recent) recent->Release();
-    recent = slot;
-  }
+  IKcString* made = nullptr;
+  const HRESULT status = KcStringCreateN(text.data(), static_cast<int>(text.size()), &made);
+  if (FAILED(status) || !made) return FAILED(status) ? status : KX_GEN_FAIL;
+  if (slot) slot->Release();
+  slot = made;
+  recent = made;
   return status;
 }
 
@@ -125,7 +126,7 @@ std::wstring ConvertList(const ProjectData& project, const std::wstring& list, b
 
 // A character in lower case (ASCII at once, others through the C runtime).
 wchar_t Fold(wchar_t c) {
-  if (c < 128) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  if (c < 128) return static_cast<wchar_t>(c + (static_cast<unsigned>(c - L'A') < 26u ? 32 : 0));
   return static_cast<wchar_t>(towlower(c));
 }
 
@@ -137,25 +138,43 @@ bool SameName(std::wstring_view a, const wchar_t* b) {
   return b[i] == 0;
 }
 
-uint32_t NameHash(std::wstring_view name) {
-  uint32_t hash = 2166136261u;
-  for (wchar_t c : name) hash = (hash ^ static_cast<uint32_t>(Fold(c))) * 16777619u;
+// A hash of the name ignoring case: a rotation and a XOR a unit (a short chain of
+// dependent steps), then mixed once.
+uint32_t Mix(uint32_t hash) {
+  hash ^= hash >> 16;
+  hash *= 0x85EBCA6Bu;
+  hash ^= hash >> 13;
   return hash;
+}
+
+uint32_t NameHash(std::wstring_view name) {
+  uint32_t hash = 0;
+  for (wchar_t c : name) hash = ((hash << 5) | (hash >> 27)) ^ Fold(c);
+  return Mix(hash);
+}
+
+uint32_t NameHash(const wchar_t* name) {
+  uint32_t hash = 0;
+  for (; *name; ++name) hash = ((hash << 5) | (hash >> 27)) ^ Fold(*name);
+  return Mix(hash);
 }
 
 // The working state of one load: the project's components by object name (ignoring case,
 // in an open-addressed table of their indexes), which a PROPERTY: or COMPONENT: entry reads
 // into directly, and a scratch record for an entry of an object the project does not list
-// (read and dropped).
+// (read and dropped). Definitions list their components in the records' order, so the
+// record after the last one found is tried before the table.
 struct Working {
   KXGOCGServerInfo* info = nullptr;
   std::vector<int32_t> slots;  // component index + 1, 0 for a free slot
+  std::vector<uint8_t> first;  // per component: 1 when no earlier record has its name
+  int32_t next = 0;            // the component after the last one found
   KXGOCGComponentInfo scratch;
   int version = 0;
   bool versionKnown = false;
   HRESULT lastStatus = 0;
-  // The last roles, web application and service name stored (a reference each), which an
-  // equal text takes again.
+  // The last roles, web application and service name stored (borrowed, see Store), which
+  // an equal text takes again.
   IKcString* recentRoles = nullptr;
   IKcString* recentWebApplication = nullptr;
   IKcString* recentServiceName = nullptr;
@@ -163,10 +182,6 @@ struct Working {
   Working() = default;
   Working(const Working&) = delete;
   Working& operator=(const Working&) = delete;
-  ~Working() {
-    for (IKcString* recent : {recentRoles, recentWebApplication, recentServiceName})
-      if (recent) recent->Release();
-  }
 
   static const wchar_t* NameOf(const KXGOCGComponentInfo& component) {
     const wchar_t* text = nullptr;
@@ -177,6 +192,7 @@ struct Working {
     size_t size = 16;
     while (size < static_cast<size_t>(count) * 2) size *= 2;
     slots.assign(size, 0);
+    first.assign(static_cast<size_t>(count), 0);
     for (int32_t i = 0; i < count; ++i) {
       const wchar_t* name = NameOf(info->components[i]);
       if (!name) continue;
@@ -184,15 +200,32 @@ struct Working {
       bool taken = false;  // the first record of a name keeps it
       for (; slots[at]; at = (at + 1) & (size - 1))
         if (SameName(name, NameOf(info->components[slots[at] - 1]))) taken = true;
-      if (!taken) slots[at] = i + 1;
+      if (taken) continue;
+      slots[at] = i + 1;
+      first[static_cast<size_t>(i)] = 1;
     }
   }
   KXGOCGComponentInfo& Entry(std::wstring_view objectName) {
+    const int32_t count = static_cast<int32_t>(first.size());
+    if (next < count && first[static_cast<size_t>(next)]) {
+      KXGOCGComponentInfo& component = info->components[next];
+      if (SameName(objectName, NameOf(component))) {
+        ++next;
+        return component;
+      }
+    }
     const size_t mask = slots.size() - 1;
     for (size_t at = NameHash(objectName) & mask; slots[at]; at = (at + 1) & mask) {
       KXGOCGComponentInfo& component = info->components[slots[at] - 1];
-      if (SameName(objectName, NameOf(component))) return component;
+      if (SameName(objectName, NameOf(component))) {
+        next = slots[at];
+        return component;
+      }
     }
+    // The scratch record's strings go: none of them may stay a recent one.
+    for (IKcString** recent : {&recentRoles, &recentWebApplication, &recentServiceName})
+      if (*recent == scratch.roles || *recent == scratch.webApplication || *recent == scratch.serviceName)
+        *recent = nullptr;
     scratch = KXGOCGComponentInfo();
     return scratch;
   }
@@ -474,6 +507,11 @@ std::vector<std::wstring> ProjectLines(const ProjectData& project) {
   return lines;
 }
 
+// True when the text from `at` starts with the tag.
+bool StartsWith(std::wstring_view text, size_t at, const wchar_t* tag, size_t tagLength) {
+  return text.size() - at >= tagLength && wmemcmp(text.data() + at, tag, tagLength) == 0;
+}
+
 std::wstring StreamName(KXIGeneratorPersist* stream) {
   KXIString* name = nullptr;
   if (!stream || stream->GetName(&name) < 0) name = nullptr;
@@ -582,28 +620,30 @@ bool WriteRunInfo(const ProjectData& project, const wchar_t* projectName) {
 
 // ---- The definition.
 
-HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view source) {
+HRESULT LoadProjectText(ProjectData& project, ProjectSite&, std::wstring_view text) {
   if (!project.info) return KX_GEN_FAIL;
-  // Form feeds separate like TABs; a text without them is read where it is.
-  std::wstring copy;
-  std::wstring_view text = source;
-  if (HasFormFeed(source)) {
-    copy.assign(source);
-    TabsForFormFeeds(copy);
-    text = copy;
-  }
   KXGOCGServerInfo& info = *project.info;
   Working work;
   work.info = &info;
   work.Index();
   size_t tagLengths[std::size(kProjectTags)];
   for (size_t i = 0; i < std::size(kProjectTags); ++i) tagLengths[i] = wcslen(kProjectTags[i]);
+  // A line takes the tag it starts with (no tag starts another, so the order they are
+  // tried in does not matter): the last line's tag first, as lines of a tag come together.
+  // Form feeds separate like TABs.
+  int lastTag = kProperty;
   size_t at = 0;
-  std::wstring_view line;
-  while (NextLine(text, at, line)) {
-    const int tag = FindTag(line, kProjectTags);
-    if (tag < 0) continue;
-    const LineFields fields(line, tagLengths[tag]);
+  while (at < text.size()) {
+    int tag = lastTag;
+    if (!StartsWith(text, at, kProjectTags[tag], tagLengths[tag])) {
+      tag = FindTag(text.substr(at), kProjectTags);
+      if (tag < 0) {
+        at = FindUnit(text.data(), at, text.size(), L'\n') + 1;
+        continue;
+      }
+      lastTag = tag;
+    }
+    const LineFields fields(text, &at, tagLengths[tag]);
     switch (tag) {
       case kVersion:
         if (!work.versionKnown) {

@@ -2,6 +2,7 @@
 // as, what a writer puts down for awkward texts, and damaged sections read without harm.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +111,37 @@ TEST(ProjectLines, LongLinesSplitAsAPlainSplitWould) {
   EXPECT_EQ(fields.Flag(80), 1);
   EXPECT_EQ(fields.Rest(79), L"lib39.kxl\t1");
   EXPECT_FALSE(fields.Has(81));
+}
+
+// Texts of random lines (TABs, form feeds, carriage returns, lines shorter than the tag, no
+// last line feed) read line by line from the text alone as a split into lines, form feeds
+// turned into TABs and each line's fields would: every field, its text, the rest of the line.
+TEST(ProjectLines, FieldsOfATextsLinesReadAsFromEachLine) {
+  std::mt19937 random(11);
+  const wchar_t units[] = {L'\t', L'\f', L'\r', L'\n', L' ', L'a', L'b', L'1'};
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text;
+    const size_t length = random() % 300;
+    for (size_t i = 0; i < length; ++i) text += units[random() % std::size(units)];
+    std::wstring turned = text;
+    kxocg::TabsForFormFeeds(turned);
+    const size_t tagLength = random() % 4;
+    size_t at = 0;
+    size_t turnedAt = 0;
+    std::wstring_view line;
+    while (kxocg::NextLine(turned, turnedAt, line)) {
+      const LineFields expected(line, tagLength);
+      const LineFields fields(text, &at, tagLength);
+      ASSERT_EQ(at, turnedAt) << round;
+      ASSERT_EQ(fields.Count(), expected.Count()) << round;
+      for (size_t i = 0; i < expected.Count(); ++i) {
+        ASSERT_EQ(fields.Raw(i), expected.Raw(i)) << round << " field " << i;
+        ASSERT_EQ(fields.TextView(i), expected.Text(i)) << round << " field " << i;
+        ASSERT_EQ(fields.Rest(i), expected.Rest(i)) << round << " field " << i;
+      }
+    }
+    ASSERT_GE(at, text.size()) << round;
+  }
 }
 
 TEST(ProjectLines, FieldReadsAsTextNumberFlagAndRest) {

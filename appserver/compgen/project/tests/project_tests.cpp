@@ -249,6 +249,33 @@ TEST_F(ProjectDefinition, EqualTextsOfSeveralComponentsStayEachRecordsOwn) {
   }
 }
 
+// A PROPERTY: line reaches the record of its object name ignoring case, in whatever order the
+// lines come; a name two records share reaches the first of them, and a line of a name no
+// record has changes none. Each row: the lines' names in order, then the transaction type
+// each record ends with (a line of index i sets i + 1; a later line of the same record wins).
+TEST_F(ProjectDefinition, PropertyLinesFindTheirRecordsInAnyOrder) {
+  const std::vector<const wchar_t*> names = {L"n_a", L"n_b", L"N_A", L"n_c", L"n_d"};
+  struct Row {
+    std::vector<const wchar_t*> lines;
+    std::vector<int32_t> types;
+  } rows[] = {
+      {{L"n_a", L"n_b", L"N_A", L"n_c", L"n_d"}, {3, 2, 0, 4, 5}},
+      {{L"n_d", L"n_c", L"n_b", L"n_a"}, {4, 3, 0, 2, 1}},
+      {{L"n_b", L"n_c", L"n_gone", L"n_d", L"n_a"}, {5, 1, 0, 2, 4}},
+      {{L"N_B", L"n_B", L"N_C"}, {0, 2, 0, 3, 0}},
+      {{L"n_c", L"n_d", L"n_d", L"n_a", L"n_gone"}, {4, 0, 0, 1, 3}},
+  };
+  for (const Row& row : rows) {
+    std::wstring text = L"PROJVERS:3\r\n";
+    for (size_t i = 0; i < row.lines.size(); ++i)
+      text += std::wstring(L"PROPERTY:") + row.lines[i] + L"\tx\t0\t1\t" + std::to_wstring(i + 1) + L"\r\n";
+    Project p(names);
+    ASSERT_EQ(p.Load(text), 0) << text;
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(p.Component(static_cast<int>(i)).transactionType, row.types[i]) << text << " record " << i;
+  }
+}
+
 TEST_F(ProjectDefinition, NewProjectWritesEveryEmptyTextAsABlank) {
   Project p({L"n_one"});
   const std::wstring text = p.Saved();
