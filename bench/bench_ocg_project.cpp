@@ -2,7 +2,9 @@
 // into records fresh from the object selection (the lines read, every field of every
 // PROPERTY: line stored, a new string for each text) against splitting the same bytes into
 // lines as strings (aim: under 4). Both sides start from the section's bytes and visit
-// every line.
+// every line. Our side loads a batch of fresh projects between two pauses of the timing
+// (each pause reads the thread's CPU time, a server call under Wine that costs about as
+// much as a fifth of a load), and counts each load as one operation.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int kComponents = 1000;
+constexpr int kLoadsPerPause = 20;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "bench_ocg_project: %s\n", what);
@@ -84,15 +87,18 @@ const std::vector<char>& Bytes() {
 // the timing), so that every value read is stored as a new string, as a first load does.
 void Load(benchmark::State& state) {
   const std::vector<char>& bytes = Bytes();
+  Project* projects[kLoadsPerPause];
   for (auto _ : state) {
     state.PauseTiming();
-    auto* p = new Project();
+    for (Project*& p : projects) p = new Project();
     state.ResumeTiming();
-    const std::wstring text = kxocg::SectionText(bytes.data(), bytes.size());
-    if (kxocg::LoadProjectText(p->data, p->site, text) != 0) state.SkipWithError("the load failed");
-    benchmark::DoNotOptimize(p->data.info->components);
+    for (Project* p : projects) {
+      const std::wstring text = kxocg::SectionText(bytes.data(), bytes.size());
+      if (kxocg::LoadProjectText(p->data, p->site, text) != 0) state.SkipWithError("the load failed");
+      benchmark::DoNotOptimize(p->data.info->components);
+    }
     state.PauseTiming();
-    delete p;
+    for (Project* p : projects) delete p;
     state.ResumeTiming();
   }
 }
@@ -125,7 +131,7 @@ int main(int argc, char** argv) {
   }
   kxbench::RatioTable table;
   for (int run = 0; run < 5; ++run) {
-    table.Add("ocg_project/load", Load, 1)->Unit(benchmark::kMillisecond);
+    table.Add("ocg_project/load", Load, kLoadsPerPause)->Unit(benchmark::kMillisecond);
     table.Add("ocg_project/split_lines", SplitLines, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(
