@@ -47,6 +47,70 @@ HRESULT UB_UrlEdit(IKX_PropertySet* url,
   return result;
 }
 
+UB_UrlFamily::UB_UrlFamily(IKX_PropertySet* url, std::initializer_list<const wchar_t*> keys) {
+  for (const wchar_t* key : keys) {
+    IKcString* name = nullptr;
+    m_status = KcStringCreate(key, &name);
+    if (FAILED(m_status)) return;
+    m_keys.push_back(name);
+  }
+  if (!url) return;
+  // The pairs as the set hands them out (KcPropBagEdit's copy), less the keys set anew
+  // (named as the set compares names).
+  IEnumUnknown* names = nullptr;
+  m_status = url->Enumerate(&names);
+  if (FAILED(m_status) || !names) {
+    if (SUCCEEDED(m_status)) m_status = E_FAIL;
+    return;
+  }
+  IUnknown* member = nullptr;
+  while (SUCCEEDED(m_status) && names->Next(1, &member, nullptr) == S_OK && member) {
+    IKcString* name = nullptr;
+    if (SUCCEEDED(member->QueryInterface(IID_IKcString, reinterpret_cast<void**>(&name))) && name) {
+      bool replaced = false;
+      for (IKcString* key : m_keys) {
+        int order = 1;
+        if (SUCCEEDED(key->CompareNoCase(name, &order)) && order == 0) replaced = true;
+      }
+      IKcString* value = nullptr;
+      if (!replaced && SUCCEEDED(url->GetPropertyAsString(name, &value)) && value) {
+        m_kept.emplace_back(name, value);
+        name = nullptr;
+      }
+      if (name) name->Release();
+    }
+    member->Release();
+    member = nullptr;
+  }
+  names->Release();
+}
+
+UB_UrlFamily::~UB_UrlFamily() {
+  for (auto& [name, value] : m_kept) {
+    name->Release();
+    value->Release();
+  }
+  for (IKcString* key : m_keys) key->Release();
+}
+
+HRESULT UB_UrlFamily::Make(std::initializer_list<IKcString*> values, IKX_PropertySet** out) const {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (FAILED(m_status)) return m_status;
+  if (values.size() != m_keys.size()) return E_INVALIDARG;
+  IKX_PropertySet* editable = nullptr;
+  HRESULT result = KcPropertyBagCreate(&editable);
+  if (FAILED(result)) return result;
+  for (const auto& [name, value] : m_kept)
+    if (SUCCEEDED(result)) result = editable->SetPropertyAsString(name, value);
+  auto key = m_keys.begin();
+  for (IKcString* value : values)
+    if (SUCCEEDED(result)) result = value ? editable->SetPropertyAsString(*key++, value) : E_INVALIDARG;
+  if (SUCCEEDED(result)) result = KcPropBagFreezeOwned(editable, out);
+  editable->Release();
+  return result;
+}
+
 HRESULT UB_UrlFromText(const wchar_t* text, IKX_PropertySet** out) { return KcUrlParse(text, out); }
 
 std::wstring UB_UrlToText(IKX_PropertySet* url) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kxcommon/kc_url.h"
 
@@ -19,6 +20,24 @@ std::optional<std::wstring> UB_UrlValue(IKX_PropertySet* url, const wchar_t* key
 HRESULT UB_UrlEdit(IKX_PropertySet* url,
                    std::initializer_list<std::pair<const wchar_t*, std::optional<std::wstring>>> changes,
                    IKX_PropertySet** out);
+// The URLs of a listing's children: one URL with a few keys set anew for each child. The
+// URL's other keys and values are read once; each child's URL is what UB_UrlEdit gives
+// for the keys in this order, each with a value.
+class UB_UrlFamily {
+ public:
+  UB_UrlFamily(IKX_PropertySet* url, std::initializer_list<const wchar_t*> keys);
+  ~UB_UrlFamily();
+  UB_UrlFamily(const UB_UrlFamily&) = delete;
+  UB_UrlFamily& operator=(const UB_UrlFamily&) = delete;
+  // The frozen URL of one child: `values` in the keys' order.
+  HRESULT Make(std::initializer_list<IKcString*> values, IKX_PropertySet** out) const;
+
+ private:
+  HRESULT m_status = S_OK;
+  std::vector<std::pair<IKcString*, IKcString*>> m_kept;  // the URL's other pairs, held
+  std::vector<IKcString*> m_keys;                         // held
+};
+
 // A frozen URL of a text (KcUrlParse).
 HRESULT UB_UrlFromText(const wchar_t* text, IKX_PropertySet** out);
 // The text form of a bag ("" when it cannot be written).

@@ -70,10 +70,31 @@ std::optional<std::wstring> FormatTime(const FILETIME& written, const LONGLONG* 
     return std::nullopt;
   }
   if (!FileTimeToSystemTime(&local, &time)) return std::nullopt;
-  wchar_t text[32];
-  swprintf(text, 32, L"%02u/%02u/%04u %02u:%02u:%02u", time.wMonth, time.wDay, time.wYear, time.wHour, time.wMinute,
-           time.wSecond);
-  return std::wstring(text);
+  // Each field in decimal with at least its width of digits, zeros in front.
+  std::wstring text;
+  text.reserve(19);
+  auto append = [&text](unsigned value, int width) {
+    wchar_t digits[8];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+      value /= 10;
+    } while (value);
+    for (int i = count; i < width; ++i) text += L'0';
+    while (count) text += digits[--count];
+  };
+  append(time.wMonth, 2);
+  text += L'/';
+  append(time.wDay, 2);
+  text += L'/';
+  append(time.wYear, 4);
+  text += L' ';
+  append(time.wHour, 2);
+  text += L':';
+  append(time.wMinute, 2);
+  text += L':';
+  append(time.wSecond, 2);
+  return text;
 }
 
 // The local clock's offset from UTC in FILETIME units.
@@ -108,10 +129,18 @@ HRESULT Fail(IKcObjectList* list) {
 // extension; -1 when the registry names none.
 int32_t RegisteredIcon(IUnknown* host, const std::wstring& extension) {
   static std::map<std::wstring, int32_t> known;
+  // The files of a folder mostly share an extension: the last one asked answers at once.
+  static std::wstring last;
+  static int32_t lastImage = -1;
+  if (!known.empty() && extension == last) return lastImage;
   std::wstring key = extension;
   for (wchar_t& c : key) c = static_cast<wchar_t>(towlower(c));
   const auto found = known.find(key);
-  if (found != known.end()) return found->second;
+  if (found != known.end()) {
+    last = extension;
+    lastImage = found->second;
+    return found->second;
+  }
   int32_t image = -1;
   wchar_t kind[126] = {};
   LONG size = sizeof kind;
@@ -139,6 +168,8 @@ int32_t RegisteredIcon(IUnknown* host, const std::wstring& extension) {
     }
   }
   known[key] = image;
+  last = extension;
+  lastImage = image;
   return image;
 }
 
@@ -274,18 +305,23 @@ CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP
   if (found) {
     // The 64-bit size: a file of 5 GB shows its 5 GB.
     const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    std::wstring format = Text(30548);
-    const size_t mark = format.find(L"%u");
-    if (mark == std::wstring::npos) format = L"%u bytes";
-    format.replace(format.find(L"%u"), 2, std::to_wstring(size));
-    SetSize(format.substr(0, 249));
+    // The size text's words around its number ("%u bytes" when the text has no "%u").
+    static const std::pair<std::wstring, std::wstring> words = [] {
+      std::wstring format = Text(30548);
+      if (format.find(L"%u") == std::wstring::npos) format = L"%u bytes";
+      const size_t mark = format.find(L"%u");
+      return std::make_pair(format.substr(0, mark), format.substr(mark + 2));
+    }();
+    std::wstring text = words.first + std::to_wstring(size) + words.second;
+    if (text.size() > 249) text.resize(249);
+    SetSize(std::move(text));
   } else {
     SetSize(std::wstring());
   }
   SetAttributes(std::wstring(found && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? L"Read Only" : L""));
   UpdateSourceControlState();
   if (image == -1) {
-    const std::wstring label = Label();
+    const std::wstring& label = Label();
     const size_t dot = label.find_last_of(L'.');
     const std::wstring extension = dot == std::wstring::npos ? L"" : label.substr(dot);
     image = RegisteredIcon(host, extension);
@@ -468,31 +504,42 @@ struct FolderListing {
   std::optional<LONGLONG> offset;
   IKcObjectList* list;
   HRESULT result = S_OK;
+  // A folder's and a plain file's URL: the listing's URL with their path and type.
+  UB_UrlFamily children{url, {L"path", L"type"}};
+  IKcString* folderType = nullptr;
+  IKcString* fileType = nullptr;
+  ~FolderListing() {
+    if (folderType) folderType->Release();
+    if (fileType) fileType->Release();
+  }
 };
 
 int ListedEntry(const KcDirEntry* entry, void* data) {
   auto* listing = static_cast<FolderListing*>(data);
   try {
-    const std::wstring line = entry->line;
+    const wchar_t* line = entry->line;
     const bool isFolder = (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isFolder && entry->name[0] == L'.') return 0;
-    if (!isFolder && !_wcsicmp(line.c_str(), L"vssver.scc")) return 0;
-    if (!isFolder && !listing->includeLibraries &&
-        (line.find(L".kxl") != std::wstring::npos || line.find(L".KXL") != std::wstring::npos))
-      return 0;
-    const std::wstring name = entry->name;
-    const size_t dot = name.find_last_of(L'.');
-    const std::wstring extension = isFolder || dot == std::wstring::npos ? L"" : name.substr(dot);
-    const bool plain = !isFolder && _wcsicmp(extension.c_str(), L".kxw") && _wcsicmp(extension.c_str(), L".kxt") &&
-                       _wcsicmp(extension.c_str(), L".kxl") && _wcsicmp(extension.c_str(), L".kxd");
+    if (!isFolder && !_wcsicmp(line, L"vssver.scc")) return 0;
+    if (!isFolder && !listing->includeLibraries && (wcsstr(line, L".kxl") || wcsstr(line, L".KXL"))) return 0;
+    const wchar_t* dot = isFolder ? nullptr : wcsrchr(entry->name, L'.');
+    const wchar_t* extension = dot ? dot : L"";
+    const bool plain = !isFolder && _wcsicmp(extension, L".kxw") && _wcsicmp(extension, L".kxt") &&
+                       _wcsicmp(extension, L".kxl") && _wcsicmp(extension, L".kxd");
     IUnknown* host = listing->heading->Host();
+    const std::wstring path = listing->folder + entry->name;
     // A folder's and a plain file's URL carry their type at once.
     IKX_PropertySet* child = nullptr;
     HRESULT result;
-    if (isFolder || plain)
-      result = UB_UrlEdit(listing->url, {{L"path", listing->folder + name}, {L"type", Text(isFolder ? 30428 : 30511)}},
-                          &child);
-    else result = UB_UrlEdit(listing->url, {{L"path", listing->folder + name}}, &child);
+    if (isFolder || plain) {
+      IKcString* pathText = nullptr;
+      result = KcStringCreate(path.c_str(), &pathText);
+      if (SUCCEEDED(result))
+        result = listing->children.Make({pathText, isFolder ? listing->folderType : listing->fileType}, &child);
+      if (pathText) pathText->Release();
+    } else {
+      result = UB_UrlEdit(listing->url, {{L"path", path}}, &child);
+    }
     if (FAILED(result)) {
       listing->result = result;
       return 1;
@@ -503,11 +550,11 @@ int ListedEntry(const KcDirEntry* entry, void* data) {
     HRESULT created;
     if (isFolder) {
       created = FP_NewItem<CFP_Folder>(IID_IUB_ProviderItem, &item, host, child, &found);
-    } else if (!_wcsicmp(extension.c_str(), L".kxw")) {
+    } else if (!_wcsicmp(extension, L".kxw")) {
       created = FP_CallCreator("FP_CreateWorkspaceItem", host, child, 1, IID_IUB_ProviderItem, &item);
-    } else if (!_wcsicmp(extension.c_str(), L".kxt")) {
+    } else if (!_wcsicmp(extension, L".kxt")) {
       created = FP_CallCreator("FP_CreateTargetItem", host, child, 1, IID_IUB_ProviderItem, &item);
-    } else if (!_wcsicmp(extension.c_str(), L".kxl") || !_wcsicmp(extension.c_str(), L".kxd")) {
+    } else if (!_wcsicmp(extension, L".kxl") || !_wcsicmp(extension, L".kxd")) {
       created = FP_CallCreator("PL_CreateLibraryItem", host, child, 0, IID_IUB_ProviderItem, &item);
     } else {
       created = FP_NewItem<CFP_File>(IID_IUB_ProviderItem, &item, host, child, -1, &found);
@@ -534,6 +581,9 @@ HRESULT CFP_FileExpansions::ListFolderEntries(IKcEnumUnknown** out, IKX_Property
   // One walk of the folder in a sorted list box's order; each entry's find data makes its
   // item (no second look at the file).
   FolderListing listing{this, url, folder, includeLibraries, LocalOffset(), list};
+  if (FAILED(KcStringCreate(Text(30428).c_str(), &listing.folderType)) ||
+      FAILED(KcStringCreate(Text(30511).c_str(), &listing.fileType)))
+    return Fail(list);
   if (!KcDlgDirListEntries(pattern.c_str(), DDL_DIRECTORY, ListedEntry, &listing) || FAILED(listing.result))
     return Fail(list);
   return UB_FinishList(list, out);

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_url.h"
@@ -193,6 +195,110 @@ TEST_F(Providers, ItemBaseProperties) {
   EXPECT_EQ(UrlText(parents), L"file://?type=^Parents");
   parents->Release();
   drive->Release();
+}
+
+// The URL UB_UrlEdit makes of `url` with "path" and then "type" set anew, in text form.
+std::wstring EditedUrl(IKX_PropertySet* url, const std::wstring& path, const std::wstring& type) {
+  IKX_PropertySet* edited = nullptr;
+  EXPECT_EQ(KcPropBagEdit(url, &edited), S_OK);
+  if (!edited) return L"";
+  for (const auto& [key, value] : {std::pair<const wchar_t*, std::wstring>{L"path", path}, {L"type", type}}) {
+    IKcString* name = nullptr;
+    IKcString* text = nullptr;
+    KcStringCreate(key, &name);
+    KcStringCreate(value.c_str(), &text);
+    edited->DeleteProperty(name);
+    EXPECT_EQ(edited->SetPropertyAsString(name, text), S_OK);
+    text->Release();
+    name->Release();
+  }
+  IKcString* text = nullptr;
+  const wchar_t* chars = nullptr;
+  std::wstring shown;
+  if (SUCCEEDED(KcUrlFormat(edited, &text)) && SUCCEEDED(text->GetText(&chars)) && chars) shown = chars;
+  if (text) text->Release();
+  edited->Release();
+  return shown;
+}
+
+TEST_F(Providers, AFolderListingGivesEachEntryTheHeadingsUrlWithItsPathAndType) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"kxlib_listing_urls";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW((folder + L"\\Sub").c_str(), nullptr);
+  // Files of 0, 5 and 1,234 bytes.
+  const std::pair<const wchar_t*, DWORD> written[] = {{L"a.txt", 0}, {L"B.DAT", 5}, {L"noext", 1234}};
+  for (const auto& [name, size] : written) {
+    HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string bytes(size, 'x');
+    DWORD done = 0;
+    if (size) WriteFile(file, bytes.data(), size, &done, nullptr);
+    CloseHandle(file);
+  }
+  // Keys of the folder's URL that its entries keep, and a "type" they replace whatever its
+  // letter case.
+  for (const std::wstring& query : {std::wstring(L"?zeta=1&Type=Odd&alpha=2"), std::wstring(L"?tag=3&TYPE=z")}) {
+    SCOPED_TRACE(std::string(query.begin(), query.end()));
+    IUB_ProviderItem* root = Item((L"file://" + folder + query).c_str());
+    ASSERT_NE(root, nullptr);
+    IKcEnumUnknown* headings = nullptr;
+    ASSERT_EQ(root->EnumChildren(&headings), S_OK);
+    std::vector<std::wstring> seen;
+    IUnknown* heading = nullptr;
+    ULONG got = 0;
+    while (headings->Next(1, &heading, &got) == S_OK && got) {
+      IUB_ProviderItem* files = nullptr;
+      heading->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&files));
+      IKcEnumUnknown* entries = nullptr;
+      if (files && UrlText(heading).find(L"type=Files") != std::wstring::npos &&
+          SUCCEEDED(files->EnumChildren(&entries)) && entries) {
+        IKX_PropertySet* set = nullptr;
+        heading->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set));
+        IKcString* key = nullptr;
+        KcStringCreate(L"URL", &key);
+        IKcString* value = nullptr;
+        IKX_PropertySet* url = nullptr;
+        ASSERT_EQ(set->GetPropertyAsString(key, &value), S_OK);
+        reinterpret_cast<IUnknown*>(value)->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&url));
+        IUnknown* entry = nullptr;
+        while (entries->Next(1, &entry, &got) == S_OK && got) {
+          const std::wstring label = Property(entry, L"Label");
+          seen.push_back(label);
+          EXPECT_EQ(UrlText(entry), EditedUrl(url, folder + L"\\" + label, Property(entry, L"Type")))
+              << std::string(label.begin(), label.end());
+          // A file's size and last write in local time, as the system formats them.
+          WIN32_FILE_ATTRIBUTE_DATA data = {};
+          ASSERT_TRUE(GetFileAttributesExW((folder + L"\\" + label).c_str(), GetFileExInfoStandard, &data));
+          FILETIME local;
+          SYSTEMTIME time;
+          ASSERT_TRUE(FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &time));
+          wchar_t modified[32];
+          swprintf(modified, 32, L"%02u/%02u/%04u %02u:%02u:%02u", time.wMonth, time.wDay, time.wYear, time.wHour,
+                   time.wMinute, time.wSecond);
+          EXPECT_EQ(Property(entry, L"Modification Date"), modified);
+          if (label != L"Sub") {
+            EXPECT_EQ(Property(entry, L"Size"), std::to_wstring(data.nFileSizeLow) + L" bytes");
+          }
+          entry->Release();
+        }
+        entries->Release();
+        url->Release();
+        value->Release();
+        key->Release();
+        set->Release();
+      }
+      if (files) files->Release();
+      heading->Release();
+    }
+    headings->Release();
+    root->Release();
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Sub", L"a.txt", L"B.DAT", L"noext"}));
+  }
+  for (const auto& [name, size] : written) DeleteFileW((folder + L"\\" + name).c_str());
+  RemoveDirectoryW((folder + L"\\Sub").c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
