@@ -35,6 +35,15 @@ IKcString* NewKcString(const wchar_t* text) {
   return made;
 }
 
+// The empty string the default KcString fields of every component record share (those
+// fields may be shared, see the copy constructor): a new reference to it, or null when it
+// could not be made. One reference stays here for the life of the process.
+IKcString* SharedEmpty() {
+  static IKcString* const empty = NewKcString(L"");
+  if (empty) empty->AddRef();
+  return empty;
+}
+
 template <class T>
 void Drop(T*& object) {
   if (object) object->Release();
@@ -129,10 +138,10 @@ KXGOCGComponentInfo::KXGOCGComponentInfo()
       serviceInstances(1),
       ejbWebService(0),
       serverWebService(0),
-      roles(NewKcString(L"")),
+      roles(SharedEmpty()),
       adminPort(8080),
-      webApplication(NewKcString(L"")),
-      serviceName(NewKcString(L"")),
+      webApplication(SharedEmpty()),
+      serviceName(SharedEmpty()),
       additionalProperties(NewString(L"")) {}
 
 KXGOCGComponentInfo::KXGOCGComponentInfo(const KXGOCGComponentInfo& other)

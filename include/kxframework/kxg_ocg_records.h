@@ -20,8 +20,9 @@ struct IKcString;
 struct KXGOCGComponentInfo {
   KXG_HEAP_OPERATORS
 
-  // The defaults: both names null, empty roles, web application, service name and
-  // additional properties, instance pooling, thread safety, one service instance, port 8080.
+  // The defaults: both names null, empty roles, web application, service name (one empty
+  // string all records share) and additional properties, instance pooling, thread safety,
+  // one service instance, port 8080.
   KXGOCGComponentInfo();
   // Every field copied; the object and component names and the additional properties are
   // new strings of the source's texts (a null source field stays null), the three KcString

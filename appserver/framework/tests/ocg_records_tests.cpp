@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kxcommon/kc_string.h"
 #include "kxframework/kxg_ocg_records.h"
 #include "kxruntime/rt_generator.h"
 
@@ -166,6 +167,29 @@ TEST(OcgRecords, PagesCopyTheProjectAndLiveEditingEndsPooling) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(project.components[i].instancePooling, 0);
   EXPECT_EQ(objects.components[0].instancePooling, 1);  // the page keeps its own block
   EXPECT_EQ(Text(project.components[1].componentName), L"comp_b");
+}
+
+// The default roles, web application and service name of every record are one empty
+// string; a record given a text of its own leaves the others' alone, and blocks made and
+// destroyed again and again never give the shared string up.
+TEST(OcgRecords, DefaultTextsAreOneSharedEmptyString) {
+  for (int round = 0; round < 3; ++round) {
+    KXGOCGComponentInfo* block = KXGOCGNewComponentBlock(3);
+    ASSERT_NE(block, nullptr);
+    for (IKcString* text : {block[0].roles, block[0].webApplication, block[0].serviceName, block[2].roles}) {
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text, block[1].roles);
+      const wchar_t* value = nullptr;
+      ASSERT_EQ(text->GetText(&value), S_OK);
+      EXPECT_STREQ(value, L"");
+    }
+    block[1].roles->Release();
+    ASSERT_EQ(KcStringCreate(L"admin", &block[1].roles), S_OK);
+    const wchar_t* value = nullptr;
+    ASSERT_EQ(block[0].roles->GetText(&value), S_OK);
+    EXPECT_STREQ(value, L"");
+    KXGOCGDeleteComponentBlock(block);
+  }
 }
 
 TEST(OcgRecords, DestroyingARecordReleasesEveryString) {
