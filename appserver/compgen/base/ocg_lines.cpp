@@ -71,8 +71,11 @@ bool HasFormFeed(std::wstring_view text) {
 }
 
 std::wstring SectionText(const void* bytes, size_t byteCount) {
-  std::wstring text = RawSectionText(bytes, byteCount);
-  TabsForFormFeeds(text);
+  // Bytes that lie on a unit's boundary are copied as units at once.
+  std::wstring text = reinterpret_cast<uintptr_t>(bytes) % alignof(wchar_t) == 0
+                          ? std::wstring(static_cast<const wchar_t*>(bytes), byteCount / sizeof(wchar_t))
+                          : RawSectionText(bytes, byteCount);
+  if (HasFormFeed(text)) TabsForFormFeeds(text);
   return text;
 }
 
@@ -80,7 +83,7 @@ HRESULT ReadSectionText(KXIGeneratorPersist* stream, std::wstring* text) {
   std::wstring raw;
   const HRESULT status = ReadRaw(stream, &raw);
   if (status != 0) return status;
-  TabsForFormFeeds(raw);
+  if (HasFormFeed(raw)) TabsForFormFeeds(raw);
   *text = std::move(raw);
   return 0;
 }
