@@ -198,7 +198,9 @@ STDMETHODIMP CKX_EditTextProperty::OnChildMessage(HWND window, UINT message, WPA
 }
 
 LRESULT CKX_EditTextProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  // The shift key is asked for only by the keys that need it: each question is a round trip
+  // to the window system, and every message to the field passes here.
+  const auto shift = [] { return GetKeyState(VK_SHIFT) < 0; };
   switch (message) {
     case WM_GETDLGCODE:
       if (grid_) return CKX_Property::WindowProc(message, wparam, lparam) | DLGC_WANTALLKEYS;
@@ -207,7 +209,7 @@ LRESULT CKX_EditTextProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lpa
       if (grid_) {
         if (wparam == VK_RETURN) Commit();
         if (wparam == VK_TAB || wparam == VK_RETURN || wparam == VK_UP || wparam == VK_DOWN ||
-            (wparam == VK_SPACE && shift)) {
+            (wparam == VK_SPACE && shift())) {
           PostMessageW(parent_, message, wparam, lparam);
           return 0;
         }
@@ -220,7 +222,7 @@ LRESULT CKX_EditTextProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lpa
       }
       break;
     case WM_CHAR:
-      if (grid_ && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift))) return 0;
+      if (grid_ && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift()))) return 0;
       break;
     default:
       break;

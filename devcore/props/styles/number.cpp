@@ -147,11 +147,12 @@ STDMETHODIMP CKX_NumberProperty::OnChildMessage(HWND window, UINT message, WPARA
 
 LRESULT CKX_NumberProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (!slider_) {
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // The shift key is asked for only by the keys that need it (each question is a round trip).
+    const auto shift = [] { return GetKeyState(VK_SHIFT) < 0; };
     switch (message) {
       case WM_KEYDOWN:
         if (wparam == VK_RETURN) Commit();
-        if (grid_ && (wparam == VK_TAB || wparam == VK_RETURN || (wparam == VK_SPACE && shift))) {
+        if (grid_ && (wparam == VK_TAB || wparam == VK_RETURN || (wparam == VK_SPACE && shift()))) {
           // A grid cell's keys go to the grid, the list window of its editors.
           PostMessageW(parent_, message, wparam, lparam);
           return 0;
@@ -167,7 +168,7 @@ LRESULT CKX_NumberProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
         if (grid_) return CKX_Property::WindowProc(message, wparam, lparam) | DLGC_WANTALLKEYS;
         break;
       case WM_CHAR:
-        if (grid_ && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift))) return 0;
+        if (grid_ && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift()))) return 0;
         break;
       default:
         break;

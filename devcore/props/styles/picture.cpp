@@ -531,7 +531,8 @@ LRESULT CKX_PictureProperty::WindowProc(UINT message, WPARAM wparam, LPARAM lpar
 }
 
 LRESULT CKX_PictureEditWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  // The shift key is asked for only by the keys that need it (each question is a round trip).
+  const auto shift = [] { return GetKeyState(VK_SHIFT) < 0; };
   switch (message) {
     case WM_SETFOCUS: {
       const LRESULT answer = KXWnd::WindowProc(message, wparam, lparam);
@@ -542,7 +543,7 @@ LRESULT CKX_PictureEditWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
     case WM_GETDLGCODE:
       return KXWnd::WindowProc(message, wparam, lparam) | (row_->Grid() ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:
-      if (row_->Grid() && (wparam == VK_TAB || wparam == VK_RETURN || (wparam == VK_SPACE && shift))) {
+      if (row_->Grid() && (wparam == VK_TAB || wparam == VK_RETURN || (wparam == VK_SPACE && shift()))) {
         if (wparam == VK_RETURN && SendMessageW(window, EM_GETMODIFY, 0, 0)) row_->TakeTyped();
         PostMessageW(row_->ListWindow(), message, wparam, lparam);
         return 0;
@@ -564,7 +565,7 @@ LRESULT CKX_PictureEditWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
       }
       break;
     case WM_CHAR:
-      if (row_->Grid() && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift))) return 0;
+      if (row_->Grid() && (wparam == L'\t' || wparam == L'\r' || (wparam == L' ' && shift()))) return 0;
       if (wparam == L'\r') return 0;
       break;
     default:
