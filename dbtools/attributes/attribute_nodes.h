@@ -91,8 +91,8 @@ class CKXDS_ValidationRuleEditor : public CKXDS_ObjectEditor {
   bool Holds(const wchar_t* name, IKX_Property* row) const;
   uint8_t ReadOnly() const;
   void AppendToDefinition(const std::wstring& text);
-  bool CheckMessageExpression();
-  bool CheckRuleExpression();
+  bool CheckMessageExpression(const std::wstring& message);
+  bool CheckRuleExpression(const std::wstring& definition, uint32_t type);
 
   IKX_Property* name_ = nullptr;
   IKX_Property* column_ = nullptr;

@@ -230,9 +230,9 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::OnPropertyCommand(IKX_Property* row, in
   return S_OK;
 }
 
-bool CKXDS_ValidationRuleEditor::CheckMessageExpression() {
+bool CKXDS_ValidationRuleEditor::CheckMessageExpression(const std::wstring& message) {
   std::wstring error;
-  switch (checks_.Message(context_, ValueOf(message_), &error)) {
+  switch (checks_.Message(context_, message, &error)) {
     case Check::Failed:
       ReportInvalid(context_, 8562, error.c_str());
       return false;
@@ -244,8 +244,7 @@ bool CKXDS_ValidationRuleEditor::CheckMessageExpression() {
   }
 }
 
-bool CKXDS_ValidationRuleEditor::CheckRuleExpression() {
-  const std::wstring definition = ValueOf(definition_);
+bool CKXDS_ValidationRuleEditor::CheckRuleExpression(const std::wstring& definition, uint32_t type) {
   if (definition.empty()) {
     ReportInvalid(context_, 5784);
     return false;
@@ -260,7 +259,7 @@ bool CKXDS_ValidationRuleEditor::CheckRuleExpression() {
     return false;
   }
   std::wstring error;
-  if (checks_.Condition(context_, *test, TypeValue(ValueOf(type_)), &error) == Check::Failed) {
+  if (checks_.Condition(context_, *test, type, &error) == Check::Failed) {
     ReportInvalid(context_, 8562, error.c_str());
     return false;
   }
@@ -274,20 +273,22 @@ STDMETHODIMP CKXDS_ValidationRuleEditor::Save(void** out) {
     explicit Saving(bool& on) : flag(on) { flag = true; }
     ~Saving() { flag = false; }
   } saving(saving_);
-  if (!CheckMessageExpression() || !CheckRuleExpression()) return E_FAIL;
+  // Each row's value is read once (each read asks the row's window).
+  const std::wstring typedMessage = ValueOf(message_), typedDefinition = ValueOf(definition_);
+  const uint32_t type = TypeValue(ValueOf(type_));
+  if (!CheckMessageExpression(typedMessage) || !CheckRuleExpression(typedDefinition, type)) return E_FAIL;
   const std::wstring name = ValueOf(name_).substr(0, kNameChars);
   if (name.empty()) {
     ReportInvalid(context_, 5791);
     return E_FAIL;
   }
-  const uint32_t type = TypeValue(ValueOf(type_));
   if (!type_ || type == 0) {
     // Without a data type there is nothing to store.
     ReportInvalid(context_, 9076);
     return E_FAIL;
   }
-  const std::wstring definition = ValueOf(definition_).substr(0, kTextChars);
-  const std::wstring message = ValueOf(message_).substr(0, kTextChars);
+  const std::wstring definition = typedDefinition.substr(0, kTextChars);
+  const std::wstring message = typedMessage.substr(0, kTextChars);
   return StoreRecord(this, {context_, connection_, publisher_, parent_, transactionalDdl_}, false, name.c_str(),
                      definition.c_str(), type, message.c_str(), rule_, modified_, out);
 }
