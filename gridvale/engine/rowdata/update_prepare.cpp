@@ -92,6 +92,8 @@ int GVSqlUpdater::Prepare(GVDbStatement* statement) {
       KC_FORMAT_OK)
     exponentFormat_.clear();
   tableName_ = QuoteName(data_->updateTable);
+  // Every row's statement asks: the answer is found once for the run, as the name is.
+  storedProcedureTable_ = data_->updateTable && _wcsicmp(data_->updateTable, L"Stored Procedure") == 0;
   PrepareColumns();
   return 1;
 }
@@ -257,6 +259,4 @@ void GVSqlUpdater::Release() {
   statement_ = nullptr;
 }
 
-bool GVSqlUpdater::IsStoredProcedureTable() const {
-  return data_->updateTable && _wcsicmp(data_->updateTable, L"Stored Procedure") == 0;
-}
+bool GVSqlUpdater::IsStoredProcedureTable() const { return storedProcedureTable_; }

@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kxcommon/kc_db.h"
@@ -127,9 +128,26 @@ class GVSqlUpdater {
   void ReadWhetherTableCovered();
 
   // --- statement text ---
-  void AppendText(const wchar_t* text) { text_ += text; }
-  void AppendText(const std::wstring& text) { text_ += text; }
-  void AppendChar(wchar_t c) { text_ += c; }
+  // While only a statement's form is taken (formOnly_), its text is left as it is.
+  void AppendText(const wchar_t* text) {
+    if (!formOnly_) text_ += text;
+  }
+  void AppendText(const std::wstring& text) {
+    if (!formOnly_) text_ += text;
+  }
+  // A piece of known length (the statements' own words, written for every row).
+  void AppendText(std::wstring_view text) {
+    if (!formOnly_) text_.append(text);
+  }
+  void AppendChar(wchar_t c) {
+    if (!formOnly_) text_ += c;
+  }
+  // Notes a column of the UPDATE's form: one it sets, or one it compares (negative when
+  // compared as IS NULL).
+  void NoteForm(int column) { form_.push_back(column); }
+  // The text (or with formOnly_ the form) and the bound values of a row's UPDATE: 0
+  // failed, 1 made, 2 nothing to set.
+  int BuildUpdate(GVDataBuffer* buffer, int32_t row, int* reusable);
   // Appends the value of a cell (its comparison value when asked) as a literal or a bound
   // marker. 0 when a date-time literal could not be written (nothing appended).
   int AppendValue(GVDataBuffer* buffer, int32_t row, int column, int comparison, int bindAllowed);
@@ -142,6 +160,9 @@ class GVSqlUpdater {
   void ResetStatement();
 
   // --- execution ---
+  // Whether a statement is shown to the SQL preview or the transaction's event hook, which
+  // may read or replace its text.
+  bool Announced(KcDbTransaction* t) const;
   int Execute(wchar_t kindLetter);
   // Announces the current statement of `kind` to the host (SQL preview) and gives its
   // answer, 0 when it does not listen. On the stop answer (1) the save is stopped with
@@ -203,6 +224,15 @@ class GVSqlUpdater {
   bool savepoint_ = false;
   // The host's transaction commits every statement itself: nothing can be undone.
   bool hostAutoCommit_ = false;
+  // The update table is "Stored Procedure": its rows are written by methods only.
+  bool storedProcedureTable_ = false;
+  // The form of the UPDATE being made, and of the one text_ holds as it was prepared and
+  // executed last (formKept_): a row of that form has that text, which is not made again.
+  std::vector<int> form_, keptForm_;
+  bool formKept_ = false;
+  bool formOnly_ = false;
+  // The statement about to be executed is the one prepared, its text kept as it was.
+  bool textKept_ = false;
 
   // --- the driver's passes (rowdata/save_changes.cpp) ---
   bool DeleteDeletedRows();

@@ -5,6 +5,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -20,6 +21,8 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "rowstore/value_format.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -173,39 +176,71 @@ int GVSqlUpdater::Insert(GVDataBuffer* buffer, int32_t row) {
   return 1;
 }
 
-int GVSqlUpdater::Update(GVDataBuffer* buffer, int32_t row, int* reusable) {
+int GVSqlUpdater::BuildUpdate(GVDataBuffer* buffer, int32_t row, int* reusable) {
   KcDbTransaction* t = Transaction();
-  ResetStatement();
+  if (formOnly_) {
+    bindCounter_ = 1;
+    form_.clear();
+  } else {
+    ResetStatement();
+  }
   if (reusable) *reusable = 0;
   void** record = buffer->RowAt(row);
-  AppendText(L"UPDATE ");
+  AppendText(L"UPDATE "sv);
   AppendText(tableName_);
   if (t->passThrough) {
     const GVRowHeader* header = gvRowHeader(record);
     AppendText(L" index=" + std::to_wstring(header ? header->rowId - 1 : -1));
   }
-  AppendText(L" SET ");
+  AppendText(L" SET "sv);
   bool any = false;
   for (int c = 1; c <= data_->ColumnCount(); ++c) {
     const GVColumnEntry& e = data_->columns[c];
     if (!(e.flags & GV_COLF_UPDATABLE) || !gvUpdateWritable(e) || e.type == GV_COL_TIMESTAMP) continue;
     if (!gvHasOriginalValue(record, c)) continue;
-    if (any) AppendText(L", ");
+    if (any) AppendText(L", "sv);
     any = true;
     AppendText(ColumnName(c));
-    AppendText(L" = ");
+    AppendText(L" = "sv);
+    NoteForm(c);
     if (!AppendValue(buffer, row, c, 0, 1)) return 0;
   }
-  if (!any) return 1;  // nothing the report may write changed: the row counts as written
+  if (!any) return 2;
   if (!t->passThrough) {
     const int nulls = AppendWhere(buffer, row);
     if (nulls < 0) return 0;
     if (reusable) *reusable = timestampColumn_ == 0 && nulls == 0 ? 1 : 0;
     if (nulls > 0) statementPrepared_ = 0;
   }
+  return 1;
+}
+
+int GVSqlUpdater::Update(GVDataBuffer* buffer, int32_t row, int* reusable) {
+  KcDbTransaction* t = Transaction();
+  // A row whose UPDATE has the form of the one prepared and executed last has its text:
+  // only its values are bound. The form is taken as the text would be made; a row of
+  // another form has its text made.
+  const bool announced = Announced(t);
+  const bool keepable = !announced && !t->passThrough && !timestampColumn_ && bindMode_ != GV_BIND_LITERALS;
+  int built = -1;
+  if (keepable && formKept_ && preparedOpen_) {
+    formOnly_ = true;
+    built = BuildUpdate(buffer, row, reusable);
+    formOnly_ = false;
+    if (built != 1 || form_ != keptForm_) built = -1;
+    textKept_ = built == 1;
+  }
+  if (built < 0) built = BuildUpdate(buffer, row, reusable);
+  if (built == 0) return 0;
+  if (built == 2) return 1;  // nothing the report may write changed: the row counts as written
   const int executed = Execute(L'U');
+  textKept_ = false;
   if (executed == GV_EXEC_FAILED) return 0;
   if (executed == GV_EXEC_SKIPPED) return 1;
+  if (keepable && !formKept_ && preparedOpen_ && preparedText_ == text_) {
+    keptForm_.swap(form_);
+    formKept_ = true;
+  }
   if (!CheckRowCount()) return 0;
   if (!timestampColumn_) return 1;
   t->answer.pointer = nullptr;
@@ -229,6 +264,10 @@ int32_t GVSqlUpdater::PreviewStatement(KcDbTransaction* t, int32_t kind) {
   return answer;
 }
 
+bool GVSqlUpdater::Announced(KcDbTransaction* t) const {
+  return (gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW) && notifyReachable(instance_)) || t->eventHook;
+}
+
 int GVSqlUpdater::Execute(wchar_t kindLetter) {
   KcDbTransaction* t = Transaction();
   const int32_t kind = kindLetter == L'D'   ? GV_STMT_DELETE
@@ -237,7 +276,7 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
                                             : GV_STMT_UPDATE;
   // The statement is the instance's current one while the SQL preview handler or the
   // transaction's event hook may read or replace it; with neither, the text goes as built.
-  if ((gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW) && notifyReachable(instance_)) || t->eventHook) {
+  if (Announced(t)) {
     gvSetCurrentStatement(instance_, text_.c_str());
     const int32_t answer = PreviewStatement(t, kind);
     if (answer == 1) return GV_EXEC_FAILED;
@@ -265,7 +304,7 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
   }
   KcDbResetError(t);
   TrimBindList(markers);
-  if (!(preparedOpen_ && preparedText_ == text_)) {
+  if (!(preparedOpen_ && (textKept_ || preparedText_ == text_))) {
     preparedOpen_ = false;
     t->detail.text = text_.c_str();
     const int prepared = gvUpdateRequest(t, KC_DB_REQ_PREPARE);

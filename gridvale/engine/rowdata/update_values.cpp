@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/instance.h"
@@ -18,6 +19,8 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "rowstore/value_format.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -154,6 +157,8 @@ void gvUpdateFillBind(GVInstance* instance, KcDbBind* b, const GVColumnEntry& e,
 void GVSqlUpdater::ResetStatement() {
   text_.clear();
   bindCounter_ = 1;
+  form_.clear();
+  formKept_ = false;
 }
 
 int GVSqlUpdater::AppendValue(GVDataBuffer* buffer, int32_t row, int column, int comparison, int bindAllowed) {
@@ -305,23 +310,21 @@ std::wstring GVSqlUpdater::TimestampText(GVDataBuffer* buffer, int32_t row, bool
 }
 
 int GVSqlUpdater::AppendWhere(GVDataBuffer* buffer, int32_t row) {
-  AppendText(L" WHERE ");
+  AppendText(L" WHERE "sv);
   int nulls = 0;
-  // A comparison of one column: "name = value " or "name IS NULL ".
+  // A comparison of one column: "name = value " or "name IS NULL ", the value read once.
   auto compare = [&](int column) -> bool {
     AppendText(ColumnName(column));
-    bool isNull = false;
-    {
-      BufferValue value(buffer, row, column, 1);
-      isNull = value.get() == nullptr;
-    }
-    if (isNull) {
-      AppendText(L" IS NULL ");
+    BufferValue value(buffer, row, column, 1);
+    NoteForm(value.get() ? column : -column);
+    if (!value.get()) {
+      AppendText(L" IS NULL "sv);
       ++nulls;
       return true;
     }
-    AppendText(L" = ");
-    if (!AppendValue(buffer, row, column, 1, 1)) return false;
+    AppendText(L" = "sv);
+    if (bindMode_ != GV_BIND_LITERALS) AddBindValue(value.get(), column);
+    else if (!AppendLiteral(value.get(), column)) return false;
     AppendChar(L' ');
     return true;
   };
@@ -331,7 +334,7 @@ int GVSqlUpdater::AppendWhere(GVDataBuffer* buffer, int32_t row) {
     for (uint16_t i = 0; keys && i < keys->count; ++i) {
       const int column = keys->columns[i];
       if (column < 1 || column > data_->ColumnCount()) continue;
-      if (i > 0) AppendText(L"AND ");
+      if (i > 0) AppendText(L"AND "sv);
       if (!compare(column)) return -1;
     }
     if (timestampColumn_) {
@@ -368,7 +371,7 @@ int GVSqlUpdater::AppendWhere(GVDataBuffer* buffer, int32_t row) {
     if (!takes) continue;
     if (!key && (e.flags & GV_COLF_NOT_IN_WHERE)) continue;
     if (e.type == GV_COL_DATETIME && omitDatetimes_) continue;
-    if (!first) AppendText(L"AND ");
+    if (!first) AppendText(L"AND "sv);
     first = false;
     if (!compare(c)) return -1;
   }

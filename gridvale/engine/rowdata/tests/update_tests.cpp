@@ -240,6 +240,46 @@ TEST_P(Generation, RowsInTheRowFileAreLaidOutAndSavedAsRowsInMemory) {
   }
 }
 
+// A save no one watches binds each row's values to the statement of the row's own form:
+// runs of rows setting the same columns and comparing the same nulls, and rows of other
+// forms between them.
+TEST_P(Generation, RowsOfOneFormAndOfOthersInOneUnwatchedSave) {
+  const std::vector<std::wstring> table = {
+      L"DROP TABLE IF EXISTS t",
+      L"CREATE TABLE t (id INTEGER PRIMARY KEY, s VARCHAR(40), n DOUBLE PRECISION, d DATE)",
+      L"INSERT INTO t VALUES (1, 'a', 1, NULL)",
+      L"INSERT INTO t VALUES (2, 'b', 2, NULL)",
+      L"INSERT INTO t VALUES (3, NULL, 3, NULL)",
+      L"INSERT INTO t VALUES (4, 'd', 4, NULL)",
+      L"INSERT INTO t VALUES (5, 'e', NULL, NULL)",
+      L"INSERT INTO t VALUES (6, 'f', 6, NULL)",
+      L"INSERT INTO t VALUES (7, 'g', 7, NULL)",
+  };
+  for (const int where : {0, 2}) {
+    SCOPED_TRACE("updatewhere=" + std::to_string(where));
+    Table(table);
+    Open(Report(kColumns, kSelect, L"update=\"t\" updatewhere=" + std::to_wstring(where)));
+    ASSERT_EQ(host_.Retrieve(), 7) << Narrow(host_.Message());
+    gvSetEventMasks(host_.instance, 0xFFFFFFFFu, 0xFFFFFFFFu & ~GV_MASKB_SQL_PREVIEW);
+    ASSERT_EQ(SetText(1, 2, L"a1"), 0);
+    ASSERT_EQ(SetText(2, 2, L"b22"), 0);  // the form of the row before
+    ASSERT_EQ(SetText(3, 2, L"c"), 0);    // compared as IS NULL
+    ASSERT_EQ(SetNumber(4, 3, 40), 0);    // another column
+    ASSERT_EQ(SetNumber(5, 3, 50), 0);    // with a null to compare
+    ASSERT_EQ(SetNumber(6, 3, 60), 0);
+    ASSERT_EQ(SetText(7, 2, L"g7"), 0);  // both columns
+    ASSERT_EQ(SetNumber(7, 3, 70.5), 0);
+    ASSERT_EQ(Update(), 0) << Narrow(LastError());
+    EXPECT_TRUE(Statements().empty());
+    EXPECT_EQ(Join(Db()), L"1|a1|1|-\n2|b22|2|-\n3|c|3|-\n4|d|40|-\n5|e|50|-\n6|f|60|-\n7|g7|70.5|-\n");
+    for (int32_t row = 1; row <= 7; ++row) EXPECT_EQ(Status(row), GV_ROWSTATUS_NOT_MODIFIED) << row;
+    const Heard* end = host_.Find(GV_NOTIFY_UPDATE_END);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->args[1], 7u);  // updated
+    host_.Close();
+  }
+}
+
 TEST_P(Generation, AModifiedColumnTheReportMayNotWriteSendsNothing) {
   const std::wstring columns =
       L"column=(type=long name=id dbname=\"id\" key=yes update=yes) column=(type=char(40) name=s dbname=\"s\")";
