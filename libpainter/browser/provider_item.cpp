@@ -440,8 +440,27 @@ HRESULT CUB_ProviderItem::SetTypeFromStringId(UINT id) {
     caption = captions.emplace(id, text).first;
   }
   m_type = caption->second;
-  // A URL made with this type already (a listing's child) is kept.
-  if (m_url && UB_UrlValue(m_url, L"type") == caption->second) return S_OK;
+  // A URL made with this type already (a listing's child) is kept. The key's name is
+  // made once: a listing asks for every entry.
+  static const struct TypeKey {
+    IKcString* name = nullptr;
+    TypeKey() {
+      if (FAILED(KcStringCreate(L"type", &name))) name = nullptr;
+    }
+    ~TypeKey() {
+      if (name) name->Release();
+    }
+  } typeKey;
+  if (m_url && typeKey.name) {
+    IKcString* value = nullptr;
+    const wchar_t* chars = nullptr;
+    const bool same = SUCCEEDED(m_url->GetPropertyAsString(typeKey.name, &value)) && value &&
+                      SUCCEEDED(value->GetText(&chars)) && caption->second == (chars ? chars : L"");
+    if (value) value->Release();
+    if (same) return S_OK;
+  } else if (m_url && UB_UrlValue(m_url, L"type") == caption->second) {
+    return S_OK;
+  }
   IKX_PropertySet* frozen = nullptr;
   const HRESULT result = UB_UrlEdit(m_url, {{L"type", caption->second}}, &frozen);
   if (SUCCEEDED(result)) {
