@@ -802,17 +802,20 @@ class CUB_LibraryExpansions : public CUB_ExpansionItem {
       const std::wstring pattern = FilePattern();
       if (folder.empty() || pattern.empty()) return E_FAIL;
       if (folder.back() != L'\\') folder += L'\\';
-      HiddenListBox box;
-      // The library files alone: sub-folders would only be skipped (no walk for them).
-      if (!box.Box() || !KcDlgDirList(box.Parent(), pattern.c_str(), kListBoxId, 0, 0)) return E_FAIL;
+      // The library files alone (sub-folders would only be skipped: no walk for them), in a
+      // sorted list box's order, read without a list box.
+      std::vector<std::wstring> lines;
+      const auto take = [](const KcDirEntry* entry, void* data) {
+        static_cast<std::vector<std::wstring>*>(data)->emplace_back(entry->line);
+        return 0;
+      };
+      if (!KcDlgDirListEntries(pattern.c_str(), 0, take, &lines)) return E_FAIL;
       IKcObjectList* list = nullptr;
       if (FAILED(KcObjectListCreate(&list)) || !list) return E_POINTER;
       SyIdeContext* context = Context();
       KCPOOL pool = context ? context->pool : nullptr;
-      const int count = box.Count();
-      std::wstring line;
-      for (int index = 0; index < count; ++index) {
-        if (!box.Line(index, line) || line.empty() || line[0] == L'[') continue;
+      for (const std::wstring& line : lines) {
+        if (line.empty() || line[0] == L'[') continue;
         const std::wstring path = folder + line;
         std::wstring comment;
         KCLIB library = path.size() <= KC_LIB_MAX_NAME ? KcLibOpen(pool, path.c_str(), 1, 0) : nullptr;

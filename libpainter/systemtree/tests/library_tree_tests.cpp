@@ -418,6 +418,9 @@ TEST_F(LibraryTree, LibrariesHeadingListsAFolderByFullPath) {
   CreateDirectoryW((folder + L"\\sub.kxl").c_str(), nullptr);
   MakeLibrary(folder + L"\\b.kxl", L"second", {});
   MakeLibrary(folder + L"\\a.kxl", L"first", {});
+  // A hidden library is not listed, as a folder listing leaves hidden files out.
+  MakeLibrary(folder + L"\\hidden.kxl", L"hidden", {});
+  SetFileAttributesW((folder + L"\\hidden.kxl").c_str(), FILE_ATTRIBUTE_HIDDEN);
   FILE* bogus = _wfopen((folder + L"\\c.kxl").c_str(), L"wb");
   fputs("not a library", bogus);
   fclose(bogus);
@@ -464,6 +467,8 @@ TEST_F(LibraryTree, LibrariesHeadingListsAFolderByFullPath) {
   DeleteFileW((folder + L"\\a.kxl").c_str());
   DeleteFileW((folder + L"\\b.kxl").c_str());
   DeleteFileW((folder + L"\\c.kxl").c_str());
+  SetFileAttributesW((folder + L"\\hidden.kxl").c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW((folder + L"\\hidden.kxl").c_str());
   RemoveDirectoryW((folder + L"\\sub.kxl").c_str());
   RemoveDirectoryW(folder.c_str());
 }
