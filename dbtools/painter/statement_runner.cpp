@@ -39,6 +39,13 @@ bool Succeeded(KcDbTransaction* t, int done) {
   return true;
 }
 
+// The system's wait cursor, shared and never freed: loaded once (each load asks the window
+// system again).
+HCURSOR WaitCursor() {
+  static const HCURSOR cursor = LoadCursorW(nullptr, IDC_WAIT);
+  return cursor;
+}
+
 }  // namespace
 
 KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConnection* connection,
@@ -51,7 +58,7 @@ KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConn
   // In log-only mode the activity log captures the list: nothing runs.
   if (!list || t->logOnly) return 0;
   t->statementList = nullptr;
-  const HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const HCURSOR cursor = SetCursor(WaitCursor());
   int ran = 0;
   while (auto* text = static_cast<wchar_t*>(KcListFirst(list))) {
     bool ok;

@@ -71,6 +71,7 @@ class ActivityLog final : public IKX_Subscriber {
       statements.push_back(notice->text);
       reserved.push_back(notice->reserved);
       connections.push_back(notice->connection);
+      cursors.push_back(GetCursor());
     }
     return S_OK;
   }
@@ -78,6 +79,7 @@ class ActivityLog final : public IKX_Subscriber {
   std::vector<std::wstring> statements;
   std::vector<int32_t> reserved;
   std::vector<IKX_DBConnection*> connections;
+  std::vector<HCURSOR> cursors;  // the cursor shown while each statement runs
 };
 
 class PainterTest : public ::testing::Test {
@@ -203,6 +205,22 @@ TEST_F(PainterTest, RunnerRunsTheListPublishesEachStatementAndRunsRequests) {
   t_->statementList = nullptr;
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(PDT_ExecuteDBIRequest(publisher_, nullptr, &context_, nullptr), 0);
+}
+
+TEST_F(PainterTest, RunnerShowsTheWaitCursorWhileItRunsAndThenTheCursorBefore) {
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT), arrow = LoadCursorW(nullptr, IDC_ARROW);
+  ASSERT_TRUE(wait && arrow && wait != arrow);
+  const HCURSOR before = SetCursor(arrow);
+  for (int run = 0; run < 2; ++run) {
+    const std::wstring insert = L"insert into t1 values (" + std::to_wstring(10 + run) + L", 'w')";
+    Queue({L"create table if not exists t1 (id integer primary key, name varchar(20))", insert.c_str()});
+    EXPECT_EQ(Run(), 1) << kxsupport::Narrow(t_->message);
+    EXPECT_EQ(GetCursor(), arrow) << "run " << run;
+  }
+  EXPECT_EQ(log_.cursors, (std::vector<HCURSOR>{wait, wait, wait, wait}));
+  EXPECT_TRUE(HasRow(10));
+  EXPECT_TRUE(HasRow(11));
+  SetCursor(before);
 }
 
 TEST_F(PainterTest, RunnerStopsAtTheFirstErrorAndKeepsItForTheCaller) {
