@@ -21,14 +21,14 @@
 
 namespace {
 
-// The held inputs' room, kept for the next page's (up to 16M characters of texts, 1M
+// The held inputs' room, kept for the next page's (up to 4M characters of texts, 256K
 // records). Each lives as long as the process.
 GVKeptRoom& HeldTextsRoom() {
-  static auto* const room = new GVKeptRoom(size_t{16} << 20);
+  static auto* const room = new GVKeptRoom(size_t{4} << 20);
   return *room;
 }
 GVKeptRoomOf<std::vector<GVXSLTHeldEdits::Edit>>& HeldEditsRoom() {
-  static auto* const room = new GVKeptRoomOf<std::vector<GVXSLTHeldEdits::Edit>>(size_t{1} << 20);
+  static auto* const room = new GVKeptRoomOf<std::vector<GVXSLTHeldEdits::Edit>>(size_t{256} << 10);
   return *room;
 }
 

@@ -31,19 +31,19 @@ constexpr size_t kRowsTextSize = 8192;
 
 // The rooms of the held texts and of the text their markup is written in, kept for the
 // next page's: a page of many rows holds megabytes of them, grown anew for each page
-// otherwise. The held texts of a page's data take up to 4096 rooms, those of its tests
-// up to 256, of 16M characters in all; the markup's text one room of up to 4M.
+// otherwise. The held texts of a page's data take up to 4096 rooms of 8M characters in
+// all, those of its tests up to 256 of 4M; the markup's text one room of up to 1M.
 // Each lives as long as the process.
 GVKeptRoomsOf<std::wstring>& DataTextRooms() {
-  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(4096, 256, size_t{16} << 20);
+  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(4096, 256, size_t{8} << 20);
   return *rooms;
 }
 GVKeptRoomsOf<std::wstring>& TestTextRooms() {
-  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(256, 256, size_t{16} << 20);
+  static auto* const rooms = new GVKeptRoomsOf<std::wstring>(256, 256, size_t{4} << 20);
   return *rooms;
 }
 GVKeptRoom& MarkupRoom() {
-  static auto* const room = new GVKeptRoom(size_t{4} << 20);
+  static auto* const room = new GVKeptRoom(size_t{1} << 20);
   return *room;
 }
 struct MarkupRoomKeeper {
