@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <set>
+#include <string_view>
 
 #include "item_url.h"
 #include "kxcommon/kc_dialogs.h"
@@ -182,6 +183,16 @@ int32_t UB_EnsureImages(IUnknown* host, REFGUID key, std::initializer_list<UINT>
   images->Release();
   return first;
 }
+
+namespace {
+// The text of a property's name, read in place (valid while the name lives): the getters
+// compare it with their keys without copying it.
+std::wstring_view NameText(IKcString* name) {
+  const wchar_t* value = nullptr;
+  if (!name || FAILED(name->GetText(&value)) || !value) return {};
+  return value;
+}
+}  // namespace
 
 std::wstring UB_Text(IKcString* text) {
   const wchar_t* value = nullptr;
@@ -547,7 +558,7 @@ HRESULT CUB_ProviderItem::RuntimeCloseLibrary(void* library, HMODULE runtime) co
 
 STDMETHODIMP CUB_ExpansionItem::GetPropertyAsLong(IKcString* name, int32_t* value) {
   if (!value) return E_POINTER;
-  if (name && UB_Text(name) == L"IsDefaultParents") {
+  if (name && NameText(name) == L"IsDefaultParents") {
     *value = Type().find(L'^') != std::wstring::npos ? 1 : 0;
     return S_OK;
   }
@@ -602,7 +613,7 @@ STDMETHODIMP CUB_ProviderItem::GetPropertyAsString(IKcString* name, IKcString** 
   *value = nullptr;
   if (!name) return E_INVALIDARG;
   try {
-    const std::wstring key = UB_Text(name);
+    const std::wstring_view key = NameText(name);
     if (key == L"URL") {
       if (!m_url) return E_FAIL;
       m_url->AddRef();
@@ -647,7 +658,7 @@ STDMETHODIMP CUB_ProviderItem::SetPropertyAsString(IKcString* name, IKcString* v
 }
 
 namespace {
-int ImageSlot(const std::wstring& key) {
+int ImageSlot(std::wstring_view key) {
   static const wchar_t* const names[] = {L"ImageIndex", L"SelectedImageIndex", L"ExpandedImageIndex",
                                          L"StateImageIndex"};
   for (int i = 0; i < 4; ++i)
@@ -659,11 +670,11 @@ int ImageSlot(const std::wstring& key) {
 STDMETHODIMP CUB_ProviderItem::GetPropertyAsLong(IKcString* name, int32_t* value) {
   if (!value) return E_POINTER;
   if (!name) return E_INVALIDARG;
-  if (Kind() == ItemKind::Heading && UB_Text(name) == L"IsDefaultParents") {
+  if (Kind() == ItemKind::Heading && NameText(name) == L"IsDefaultParents") {
     *value = m_type.find(L'^') != std::wstring::npos ? 1 : 0;
     return S_OK;
   }
-  const int slot = ImageSlot(UB_Text(name));
+  const int slot = ImageSlot(NameText(name));
   if (slot < 0 || m_images[slot] == -1) return E_FAIL;
   *value = m_images[slot];
   return S_OK;
