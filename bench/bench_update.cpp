@@ -145,9 +145,12 @@ int main(int argc, char** argv) {
   g_connect = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path);
   MakeDatabase(path);
   OpenReport();
+  // Five runs of each side, taking turns; the ratio is of each side's fastest.
   kxbench::RatioTable table;
-  table.Add("update/engine_save", EngineSave, kRows)->Unit(benchmark::kMillisecond);
-  table.Add("update/odbc_loop", OdbcLoop, kRows)->Unit(benchmark::kMillisecond);
+  for (int run = 0; run < 5; ++run) {
+    table.Add("update/engine_save", EngineSave, kRows)->Unit(benchmark::kMillisecond);
+    table.Add("update/odbc_loop", OdbcLoop, kRows)->Unit(benchmark::kMillisecond);
+  }
   const int result = table.Run(
       argc, argv, {{"save 10,000 modified rows, per row (aim < 1.1)", "update/engine_save", "update/odbc_loop"}});
   gvDestroyInstance(g_report);
