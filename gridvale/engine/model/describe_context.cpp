@@ -71,14 +71,19 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
   const size_t length = wcslen(word);
   if (length > kMaxRequestWord) return 1;
   const wchar_t* dot = wcschr(word, L'.');
-  std::wstring head(word, static_cast<size_t>(dot - word));
-  gvLowerInPlace(head);
+  // The name before the dot, lowered in a buffer of the call's own (no string to make
+  // and free for every request).
+  wchar_t head[kMaxRequestWord + 1];
+  const size_t headLength = static_cast<size_t>(dot - word);
+  wmemcpy(head, word, headLength);
+  head[headLength] = 0;
+  gvLowerName(head);
   const wchar_t* rest = dot + 1;
-  if (head == L"gridvale") return gvDescribeGridvale(report, context, rest);
+  if (wcscmp(head, L"gridvale") == 0) return gvDescribeGridvale(report, context, rest);
 
   GVGridvale* addressed = addressedReport(context, report);
   ensureNames(addressed);
-  if (GVGobRecord* record = addressed ? addressed->FindObjectByName(head.c_str()) : nullptr) {
+  if (GVGobRecord* record = addressed ? addressed->FindObjectByName(head) : nullptr) {
     context->currentObject = record;
     if (record->kind == GV_GOB_COLUMN)
       context->currentColumn = reinterpret_cast<GVColumnGobRecord*>(record)->columnNumber;
@@ -87,8 +92,8 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
   GVInstance* instance = context->instance;
   GVExprContext* expr = instance ? instance->exprContext : nullptr;
   if (!expr && instance) expr = gvExprContextInit(instance);
-  auto* entry = expr && expr->columnNames ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head.c_str()))
-                                          : nullptr;
+  auto* entry =
+      expr && expr->columnNames ? static_cast<GVExprColumnEntry*>(KcHashFind(expr->columnNames, head)) : nullptr;
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!entry || !data || entry->number < 1 || entry->number > data->ColumnCount()) return 1;
   context->currentObject = data->columns[entry->number].boundControl;
@@ -119,11 +124,16 @@ int describeRequest(GVGridvale* report, GVDescribeContext* context) {
       if (!KcLexTakeToken(context->scanner, KC_LEX_COLUMN_PERIOD)) return 1;
       KcLexToken* word = take(context, KC_LEX_WORD);
       if (!word) return 1;
-      std::wstring attribute(word->text);
+      const size_t length = wcslen(word->text);
+      if (length > kMaxColumnAttribute) {
+        drop(context, word);
+        return 1;
+      }
+      wchar_t attribute[kMaxColumnAttribute + 1];
+      wmemcpy(attribute, word->text, length + 1);
       drop(context, word);
-      if (attribute.size() > kMaxColumnAttribute) return 1;
-      gvLowerInPlace(attribute);
-      return describeColumnNumber(context, attribute.c_str(), column);
+      gvLowerName(attribute);
+      return describeColumnNumber(context, attribute, column);
     }
     default:
       return 1;

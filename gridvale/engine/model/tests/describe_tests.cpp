@@ -198,6 +198,8 @@ const Case kCases[] = {
     {L"pay.initial", L"0"},
     {L"pay.edit.style", L"?"},
     {L"#3.coltype", L"decimal(2)"},
+    {L"#3.ColType", L"decimal(2)"},
+    {L"EMP_ID.Edit.Limit", L"7"},
     {L"#4.coltype", L"date"},
     {L"#1.name", L"emp_name"},
     {L"#1.x", L"?"},
