@@ -153,6 +153,17 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
         return 1;
       }
     }
+    // A row's bind and execution first: they come once a row, the settings and cursor
+    // answers once a statement.
+    if (code == KC_DB_REQ_BIND || code == KC_DB_REQ_EXECUTE) {
+      if (ConnectedState(t) == nullptr) return 0;
+      if (code == KC_DB_REQ_BIND) return BindList(t, *s, static_cast<KCLIST>(t->requestArg3)) ? 1 : 0;
+      if (!s->prepared) {
+        SetError(t, KC_DB_ERROR, L"No statement has been prepared.");
+        return 0;
+      }
+      return ExecutePrepared(t, *s) ? 1 : 0;
+    }
     if (auto answer = SettingAnswer(*s, code)) {
       t->answer.value = *answer;
       return 1;
@@ -179,16 +190,6 @@ KCAPI int KcDbRequest(KcDbTransaction* t) {
         }
         return PrepareText(t, *s, text) ? 1 : 0;
       }
-      case KC_DB_REQ_BIND:
-        if (ConnectedState(t) == nullptr) return 0;
-        return BindList(t, *s, static_cast<KCLIST>(t->requestArg3)) ? 1 : 0;
-      case KC_DB_REQ_EXECUTE:
-        if (ConnectedState(t) == nullptr) return 0;
-        if (!s->prepared) {
-          SetError(t, KC_DB_ERROR, L"No statement has been prepared.");
-          return 0;
-        }
-        return ExecutePrepared(t, *s) ? 1 : 0;
       case KC_DB_REQ_CLOSE:
         CloseStatement(*s);
         return 1;

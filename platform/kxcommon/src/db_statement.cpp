@@ -252,17 +252,16 @@ bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
     return false;
   }
   // The parameters stay bound from one execution of the statement to the next; a list
-  // shorter than the last leaves none of the others bound.
-  size_t count = 0;
-  if (binds != nullptr)
-    for (void* item = KcListFirst(binds); item != nullptr; item = KcListNext(binds)) ++count;
+  // shorter than the last leaves none of the others bound: it is bound again after
+  // every parameter was unbound.
   const auto unbind = [&s]() {
     SQLFreeStmt(s.stmt.get(), SQL_RESET_PARAMS);
     s.params.clear();
   };
-  if (count < s.params.size()) unbind();
   SQLUSMALLINT number = 0;
-  if (binds != nullptr) {
+  const auto bindAll = [&]() {
+    number = 0;
+    if (binds == nullptr) return true;
     for (void* item = KcListFirst(binds); item != nullptr; item = KcListNext(binds)) {
       const auto* b = static_cast<const KcDbBind*>(item);
       ++number;
@@ -273,6 +272,12 @@ bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
         return false;
       }
     }
+    return true;
+  };
+  if (!bindAll()) return false;
+  if (number < s.params.size()) {
+    unbind();
+    if (!bindAll()) return false;
   }
   if (s.markers == -1) {
     SQLSMALLINT markers = 0;
