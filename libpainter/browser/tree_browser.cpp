@@ -5,6 +5,7 @@
 
 #include <cwchar>
 #include <new>
+#include <utility>
 
 #include "kxcommon/kc_controls.h"
 #include "kxcommon/kc_url.h"
@@ -108,9 +109,10 @@ class CUB_TreeBrowser final : public CUB_Browser {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   // Inserts a node for the item under the parent (null: as a root); null on failure. A
-  // caller that read the item's "Type" and "Label" already passes them.
-  CUB_TreeBrowserItem* InsertNode(IUB_ProviderItem* item, HTREEITEM parent, const std::wstring* type = nullptr,
-                                  const std::wstring* label = nullptr);
+  // caller that read the item's "Type" and "Label" already passes them (the node takes them
+  // over: they are left moved from).
+  CUB_TreeBrowserItem* InsertNode(IUB_ProviderItem* item, HTREEITEM parent, std::wstring* type = nullptr,
+                                  std::wstring* label = nullptr);
   void UpdateNodeImage(HTREEITEM node);
   void SortChildren(HTREEITEM node);
   void CreateStateImageList();
@@ -257,7 +259,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       IUB_ProviderItem* shown = nullptr;
       if (FAILED(entry->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&shown))) || !shown) continue;
       // The entry's label and type, read once for the filter and the node.
-      const std::wstring label = UB_PropertyText(shown, L"Label");
+      std::wstring label = UB_PropertyText(shown, L"Label");
       if (!files) entryType = UB_PropertyText(shown, L"Type");
       if (browser->IsItemShown(label, entryType)) {
         CUB_BrowserItem* kept = nullptr;
@@ -372,9 +374,9 @@ void CUB_TreeBrowser::CreateStateImageList() {
   TreeView_SetImageList(m_control, m_stateImages, TVSIL_STATE);
 }
 
-CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEITEM parent, const std::wstring* type,
-                                                 const std::wstring* label) {
-  auto* node = type && label ? new (std::nothrow) CUB_TreeBrowserItem(this, item, *type, *label)
+CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEITEM parent, std::wstring* type,
+                                                 std::wstring* label) {
+  auto* node = type && label ? new (std::nothrow) CUB_TreeBrowserItem(this, item, std::move(*type), std::move(*label))
                              : new (std::nothrow) CUB_TreeBrowserItem(this, item);
   if (!node) return nullptr;
   std::wstring shownLabel = node->Label();
