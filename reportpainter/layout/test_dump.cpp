@@ -46,9 +46,28 @@ int WriteLine(HANDLE file, const std::wstring& line) {
   return WriteText(file, line + L"\r\n");
 }
 
-std::wstring Rect(int left, int top, int width, int height) {
-  return std::to_wstring(left) + L"," + std::to_wstring(top) + L"," + std::to_wstring(width) + L"," +
-         std::to_wstring(height);
+// The decimal text of VALUE, as std::to_wstring writes it, appended to OUT.
+void AppendNumber(std::wstring& out, int value) {
+  wchar_t digits[12];
+  size_t count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) out += L'-';
+  while (count) out += digits[--count];
+}
+
+// "LEFT,TOP,WIDTH,HEIGHT" appended to OUT.
+void AppendRect(std::wstring& out, int left, int top, int width, int height) {
+  AppendNumber(out, left);
+  out += L',';
+  AppendNumber(out, top);
+  out += L',';
+  AppendNumber(out, width);
+  out += L',';
+  AppendNumber(out, height);
 }
 
 // The gob that shows a control: a column's visible member, else the gob itself.
@@ -68,13 +87,20 @@ int pgvDumpControlLine(GvPainterContext* context, const void* data, HANDLE file,
   HWND canvas = context->canvas;
   RECT box{};
   kxDrawGetGobRect(canvas, Shown(canvas, gob), &box);
-  std::wstring line = std::wstring(L"O&") + (record && record->name ? record->name : L"") + L"&" +
-                      std::to_wstring(record ? record->kind : 0) + L"&" +
-                      Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  // The line is built in place: a dump holds a line for every control.
+  std::wstring line;
+  line.reserve(96);
+  line += L"O&";
+  if (record && record->name) line += record->name;
+  line += L'&';
+  AppendNumber(line, record ? record->kind : 0);
+  line += L'&';
+  AppendRect(line, box.left, box.top, box.right - box.left, box.bottom - box.top);
   if (record && record->kind == GV_KIND_COLUMN) {
     RECT tab{};
     kxDrawGetTabScreenRect(canvas, gob, &tab);
-    line += L"&" + Rect(tab.left, tab.top, tab.right - tab.left, tab.bottom - tab.top);
+    line += L'&';
+    AppendRect(line, tab.left, tab.top, tab.right - tab.left, tab.bottom - tab.top);
   }
   return WriteLine(file, line);
 }
@@ -107,8 +133,8 @@ int pgvDumpBands(GvPainterContext* context, HANDLE file) {
     RECT box{};
     kxDrawGetSectionRect(canvas, band, &box);
     const wchar_t* label = kxDrawGetSectionText(canvas, band);
-    const std::wstring line = std::wstring(L"B&") + (label ? label : L"") + L"&0&" +
-                              Rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    std::wstring line = std::wstring(L"B&") + (label ? label : L"") + L"&0&";
+    AppendRect(line, box.left, box.top, box.right - box.left, box.bottom - box.top);
     if (int status = WriteLine(file, line)) return status;
   }
   return 0;

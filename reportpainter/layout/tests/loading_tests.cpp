@@ -415,6 +415,71 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
   SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
 }
 
+// Every number of a dump line is written in decimal as std::to_wstring writes it: the lines
+// of a dump of the controls and bands, negative, zero and large places included, match
+// lines built here from the canvas's own rectangles.
+TEST_F(Layout, DumpNumbersAreTheCanvasRectangles) {
+  const std::wstring source =
+      Source(0, L"header(height=20)\r\ndetail(height=120)\r\nsummary(height=0)\r\nfooter(height=0)\r\n",
+             L"text(band=header text=\"a\" x=\"-25\" y=\"-3\" height=\"10\" width=\"10\" name=t_left)\r\n"
+             L"text(band=header text=\"b\" x=\"0\" y=\"0\" height=\"0\" width=\"0\" name=t_zero)\r\n"
+             L"column(band=detail id=1 x=\"1234567\" y=\"90\" height=\"16\" width=\"60\" name=dept_id)\r\n"
+             L"line(band=detail x1=\"-40\" y1=\"5\" x2=\"300\" y2=\"-7\" name=l_1)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvdumpnumbers", L"hook.ini");
+  const std::wstring output = kxsupport::FreshTempPath(L"gvdumpnumbers", L"out.txt");
+  WritePrivateProfileStringW(L"Output", L"Filename", output.c_str(), settings.c_str());
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
+  ASSERT_EQ(pgvTestDump(&context_, 5), 0);
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
+  HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::vector<wchar_t> text(8192, L'\0');
+  DWORD got = 0;
+  ReadFile(file, text.data(), static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t)), &got, nullptr);
+  CloseHandle(file);
+  const std::wstring dump(text.data(), got / sizeof(wchar_t));
+  HWND canvas = context_.canvas;
+  auto rect = [](const RECT& r) {
+    return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) + L"," +
+           std::to_wstring(r.bottom - r.top);
+  };
+  // The report's own line comes first.
+  std::wstring expected =
+      L"O&" + std::wstring(context_.displayName) + L"&99&" + std::to_wstring(context_.style) + L"\r\n";
+  bool negative = false, large = false;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record) continue;
+    KXDrawGob* shown =
+        gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob;
+    RECT box{};
+    kxDrawGetGobRect(canvas, shown, &box);
+    negative = negative || box.left < 0 || box.top < 0 || box.bottom - box.top < 0;
+    large = large || box.left > 100000;
+    expected += L"O&" + std::wstring(record->name ? record->name : L"") + L"&" + std::to_wstring(record->kind) + L"&" +
+                rect(box);
+    if (record->kind == GV_KIND_COLUMN) {
+      RECT tab{};
+      kxDrawGetTabScreenRect(canvas, gob, &tab);
+      expected += L"&" + rect(tab);
+    }
+    expected += L"\r\n";
+  }
+  for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
+    RECT box{};
+    kxDrawGetSectionRect(canvas, band, &box);
+    const wchar_t* label = kxDrawGetSectionText(canvas, band);
+    expected += L"B&" + std::wstring(label ? label : L"") + L"&0&" + rect(box) + L"\r\n";
+  }
+  // The report's places reach the dump as such: a negative and a large one at least.
+  EXPECT_TRUE(negative);
+  EXPECT_TRUE(large);
+  EXPECT_NE(dump.find(L"O&t_zero&2&"), std::wstring::npos) << Narrow(dump);
+  EXPECT_NE(dump.find(L"O&dept_id&"), std::wstring::npos) << Narrow(dump);
+  EXPECT_EQ(dump, expected) << Narrow(dump) << "\n" << Narrow(expected);
+}
+
 // A password kept in the clear is read once and stored back protected; the protected one
 // reads back the same.
 TEST_F(Layout, ProxyPasswordIsStoredProtected) {
