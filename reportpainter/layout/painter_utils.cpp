@@ -164,7 +164,10 @@ int pgvMakeNameTable(GvPainterContext* context) {
 
 void pgvClearNameTable(GvPainterContext* context) {
   if (!context || !context->names) return;
-  while (auto* entry = static_cast<NameEntry*>(KcHashFirst(context->names))) {
+  // One walk over the table takes every entry out: the walk goes on after an entry taken
+  // out, so the table's slots are not searched again from the start for each name.
+  for (auto* entry = static_cast<NameEntry*>(KcHashFirst(context->names)); entry;
+       entry = static_cast<NameEntry*>(KcHashNext(context->names))) {
     KcHashRemoveCurrent(context->names);
     KcPoolFree(context->pool, entry->name);
     KcPoolFree(context->pool, entry);

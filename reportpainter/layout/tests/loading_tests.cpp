@@ -14,6 +14,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
 #include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
@@ -105,6 +106,21 @@ TEST_F(Layout, ControlNamesFollowTheNamingRules) {
   EXPECT_EQ(pgvRegisterControlName(&context_, record, L""), 1);
   EXPECT_EQ(record->name, nullptr);
   EXPECT_EQ(pgvIsValidControlName(&context_, L"my_text", 1), 1);
+}
+
+// Clearing the name table takes out every name, however many the table holds and however
+// they fall in it: each is free to register again, and none is held twice.
+TEST_F(Layout, ClearingTheNameTableFreesEveryName) {
+  for (int count : {1, 2, 37, 600}) {
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(pgvRegisterControlName(&context_, Record(GV_KIND_TEXT), (L"n_" + std::to_wstring(i)).c_str()), 1);
+    EXPECT_EQ(KcHashCount(context_.names), static_cast<uint32_t>(count));
+    pgvClearNameTable(&context_);
+    EXPECT_EQ(KcHashCount(context_.names), 0u) << count;
+    EXPECT_EQ(KcHashFirst(context_.names), nullptr) << count;
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(pgvIsValidControlName(&context_, (L"N_" + std::to_wstring(i)).c_str(), 1), 1) << count << " " << i;
+  }
 }
 
 TEST_F(Layout, DefaultNamesCountUpFromOne) {
