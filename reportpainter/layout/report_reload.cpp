@@ -97,6 +97,13 @@ void DecodeSourceText(const std::vector<char>& bytes, std::wstring* out) {
   text = text.c_str();
 }
 
+// The system's wait cursor is shared and never freed: it is loaded once (each load asks the
+// window system again).
+HCURSOR WaitCursor() {
+  static const HCURSOR cursor = LoadCursorW(nullptr, IDC_WAIT);
+  return cursor;
+}
+
 // The text of a source file; false when the file cannot be read.
 bool ReadSourceText(const wchar_t* path, std::wstring* out) {
   std::vector<char> bytes;
@@ -124,7 +131,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   if (!context) return 1;
   context->runRequest = nullptr;
   if (reason != GV_RELOAD_OBJECT) SyStatusText(context->ide, kxgvd::Module(), context->simplified ? 3644 : 3782, 0);
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  HCURSOR previous = SetCursor(WaitCursor());
   ShowCursor(TRUE);
   GveObject* report = nullptr;
   std::wstring name;

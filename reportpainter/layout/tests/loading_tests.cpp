@@ -431,6 +431,20 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
   SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
 }
 
+// A reload shows the wait cursor while it works and gives back the cursor shown before it,
+// reload after reload.
+TEST_F(Layout, ReloadGivesBackTheCursorBeforeIt) {
+  const std::wstring source =
+      Source(0, kPlainBands, L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\")\r\n");
+  for (const wchar_t* shape : {IDC_ARROW, IDC_CROSS, IDC_IBEAM}) {
+    const HCURSOR before = LoadCursorW(nullptr, shape);
+    SetCursor(before);
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    EXPECT_EQ(GetCursor(), before);
+    EXPECT_NE(before, LoadCursorW(nullptr, IDC_WAIT));
+  }
+}
+
 // Every number of a dump line is written in decimal as std::to_wstring writes it: the lines
 // of a dump of the controls and bands, negative, zero and large places included, match
 // lines built here from the canvas's own rectangles.
