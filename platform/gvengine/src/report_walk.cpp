@@ -743,7 +743,7 @@ struct GveWalk {
       key.append(source, item.lineBegin + start, at - start);
       key += L'\n';
     }
-    return groupTexts.emplace(std::move(key), static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
+    return groupTexts.try_emplace(std::move(key), static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
   }
   // LineNames over the item's line, through the heads of its names for a word they answer.
   static bool ItemLineNames(Item& item, const std::wstring& word) {
@@ -783,7 +783,7 @@ struct GveWalk {
   void NoteDefault(Item& item, size_t id, const wchar_t* value) {
     const uint32_t key = GroupKey(item, id);
     if (key == 1) return;
-    shared.emplace(SharedSlot(item.kind, key, id), value);
+    shared.try_emplace(SharedSlot(item.kind, key, id), value);
   }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
   // By attribute number: the form of a control's answer (0 not known yet, else the form
@@ -1618,7 +1618,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
         banded = walk->Ask(name + L".band", &band);
       }
       if (typed) item.kind = KindOfType(Normalized(type));
-      walk->items.push_back(item);
+      walk->items.push_back(std::move(item));
       const int index = static_cast<int>(walk->items.size());
       if (!banded) continue;
       band = Lower(Normalized(band));
