@@ -8,6 +8,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "control/control_keys_internal.h"
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/editor_service.h"
@@ -148,7 +149,8 @@ LRESULT classProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void GVEditCtrl::KeyEvent(GVInstance* instance, UINT message, WPARAM key) {
   if (message == GV_EDIT_SIMULATED_KEYDOWN || !(instance->eventMask & kMaskAKeyDown)) return;
   instance->eventArgs[0] = static_cast<uint32_t>(key);
-  instance->eventArgs[1] = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u);
+  const GVKeyModifiers keys = gvKeyModifiers();
+  instance->eventArgs[1] = (keys.shift ? 1u : 0u) | (keys.ctrl ? 2u : 0u);
   gvNotify(instance, GV_NOTIFY_KEYDOWN);
 }
 
@@ -167,7 +169,6 @@ LRESULT GVEditCtrl::PassOn(GVInstance* instance, UINT message, WPARAM wParam, LP
 
 bool GVEditCtrl::KeyDown(GVInstance* instance, UINT message, WPARAM key, LPARAM lParam, LRESULT* result) {
   const bool readOnly = (instance->stateFlags & kStateReadOnly) != 0;
-  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const uint32_t code = CurrentCode(instance);
   GVEditService* service = Service();
   switch (key) {
@@ -191,7 +192,8 @@ bool GVEditCtrl::KeyDown(GVInstance* instance, UINT message, WPARAM key, LPARAM 
       return true;
     case VK_HOME:
     case VK_END:
-      if (ctrl) {
+      // Only these keys ask for the control key's state: each question goes to the window server.
+      if (GetKeyState(VK_CONTROL) < 0) {
         *result = Forward(instance, WM_KEYDOWN, key, lParam);
         return true;
       }

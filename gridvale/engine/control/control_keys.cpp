@@ -59,6 +59,21 @@ bool allowsEdit(uint32_t code) {
 
 }  // namespace
 
+GVKeyModifiers gvKeyModifiers() {
+  GVKeyModifiers keys;
+  BYTE state[256] = {};
+  if (GetKeyboardState(state)) {
+    keys.shift = (state[VK_SHIFT] & 0x80) != 0;
+    keys.ctrl = (state[VK_CONTROL] & 0x80) != 0;
+    keys.alt = (state[VK_MENU] & 0x80) != 0;
+  } else {
+    keys.shift = GetKeyState(VK_SHIFT) < 0;
+    keys.ctrl = GetKeyState(VK_CONTROL) < 0;
+    keys.alt = GetKeyState(VK_MENU) < 0;
+  }
+  return keys;
+}
+
 int gvFindMnemonic(const wchar_t* text, wchar_t character) {
   const wchar_t mnemonic = mnemonicOf(text);
   return mnemonic && character && folded(mnemonic) == folded(character) ? 1 : 0;
@@ -244,10 +259,8 @@ int GVGridvaleCtrl::OnSysKey(WPARAM key) {
 
 LRESULT GVGridvaleCtrl::Navigate(LPARAM keyData, WPARAM key) {
   if (!scrollManager_) return 0;
-  const int shift = GetKeyState(VK_SHIFT) < 0 ? 1 : 0;
-  const int ctrl = GetKeyState(VK_CONTROL) < 0 ? 1 : 0;
-  const int alt = GetKeyState(VK_MENU) < 0 ? 1 : 0;
-  scrollManager_->HandleKey(key, keyData, shift, ctrl, alt);
+  const GVKeyModifiers keys = gvKeyModifiers();
+  scrollManager_->HandleKey(key, keyData, keys.shift ? 1 : 0, keys.ctrl ? 1 : 0, keys.alt ? 1 : 0);
   return 1;
 }
 

@@ -14,3 +14,11 @@ int gvFindMnemonic(const wchar_t* text, wchar_t character);
 GVColumnGobRecord* gvKeysCurrentColumn(GVInstance* instance, int32_t* row);
 // The column's edit-style code: its own, or as its editor has it when it names no style.
 uint32_t gvKeysEditCode(GVInstance* instance, const GVColumnGobRecord* column);
+// The shift, control and alt keys as the keyboard message being handled finds them: one
+// question to the window server for the three, where each key's state is one of its own.
+struct GVKeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+GVKeyModifiers gvKeyModifiers();

@@ -2,6 +2,7 @@
 // are in control_window_private.cpp.
 #include <windowsx.h>
 
+#include "control/control_keys_internal.h"
 #include "control/control_object.h"
 #include "control/edit_table.h"
 #include "control/instance_data_internal.h"
@@ -166,7 +167,8 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYDOWN: {
       if (instance->eventMask & kMaskKeyDown) {
         instance->eventArgs[0] = static_cast<uint32_t>(wParam);
-        instance->eventArgs[1] = ((GetKeyState(VK_SHIFT) < 0) ? 1u : 0u) | ((GetKeyState(VK_CONTROL) < 0) ? 2u : 0u);
+        const GVKeyModifiers keys = gvKeyModifiers();
+        instance->eventArgs[1] = (keys.shift ? 1u : 0u) | (keys.ctrl ? 2u : 0u);
         if (gvNotify(instance, GV_NOTIFY_KEYDOWN)) {
           EndHoverEffect();
           return 1;

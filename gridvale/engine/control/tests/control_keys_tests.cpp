@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -201,6 +203,68 @@ TEST_F(Keys, TypedCharacterIsHandedToTheEditorAsSimulatedKeyDownCharAndKeyUp) {
   DestroyWindow(edit);
 }
 
+// The keys the host heard of, with the Shift and Ctrl state it was given for each.
+GVInstance* g_heardFrom = nullptr;
+std::vector<std::pair<uint32_t, uint32_t>> g_heardKeys;
+LRESULT CALLBACK HearKeys(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_KEYDOWN && g_heardFrom)
+    g_heardKeys.emplace_back(g_heardFrom->eventArgs[0], g_heardFrom->eventArgs[1]);
+  return 0;
+}
+
+TEST_F(Keys, ShiftAndCtrlReachTheHostAndTheMoveOfEveryKey) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  gvSetHostCallback(instance, HearKeys, 0);
+  g_heardFrom = instance;
+  instance->eventMask |= 0x40000u | 0x4u;  // keys of the control and of its editor
+  BYTE saved[256] = {};
+  GetKeyboardState(saved);
+  using Heard = std::vector<std::pair<uint32_t, uint32_t>>;
+  const struct {
+    const char* name;
+    bool toEditor;  // typed into the editor, else into the control
+    WPARAM key;
+    bool shift, ctrl;
+    int32_t rowAfter, columnAfter;
+    Heard heard;
+  } cases[] = {
+      {"a letter", true, 'A', false, false, 1, 2, {{'A', 0}}},
+      {"a letter with Shift", true, 'A', true, false, 1, 2, {{'A', 1}}},
+      {"a letter with Ctrl", true, 'A', false, true, 1, 2, {{'A', 2}}},
+      {"a letter with both", true, 'A', true, true, 1, 2, {{'A', 3}}},
+      {"Tab in the editor goes on to the next row's first cell", true, VK_TAB, false, false, 2, 1, {{VK_TAB, 0}}},
+      {"Shift+Tab in the editor goes back within the row", true, VK_TAB, true, false, 1, 1, {{VK_TAB, 1}}},
+      {"Tab in the control", false, VK_TAB, false, false, 2, 1, {{VK_TAB, 0}}},
+      {"Shift+Tab in the control", false, VK_TAB, true, false, 1, 1, {{VK_TAB, 1}}},
+      {"Ctrl+Tab in the control", false, VK_TAB, false, true, 2, 1, {{VK_TAB, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(gvReportSetCurrentCell(instance->report, 1, 2), 0);
+    SetFocus(window);
+    UpdateWindow(window);
+    kxsupport::PumpMessages();
+    HWND target = window;
+    if (c.toEditor) {
+      target = gvReportEditControlWindow(instance->report);
+      ASSERT_NE(target, nullptr);
+    }
+    BYTE keys[256];
+    memcpy(keys, saved, sizeof(keys));
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+    g_heardKeys.clear();
+    SendMessageW(target, WM_KEYDOWN, c.key, 1);
+    SetKeyboardState(saved);
+    EXPECT_EQ(g_heardKeys, c.heard);
+    EXPECT_EQ(gvReportCurrentRow(instance->report), c.rowAfter);
+    EXPECT_EQ(gvReportCurrentColumn(instance->report), c.columnAfter);
+  }
+  g_heardFrom = nullptr;
+}
+
 TEST_F(Keys, FocusNotificationsComeOnceAndNotForTheControlsOwnChildren) {
   ASSERT_NO_FATAL_FAILURE(Open());
   HWND child = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window,
@@ -297,6 +361,52 @@ TEST_F(Keys, EditorChangeRaises2316WithTheTextUnlessTheEngineSetsIt) {
   EXPECT_EQ(Count(GV_NOTIFY_EDIT_CHANGED), 1);
   instance->editWindow = nullptr;
   DestroyWindow(edit);
+}
+
+// A host that moves the editor's caret when it hears of an edit (-1: leaves it).
+HWND g_caretEditor = nullptr;
+int g_caretTo = -1;
+int g_editsHeard = 0;
+LRESULT CALLBACK MoveCaretOnEdit(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) != GV_NOTIFY_EDIT_CHANGED) return 0;
+  ++g_editsHeard;
+  if (g_caretEditor && g_caretTo >= 0) SendMessageW(g_caretEditor, EM_SETSEL, g_caretTo, g_caretTo);
+  return 0;
+}
+
+TEST_F(Keys, TheCaretStaysAfterTheTypedCharacterWhateverTheHostDidWithIt) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  gvSetHostCallback(instance, MoveCaretOnEdit, 0);
+  instance->eventMask |= 0x40000000u;  // the host hears of edits
+  ASSERT_EQ(gvReportSetCurrentCell(instance->report, 1, 2), 0);
+  SetFocus(window);
+  UpdateWindow(window);
+  kxsupport::PumpMessages();
+  HWND editor = gvReportEditControlWindow(instance->report);
+  ASSERT_NE(editor, nullptr);
+  g_caretEditor = editor;
+  const struct {
+    const char* name;
+    int caretTo;
+  } cases[] = {{"the host leaves the caret", -1}, {"the host moves it to the start", 0}, {"and to the end", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowTextW(editor, L"ab");
+    SendMessageW(editor, EM_SETSEL, 1, 1);
+    g_caretTo = c.caretTo;
+    g_editsHeard = 0;
+    SendMessageW(editor, WM_CHAR, L'x', 1);
+    g_caretTo = -1;
+    EXPECT_EQ(g_editsHeard, 1);
+    wchar_t text[8] = {};
+    GetWindowTextW(editor, text, 8);
+    EXPECT_STREQ(text, L"axb");
+    DWORD start = 0, end = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u);
+  }
+  g_caretEditor = nullptr;
 }
 
 TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
