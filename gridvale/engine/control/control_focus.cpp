@@ -199,6 +199,7 @@ LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
   HWND window = window_;
   DWORD start = 0, end = 0;
   SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const LRESULT firstShown = SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
   const std::wstring text = windowText(editor);
   const wchar_t* columnName = column->head.name;
   if (!columnName && instance->rowData) columnName = instance->rowData->columns[column->columnNumber].name;
@@ -213,8 +214,15 @@ LRESULT GVGridvaleCtrl::EditChanged(HWND editor) {
   // the same editor at the same cell.
   int32_t rowAfter = -1;
   if (start == end && gvKeysCurrentColumn(instance, &rowAfter) == column && rowAfter == row &&
-      gvReportEditControlWindow(report_) == editor)
-    SendMessageW(editor, EM_SETSEL, start, end);
+      gvReportEditControlWindow(report_) == editor) {
+    // An editor the handler left as it was (its text, caret and scrolling) has its caret
+    // there already: setting it again would only ask the window server to move the caret.
+    DWORD startAfter = 0, endAfter = 0;
+    SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&startAfter), reinterpret_cast<LPARAM>(&endAfter));
+    if (startAfter != start || endAfter != end || SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0) != firstShown ||
+        windowText(editor) != text)
+      SendMessageW(editor, EM_SETSEL, start, end);
+  }
   return 0;
 }
 
