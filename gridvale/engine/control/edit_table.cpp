@@ -495,6 +495,15 @@ bool makePlainEditColumn(GVInstance* instance, GVColumnGobRecord* column) {
   return true;
 }
 
+// True when the window is a system edit whose margins are both nought already: setting
+// them again would make it lay its text out anew and ask the window server for its caret.
+// Another class (which may not answer the question) always has them set.
+bool marginsCleared(HWND window) {
+  wchar_t name[8] = {};
+  if (GetClassNameW(window, name, 8) != 4 || lstrcmpiW(name, L"edit") != 0) return false;
+  return SendMessageW(window, EM_GETMARGINS, 0, 0) == 0;
+}
+
 }  // namespace
 
 int gvEditEntryCount(const GVInstance* instance) {
@@ -717,7 +726,8 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
     else MoveWindow(window, rect.left, rect.top, rect.right - rect.left, height, FALSE);
     service->SetRedraw(1);
   }
-  if (!(entry->editCode & kCodeRich)) SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  if (!(entry->editCode & kCodeRich) && !marginsCleared(window))
+    SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   if ((instance->stateFlags & GV_STATE_EDITOR_HIDDEN) && IsWindowVisible(instance->window)) {
     ShowWindow(window, SW_SHOWNA);
     instance->stateFlags &= ~GV_STATE_EDITOR_HIDDEN;

@@ -126,6 +126,35 @@ TEST_F(Editors, PlainEditShowsTheItemOverTheCellAndTakesTheFocus) {
   EXPECT_EQ(GetDlgCtrlID(editor), instance->currentEdit + 10);
 }
 
+TEST_F(Editors, ThePlacedEditorHasNoMarginsWhateverSetThemMeanwhile) {
+  HWND editor = Edit(1, kName);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(SendMessageW(editor, EM_GETMARGINS, 0, 0), 0);
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {"margins of its own", EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(5, 7)},
+      {"a left margin only", EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(3, 0)},
+      {"a new font with its own margins", WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageW(editor, c.message, c.wParam, c.lParam);
+    if (c.message == EM_SETMARGINS) {
+      EXPECT_NE(SendMessageW(editor, EM_GETMARGINS, 0, 0), 0);
+    }
+    // Placed again over the same cell, and over another.
+    ASSERT_EQ(Edit(1, kName), editor);
+    EXPECT_EQ(SendMessageW(editor, EM_GETMARGINS, 0, 0), 0);
+    SendMessageW(editor, c.message, c.wParam, c.lParam);
+    ASSERT_EQ(Edit(2, kName), editor);
+    EXPECT_EQ(SendMessageW(editor, EM_GETMARGINS, 0, 0), 0);
+  }
+}
+
 TEST_F(Editors, PlainEditTypesWithinItsLimitInItsCaseAndIsAccepted) {
   HWND editor = Edit(1, kName);
   ASSERT_NE(editor, nullptr);
