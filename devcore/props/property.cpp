@@ -61,6 +61,70 @@ void CKX_Property::ReportChanged() {
 
 // ---- IKX_Property.
 
+// ---- State changes on a page not drawn.
+//
+// A page whose list has its drawing off (or lies under a hidden window) shows nothing of
+// what changes on it, and is drawn whole when it shows again. There a window's enabled or
+// hidden state is set in its style alone: EnableWindow and ShowWindow would add only the
+// messages that draw it again or move the focus and the mouse away, each a round trip to
+// the window system. Windows holding the focus or the mouse take the usual way.
+
+HWND CKX_Property::StaticLabel() const {
+  HWND label = nullptr;
+  if (!labelRow_ || FAILED(labelRow_->GetLastWindow(&label)) || !label) return nullptr;
+  wchar_t name[8] = {};
+  return GetClassNameW(label, name, 8) && _wcsicmp(name, L"static") == 0 ? label : nullptr;
+}
+
+bool CKX_Property::HoldsInput(std::initializer_list<HWND> windows) {
+  GUITHREADINFO input{};
+  input.cbSize = sizeof(input);
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &input)) return true;
+  for (HWND window : windows) {
+    if (!window) continue;
+    for (HWND held : {input.hwndFocus, input.hwndCapture})
+      if (held && (held == window || IsChild(window, held))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+void SetStyleBit(HWND window, DWORD bit, bool on) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const DWORD wanted = on ? style | bit : style & ~bit;
+  if (wanted != style) SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(wanted));
+}
+
+}  // namespace
+
+bool CKX_Property::EnableUnseen(int enable) {
+  HWND partner = nullptr;
+  if (!parent_ || IsWindowVisible(parent_) || !StateInStyle(&partner)) return false;
+  HWND label = StaticLabel();
+  if (labelRow_ && !label) return false;
+  // Disabling takes the focus and the mouse from a window: one holding them goes the usual way.
+  if (!enable && HoldsInput({editor_, partner, label})) return false;
+  for (HWND window : {editor_, partner, label})
+    if (window) SetStyleBit(window, WS_DISABLED, !enable);
+  return true;
+}
+
+bool CKX_Property::HideUnseen() {
+  if (!parent_ || IsWindowVisible(parent_)) return false;
+  HWND label = StaticLabel();
+  if ((labelRow_ && !label) || HoldsInput({editor_, label})) return false;
+  // The label row keeps its own record of being shown.
+  auto* labelRow = dynamic_cast<CKX_Property*>(labelRow_);
+  if (labelRow_ && (!labelRow || labelRow->editor_ != label)) return false;
+  if (labelRow) {
+    SetStyleBit(label, WS_VISIBLE, false);
+    labelRow->visible_ = 0;
+  }
+  SetStyleBit(editor_, WS_VISIBLE, false);
+  return true;
+}
+
 STDMETHODIMP CKX_Property::SetVisible(int show) {
   show = show ? 1 : 0;
   if (show == visible_) return S_OK;
@@ -71,6 +135,11 @@ STDMETHODIMP CKX_Property::SetVisible(int show) {
     visible_ = 0;
   } else if (!editor_) {
     visible_ = show;
+    return S_OK;
+  }
+  if (!show && LabelShown(0) == 0 && HideUnseen()) {
+    visible_ = 0;
+    if (list_) list_->OnPropertyVisibilityChanged(this, 0);
     return S_OK;
   }
   if (labelRow_) {
@@ -95,6 +164,10 @@ STDMETHODIMP CKX_Property::GetVisible(int* shown) {
 STDMETHODIMP CKX_Property::SetEnabled(int enable) {
   if (!editor_) {
     disablePending_ = enable ? 0 : 1;
+    return S_OK;
+  }
+  if (EnableUnseen(enable)) {
+    if (list_) list_->OnPropertyEnabled(this, enable ? 1 : 0);
     return S_OK;
   }
   EnableWindow(editor_, enable ? TRUE : FALSE);

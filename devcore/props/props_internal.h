@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -226,6 +227,13 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   virtual int LabelShown(int show) const { return show; }
   // A drop-down editor's move: the label first, the window as tall as its list.
   HRESULT MoveDropDown(int x, int y, int width, int labelsOnTop);
+  // Whether the editor draws its enabled state from its style alone, and the window that
+  // takes the state with it (or null); such a row's state changes in the styles while its
+  // page is not drawn (see SetEnabled).
+  virtual bool StateInStyle(HWND* partner) const {
+    *partner = nullptr;
+    return false;
+  }
 
   SyIdeContext* context_ = nullptr;
   HWND parent_ = nullptr;
@@ -250,6 +258,16 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   int deferred_ = 0;
 
  private:
+  // The label's window, when it is a plain static text (null otherwise).
+  HWND StaticLabel() const;
+  // Whether one of the windows holds the focus or the mouse (asked of the system once).
+  static bool HoldsInput(std::initializer_list<HWND> windows);
+  // The enabled state set in the windows' styles, without the messages that would only
+  // draw them again: false (nothing changed) when the page is drawn now or a window of the
+  // row cannot take it so.
+  bool EnableUnseen(int enable);
+  // The row's windows hidden in their styles, as above.
+  bool HideUnseen();
   LONG references_ = 1;
 };
 

@@ -157,6 +157,10 @@ class CKX_SingleChoiceProperty : public CKX_Property {
   // Removes every item (and its value).
   void ClearItems();
 
+ protected:
+  // A drop-down list draws its state from its style; its list takes the state with it.
+  bool StateInStyle(HWND* partner) const override;
+
  private:
   HWND EditField() const;
   ListPartOf<CKX_SingleChoiceProperty> listPart_;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -403,6 +405,177 @@ TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
   held->Release();
   for (IKX_Property* row : rows) row->Release();
   list->Release();
+}
+
+// What a window draws of itself (frame and client, children left out), pixel by pixel.
+std::vector<uint32_t> Picture(HWND window) {
+  RECT box{};
+  GetWindowRect(window, &box);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return {};
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<uint32_t> pixels;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    std::fill_n(static_cast<uint32_t*>(bits), static_cast<size_t>(width) * height, 0x00FF00FFu);
+    SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + static_cast<size_t>(width) * height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  return pixels;
+}
+
+// A row's windows: its field, its label and a drop-down's list (null where it has none).
+std::vector<HWND> WindowsOf(IKX_Property* row) {
+  const HWND field = FieldOf(row);
+  HWND label = nullptr;
+  IKX_PropertyControl* control = nullptr;
+  if (row && SUCCEEDED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) && control) {
+    IKX_Property* labelRow = nullptr;
+    if (SUCCEEDED(control->GetLabel(&labelRow)) && labelRow) {
+      label = FieldOf(labelRow);
+      labelRow->Release();
+    }
+    control->Release();
+  }
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof(parts);
+  const HWND dropped = field && GetComboBoxInfo(field, &parts) ? parts.hwndList : nullptr;
+  return {field, label, dropped};
+}
+
+// Rows disabled, enabled, hidden and shown again while the list's drawing is off end as
+// the same calls leave them with drawing on: every window of theirs (a drop-down's list
+// too) with the same shown and enabled styles, the rows answering the same, each shown
+// window drawing the same picture, the rows below in the same places. A field that holds
+// the focus gives it up as it does with drawing on.
+TEST_F(PropsTest, RowsChangedWhileDrawingIsOffEndAsWithDrawingOn) {
+  ShowWindow(frame_, SW_SHOW);
+  SetFocus(frame_);
+  const wchar_t* const names[] = {L"choice", L"text", L"shown", L"last"};
+  const wchar_t* const descriptions[] = {L"Style=SingleChoice\tItems=Number|String\tLabel=Type:",
+                                         L"Style=EditText\tLabel=Message:", L"Style=StaticText\tLabel=Name:",
+                                         L"Style=EditText\tLabel=Last:"};
+  // One list changed with its drawing off, one with it on.
+  IKX_PropertyList* lists[2] = {NewList(), NewList()};
+  ASSERT_TRUE(lists[0] && lists[1]);
+  std::vector<IKX_Property*> rows[2];
+  for (int l = 0; l < 2; ++l) {
+    for (size_t i = 0; i < std::size(names); ++i) {
+      Text named(names[i]), description(descriptions[i]);
+      IKX_Property* row = nullptr;
+      ASSERT_EQ(lists[l]->AddProperty(named.object, description.object, &row), S_OK) << i;
+      rows[l].push_back(row);
+    }
+    Text number(L"Number"), typed(L"typed"), shown(L"shown text");
+    ASSERT_EQ(rows[l][0]->SetValueAsString(number.object), S_OK);
+    ASSERT_EQ(rows[l][1]->SetValueAsString(typed.object), S_OK);
+    ASSERT_EQ(rows[l][2]->SetValueAsString(shown.object), S_OK);
+  }
+  const auto change = [&](const std::function<void(std::vector<IKX_Property*>&)>& step) {
+    ASSERT_EQ(lists[0]->SetRedraw(0), S_OK);
+    step(rows[0]);
+    ASSERT_EQ(lists[0]->SetRedraw(1), S_OK);
+    step(rows[1]);
+    kxsupport::PumpMessages();
+  };
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (size_t i = 0; i < std::size(names); ++i) {
+      int visible[2] = {-1, -1}, enabled[2] = {-1, -1};
+      for (int l = 0; l < 2; ++l) {
+        EXPECT_EQ(rows[l][i]->GetVisible(&visible[l]), S_OK);
+        EXPECT_EQ(rows[l][i]->GetEnabled(&enabled[l]), S_OK);
+      }
+      EXPECT_EQ(visible[0], visible[1]) << i;
+      EXPECT_EQ(enabled[0], enabled[1]) << i;
+      EXPECT_EQ(RowTop(rows[0][i]), RowTop(rows[1][i])) << i;
+      const std::vector<HWND> windows[2] = {WindowsOf(rows[0][i]), WindowsOf(rows[1][i])};
+      for (size_t w = 0; w < windows[0].size(); ++w) {
+        ASSERT_EQ(windows[0][w] != nullptr, windows[1][w] != nullptr) << i << " " << w;
+        if (!windows[0][w]) continue;
+        const LONG bits = WS_VISIBLE | WS_DISABLED;
+        EXPECT_EQ(GetWindowLongW(windows[0][w], GWL_STYLE) & bits, GetWindowLongW(windows[1][w], GWL_STYLE) & bits)
+            << i << " " << w;
+        if (IsWindowVisible(windows[0][w])) {
+          const std::vector<uint32_t> picture = Picture(windows[0][w]);
+          EXPECT_FALSE(picture.empty()) << i << " " << w;
+          EXPECT_TRUE(picture == Picture(windows[1][w])) << i << " " << w;
+        }
+      }
+    }
+  };
+  const HWND choice = FieldOf(rows[0][0]);
+  ASSERT_NE(choice, nullptr);
+  const std::vector<uint32_t> enabledPicture = Picture(choice);
+  same("as made");
+
+  change([](std::vector<IKX_Property*>& r) {
+    r[0]->SetEnabled(0);
+    r[1]->SetEnabled(0);
+    r[2]->SetEnabled(0);
+  });
+  same("disabled");
+  EXPECT_FALSE(IsWindowEnabled(choice));
+  EXPECT_FALSE(IsWindowEnabled(WindowsOf(rows[0][0])[2]));
+  EXPECT_TRUE(Picture(choice) != enabledPicture);
+  change([](std::vector<IKX_Property*>& r) {
+    r[0]->SetEnabled(1);
+    r[1]->SetEnabled(1);
+    r[2]->SetEnabled(1);
+  });
+  same("enabled again");
+  EXPECT_TRUE(Picture(choice) == enabledPicture);
+
+  change([](std::vector<IKX_Property*>& r) {
+    r[1]->SetVisible(0);
+    r[2]->SetVisible(0);
+  });
+  same("hidden");
+  EXPECT_FALSE(IsWindowVisible(FieldOf(rows[0][1])));
+  EXPECT_NE(RowTop(rows[0][3]), -1);
+  change([](std::vector<IKX_Property*>& r) {
+    r[1]->SetVisible(1);
+    r[2]->SetVisible(1);
+  });
+  same("shown again");
+
+  // The focus in the field changed: it leaves the field in both lists.
+  for (const auto& step : std::vector<std::function<void(IKX_Property*)>>{
+           [](IKX_Property* row) { row->SetEnabled(0); }, [](IKX_Property* row) { row->SetVisible(0); }}) {
+    for (int l = 0; l < 2; ++l) {
+      const HWND field = FieldOf(rows[l][0]);
+      SetFocus(field);
+      ASSERT_EQ(GetFocus(), field);
+      if (l == 0) {
+        ASSERT_EQ(lists[0]->SetRedraw(0), S_OK);
+      }
+      step(rows[l][0]);
+      if (l == 0) {
+        ASSERT_EQ(lists[0]->SetRedraw(1), S_OK);
+      }
+      EXPECT_NE(GetFocus(), field) << l;
+      // Where the focus goes then is the window system's; the rows are compared without it.
+      SetFocus(frame_);
+    }
+    same("with the focus");
+    change([](std::vector<IKX_Property*>& r) {
+      r[0]->SetEnabled(1);
+      r[0]->SetVisible(1);
+    });
+    same("back");
+  }
+  for (int l = 0; l < 2; ++l) {
+    for (IKX_Property* row : rows[l]) row->Release();
+    lists[l]->Release();
+  }
 }
 
 // Drawing turned off and on again: a list on the screen has its window's drawing off in

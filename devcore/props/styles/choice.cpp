@@ -119,6 +119,18 @@ STDMETHODIMP CKX_SingleChoiceProperty::CreateEditor() {
   return S_OK;
 }
 
+bool CKX_SingleChoiceProperty::StateInStyle(HWND* partner) const {
+  *partner = nullptr;
+  // A field one types in keeps a state of its own; an open list is the field.
+  if (!editor_ || listBox_ || editable_) return false;
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof(parts);
+  if (!GetComboBoxInfo(editor_, &parts) || !parts.hwndList || SendMessageW(editor_, CB_GETDROPPEDSTATE, 0, 0))
+    return false;
+  *partner = parts.hwndList;
+  return true;
+}
+
 HRESULT CKX_SingleChoiceProperty::AddItem(const std::wstring& text, int select) {
   if (!editor_) {
     items_.push_back(text);
