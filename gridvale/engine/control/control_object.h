@@ -232,6 +232,12 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int32_t InActivation() const { return inActivation_; }
   int32_t ScrollMode() const { return scrollMode_; }
   int32_t FocusStyle() const { return focusStyle_; }
+  // While a window paint draws into its off-screen buffer: when the rectangle lies wholly in
+  // what that paint draws, it is copied to the window again once the picture is complete and
+  // true is returned; false otherwise (no such paint, or a part outside it), when the caller
+  // invalidates it instead. The current cell's editor leaves its old place this way when the
+  // paint moves it, with no second paint of that place (control_paint.cpp).
+  bool RecopyAfterPaint(const RECT& rect);
 
  private:
   // Computes the first and last tab index in the detail band once.
@@ -314,6 +320,13 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   POINT dragAnchor_ = {0, 0};   // where it began
   WPARAM dragKeys_ = 0;         // the button-down's MK_SHIFT and MK_CONTROL
   bool selecting_ = false;      // the cell selection follows the drag
+
+  // --- the window paint going on (control_paint.cpp) ---
+  // Copies the rectangles RecopyAfterPaint took (from the first) from the buffer to the window.
+  void Recopy(HDC buffer, int first);
+  HRGN paintedRegion_ = nullptr;  // what the buffered window paint going on draws, else null
+  RECT recopy_[4] = {};           // the rectangles to copy again after it
+  int recopyCount_ = 0;
 };
 
 // The wheel state block of a control window (14 bytes, the instance's wheelState).

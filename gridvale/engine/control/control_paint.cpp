@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "control/control_object.h"
 #include "control/paint_service.h"
 #include "core/instance.h"
@@ -270,8 +272,15 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
       }
     }
 
+    // A window paint of one pane into the buffer, copied as it is: a place the editor
+    // leaves during it is copied again from the finished buffer (RecopyAfterPaint).
+    const HRGN outerPainted = paintedRegion_;
+    const int outerRecopies = recopyCount_;
+    const bool recopies = buffered && !callerDC && !split && !(GetLayout(target.dc) & LAYOUT_RTL);
+    paintedRegion_ = recopies ? region : nullptr;
     if (report) gvPaintReport(report, &context);
     const bool live = gvIsLiveInstance(in, window) != 0;
+    if (live) paintedRegion_ = outerPainted;
     if (split) {
       if (context.updateRegion != region) DeleteObject(context.updateRegion);
       context.updateRegion = region;
@@ -310,15 +319,42 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
       if (mirrored) SetLayout(target.dc, 0), SetLayout(draw, 0);
       BitBlt(target.dc, 0, 0, display.cx, display.cy, draw, 0, 0, SRCCOPY);
       if (mirrored) SetLayout(target.dc, targetLayout), SetLayout(draw, drawLayout);
+      if (recopyCount_ > outerRecopies) Recopy(draw, outerRecopies);
       // The caller's context keeps the clip it came with.
       if (callerDC) SelectClipRgn(callerDC, callerHadClip ? callerClip : nullptr);
       if (callerClip) DeleteObject(callerClip);
     }
+    if (live) recopyCount_ = outerRecopies;
   }
   target.End();
   DeleteObject(region);
   if (oldBatch) GdiSetBatchLimit(oldBatch);
   return 0;
+}
+
+bool GVGridvaleCtrl::RecopyAfterPaint(const RECT& rect) {
+  if (!paintedRegion_ || recopyCount_ >= static_cast<int>(std::size(recopy_)) || rect.right <= rect.left ||
+      rect.bottom <= rect.top)
+    return false;
+  HRGN outside = CreateRectRgnIndirect(&rect);
+  if (!outside) return false;
+  const int rest = CombineRgn(outside, outside, paintedRegion_, RGN_DIFF);
+  DeleteObject(outside);
+  if (rest != NULLREGION) return false;
+  recopy_[recopyCount_++] = rect;
+  return true;
+}
+
+void GVGridvaleCtrl::Recopy(HDC buffer, int first) {
+  // A context of the window as it is now, its children where the paint left them: the
+  // paint's own context may keep the clip of the children where they stood when it began.
+  HDC dc = GetDC(window_);
+  if (!dc) return;
+  for (int i = first; i < recopyCount_; ++i) {
+    const RECT& r = recopy_[i];
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, buffer, r.left, r.top, SRCCOPY);
+  }
+  ReleaseDC(window_, dc);
 }
 
 int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) { return Resized(width, height, sizeType, false); }

@@ -698,7 +698,12 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   HWND window = entry->editWindow;
   const int fontHeight = std::max<int>(1, instance->charHeight);
   if (memcmp(&rect, &instance->editRect, sizeof(RECT)) != 0) {
-    if (instance->editRect.left != -1 && instance->renderer)
+    // The place the editor leaves shows the cells under it: copied again from the paint
+    // going on where that paint draws all of it, else painted anew.
+    GVGridvaleCtrl* control = nullptr;
+    if (instance->editRect.left != -1 && instance->renderer &&
+        !(gvControlOfInstance(instance, &control) && control->Window() == instance->window &&
+          control->RecopyAfterPaint(instance->editRect)))
       instance->renderer->InvalidateRect(instance->window, &instance->editRect, FALSE);
     instance->editRect = rect;
     service->SetRedraw(0);

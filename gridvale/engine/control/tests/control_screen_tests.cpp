@@ -1,10 +1,12 @@
 // kx_add_test: SCREEN
 // A control window painted on a real screen (Wine's X11 driver on Xvfb): the pixels the
-// window shows equal those WM_PRINTCLIENT paints of the same report.
+// window shows equal those WM_PRINTCLIENT paints of the same report, also where the current
+// cell's editor was before Tab moved it on.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 
 namespace {
@@ -79,6 +81,63 @@ TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
   int different = 0;
   for (int y = 0; y < client.cy; ++y)
     for (int x = 0; x < client.cx; ++x) different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+}
+
+// The current cell's editor moved on by Tab: the place it left shows the cell under it, as
+// WM_PRINTCLIENT paints that cell.
+TEST(ControlScreen, ThePlaceTheEditorLeavesShowsTheCellUnderIt) {
+  if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0 && GetSystemMetrics(SM_CXSCREEN) <= 1)
+    GTEST_SKIP() << "no screen";
+  painttest::Source source;
+  source.columns = L"column=(type=char(20) name=a dbname=\"a\") column=(type=char(20) name=b dbname=\"b\")";
+  source.rows = L"\"Ada\" \"Brook\" \"Cyril\" \"Dora\"";
+  source.sections =
+      L"column(band=detail id=1 x=\"4\" y=\"2\" height=\"16\" width=\"100\" name=a tabsequence=10"
+      L" font.face=\"Tahoma\" font.height=\"-10\")\r\n"
+      L"column(band=detail id=2 x=\"120\" y=\"2\" height=\"16\" width=\"100\" name=b tabsequence=20"
+      L" font.face=\"Tahoma\" font.height=\"-10\")\r\n";
+  Control control(source, 300, 160);
+  ASSERT_TRUE(control.ok()) << std::string(control.error.begin(), control.error.end());
+  SetWindowPos(control.parent, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(control.parent);
+  SetFocus(control.window);
+  ASSERT_EQ(gvReportSetCurrentCell(control.instance->report, 2, 1), 0);
+  settle(control.window);
+  HWND editor = gvReportEditControlWindow(control.instance->report);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(IsWindowVisible(editor));
+  RECT left = {};
+  GetWindowRect(editor, &left);
+  MapWindowPoints(nullptr, control.window, reinterpret_cast<POINT*>(&left), 2);
+  ASSERT_LT(left.left, 100);
+
+  SendMessageW(editor, WM_KEYDOWN, VK_TAB, 1);
+  SendMessageW(editor, WM_KEYUP, VK_TAB, 0xC0000001);
+  settle(control.window);
+  ASSERT_EQ(gvReportCurrentColumn(control.instance->report), 2);
+  RECT now = {};
+  GetWindowRect(gvReportEditControlWindow(control.instance->report), &now);
+  MapWindowPoints(nullptr, control.window, reinterpret_cast<POINT*>(&now), 2);
+  ASSERT_GE(now.left, left.right);  // the editor is over the next cell
+
+  const SIZE client = control.Client();
+  Dib screen(client.cx, client.cy);
+  HDC windowDC = GetDC(control.window);
+  ASSERT_NE(windowDC, nullptr);
+  ASSERT_TRUE(BitBlt(screen.dc(), 0, 0, client.cx, client.cy, windowDC, 0, 0, SRCCOPY));
+  ReleaseDC(control.window, windowDC);
+  Dib printed(client.cx, client.cy);
+  control.Print(printed);
+  screen.WriteBmp(resultFile(L"control_screen_left_editor.bmp"));
+  // The cell shows its text ("Cyril" on the white report) where the editor was.
+  int inked = 0, different = 0;
+  for (int y = left.top; y < left.bottom; ++y)
+    for (int x = left.left; x < left.right; ++x) {
+      inked += printed.Pixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+      different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
+    }
+  EXPECT_GT(inked, 10);
   EXPECT_EQ(different, 0);
 }
 
