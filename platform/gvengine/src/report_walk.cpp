@@ -688,7 +688,12 @@ struct GveWalk {
       const std::wstring& attribute = *attributeNames[id];
       if (SharesDefault(attribute)) {
         groupWords[id] = GroupOf(attribute);
-        groupNumbers[id] = groupsByWord.emplace(groupWords[id], groupsByWord.size()).first->second;
+        const auto [group, made] = groupsByWord.try_emplace(groupWords[id], groupsByWord.size());
+        groupNumbers[id] = group->second;
+        if (made) {
+          const bool head = HeadWord(groupWords[id]);
+          groupHeads.push_back({head, head ? HeadHash(groupWords[id].data(), groupWords[id].size()) : 0});
+        }
       }
     }
     return groupWords[id];
@@ -697,6 +702,13 @@ struct GveWalk {
   // group (made with the word).
   std::vector<size_t> groupNumbers;
   std::map<std::wstring, size_t> groupsByWord;
+  // By group number: whether its word is a HeadWord, and then the word's HeadHash (made with
+  // the word, so that a line's heads are searched without reading the word again).
+  struct GroupHead {
+    bool head;
+    uint32_t hash;
+  };
+  std::vector<GroupHead> groupHeads;
   // How the item's line gives the attribute's group: 1 in no way read here (its answer is
   // the item's own), 2 it names nothing of the group (the kind's default), from 3 the number
   // of the group's text in the line (the same text gives the same answers for one kind). The
@@ -707,17 +719,18 @@ struct GveWalk {
     if (word.empty()) return 1;
     const size_t group = groupNumbers[id];
     if (group >= item.groupKeys.size()) item.groupKeys.resize(groupsByWord.size(), 0);
-    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word);
+    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word, groupHeads[group]);
     return item.groupKeys[group];
   }
   // The group's text in the line: every "NAME=VALUE" of the group in line order, each value
   // a quoted text or a plain word, as the source spells it; 1 when some value is neither.
-  uint32_t MakeGroupKey(Item& item, const std::wstring& word) {
-    if (!ItemLineNames(item, word)) return 2;
-    if (!HeadWord(word)) return 1;
+  uint32_t MakeGroupKey(Item& item, const std::wstring& word, const GroupHead& group) {
+    if (!group.head) return LineNames(item.line, word) ? 1 : 2;
+    const LineHead* first = FirstHead(item, word, group.hash);
+    if (!first) return 2;
     const std::wstring& line = item.line;
     std::vector<size_t> starts;
-    for (const LineHead* head = FirstHead(item, word); head; head = NextHead(item, word, head)) {
+    for (const LineHead* head = first; head; head = NextHead(item, word, head)) {
       // A name inside a quoted value is text, not the group's: such a line is not read here.
       if (head->quoted) return 1;
       starts.push_back(head->start);
@@ -745,21 +758,17 @@ struct GveWalk {
     }
     return groupTexts.try_emplace(std::move(key), static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
   }
-  // LineNames over the item's line, through the heads of its names for a word they answer.
-  static bool ItemLineNames(Item& item, const std::wstring& word) {
-    if (!HeadWord(word)) return LineNames(item.line, word);
-    return FirstHead(item, word) != nullptr;
-  }
   // The heads of the item's line that spell WORD (a HeadWord), in line order of equal hashes.
   static bool SpellsWord(const Item& item, const LineHead& head, const std::wstring& word) {
     return head.length == word.size() && item.line.compare(head.start, head.length, word) == 0;
   }
-  static const LineHead* FirstHead(Item& item, const std::wstring& word) {
+  // The first of them, found by the word's HeadHash: LineNames over the item's line for a
+  // HeadWord, through the heads of its names.
+  static const LineHead* FirstHead(Item& item, const std::wstring& word, uint32_t hash) {
     if (!item.headsMade) {
       item.heads = LineHeads(item.line);
       item.headsMade = true;
     }
-    const uint32_t hash = HeadHash(word.data(), word.size());
     auto found = std::lower_bound(item.heads.begin(), item.heads.end(), hash,
                                   [](const LineHead& head, uint32_t h) { return head.hash < h; });
     for (; found != item.heads.end() && found->hash == hash; ++found)
