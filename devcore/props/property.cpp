@@ -195,12 +195,28 @@ STDMETHODIMP CKX_Property::SetFocus() {
 
 STDMETHODIMP CKX_Property::SetValueAsString(IKcString* value) {
   if (!editor_) return SetPendingValue(value);
+  emptyPending_ = 0;
   SetWindowTextW(editor_, Text(value).c_str());
   return S_OK;
 }
 
+void CKX_Property::EmptyLater() {
+  if (!editor_) return;
+  emptyPending_ = 1;
+  // As emptied: nothing typed before is left to commit.
+  SendMessageW(editor_, EM_SETMODIFY, FALSE, 0);
+}
+
+void CKX_Property::EmptyNow() {
+  if (!emptyPending_) return;
+  StringHandle empty(L"");
+  SetValueAsString(empty.get());
+  emptyPending_ = 0;
+}
+
 STDMETHODIMP CKX_Property::GetValueAsString(IKcString** value) {
   if (!value) return E_INVALIDARG;
+  if (emptyPending_ && editor_) return NewString(std::wstring(), value);
   if (!editor_ && valuePending_) return NewString(Text(pending_), value);
   return NewString(editor_ ? WindowText(editor_) : std::wstring(), value);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kxcommon/kc_theme.h"
+#include "props/row_styles.h"
 #include "ui/service_object.h"
 
 namespace kxdv::props {
@@ -385,9 +386,25 @@ IKX_Property* CKX_PropertyList::TakeSpare(Group* group, size_t at, const std::ws
   if (group->contentHeight == 0) group->contentHeight = kTopMargin + kBottomMargin;
   group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
   PlaceRow(group, group->rows[at]);
-  // As a row made now: no value, enabled; showing it moves the rows below it down.
+  // As a row made now: no value, enabled; showing it moves the rows below it down. While
+  // drawing is off, the field is emptied only if no value is set before it is on again.
   IKcString* value = nullptr;
-  if (SUCCEEDED(row->GetValueAsString(&value)) && value) {
+  // Only the list's own text rows read their value as EmptyLater leaves it.
+  IKX_PropertyControl* taken = group->rows[at].control;
+  CKX_Property* own = dynamic_cast<CKX_EditTextProperty*>(taken);
+  if (!own) own = dynamic_cast<CKX_StaticTextProperty*>(taken);
+  bool kept = false;
+  if (own && placementHeld_) {
+    try {
+      emptyLater_.reserve(emptyLater_.size() + 1);
+      own->EmptyLater();
+      own->AddRef();
+      emptyLater_.push_back(own);
+      kept = true;
+    } catch (...) {
+    }
+  }
+  if (!kept && SUCCEEDED(row->GetValueAsString(&value)) && value) {
     if (!Text(value).empty()) {
       StringHandle empty(L"");
       row->SetValueAsString(empty.get());
@@ -402,6 +419,7 @@ IKX_Property* CKX_PropertyList::TakeSpare(Group* group, size_t at, const std::ws
 }
 
 void CKX_PropertyList::FreeGroups() {
+  EmptyHeldRows();
   // The spare rows' windows are on the pages.
   FreeSpares();
   // A row that goes may move the focus, and the page then reports on other rows'
@@ -1340,7 +1358,17 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
   return S_OK;
 }
 
+void CKX_PropertyList::EmptyHeldRows() {
+  std::vector<CKX_Property*> rows;
+  rows.swap(emptyLater_);
+  for (CKX_Property* row : rows) {
+    row->EmptyNow();
+    row->Release();
+  }
+}
+
 void CKX_PropertyList::PlaceHeldRows() {
+  EmptyHeldRows();
   placementHeld_ = 0;
   for (auto& group : groups_) {
     if (group->placeLater && group.get() != current_) LayoutPage(group.get());

@@ -273,6 +273,10 @@ class CKX_PropertyList final : public IKX_PropertyList,
   int placementHeld_ = 0;
   // Rows taken out while drawing was off, newest last.
   std::vector<SpareRow> spares_;
+  // Spare rows shown again while drawing is off whose fields are emptied when it is on
+  // again, unless a value is set before (one reference each).
+  std::vector<CKX_Property*> emptyLater_;
+  void EmptyHeldRows();
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

@@ -191,6 +191,13 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   STDMETHODIMP SetPendingValue(IKcString* value) override;
   STDMETHODIMP ApplyPendingState() override;
 
+  // The row shows an empty value from now on, as a row just made does; its field is
+  // emptied when it is next set, or by EmptyNow when nothing sets it before (the list,
+  // while its drawing is off, empties a row it shows again so: a value set then takes the
+  // field at once).
+  void EmptyLater();
+  void EmptyNow();
+
   // IKX_PropertyControl.
   STDMETHODIMP Create(HWND parent, HWND after, int x, int y, int* width, int* height, IKcString* name, int labelsOnTop,
                       IKcPropBag* bag, IKX_PropertyListWindow* list, IKX_Property** out) override;
@@ -256,6 +263,8 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   int valuePending_ = 0;
   int disablePending_ = 0;
   int deferred_ = 0;
+  // The value is empty, its field not emptied yet (see EmptyLater).
+  int emptyPending_ = 0;
 
  private:
   // The label's window, when it is a plain static text (null otherwise).

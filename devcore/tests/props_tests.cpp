@@ -407,6 +407,97 @@ TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
   list->Release();
 }
 
+// A row shown again in its windows while drawing is off holds nothing of its last value:
+// with no value set before drawing is on again its field is empty then, and a value set
+// meanwhile is in the field; in both the field holds nothing typed to commit, and the
+// rows below stand as in a list whose first row was made with that value.
+TEST_F(PropsTest, ARowPutBackWhileDrawingIsOffShowsOnlyTheValueSetSince) {
+  ShowWindow(frame_, SW_SHOW);
+  const struct {
+    const char* what;
+    const wchar_t* style;
+    const wchar_t* set;  // the value set while drawing is off, or null
+  } cases[] = {
+      {"text, nothing set", L"EditText", nullptr},
+      {"text, a value set", L"EditText", L"set anew"},
+      {"static, nothing set", L"StaticText", nullptr},
+      {"static, a value set", L"StaticText", L"a value long enough to take more than one line of the field it is in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring first = std::wstring(L"Order=1\tStyle=") + c.style;
+    const auto add = [&](IKX_PropertyList* list, const wchar_t* name, const wchar_t* description) {
+      Text named(name), described(description);
+      IKX_Property* row = nullptr;
+      EXPECT_EQ(list->AddProperty(named.object, described.object, &row), S_OK);
+      return row;
+    };
+    // Where the second row stands below a first row made with the value.
+    IKX_PropertyList* fresh = NewList();
+    ASSERT_NE(fresh, nullptr);
+    IKX_Property* made = add(fresh, L"first", first.c_str());
+    IKX_Property* below = add(fresh, L"second", L"Style=EditText");
+    ASSERT_TRUE(made && below);
+    if (c.set) {
+      Text value(c.set);
+      ASSERT_EQ(made->SetValueAsString(value.object), S_OK);
+    }
+    const int expectedTop = RowTop(below);
+    made->Release();
+    below->Release();
+    fresh->Release();
+
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    IKX_Property* row = add(list, L"first", first.c_str());
+    IKX_Property* second = add(list, L"second", L"Style=EditText");
+    ASSERT_TRUE(row && second);
+    const HWND field = FieldOf(row);
+    Text old(L"the value before, long enough to take more than one line of the field it is in");
+    ASSERT_EQ(row->SetValueAsString(old.object), S_OK);
+    SendMessageW(field, EM_SETMODIFY, TRUE, 0);
+    // Out while drawing is off, a row of another kind in its place, then the row put back
+    // (with a value set) while drawing is off again.
+    const auto replace = [&](const wchar_t* description) {
+      ASSERT_EQ(list->RemoveProperty(row, 1), S_OK);
+      row->Release();
+      row = add(list, L"first", description);
+      ASSERT_NE(row, nullptr);
+    };
+    ASSERT_EQ(list->SetRedraw(0), S_OK);
+    replace(L"Order=1\tStyle=Number");
+    ASSERT_EQ(list->SetRedraw(1), S_OK);
+    ASSERT_EQ(list->SetRedraw(0), S_OK);
+    replace(first.c_str());
+    ASSERT_EQ(FieldOf(row), field);
+    IKcString* read = nullptr;
+    ASSERT_EQ(row->GetValueAsString(&read), S_OK);
+    EXPECT_EQ(Of(read), L"");
+    if (read) read->Release();
+    if (c.set) {
+      Text value(c.set);
+      ASSERT_EQ(row->SetValueAsString(value.object), S_OK);
+    }
+    ASSERT_EQ(list->SetRedraw(1), S_OK);
+    kxsupport::PumpMessages();
+    wchar_t shown[256] = {};
+    GetWindowTextW(field, shown, 256);
+    EXPECT_EQ(std::wstring(shown), c.set ? c.set : L"");
+    read = nullptr;
+    ASSERT_EQ(row->GetValueAsString(&read), S_OK);
+    EXPECT_EQ(Of(read), c.set ? c.set : L"");
+    if (read) read->Release();
+    EXPECT_EQ(SendMessageW(field, EM_GETMODIFY, 0, 0), 0);
+    owner_.changes = 0;
+    row->Commit();
+    EXPECT_EQ(owner_.changes, 0);
+    EXPECT_EQ(RowTop(second), expectedTop);
+    row->Release();
+    second->Release();
+    list->Release();
+  }
+}
+
 // What a window draws of itself (frame and client, children left out), pixel by pixel.
 std::vector<uint32_t> Picture(HWND window) {
   RECT box{};

@@ -63,6 +63,7 @@ void CKX_StaticTextProperty::FitLines() {
 
 STDMETHODIMP CKX_StaticTextProperty::SetValueAsString(IKcString* value) {
   if (!editor_ || mode_ != 0) return CKX_Property::SetValueAsString(value);
+  emptyPending_ = 0;
   SetWindowTextW(editor_, Text(value).c_str());
   FitLines();
   return S_OK;
