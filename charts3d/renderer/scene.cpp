@@ -18,10 +18,12 @@ struct ScreenVertex {
 };
 constexpr DWORD kScreenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-void drawMesh(IDirect3DDevice9* device, const ChartMesh& mesh) {
+void drawMesh(Session& session, const ChartMesh& mesh) {
+  IDirect3DDevice9* device = session.device();
   KX_CHECK(device->SetTransform(D3DTS_WORLD, &mesh.transform_));
   KX_CHECK(device->SetMaterial(&mesh.material_));
   KX_CHECK(mesh.mesh_->DrawSubset(0));
+  session.drawIssued();
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ void Chart::renderScene() {
       for (int k = 0, kn = partCount(s, i); k < kn; ++k) {
         ChartMesh* mesh = itemMesh(s, i, k);
         if (!mesh->mesh_) continue;
-        if (mesh->material_.Specular.a > kOpaqueAlpha) drawMesh(dev, *mesh);
+        if (mesh->material_.Specular.a > kOpaqueAlpha) drawMesh(*session_, *mesh);
         else translucent.push_back(*mesh);
       }
   if (translucent.size() >= 2) {
@@ -127,7 +129,7 @@ void Chart::renderScene() {
     KX_CHECK(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, true));
     KX_CHECK(dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA));
     KX_CHECK(dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA));
-    for (const ChartMesh& mesh : translucent) drawMesh(dev, mesh);
+    for (const ChartMesh& mesh : translucent) drawMesh(*session_, mesh);
     KX_CHECK(dev->SetRenderState(D3DRS_ALPHABLENDENABLE, false));
   }
   if (gridLinesOnTop()) drawGridLines();

@@ -64,6 +64,7 @@ Session::~Session() {
   for (int i = 7; i >= 0; --i) unitTriangles_[i].Reset();
   unitSquare_.Reset();
   unitCylinder_.Reset();
+  releaseMarks();
   target_.Reset();
   device_.Reset();
   direct3d_.Reset();
@@ -125,6 +126,7 @@ void Session::createTarget() {
 void Session::checkDevice() {
   HRESULT result = device_->TestCooperativeLevel();
   if (result == D3D_OK) return;
+  releaseMarks();
   target_.Reset();
   for (int attempt = 0;; ++attempt) {
     if (attempt == kResetAttempts) KX_FAIL(result, "device()->Reset(&presentation_)");
@@ -137,6 +139,39 @@ void Session::checkDevice() {
     }
   }
   createTarget();
+}
+
+void Session::releaseMarks() {
+  marks_[0].Reset();
+  marks_[1].Reset();
+  nextMark_ = drawsSinceMark_ = 0;
+  marksMade_ = markPending_ = false;
+}
+
+void Session::drawIssued() {
+  if (++drawsSinceMark_ < kDrawsPerWait) return;
+  drawsSinceMark_ = 0;
+  if (!marksMade_) {
+    marksMade_ = true;
+    if (FAILED(device_->CreateQuery(D3DQUERYTYPE_EVENT, marks_[0].GetAddressOf())) ||
+        FAILED(device_->CreateQuery(D3DQUERYTYPE_EVENT, marks_[1].GetAddressOf()))) {
+      marks_[0].Reset();
+      marks_[1].Reset();
+    }
+  }
+  if (!marks_[0]) return;
+  marks_[nextMark_]->Issue(D3DISSUE_END);
+  nextMark_ ^= 1;
+  if (!markPending_) {
+    markPending_ = true;
+    return;
+  }
+  // S_FALSE while the device is still short of the mark; a lost device answers an error and
+  // ends the wait (the next call's device check recovers it). The queued work is handed on
+  // once: a flush at every look would break it into needless pieces.
+  IDirect3DQuery9* mark = marks_[nextMark_].Get();
+  if (mark->GetData(nullptr, 0, D3DGETDATA_FLUSH) != S_FALSE) return;
+  while (mark->GetData(nullptr, 0, 0) == S_FALSE) SwitchToThread();
 }
 
 ComPtr<ID3DXMesh> Session::unitCylinder() {

@@ -46,6 +46,13 @@ class Session {
   const MeshShape& meshShape(ID3DXMesh* mesh);
   // Recovers a lost device; gives up after 10 seconds with the last result.
   void checkDevice();
+  // Counts a draw call issued. After every kDrawsPerWait draws the device is asked to mark the
+  // point reached, and the caller waits until the mark before it has been passed: the work the
+  // device holds queued stays within two runs of draws, so that a frame of many large meshes
+  // cannot fill the driver's memory (on a software rasteriser in a 32-bit process, up to the
+  // point where its surfaces and further devices can no longer be made).
+  static constexpr int kDrawsPerWait = 32;
+  void drawIssued();
 
   D3DPRESENT_PARAMETERS presentation_{};
   unsigned savedControlWord_ = 0;
@@ -56,10 +63,19 @@ class Session {
  private:
   void createDevice(D3DDEVTYPE type);
   void createTarget();
+  void releaseMarks();
 
   ComPtr<IDirect3D9> direct3d_;
   ComPtr<IDirect3DDevice9> device_;
   ComPtr<IDirect3DSurface9> target_;
+  // The two marks of drawIssued, the one to issue next, and the draws since the last mark;
+  // marksMade_ is set once they were made, or found unavailable (then no draw waits), and
+  // markPending_ once the mark a wait is for has been issued.
+  ComPtr<IDirect3DQuery9> marks_[2];
+  int nextMark_ = 0;
+  int drawsSinceMark_ = 0;
+  bool marksMade_ = false;
+  bool markPending_ = false;
   ComPtr<ID3DXMesh> unitCylinder_;
   ComPtr<ID3DXMesh> unitSquare_;
   ComPtr<ID3DXMesh> unitTriangles_[8];

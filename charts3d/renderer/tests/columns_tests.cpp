@@ -250,6 +250,55 @@ TEST_F(Renderer, TilesMeetWithoutSeams) {
   }
 }
 
+// 600 columns of the 20,000-face unit cylinder in one frame: the picture holds them all, and
+// the driver still has room for another device afterwards, which draws a chart of its own.
+TEST_F(Renderer, AFrameOfManyColumnsLeavesRoomForAnotherDevice) {
+  constexpr int kSeries = 12, kItems = 50;
+  KXCHART3D_CHART chart =
+      api_->CreateColumnChart(session_, kSeries, -100, 100, 100, 4, 6, -50, 50, kSeries, -150, 150, kItems, 4, 0);
+  ASSERT_NE(chart, nullptr) << api_->lastError();
+  charts_.push_back(chart);
+  for (int s = 0; s < kSeries; ++s) {
+    ASSERT_EQ(api_->CreateColumnChartSeries(chart, s + 1, kItems, -50 + 100.0f / (kSeries + 1) * (s + 1), 0), S_OK);
+    for (int i = 0; i < kItems; ++i)
+      ASSERT_EQ(api_->CreateColumn(chart, s + 1, i + 1, -150 + 6 * (i + 0.5f), 100, 20 + (s * 7 + i * 13) % 180,
+                                   s % 2 ? kBlue : kRed, 255, nullptr, nullptr, 0),
+                S_OK)
+          << api_->lastError();
+  }
+  ASSERT_EQ(api_->SetView(chart, -20 * 2 * 3.1415927f / 360, -20 * 2 * 3.1415927f / 360, 30), S_OK);
+  ASSERT_EQ(api_->SetBkColor(chart, RGB(255, 255, 255)), S_OK);
+  Dib dense(640, 480, RGB(0, 255, 0));
+  ASSERT_EQ(api_->ShowChart(chart, dense.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  dense.WriteBmp(resultFile(L"kxchart3d_many_columns.bmp"));
+  int red = 0, blue = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      red += reddish(dense.Pixel(x, y)) ? 1 : 0;
+      blue += bluish(dense.Pixel(x, y)) ? 1 : 0;
+    }
+  EXPECT_GT(red, 5000);
+  EXPECT_GT(blue, 5000);
+  EXPECT_GT(dense.Count(RGB(255, 255, 255), 0, 0, 640, 480), 640 * 480 / 10);
+  EXPECT_EQ(dense.Count(RGB(0, 0, 0), 0, 0, 640, 480), 0);
+
+  KXCHART3D_SESSION other = api_->CreateSession();
+  ASSERT_NE(other, nullptr) << api_->lastError();
+  KXCHART3D_CHART small = api_->CreateColumnChart(other, 1, -100, 100, 100, 40, 20, -50, 50, 1, -150, 150, 3, 4, 0);
+  ASSERT_NE(small, nullptr) << api_->lastError();
+  EXPECT_EQ(api_->CreateColumnChartSeries(small, 1, 3, 0, 0), S_OK);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(api_->CreateColumn(small, 1, i + 1, -150 + 75.0f * (i + 1), 100, 60.0f * (i + 1), kRed, 255, nullptr,
+                                 nullptr, 0),
+              S_OK);
+  EXPECT_EQ(api_->SetView(small, -20 * 2 * 3.1415927f / 360, -20 * 2 * 3.1415927f / 360, 30), S_OK);
+  EXPECT_EQ(api_->SetBkColor(small, RGB(255, 255, 255)), S_OK);
+  Dib dib(640, 480, RGB(0, 255, 0));
+  EXPECT_EQ(api_->ShowChart(small, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  EXPECT_EQ(runs(dib, reddish).size(), 3u);
+  EXPECT_EQ(api_->DestroySession(other), S_OK);
+}
+
 TEST_F(Renderer, HitsNameTheSeriesAndItemUnderThePoint) {
   KXCHART3D_CHART chart = columns({{30, 60, 90}, {80, 50, 20}});
   Dib dib(640, 480, RGB(255, 255, 255));
