@@ -1,7 +1,8 @@
 // A 3D Column graph of 12 series over 50 categories at 800x600 drawn by kxchart3d through
 // the engine's Direct3D bridge (the chart built again each time), against a plain loop on a
 // Direct3D device made as the renderer makes its own: the same 600 cylinders lit by one
-// light, in the same 640 x 480 tiles, each read back into a DIB (goal: under 1.3). Then
+// light, in the same 640 x 480 tiles (as many as cover the graph's plot area, where the
+// renderer shows the chart), each read back into a DIB (goal: under 1.3). Then
 // 1,000 hit tests of the shown chart through bgrObjectAtPoint against casting the same
 // number of rays at every face of 600 cylinders with D3DXIntersectTri (goal: under 0.3).
 // Direct3D needs Wine's X11 driver: ./kx bench runs this program on its X display.
@@ -11,6 +12,7 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +111,8 @@ struct Plain {
   std::vector<D3DXMATRIX> worlds;
   std::vector<D3DMATERIAL9> materials;
   kxsupport::Dib* picture = nullptr;
+  // The tiles across and down over the plot area, and the picture's point of the first.
+  int tilesX = 1, tilesY = 1, left = 0, top = 0;
 };
 
 Plain& ThePlain() {
@@ -169,60 +173,88 @@ Plain& ThePlain() {
       }
     }
     q.picture = new kxsupport::Dib(kWidth, kHeight, RGB(0, 0, 0));
+    // The renderer centres its tiles on the plot area of the graph's last layout.
+    BGRDRAWAREASRECORD areas{};
+    if (bgrGetDrawAreas(TheGraph().graph, &areas) == 0 && areas.width[9] > 0 && areas.height[9] > 0) {
+      q.tilesX = (areas.width[9] + kTileWidth - 1) / kTileWidth;
+      q.tilesY = (areas.height[9] + kTileHeight - 1) / kTileHeight;
+      q.left = areas.x[9] - (q.tilesX * kTileWidth - areas.width[9]) / 2;
+      q.top = areas.y[9] - (q.tilesY * kTileHeight - areas.height[9]) / 2;
+    } else {
+      q.tilesX = (kWidth + kTileWidth - 1) / kTileWidth;
+      q.tilesY = (kHeight + kTileHeight - 1) / kTileHeight;
+    }
     return q;
   }();
   return p;
 }
 
-void PlainLoop(benchmark::State& state) {
-  Plain& p = ThePlain();
+void DrawPlain(Plain& p) {
   IDirect3DDevice9* dev = p.device;
   D3DXVECTOR3 eye(-250, 250, -700), at(0, 0, 0), up(0, 1, 0);
   D3DXMATRIX view;
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  for (auto _ : state) {
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Specular = {0.2f, 0.2f, 0.2f, 0.2f};
-    light.Direction = D3DXVECTOR3(250, -250, 700);
-    dev->SetLight(0, &light);
-    dev->LightEnable(0, TRUE);
-    dev->SetRenderState(D3DRS_LIGHTING, TRUE);
-    dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
-    dev->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
-    dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    dev->SetTransform(D3DTS_VIEW, &view);
-    // Four tiles of 640 x 480 cover the picture: each sees its part of the scene.
-    for (int ty = 0; ty * kTileHeight < kHeight; ++ty) {
-      for (int tx = 0; tx * kTileWidth < kWidth; ++tx) {
-        D3DXMATRIX projection;
-        const float l = -kWidth / 2.0f + tx * kTileWidth, t = kHeight / 2.0f - ty * kTileHeight;
-        D3DXMatrixOrthoOffCenterLH(&projection, l, l + kTileWidth, t - kTileHeight, t, 1, 2000);
-        dev->SetTransform(D3DTS_PROJECTION, &projection);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(255, 255, 255), 1, 0);
-        dev->BeginScene();
-        for (size_t k = 0; k < p.worlds.size(); ++k) {
-          dev->SetTransform(D3DTS_WORLD, &p.worlds[k]);
-          dev->SetMaterial(&p.materials[k]);
-          p.cylinder->DrawSubset(0);
-        }
-        dev->EndScene();
-        IDirect3DSurface9* back = nullptr;
-        dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-        const RECT whole = {0, 0, kTileWidth, kTileHeight};
-        dev->StretchRect(back, &whole, p.target, &whole, D3DTEXF_NONE);
-        back->Release();
-        dev->GetRenderTargetData(p.target, p.flat);
-        HDC surface = nullptr;
-        if (SUCCEEDED(p.flat->GetDC(&surface))) {
-          BitBlt(p.picture->dc(), tx * kTileWidth, ty * kTileHeight, kTileWidth, kTileHeight, surface, 0, 0, SRCCOPY);
-          p.flat->ReleaseDC(surface);
-        }
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Specular = {0.2f, 0.2f, 0.2f, 0.2f};
+  light.Direction = D3DXVECTOR3(250, -250, 700);
+  dev->SetLight(0, &light);
+  dev->LightEnable(0, TRUE);
+  dev->SetRenderState(D3DRS_LIGHTING, TRUE);
+  dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+  dev->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  dev->SetTransform(D3DTS_VIEW, &view);
+  // The tiles of 640 x 480 over the plot area: each sees its part of the scene.
+  for (int ty = 0; ty < p.tilesY; ++ty) {
+    for (int tx = 0; tx < p.tilesX; ++tx) {
+      D3DXMATRIX projection;
+      const float l = -p.tilesX * kTileWidth / 2.0f + tx * kTileWidth,
+                  t = p.tilesY * kTileHeight / 2.0f - ty * kTileHeight;
+      D3DXMatrixOrthoOffCenterLH(&projection, l, l + kTileWidth, t - kTileHeight, t, 1, 2000);
+      dev->SetTransform(D3DTS_PROJECTION, &projection);
+      dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(255, 255, 255), 1, 0);
+      dev->BeginScene();
+      for (size_t k = 0; k < p.worlds.size(); ++k) {
+        dev->SetTransform(D3DTS_WORLD, &p.worlds[k]);
+        dev->SetMaterial(&p.materials[k]);
+        p.cylinder->DrawSubset(0);
+      }
+      dev->EndScene();
+      IDirect3DSurface9* back = nullptr;
+      dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+      const RECT whole = {0, 0, kTileWidth, kTileHeight};
+      dev->StretchRect(back, &whole, p.target, &whole, D3DTEXF_NONE);
+      back->Release();
+      dev->GetRenderTargetData(p.target, p.flat);
+      HDC surface = nullptr;
+      if (SUCCEEDED(p.flat->GetDC(&surface))) {
+        BitBlt(p.picture->dc(), p.left + tx * kTileWidth, p.top + ty * kTileHeight, kTileWidth, kTileHeight, surface, 0,
+               0, SRCCOPY);
+        p.flat->ReleaseDC(surface);
       }
     }
-    GdiFlush();
   }
+  GdiFlush();
+}
+
+void PlainLoop(benchmark::State& state) {
+  Plain& p = ThePlain();
+  for (auto _ : state) DrawPlain(p);
+}
+
+// The pixels of a picture in a colour of its own: neither white, black nor grey.
+int Coloured(const kxsupport::Dib& picture) {
+  int count = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const COLORREF c = picture.Pixel(x, y);
+      const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}),
+                low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+      count += high - low > 60;
+    }
+  return count;
 }
 
 // Points spread over the plot of the shown graph.
@@ -301,7 +333,15 @@ int main(int argc, char** argv) {
                  bgrGetDirect3DStatus(s.graph, &loads, &charts, &held), loads, charts, held);
     return 1;
   }
-  ThePlain();
+  // A read-back that fails leaves a picture without the columns: a figure of it would time
+  // nothing.
+  DrawPlain(ThePlain());
+  if (Coloured(*s.picture) < 10000 || Coloured(*ThePlain().picture) < 10000) {
+    std::fprintf(stderr,
+                 "a picture lacks the columns (%d coloured pixels drawn by the renderer, %d by the plain loop)\n",
+                 Coloured(*s.picture), Coloured(*ThePlain().picture));
+    return 1;
+  }
   kxbench::RatioTable table;
   for (int run = 0; run < 5; ++run) {
     table.Add("chart3d/bridge", Bridge, 1)->Unit(benchmark::kMillisecond);
