@@ -69,6 +69,22 @@ struct RetrieveRecord {
   int ended = 0;
 };
 
+// The dialogs' records travel as their window property (what finds the dialog from
+// outside) and in the dialog's user slot, which the procedures read on every message: a
+// property is looked up by name in the window manager, the slot read in place.
+bool OpenRecord(HWND dialog, const wchar_t* name, void* record) {
+  if (!pgvDialogPropertyOpen(dialog, name, record)) return false;
+  SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+  return true;
+}
+
+void* RecordOf(HWND dialog) { return reinterpret_cast<void*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
+
+void CloseRecord(HWND dialog, const wchar_t* name) {
+  SetWindowLongPtrW(dialog, DWLP_USER, 0);
+  pgvDialogPropertyRemove(dialog, name);
+}
+
 bool Blank(const std::wstring& text) {
   for (wchar_t c : text)
     if (!iswspace(c)) return false;
@@ -212,8 +228,13 @@ void UpdateButtons(HWND dialog, CrosstabDialogRecord* record, bool focus) {
 void Initialize(HWND dialog, CrosstabDialogRecord* record) {
   pgvDragListsOpen(&record->lists, dialog, record->painter);
   if (!record->crosstab) return;
+  // The lists are filled with their redraw off: the dialog is not shown yet and paints them
+  // whole when it is.
   for (int id : {kColumns, kRows, kValues, kSource})
-    if (HWND list = GetDlgItem(dialog, id)) GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+    if (HWND list = GetDlgItem(dialog, id)) {
+      SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+      GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+    }
   HWND source = GetDlgItem(dialog, kSource);
   std::vector<std::wstring> names = SourceNames(record->crosstab);
   if (names.empty() && record->table)
@@ -231,19 +252,20 @@ void Initialize(HWND dialog, CrosstabDialogRecord* record) {
       if (HFONT handle = kxDrawGetFontHandle(painter->canvas, font))
         for (int id : {115, 116, 117})
           if (HWND text = GetDlgItem(dialog, id))
-            SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(handle), TRUE);
+            SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
   RECT client{};
   GetClientRect(GetDlgItem(dialog, kRows), &client);
   const long width = static_cast<long>(client.right) * 1000 / record->lists.pixelsPerInch;
-  const std::wstring widths = L"r1.width=" + std::to_wstring(width) + L" r3.x=" +
-                              std::to_wstring(1000 / record->lists.pixelsPerInch + width - 41);
-  for (int id : {kColumns, kRows, kValues, kSource}) {
-    HWND list = GetDlgItem(dialog, id);
-    pgvHideDropMarker(list);
-    if (id != kSource)
-      if (wchar_t* error = GveModifyWindow(list, widths.c_str())) GveFreeString(error);
-  }
+  // The markers hidden and, in the targets, sized in the same modify.
+  const std::wstring hidden = L"r1.visible=0 r2.visible=0 r3.visible=0";
+  const std::wstring sized = hidden + L" r1.width=" + std::to_wstring(width) + L" r3.x=" +
+                             std::to_wstring(1000 / record->lists.pixelsPerInch + width - 41);
+  for (int id : {kColumns, kRows, kValues, kSource})
+    if (wchar_t* error = GveModifyWindow(GetDlgItem(dialog, id), (id == kSource ? hidden : sized).c_str()))
+      GveFreeString(error);
   FillTargets(dialog, record);
+  for (int id : {kColumns, kRows, kValues, kSource})
+    if (HWND list = GetDlgItem(dialog, id)) SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   CheckDlgButton(dialog, kDynamic, (record->crosstab->flagByte & 0x40) ? BST_CHECKED : BST_UNCHECKED);
   UpdateButtons(dialog, record, false);
   KcDlgCenter(dialog);
@@ -734,7 +756,7 @@ extern "C" int32_t __stdcall pgvCrosstabRetrieve(GvPainterContext* painter, HWND
 extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<CrosstabDialogRecord*>(lparam);
-    if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return FALSE;
+    if (!OpenRecord(dialog, kProperty, record)) return FALSE;
     // Without its lists (the run time's list definitions missing) nothing could be dragged,
     // OK would never be enabled and, with the required flag, Cancel neither: the dialog
     // is refused before it shows.
@@ -747,12 +769,12 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
     Initialize(dialog, record);
     return TRUE;
   }
-  auto* record = static_cast<CrosstabDialogRecord*>(pgvDialogPropertyGet(dialog, kProperty));
+  auto* record = static_cast<CrosstabDialogRecord*>(RecordOf(dialog));
   if (!record) return FALSE;
   switch (message) {
     case WM_DESTROY:
       pgvDragListsClose(&record->lists);
-      pgvDialogPropertyRemove(dialog, kProperty);
+      CloseRecord(dialog, kProperty);
       return FALSE;
     case WM_SETCURSOR:
     case WM_MOUSEMOVE:
@@ -815,7 +837,7 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
 extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<RetrieveRecord*>(lparam);
-    if (!pgvDialogPropertyOpen(dialog, kRetrieveProperty, record)) return FALSE;
+    if (!OpenRecord(dialog, kRetrieveProperty, record)) return FALSE;
     KcDlgCenter(dialog);
     // Shown now (a modal dialog shows itself only once its queue is empty), the retrieval
     // starts from the queue.
@@ -823,7 +845,7 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
     PostMessageW(dialog, kStartRetrieval, 0, 0);
     return TRUE;
   }
-  auto* record = static_cast<RetrieveRecord*>(pgvDialogPropertyGet(dialog, kRetrieveProperty));
+  auto* record = static_cast<RetrieveRecord*>(RecordOf(dialog));
   if (!record) return FALSE;
   SyIdeContext* ide = record->painter ? record->painter->ide : nullptr;
   auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
@@ -858,7 +880,7 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
       }
       return FALSE;
     case WM_DESTROY:
-      pgvDialogPropertyRemove(dialog, kRetrieveProperty);
+      CloseRecord(dialog, kRetrieveProperty);
       return FALSE;
     default:
       return FALSE;
