@@ -128,36 +128,41 @@ void LineFields::Add(size_t at, size_t end) {
 template <bool kText>
 size_t LineFields::Split(const wchar_t* chars, size_t start, size_t size) {
   // The fields are the parts between TABs (of a text, form feeds too) that are not empty
-  // (the first starts right after the colon). Eight units are looked at a time; a mask
-  // has two bits a unit.
+  // (the first starts right after the colon). Sixteen units are looked at a time, each
+  // comparison packed into a mask of one bit a unit.
   const __m128i tab = _mm_set1_epi16(L'\t');
   const __m128i feed = _mm_set1_epi16(L'\f');
   const __m128i cr = _mm_set1_epi16(L'\r');
   const __m128i lf = _mm_set1_epi16(L'\n');
-  unsigned returns = 0;  // two for each carriage return
+  const auto mask = [](__m128i low, __m128i high, __m128i unit) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, unit), _mm_cmpeq_epi16(high, unit))));
+  };
+  // The carriage returns seen, up to two a block: only whether any but the line's last
+  // unit is one counts.
+  unsigned returns = 0;
   unsigned feeds = 0;
   size_t at = start;
   size_t end = size;
-  for (; at + 8 <= size; at += 8) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-    const unsigned breaks = kText ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, lf))) : 0u;
+  for (; at + 16 <= size; at += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at + 8));
+    const unsigned breaks = kText ? mask(low, high, lf) : 0u;
     // Only the units ahead of a line feed count.
     const unsigned before = breaks ? (breaks & (0u - breaks)) - 1 : 0xFFFFu;
-    const unsigned formFeeds =
-        kText ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, feed))) & before : 0u;
-    const unsigned carriageReturns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, cr))) & before;
-    if (carriageReturns) returns += static_cast<unsigned>(__builtin_popcount(carriageReturns));
+    const unsigned formFeeds = kText ? mask(low, high, feed) & before : 0u;
+    const unsigned carriageReturns = mask(low, high, cr) & before;
+    if (carriageReturns) returns += (carriageReturns & (carriageReturns - 1)) ? 2 : 1;
     feeds |= formFeeds;
-    unsigned separators = (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, tab))) & before) | formFeeds;
+    unsigned separators = (mask(low, high, tab) & before) | formFeeds;
     while (separators) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(separators));
-      separators &= ~(3u << bit);
-      const size_t stop = at + bit / 2;
+      const size_t stop = at + static_cast<unsigned>(__builtin_ctz(separators));
+      separators &= separators - 1;
       if (stop > start) Add(start, stop);
       start = stop + 1;
     }
     if (breaks) {
-      end = at + static_cast<unsigned>(__builtin_ctz(breaks)) / 2;
+      end = at + static_cast<unsigned>(__builtin_ctz(breaks));
       break;
     }
   }
@@ -168,7 +173,7 @@ size_t LineFields::Split(const wchar_t* chars, size_t start, size_t size) {
         end = at;
         break;
       }
-      returns += c == L'\r' ? 2 : 0;
+      returns += c == L'\r' ? 1 : 0;
       const bool feed = kText && c == L'\f';
       feeds |= feed;
       if (c != L'\t' && !feed) continue;
@@ -180,7 +185,7 @@ size_t LineFields::Split(const wchar_t* chars, size_t start, size_t size) {
   size_t last = end;
   if (kText && last > start && chars[last - 1] == L'\r') {
     --last;
-    returns -= 2;
+    --returns;
   }
   if (last > start) Add(start, last);
   returns_ = returns != 0;

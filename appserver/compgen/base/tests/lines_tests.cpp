@@ -144,6 +144,52 @@ TEST(ProjectLines, FieldsOfATextsLinesReadAsFromEachLine) {
   }
 }
 
+// The fields of random lines of every length up to 80 units (so that a separator, a
+// carriage return or the line feed falls on every place of the blocks a line is read in)
+// are the parts between TABs that are not empty, after the tag; a field's text has each
+// carriage return blanked (" " alone reads empty). Both ways of reading a line give them.
+TEST(ProjectLines, FieldsAreTheNonEmptyPartsBetweenTabs) {
+  std::mt19937 random(5);
+  const wchar_t units[] = {L'\t', L'\t', L'\f', L'\r', L'x', L'y', L'7', L' '};
+  for (int round = 0; round < 2000; ++round) {
+    std::wstring line;
+    const size_t length = static_cast<size_t>(round) % 81;
+    for (size_t i = 0; i < length; ++i) line += units[random() % std::size(units)];
+    const size_t tagLength = random() % 3;
+    // As read: form feeds are TABs, a carriage return ending the line is not part of it.
+    std::wstring read = line;
+    kxocg::TabsForFormFeeds(read);
+    if (!read.empty() && read.back() == L'\r') read.pop_back();
+    std::vector<std::wstring> expected;
+    std::wstring part;
+    for (size_t i = tagLength < read.size() ? tagLength : read.size(); i <= read.size(); ++i) {
+      if (i < read.size() && read[i] != L'\t') {
+        part += read[i];
+        continue;
+      }
+      if (!part.empty()) expected.push_back(part);
+      part.clear();
+    }
+    // Followed by a next line, so that the blocks read run past the line feed.
+    const std::wstring text = line + L"\n\tx\ty\r\n" + std::wstring(40, L'\t');
+    size_t at = 0;
+    const LineFields fromText(text, &at, tagLength);
+    const LineFields fromLine(read, tagLength);
+    ASSERT_EQ(at, line.size() + 1) << round;
+    for (const LineFields* fields : {&fromText, &fromLine}) {
+      ASSERT_EQ(fields->Count(), expected.size()) << round;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(fields->Raw(i), expected[i]) << round << " field " << i;
+        std::wstring blanked = expected[i];
+        for (wchar_t& c : blanked) c = c == L'\r' ? L' ' : c;
+        if (expected[i] == L" ") blanked.clear();
+        ASSERT_EQ(fields->Text(i), blanked) << round << " field " << i;
+        ASSERT_EQ(fields->TextView(i), blanked) << round << " field " << i;
+      }
+    }
+  }
+}
+
 TEST(ProjectLines, FieldReadsAsTextNumberFlagAndRest) {
   const std::wstring line = L"PROPERTY: \t-12\t1\t01\t42x\tone two\tthree\t\tfour";
   const LineFields fields(line, 9);
