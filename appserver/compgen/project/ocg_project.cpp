@@ -138,8 +138,9 @@ bool SameName(std::wstring_view a, const wchar_t* b) {
   return b[i] == 0;
 }
 
-// A hash of the name ignoring case: a rotation and a XOR a unit (a short chain of
-// dependent steps), then mixed once.
+// A hash of the name ignoring case: each unit as its folded value with the 0x20 bit set
+// (equal for units that fold alike, and one OR for ASCII), two units a step into a
+// rotation and a XOR (a short chain of dependent steps), then mixed once.
 uint32_t Mix(uint32_t hash) {
   hash ^= hash >> 16;
   hash *= 0x85EBCA6Bu;
@@ -147,26 +148,38 @@ uint32_t Mix(uint32_t hash) {
   return hash;
 }
 
+uint32_t Key(wchar_t c) { return static_cast<uint32_t>(c < 128 ? c : Fold(c)) | 0x20u; }
+
+uint32_t Step(uint32_t hash, uint32_t units) { return ((hash << 5) | (hash >> 27)) ^ units; }
+
 uint32_t NameHash(std::wstring_view name) {
   uint32_t hash = 0;
-  for (wchar_t c : name) hash = ((hash << 5) | (hash >> 27)) ^ Fold(c);
+  size_t i = 0;
+  for (; i + 2 <= name.size(); i += 2) hash = Step(hash, Key(name[i]) | Key(name[i + 1]) << 16);
+  if (i < name.size()) hash = Step(hash, Key(name[i]));
   return Mix(hash);
 }
 
 uint32_t NameHash(const wchar_t* name) {
   uint32_t hash = 0;
-  for (; *name; ++name) hash = ((hash << 5) | (hash >> 27)) ^ Fold(*name);
+  for (; name[0] && name[1]; name += 2) hash = Step(hash, Key(name[0]) | Key(name[1]) << 16);
+  if (name[0]) hash = Step(hash, Key(name[0]));
   return Mix(hash);
 }
 
 // The working state of one load: the project's components by object name (ignoring case,
-// in an open-addressed table of their indexes), which a PROPERTY: or COMPONENT: entry reads
+// in an open-addressed table of their indexes with their names' hashes, so that a probe
+// compares a name only where the hash is equal), which a PROPERTY: or COMPONENT: entry reads
 // into directly, and a scratch record for an entry of an object the project does not list
 // (read and dropped). Definitions list their components in the records' order, so the
 // record after the last one found is tried before the table.
 struct Working {
   KXGOCGServerInfo* info = nullptr;
-  std::vector<int32_t> slots;  // component index + 1, 0 for a free slot
+  struct Slot {
+    uint32_t hash;  // the name's
+    int32_t index;  // component index + 1, 0 for a free slot
+  };
+  std::vector<Slot> slots;
   std::vector<uint8_t> first;  // per component: 1 when no earlier record has its name
   int32_t next = 0;            // the component after the last one found
   KXGOCGComponentInfo scratch;
@@ -191,17 +204,20 @@ struct Working {
     const int32_t count = info->components ? info->componentCount : 0;
     size_t size = 16;
     while (size < static_cast<size_t>(count) * 2) size *= 2;
-    slots.assign(size, 0);
+    slots.assign(size, Slot{0, 0});
     first.assign(static_cast<size_t>(count), 0);
     for (int32_t i = 0; i < count; ++i) {
       const wchar_t* name = NameOf(info->components[i]);
       if (!name) continue;
-      size_t at = NameHash(name) & (size - 1);
+      const uint32_t hash = NameHash(name);
+      size_t at = hash & (size - 1);
       bool taken = false;  // the first record of a name keeps it
-      for (; slots[at]; at = (at + 1) & (size - 1))
-        if (SameName(name, NameOf(info->components[slots[at] - 1]))) taken = true;
+      for (; slots[at].index; at = (at + 1) & (size - 1)) {
+        taken = slots[at].hash == hash && SameName(name, NameOf(info->components[slots[at].index - 1]));
+        if (taken) break;
+      }
       if (taken) continue;
-      slots[at] = i + 1;
+      slots[at] = Slot{hash, i + 1};
       first[static_cast<size_t>(i)] = 1;
     }
   }
@@ -215,10 +231,12 @@ struct Working {
       }
     }
     const size_t mask = slots.size() - 1;
-    for (size_t at = NameHash(objectName) & mask; slots[at]; at = (at + 1) & mask) {
-      KXGOCGComponentInfo& component = info->components[slots[at] - 1];
+    const uint32_t hash = NameHash(objectName);
+    for (size_t at = hash & mask; slots[at].index; at = (at + 1) & mask) {
+      if (slots[at].hash != hash) continue;
+      KXGOCGComponentInfo& component = info->components[slots[at].index - 1];
       if (SameName(objectName, NameOf(component))) {
-        next = slots[at];
+        next = slots[at].index;
         return component;
       }
     }

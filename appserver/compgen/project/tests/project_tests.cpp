@@ -276,6 +276,23 @@ TEST_F(ProjectDefinition, PropertyLinesFindTheirRecordsInAnyOrder) {
   }
 }
 
+// Lines in the reverse of the records' order (so that each is looked up by its name) find
+// their records for names of every length from one to six units, in another case, and with
+// units beyond ASCII.
+TEST_F(ProjectDefinition, PropertyLinesFindRecordsByNamesOfAnyLength) {
+  const std::vector<const wchar_t*> names = {L"a",     L"ab",     L"abc",     L"abcd",
+                                             L"abcde", L"abcdef", L"\x00C4x", L"n_\x4E2D"};
+  const std::vector<const wchar_t*> lines = {L"n_\x4E2D", L"\x00C4x", L"ABCDEF", L"abcdE",
+                                             L"aBcD",     L"ABC",     L"aB",     L"A"};
+  std::wstring text = L"PROJVERS:3\r\n";
+  for (size_t i = 0; i < lines.size(); ++i)
+    text += std::wstring(L"PROPERTY:") + lines[i] + L"\tx\t0\t1\t" + std::to_wstring(i + 1) + L"\r\n";
+  Project p(names);
+  ASSERT_EQ(p.Load(text), 0) << text;
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(p.Component(static_cast<int>(i)).transactionType, static_cast<int32_t>(names.size() - i)) << i;
+}
+
 TEST_F(ProjectDefinition, NewProjectWritesEveryEmptyTextAsABlank) {
   Project p({L"n_one"});
   const std::wstring text = p.Saved();
