@@ -181,8 +181,14 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   HWND canvas = context->canvas;
   context->bandSelected = 0;
   context->currentControl = nullptr;
+  // A canvas that is not on the screen because a window above it is hidden (the layout view
+  // hides itself while it opens a report) paints nothing meanwhile, and ends with its own
+  // visible style as it began: its redraw is not switched off and on again, which under Wine
+  // costs about a third of a millisecond. A canvas that shows, or is hidden itself, is.
+  const bool holdRedraw =
+      canvas && (IsWindowVisible(canvas) || !(GetWindowLongW(canvas, GWL_STYLE) & static_cast<LONG>(WS_VISIBLE)));
   if (canvas) {
-    SendMessageW(canvas, WM_SETREDRAW, 0, 0);
+    if (holdRedraw) SendMessageW(canvas, WM_SETREDRAW, 0, 0);
     // Every record with every text it owns goes, the members' of a group included, then
     // the gobs, bands and layout columns.
     auto freeRecord = [&](KXDrawGob* gob) {
@@ -273,7 +279,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   }
   if (canvas) {
     kxDrawClearModified(canvas);
-    SendMessageW(canvas, WM_SETREDRAW, 1, 0);
+    if (holdRedraw) SendMessageW(canvas, WM_SETREDRAW, 1, 0);
     InvalidateRect(canvas, nullptr, TRUE);
     UpdateWindow(canvas);
   }
