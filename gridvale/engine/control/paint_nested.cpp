@@ -103,6 +103,46 @@ class RowsOnPages {
   std::vector<Moved> moved_;
 };
 
+// Keeps a child's screen and measuring fonts of the zoom it paints at through its layout.
+// A child without a window laid out for the preview (the way a report with nested children
+// shows them) lets its drawing objects go at the end of each layout, and every row it
+// painted made the same fonts again from the same descriptions. What the layout left made
+// of its own is kept in their place; the printer's fonts go as before.
+class FontsKept {
+ public:
+  explicit FontsKept(GVInstance* child) {
+    if ((child->stateFlags & (GV_STATE_PRINTING | GV_STATE_PRINT_PREVIEW)) != GV_STATE_PRINT_PREVIEW || child->window)
+      return;
+    const int32_t zoom = gvPaintZoom(child) * gvPaintPreviewZoom(child);
+    for (GVFontEntry* e = child->fontCache; e; e = e->next) {
+      if (e->zoom != zoom || (!e->screenFont && !e->measureFont)) continue;
+      kept_.push_back({e, e->screenFont, e->measureFont});
+      e->screenFont = nullptr;
+      e->measureFont = nullptr;
+    }
+  }
+  ~FontsKept() {
+    for (const Kept& k : kept_) {
+      putBack(&k.entry->screenFont, k.screen);
+      putBack(&k.entry->measureFont, k.measure);
+    }
+  }
+  FontsKept(const FontsKept&) = delete;
+  FontsKept& operator=(const FontsKept&) = delete;
+
+ private:
+  struct Kept {
+    GVFontEntry* entry;
+    HFONT screen, measure;
+  };
+  static void putBack(HFONT* slot, HFONT font) {
+    if (!font) return;
+    if (*slot) DeleteObject(font);
+    else *slot = font;
+  }
+  std::vector<Kept> kept_;
+};
+
 // Lays the child out on the parent's device and paints it into `box`.
 void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const RECT& box) {
   GVGridvale* report = child ? child->report : nullptr;
@@ -119,7 +159,10 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   GVNestedContext* context = gvNestedContextOf(child);
   if (page > 0 && context)
     context->pageStart = gvNestedPageY(parent, std::min<LONG>(box.top + report->HeaderHeight(), box.bottom));
-  gvRunLayout(report, pc->dc, 1);
+  {
+    FontsKept fonts(child);
+    gvRunLayout(report, pc->dc, 1);
+  }
 
   // What this paint shows of the box: on paper the part on this page.
   RECT shown = box;
