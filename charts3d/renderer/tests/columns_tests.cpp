@@ -250,37 +250,38 @@ TEST_F(Renderer, TilesMeetWithoutSeams) {
   }
 }
 
-// 600 columns of the 20,000-face unit cylinder in one frame: the picture holds them all, and
-// the driver still has room for another device afterwards, which draws a chart of its own.
+// 600 thin columns of the 20,000-face unit cylinder in one frame, laid out as the graph engine
+// lays out 12 series of 50 values: the picture holds them all, and the driver still has room
+// for another device afterwards, which draws a chart of its own.
 TEST_F(Renderer, AFrameOfManyColumnsLeavesRoomForAnotherDevice) {
-  constexpr int kSeries = 12, kItems = 50;
-  KXCHART3D_CHART chart =
-      api_->CreateColumnChart(session_, kSeries, -100, 100, 100, 4, 6, -50, 50, kSeries, -150, 150, kItems, 4, 0);
+  constexpr int kSeries = 12, kItems = 50, kWidth = 551, kHeight = 314;
+  KXCHART3D_CHART chart = api_->CreateColumnChart(session_, kSeries, -157, 157, 157, 1.37406f, 21.96f, -274.5f, 274.5f,
+                                                  kSeries, -275.5f, 275.5f, kItems, 5, 0);
   ASSERT_NE(chart, nullptr) << api_->lastError();
   charts_.push_back(chart);
   for (int s = 0; s < kSeries; ++s) {
-    ASSERT_EQ(api_->CreateColumnChartSeries(chart, s + 1, kItems, -50 + 100.0f / (kSeries + 1) * (s + 1), 0), S_OK);
+    ASSERT_EQ(api_->CreateColumnChartSeries(chart, s + 1, kItems, -255.5f + 44 * s, 0), S_OK);
     for (int i = 0; i < kItems; ++i)
-      ASSERT_EQ(api_->CreateColumn(chart, s + 1, i + 1, -150 + 6 * (i + 0.5f), 100, 20 + (s * 7 + i * 13) % 180,
+      ASSERT_EQ(api_->CreateColumn(chart, s + 1, i + 1, -273.5f + 11 * i, 157, 30 + (s * 7 + i * 13) % 90 * 3,
                                    s % 2 ? kBlue : kRed, 255, nullptr, nullptr, 0),
                 S_OK)
           << api_->lastError();
   }
-  ASSERT_EQ(api_->SetView(chart, -20 * 2 * 3.1415927f / 360, -20 * 2 * 3.1415927f / 360, 30), S_OK);
+  ASSERT_EQ(api_->SetView(chart, -0.349066f, 0.349066f, 2), S_OK);
   ASSERT_EQ(api_->SetBkColor(chart, RGB(255, 255, 255)), S_OK);
-  Dib dense(640, 480, RGB(0, 255, 0));
-  ASSERT_EQ(api_->ShowChart(chart, dense.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  Dib dense(kWidth, kHeight, RGB(0, 255, 0));
+  ASSERT_EQ(api_->ShowChart(chart, dense.dc(), 0, 0, kWidth, kHeight), S_OK) << api_->lastError();
   dense.WriteBmp(resultFile(L"kxchart3d_many_columns.bmp"));
   int red = 0, blue = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
       red += reddish(dense.Pixel(x, y)) ? 1 : 0;
       blue += bluish(dense.Pixel(x, y)) ? 1 : 0;
     }
-  EXPECT_GT(red, 5000);
-  EXPECT_GT(blue, 5000);
-  EXPECT_GT(dense.Count(RGB(255, 255, 255), 0, 0, 640, 480), 640 * 480 / 10);
-  EXPECT_EQ(dense.Count(RGB(0, 0, 0), 0, 0, 640, 480), 0);
+  EXPECT_GT(red, 2000);
+  EXPECT_GT(blue, 2000);
+  EXPECT_GT(dense.Count(RGB(255, 255, 255), 0, 0, kWidth, kHeight), kWidth * kHeight / 10);
+  EXPECT_EQ(dense.Count(RGB(0, 0, 0), 0, 0, kWidth, kHeight), 0);
 
   KXCHART3D_SESSION other = api_->CreateSession();
   ASSERT_NE(other, nullptr) << api_->lastError();
