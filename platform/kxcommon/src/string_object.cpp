@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -26,8 +27,10 @@ class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
   // The object with room for `length` units and the terminator; null without memory.
   static StringObject* allocate(size_t length) {
     if (length > static_cast<size_t>(INT_MAX - 1)) return nullptr;
-    // The text follows the object in the same block.
-    void* block = KcNew(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
+    // The text follows the object in the same block: a block of the global allocation
+    // (KcDelete frees it), taken without KcNew's zero fill, as the object sets every
+    // field and every unit.
+    void* block = std::malloc(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
     if (!block) return nullptr;
     auto* object = new (block) StringObject(length);
     object->text()[length] = L'\0';

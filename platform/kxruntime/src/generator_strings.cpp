@@ -2,22 +2,25 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 
 namespace {
 
-// The string objects' blocks: one global block holds the object and its first text.
-void* StringBlock(size_t bytes) { return KcNew(bytes); }
+// The string objects' blocks: one block of the global allocation (the C runtime's heap,
+// which KcNew and KcDelete use) holds the object and its first text. It is taken here,
+// without KcNew's zero fill and its call into kxcommon, as the object sets every field
+// and every unit.
+void* StringBlock(size_t bytes) { return std::malloc(bytes); }
 
-void FreeStringBlock(void* block) { KcDelete(block); }
+void FreeStringBlock(void* block) { std::free(block); }
 
 // A string object whose first text is kept in the same block, right after the object, so
 // that making one costs a single allocation; a text set or appended later moves into a
