@@ -238,6 +238,13 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
     }
     if (target.rect.left < 0) target.rect.left = 0;
     if (target.rect.top < 0) target.rect.top = 0;
+    // Nothing drawn past the buffer is shown: the part of the region beyond it (a caller's
+    // WM_PRINTCLIENT asks for at least 1024 x 1024 pixels) holds no object to draw.
+    if (buffered)
+      if (HRGN inside = CreateRectRgn(0, 0, display.cx, display.cy)) {
+        CombineRgn(region, region, inside, RGN_AND);
+        DeleteObject(inside);
+      }
 
     if (buffered && target.printClient) {
       const KcBackground background = backgroundOf(in);

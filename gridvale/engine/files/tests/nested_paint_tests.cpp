@@ -1,6 +1,7 @@
 // Nested reports painted on the screen again and again: a parent control whose rows each
 // hold a child report from a library, painted by WM_PRINTCLIENT into a DIB section, shows
-// the child's rows in every row's box, and the same pixels on every paint.
+// the child's rows in every row's box, and the same pixels on every paint, also into a
+// context taller than the control.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,14 @@ TEST(NestedPaint, EveryPaintShowsTheSameChildRowsInEveryBox) {
       for (int x = 0; x < kWidth; ++x) different += again.Pixel(x, y) != first.Pixel(x, y) ? 1 : 0;
     EXPECT_EQ(different, 0);
   }
+  // Into a context taller than the control: the control's picture, and nothing below it.
+  painttest::Dib tall(kWidth, 2 * kHeight);
+  nested.Print(tall);
+  int different = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) different += tall.Pixel(x, y) != first.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+  EXPECT_EQ(tall.CountNot(painttest::kFill, 0, kHeight, kWidth, 2 * kHeight), 0);
   DeleteFileW(library.c_str());
 }
 
