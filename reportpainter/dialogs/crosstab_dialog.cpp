@@ -228,13 +228,8 @@ void UpdateButtons(HWND dialog, CrosstabDialogRecord* record, bool focus) {
 void Initialize(HWND dialog, CrosstabDialogRecord* record) {
   pgvDragListsOpen(&record->lists, dialog, record->painter);
   if (!record->crosstab) return;
-  // The lists are filled with their redraw off: the dialog is not shown yet and paints them
-  // whole when it is.
   for (int id : {kColumns, kRows, kValues, kSource})
-    if (HWND list = GetDlgItem(dialog, id)) {
-      SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-      GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
-    }
+    if (HWND list = GetDlgItem(dialog, id)) GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
   HWND source = GetDlgItem(dialog, kSource);
   std::vector<std::wstring> names = SourceNames(record->crosstab);
   if (names.empty() && record->table)
@@ -264,8 +259,6 @@ void Initialize(HWND dialog, CrosstabDialogRecord* record) {
     if (wchar_t* error = GveModifyWindow(GetDlgItem(dialog, id), (id == kSource ? hidden : sized).c_str()))
       GveFreeString(error);
   FillTargets(dialog, record);
-  for (int id : {kColumns, kRows, kValues, kSource})
-    if (HWND list = GetDlgItem(dialog, id)) SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   CheckDlgButton(dialog, kDynamic, (record->crosstab->flagByte & 0x40) ? BST_CHECKED : BST_UNCHECKED);
   UpdateButtons(dialog, record, false);
   KcDlgCenter(dialog);
