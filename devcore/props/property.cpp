@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "props/props_internal.h"
 
@@ -110,19 +111,54 @@ bool CKX_Property::EnableUnseen(int enable) {
   return true;
 }
 
-bool CKX_Property::HideUnseen() {
+bool CKX_Property::HideUnseen(bool withLabel) {
   if (!parent_ || IsWindowVisible(parent_)) return false;
-  HWND label = StaticLabel();
-  if ((labelRow_ && !label) || HoldsInput({editor_, label})) return false;
+  HWND label = withLabel ? StaticLabel() : nullptr;
+  if ((withLabel && labelRow_ && !label) || HoldsInput({editor_, label})) return false;
   // The label row keeps its own record of being shown.
-  auto* labelRow = dynamic_cast<CKX_Property*>(labelRow_);
-  if (labelRow_ && (!labelRow || labelRow->editor_ != label)) return false;
+  auto* labelRow = withLabel ? dynamic_cast<CKX_Property*>(labelRow_) : nullptr;
+  if (withLabel && labelRow_ && (!labelRow || labelRow->editor_ != label)) return false;
   if (labelRow) {
     SetStyleBit(label, WS_VISIBLE, false);
     labelRow->visible_ = 0;
   }
   SetStyleBit(editor_, WS_VISIBLE, false);
   return true;
+}
+
+bool CKX_Property::HideKeepingLabel() {
+  if (!visible_ || deferred_ || !editor_ || !StaticLabel() || LabelShown(0) != 0 || !HideUnseen(false)) return false;
+  visible_ = 0;
+  if (list_) list_->OnPropertyVisibilityChanged(this, 0);
+  return true;
+}
+
+void CKX_Property::HideKeptLabel() {
+  IKX_Property* label = nullptr;
+  if (labelRow_ && SUCCEEDED(labelRow_->QueryInterface(IID_IKX_Property, reinterpret_cast<void**>(&label))) && label) {
+    label->SetVisible(0);
+    label->Release();
+  }
+}
+
+bool CKX_Property::SameLabelAs(const CKX_Property& other) const {
+  const HWND mine = StaticLabel(), theirs = other.StaticLabel();
+  if (!mine || !theirs || parent_ != other.parent_ || labelHeight_ != other.labelHeight_ ||
+      labelsOnTop_ != other.labelsOnTop_ || GetParent(mine) != GetParent(theirs))
+    return false;
+  RECT a{}, b{};
+  GetWindowRect(mine, &a);
+  GetWindowRect(theirs, &b);
+  const auto style = [](HWND window) { return GetWindowLongW(window, GWL_STYLE) & ~WS_VISIBLE; };
+  return EqualRect(&a, &b) && style(mine) == style(theirs) &&
+         GetWindowLongW(mine, GWL_EXSTYLE) == GetWindowLongW(theirs, GWL_EXSTYLE) &&
+         SendMessageW(mine, WM_GETFONT, 0, 0) == SendMessageW(theirs, WM_GETFONT, 0, 0) &&
+         WindowText(mine) == WindowText(theirs);
+}
+
+void CKX_Property::TradeLabels(CKX_Property& other) {
+  std::swap(labelRow_, other.labelRow_);
+  std::swap(labelHeight_, other.labelHeight_);
 }
 
 STDMETHODIMP CKX_Property::SetVisible(int show) {

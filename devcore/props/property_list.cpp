@@ -300,10 +300,19 @@ void CKX_PropertyList::FreeRecord(RowRecord& record) {
   record.control = nullptr;
 }
 
+void CKX_PropertyList::FreeSpare(SpareRow& spare) {
+  // A caller may still hold the row: it keeps no label shown.
+  if (spare.labelShown) {
+    spare.labelShown = 0;
+    if (auto* own = dynamic_cast<CKX_Property*>(spare.record.control)) own->HideKeptLabel();
+  }
+  FreeRecord(spare.record);
+}
+
 void CKX_PropertyList::FreeSpares() {
   std::vector<SpareRow> spares;
   spares.swap(spares_);
-  for (SpareRow& spare : spares) FreeRecord(spare.record);
+  for (SpareRow& spare : spares) FreeSpare(spare);
 }
 
 bool CKX_PropertyList::KeepSpare(Group* group, size_t index, RowRecord& record, const std::vector<HWND>& routes) {
@@ -334,12 +343,16 @@ bool CKX_PropertyList::KeepSpare(Group* group, size_t index, RowRecord& record, 
   } catch (...) {
     return false;
   }
-  // Out of the group already, the row hides without moving any other.
-  spares_.back().record.property->SetVisible(0);
+  // Out of the group already, the row hides without moving any other. Its label shows
+  // until drawing is on again: a row of the same label put in its place shows in it.
+  SpareRow& kept = spares_.back();
+  auto* own = dynamic_cast<CKX_Property*>(kept.record.control);
+  if (own && own->HideKeepingLabel()) kept.labelShown = 1;
+  else kept.record.property->SetVisible(0);
   if (spares_.size() > kSpareRows) {
-    RowRecord oldest = std::move(spares_.front().record);
+    SpareRow oldest = std::move(spares_.front());
     spares_.erase(spares_.begin());
-    FreeRecord(oldest);
+    FreeSpare(oldest);
   }
   return true;
 }
@@ -413,6 +426,18 @@ IKX_Property* CKX_PropertyList::TakeSpare(Group* group, size_t at, const std::ws
   }
   int enabled = 1;
   if (SUCCEEDED(row->GetEnabled(&enabled)) && !enabled) row->SetEnabled(1);
+  // A spare that left this place with its label shown, one that shows what this row's
+  // would, hands that label over: one label stays where two would be hidden and shown.
+  if (auto* shown = dynamic_cast<CKX_Property*>(taken)) {
+    for (SpareRow& other : spares_) {
+      auto* left =
+          other.labelShown && other.group == group ? dynamic_cast<CKX_Property*>(other.record.control) : nullptr;
+      if (!left || !left->SameLabelAs(*shown)) continue;
+      left->TradeLabels(*shown);
+      other.labelShown = 0;
+      break;
+    }
+  }
   row->SetVisible(1);
   row->AddRef();
   return row;
@@ -1291,9 +1316,9 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   // A spare that stood beside this row has lost its place.
   for (size_t i = spares_.size(); i-- > 0;) {
     if (spares_[i].before != record.control && spares_[i].after != record.control) continue;
-    RowRecord gone = std::move(spares_[i].record);
+    SpareRow gone = std::move(spares_[i]);
     spares_.erase(spares_.begin() + static_cast<long>(i));
-    FreeRecord(gone);
+    FreeSpare(gone);
   }
   if (!visible || !KeepSpare(group, index, record, routed)) FreeRecord(record);
   // The tab control paints the empty state of a current group without shown rows; a
@@ -1367,7 +1392,16 @@ void CKX_PropertyList::EmptyHeldRows() {
   }
 }
 
+void CKX_PropertyList::HideSpareLabels() {
+  for (SpareRow& spare : spares_) {
+    if (!spare.labelShown) continue;
+    spare.labelShown = 0;
+    if (auto* own = dynamic_cast<CKX_Property*>(spare.record.control)) own->HideKeptLabel();
+  }
+}
+
 void CKX_PropertyList::PlaceHeldRows() {
+  HideSpareLabels();
   EmptyHeldRows();
   placementHeld_ = 0;
   for (auto& group : groups_) {
@@ -1382,6 +1416,8 @@ STDMETHODIMP CKX_PropertyList::SetRedraw(int redraw) {
   // turning it on again only lays the pages out (the window paints when it shows).
   const bool offScreen = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && !IsWindowVisible(window);
   if (!redraw) placementHeld_ = 1;
+  // Before the page can draw again.
+  if (redraw) HideSpareLabels();
   if (!redraw && offScreen) {
     redrawKeptOn_ = 1;
     return S_OK;

@@ -94,6 +94,8 @@ struct SpareRow {
   IKX_PropertyControl* after = nullptr;
   // Its windows the list routed to it.
   std::vector<HWND> routes;
+  // Its label still shows, for a row put in its place to take over (see TakeSpare).
+  int labelShown = 0;
 };
 
 struct Group {
@@ -238,6 +240,7 @@ class CKX_PropertyList final : public IKX_PropertyList,
   IKX_Property* TakeSpare(Group* group, size_t at, const std::wstring& name,
                           const std::shared_ptr<const SharedDescription>& shared);
   void FreeSpares();
+  void FreeSpare(SpareRow& spare);
   // The pointer the list's callers know a row that reports itself by.
   IKX_Property* Public(IKX_Property* row) const;
   // Makes the page window of a group, when it has none.
@@ -277,6 +280,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   // again, unless a value is set before (one reference each).
   std::vector<CKX_Property*> emptyLater_;
   void EmptyHeldRows();
+  // Hides the labels spare rows still show.
+  void HideSpareLabels();
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

@@ -197,6 +197,15 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   // field at once).
   void EmptyLater();
   void EmptyNow();
+  // Hides the row but leaves its label shown until HideKeptLabel, for a row put in its
+  // place to take the label over (TradeLabels); false, nothing done, when it cannot.
+  bool HideKeepingLabel();
+  void HideKeptLabel();
+  // Whether the row's label and another's show the same: the same text and state in the
+  // same place of the same page (whether shown or not aside).
+  bool SameLabelAs(const CKX_Property& other) const;
+  // Trades labels with another row (see SameLabelAs).
+  void TradeLabels(CKX_Property& other);
 
   // IKX_PropertyControl.
   STDMETHODIMP Create(HWND parent, HWND after, int x, int y, int* width, int* height, IKcString* name, int labelsOnTop,
@@ -275,8 +284,8 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   // draw them again: false (nothing changed) when the page is drawn now or a window of the
   // row cannot take it so.
   bool EnableUnseen(int enable);
-  // The row's windows hidden in their styles, as above.
-  bool HideUnseen();
+  // The row's windows (its label too, when asked) hidden in their styles, as above.
+  bool HideUnseen(bool withLabel = true);
   LONG references_ = 1;
 };
 

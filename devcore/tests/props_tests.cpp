@@ -407,6 +407,96 @@ TEST_F(PropsTest, ARowPutBackInItsPlaceShowsInTheWindowsItHad) {
   list->Release();
 }
 
+struct LabelSearch {
+  std::wstring text;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectShownLabel(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<LabelSearch*>(data);
+  wchar_t name[16] = {}, shown[64] = {};
+  GetClassNameW(window, name, 16);
+  GetWindowTextW(window, shown, 64);
+  if (_wcsicmp(name, L"static") == 0 && IsWindowVisible(window) && search->text == shown)
+    search->found.push_back(window);
+  return TRUE;
+}
+
+// The shown static windows under a window whose text is `text`.
+std::vector<HWND> ShownLabels(HWND top, const std::wstring& text) {
+  LabelSearch search{text, {}};
+  EnumChildWindows(top, CollectShownLabel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The label window of a row; null without one.
+HWND LabelWindowOf(IKX_Property* row) {
+  IKX_PropertyControl* control = nullptr;
+  if (!row || FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control)
+    return nullptr;
+  HWND window = nullptr;
+  IKX_Property* label = nullptr;
+  if (SUCCEEDED(control->GetLabel(&label)) && label) {
+    window = FieldOf(label);
+    label->Release();
+  }
+  control->Release();
+  return window;
+}
+
+// A row taken out while drawing is off and one of another kind with the same label put in
+// its place show one label, the new row's own: it hides and shows with that row. A label
+// left by a row nothing takes the place of, or by one of another label, is hidden when
+// drawing is on again.
+TEST_F(PropsTest, ARowOfAnotherKindPutInItsPlaceShowsOneLabel) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  const auto add = [&](const wchar_t* name, const wchar_t* description) {
+    Text named(name), described(description);
+    IKX_Property* row = nullptr;
+    EXPECT_EQ(list->AddProperty(named.object, described.object, &row), S_OK);
+    return row;
+  };
+  IKX_Property* row = add(L"first", L"Order=1\tStyle=EditText\tLabel=Name:");
+  IKX_Property* second = add(L"second", L"Style=EditText\tLabel=Other:");
+  ASSERT_TRUE(row && second);
+  const auto replace = [&](const wchar_t* description) {
+    ASSERT_EQ(list->SetRedraw(0), S_OK);
+    ASSERT_EQ(list->RemoveProperty(row, 1), S_OK);
+    row->Release();
+    row = description ? add(L"first", description) : nullptr;
+    ASSERT_EQ(list->SetRedraw(1), S_OK);
+    kxsupport::PumpMessages();
+  };
+  ASSERT_NE(LabelWindowOf(row), nullptr);
+  for (const wchar_t* description : {L"Order=1\tStyle=StaticText\tLabel=Name:", L"Order=1\tStyle=EditText\tLabel=Name:",
+                                     L"Order=1\tStyle=StaticText\tLabel=Name:"}) {
+    replace(description);
+    ASSERT_NE(row, nullptr);
+    const std::vector<HWND> shown = ShownLabels(frame_, L"Name:");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], LabelWindowOf(row));
+    ASSERT_EQ(row->SetVisible(0), S_OK);
+    EXPECT_TRUE(ShownLabels(frame_, L"Name:").empty());
+    ASSERT_EQ(row->SetVisible(1), S_OK);
+    EXPECT_EQ(ShownLabels(frame_, L"Name:").size(), 1u);
+    EXPECT_EQ(ShownLabels(frame_, L"Other:").size(), 1u);
+  }
+  replace(L"Order=1\tStyle=EditText\tLabel=Name:");
+  EXPECT_EQ(ShownLabels(frame_, L"Name:").size(), 1u);
+
+  replace(L"Order=1\tStyle=StaticText\tLabel=Another:");
+  EXPECT_TRUE(ShownLabels(frame_, L"Name:").empty());
+  EXPECT_EQ(ShownLabels(frame_, L"Another:").size(), 1u);
+  replace(nullptr);
+  EXPECT_TRUE(ShownLabels(frame_, L"Name:").empty());
+  EXPECT_TRUE(ShownLabels(frame_, L"Another:").empty());
+  EXPECT_EQ(ShownLabels(frame_, L"Other:").size(), 1u);
+  second->Release();
+  list->Release();
+}
+
 // A row shown again in its windows while drawing is off holds nothing of its last value:
 // with no value set before drawing is on again its field is empty then, and a value set
 // meanwhile is in the field; in both the field holds nothing typed to commit, and the
