@@ -100,8 +100,13 @@ class CFP_File final : public CUB_ObjectItem {
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override;
   // The state image and version from the source-control engine, or from the Git/SVN module.
   void UpdateSourceControlState();
+  // A listed file's "Modification Date" is written out on its first read.
+  STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override;
+  STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override;
 
  private:
+  // The listing's last write and local clock offset while the date is not written out.
+  std::optional<std::pair<FILETIME, LONGLONG>> m_written;
   UB_LiveCount m_live{L"CFP_File"};
 };
 

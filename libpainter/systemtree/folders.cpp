@@ -43,6 +43,19 @@ const std::wstring& Text(UINT id) {
   return found->second;
 }
 
+// Whether the text is the lowercase ASCII word with letter case ignored, as _wcsicmp finds:
+// ASCII letters are folded here, and a text with a character past ASCII is left to _wcsicmp
+// (which takes the locale for every call).
+bool SameNoCase(const wchar_t* text, const wchar_t* word) {
+  for (const wchar_t *at = text, *with = word;; ++at, ++with) {
+    wchar_t c = *at;
+    if (c >= 0x80) return !_wcsicmp(text, word);
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    if (c != *with) return false;
+    if (!c) return true;
+  }
+}
+
 std::wstring AfterLastBackslash(const std::wstring& path) {
   const size_t slash = path.find_last_of(L'\\');
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -301,7 +314,10 @@ CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP
     data.nFileSizeLow = static_cast<DWORD>(entry->size);
   }
   const bool found = (entry || FindEntry(path, &data)) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  SetModified(found ? FormatTime(data.ftLastWriteTime, entry ? entry->offset : nullptr).value_or(L"") : std::wstring());
+  if (found && entry && entry->offset) m_written.emplace(data.ftLastWriteTime, *entry->offset);
+  else
+    SetModified(found ? FormatTime(data.ftLastWriteTime, entry ? entry->offset : nullptr).value_or(L"")
+                      : std::wstring());
   if (found) {
     // The 64-bit size: a file of 5 GB shows its 5 GB.
     const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -327,7 +343,7 @@ CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP
     image = RegisteredIcon(host, extension);
     static int32_t generic = -1, jsp = -1;
     if (m_live.First()) generic = jsp = -1;
-    if (image == -1 && !_wcsicmp(extension.c_str(), L".jsp")) {
+    if (image == -1 && SameNoCase(extension.c_str(), L".jsp")) {
       if (jsp < 0) jsp = UB_EnsureImages(host, kJspImage, {8185});
       image = jsp;
     } else if (image == -1) {
@@ -338,6 +354,31 @@ CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP
   SetImage(0, image);
   SetImage(1, image);
   SetImage(2, image);
+}
+
+namespace {
+bool IsModificationDate(IKcString* name) {
+  const wchar_t* text = nullptr;
+  return name && SUCCEEDED(name->GetText(&text)) && text && !wcscmp(text, L"Modification Date");
+}
+}  // namespace
+
+STDMETHODIMP CFP_File::GetPropertyAsString(IKcString* name, IKcString** value) {
+  if (m_written && IsModificationDate(name)) {
+    try {
+      SetModified(FormatTime(m_written->first, &m_written->second).value_or(L""));
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    m_written.reset();
+  }
+  return CUB_ObjectItem::GetPropertyAsString(name, value);
+}
+
+STDMETHODIMP CFP_File::SetPropertyAsString(IKcString* name, IKcString* value) {
+  const HRESULT result = CUB_ObjectItem::SetPropertyAsString(name, value);
+  if (SUCCEEDED(result) && m_written && IsModificationDate(name)) m_written.reset();
+  return result;
 }
 
 void CFP_File::UpdateSourceControlState() {
@@ -520,12 +561,15 @@ int ListedEntry(const KcDirEntry* entry, void* data) {
     const wchar_t* line = entry->line;
     const bool isFolder = (entry->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isFolder && entry->name[0] == L'.') return 0;
-    if (!isFolder && !_wcsicmp(line, L"vssver.scc")) return 0;
+    if (!isFolder && SameNoCase(line, L"vssver.scc")) return 0;
     if (!isFolder && !listing->includeLibraries && (wcsstr(line, L".kxl") || wcsstr(line, L".KXL"))) return 0;
     const wchar_t* dot = isFolder ? nullptr : wcsrchr(entry->name, L'.');
     const wchar_t* extension = dot ? dot : L"";
-    const bool plain = !isFolder && _wcsicmp(extension, L".kxw") && _wcsicmp(extension, L".kxt") &&
-                       _wcsicmp(extension, L".kxl") && _wcsicmp(extension, L".kxd");
+    const bool workspace = dot && SameNoCase(extension, L".kxw");
+    const bool target = dot && !workspace && SameNoCase(extension, L".kxt");
+    const bool library =
+        dot && !workspace && !target && (SameNoCase(extension, L".kxl") || SameNoCase(extension, L".kxd"));
+    const bool plain = !isFolder && !workspace && !target && !library;
     IUnknown* host = listing->heading->Host();
     const std::wstring path = listing->folder + entry->name;
     // A folder's and a plain file's URL carry their type at once.
@@ -550,11 +594,11 @@ int ListedEntry(const KcDirEntry* entry, void* data) {
     HRESULT created;
     if (isFolder) {
       created = FP_NewItem<CFP_Folder>(IID_IUB_ProviderItem, &item, host, child, &found);
-    } else if (!_wcsicmp(extension, L".kxw")) {
+    } else if (workspace) {
       created = FP_CallCreator("FP_CreateWorkspaceItem", host, child, 1, IID_IUB_ProviderItem, &item);
-    } else if (!_wcsicmp(extension, L".kxt")) {
+    } else if (target) {
       created = FP_CallCreator("FP_CreateTargetItem", host, child, 1, IID_IUB_ProviderItem, &item);
-    } else if (!_wcsicmp(extension, L".kxl") || !_wcsicmp(extension, L".kxd")) {
+    } else if (library) {
       created = FP_CallCreator("PL_CreateLibraryItem", host, child, 0, IID_IUB_ProviderItem, &item);
     } else {
       created = FP_NewItem<CFP_File>(IID_IUB_ProviderItem, &item, host, child, -1, &found);

@@ -301,4 +301,83 @@ TEST_F(Providers, AFolderListingGivesEachEntryTheHeadingsUrlWithItsPathAndType) 
   RemoveDirectoryW(folder.c_str());
 }
 
+// The "Files" heading's entries of a folder by label, each with its "Type".
+std::vector<std::pair<std::wstring, std::wstring>> ListedTypes(IUB_ProviderItem* root) {
+  std::vector<std::pair<std::wstring, std::wstring>> listed;
+  IKcEnumUnknown* headings = nullptr;
+  if (FAILED(root->EnumChildren(&headings)) || !headings) return listed;
+  IUnknown* heading = nullptr;
+  ULONG got = 0;
+  while (headings->Next(1, &heading, &got) == S_OK && got) {
+    IUB_ProviderItem* files = nullptr;
+    heading->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&files));
+    IKcEnumUnknown* entries = nullptr;
+    if (files && UrlText(heading).find(L"type=Files") != std::wstring::npos &&
+        SUCCEEDED(files->EnumChildren(&entries)) && entries) {
+      IUnknown* entry = nullptr;
+      while (entries->Next(1, &entry, &got) == S_OK && got) {
+        listed.emplace_back(Property(entry, L"Label"), Property(entry, L"Type"));
+        entry->Release();
+      }
+      entries->Release();
+    }
+    if (files) files->Release();
+    heading->Release();
+  }
+  headings->Release();
+  return listed;
+}
+
+TEST_F(Providers, AFolderListingTellsItsEntriesKindsWhateverTheLetterCaseOfTheirNames) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"kxlib_listing_kinds";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  // Pairs of names whose entries must be of one kind: the lowercase name and another letter
+  // case of it. "vssver.scc" is never listed.
+  const std::pair<const wchar_t*, const wchar_t*> pairs[] = {{L"a.kxw", L"B.KXW"}, {L"c.kxt", L"D.KxT"},
+                                                             {L"e.kxd", L"F.KXD"}, {L"g.txt", L"H.TXT"},
+                                                             {L"i.jsp", L"J.JSP"}, {L"m.kxwx", L"N.KXWX"}};
+  std::vector<std::wstring> names = {L"VssVer.SCC"};
+  for (const auto& [lower, other] : pairs) {
+    names.push_back(lower);
+    names.push_back(other);
+  }
+  // A name past ASCII (U+212A, the Kelvin sign, before "XT") is of a kind as the C run
+  // time's _wcsicmp tells.
+  const std::wstring kelvin = L"L.\u212AXT";
+  names.push_back(kelvin);
+  for (const std::wstring& name : names) {
+    HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  IUB_ProviderItem* root = Item((L"file://" + folder).c_str());
+  ASSERT_NE(root, nullptr);
+  const auto listed = ListedTypes(root);
+  root->Release();
+  auto typeOf = [&](const std::wstring& name) -> std::wstring {
+    for (const auto& [label, type] : listed)
+      if (label == name) return type;
+    return L"<not listed>";
+  };
+  EXPECT_EQ(typeOf(L"VssVer.SCC"), L"<not listed>");
+  const std::wstring file = typeOf(L"g.txt");
+  EXPECT_EQ(file, L"File");
+  for (const auto& [lower, other] : pairs) {
+    SCOPED_TRACE(std::string(lower, lower + wcslen(lower)));
+    const std::wstring type = typeOf(lower);
+    EXPECT_NE(type, L"<not listed>");
+    EXPECT_EQ(typeOf(other), type);
+    // A workspace, a target and a library are items of their own kind.
+    const std::wstring extension = std::wstring(lower).substr(std::wstring(lower).find(L'.'));
+    const bool own = extension == L".kxw" || extension == L".kxt" || extension == L".kxd";
+    EXPECT_EQ(type != file, own);
+  }
+  EXPECT_EQ(typeOf(kelvin) == typeOf(L"c.kxt"), !_wcsicmp(L".\u212AXT", L".kxt"));
+  EXPECT_NE(typeOf(kelvin), L"<not listed>");
+  for (const std::wstring& name : names) DeleteFileW((folder + L"\\" + name).c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
