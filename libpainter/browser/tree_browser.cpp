@@ -206,6 +206,8 @@ CUB_BrowserItem* CUB_TreeBrowserItem::GetParent() {
   return NodeItem(tree, TreeView_GetParent(tree, node));
 }
 
+bool InSortOrder(const std::vector<CUB_TreeBrowserItem*>& nodes);
+
 int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
   CUB_TreeBrowser* browser = Tree();
   HWND tree = browser->GetControlWindow();
@@ -223,6 +225,8 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
   }
   const std::wstring type = Type();
   int result = 1, added = 0;
+  // The nodes made here in their order: children of a node that had none.
+  std::vector<CUB_TreeBrowserItem*> made;
   std::vector<IUnknown*> headings = UB_TakeAll(children);
   for (IUnknown* heading : headings) {
     if (!result) break;
@@ -268,8 +272,12 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
           if (existing && existing->GetParent() == this) kept = existing;
         }
         if (!kept) {
-          if (browser->InsertNode(shown, node, &entryType, &label)) ++added;
-          else result = 0;
+          if (CUB_TreeBrowserItem* inserted = browser->InsertNode(shown, node, &entryType, &label)) {
+            ++added;
+            if (!hasNodes) made.push_back(inserted);
+          } else {
+            result = 0;
+          }
         }
       }
       shown->Release();
@@ -283,7 +291,13 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
     const bool keepOrder = (type == ub_type::kLibrary && UB_PropertyText(m_item, L".NetDetail").empty()) ||
                            type == ub_type::kWorkspaces ||
                            (type == ub_type::kTargets && browser->IsWorkspaceTargetPath(m_item));
-    if (!keepOrder) browser->SortChildren(node);
+    // Children inserted in the order the sort gives already are left as they are; the control
+    // is still painted anew, as after a sort of an expanded node.
+    if (!keepOrder && !hasNodes && InSortOrder(made)) {
+      if (TreeView_GetItemState(tree, node, TVIS_EXPANDED) & TVIS_EXPANDED) InvalidateRect(tree, nullptr, TRUE);
+    } else if (!keepOrder) {
+      browser->SortChildren(node);
+    }
   } else if (!TreeView_GetChild(tree, node)) {
     SetNodeChildren(tree, node, 0);
   }
@@ -326,6 +340,32 @@ int CALLBACK CompareNodes(LPARAM a, LPARAM b, LPARAM) {
   if (labelA.empty()) return -1;
   if (labelB.empty()) return 1;
   return CompareNoCase(labelA.c_str(), labelB.c_str());
+}
+
+// Whether CompareNodes orders the nodes as they stand, and no sort could give another order:
+// every one before the next, compared by type rank and label alone (no "Category",
+// "TextItem" or drive, two types never of one rank, no empty label). That order is total,
+// so nodes in it, none equal to the next, are in the one order any sort gives.
+bool InSortOrder(const std::vector<CUB_TreeBrowserItem*>& nodes) {
+  std::vector<std::pair<const std::wstring*, int>> ranks;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const std::wstring& type = nodes[i]->Type();
+    if (type == L"Category" || type == L"TextItem" || type == ub_type::kDrive || nodes[i]->Label().empty())
+      return false;
+    bool known = false;
+    const int rank = UB_TypeRank(type);
+    for (const auto& [seen, seenRank] : ranks) {
+      if (*seen == type) {
+        known = true;
+        break;
+      }
+      if (seenRank == rank) return false;
+    }
+    if (!known) ranks.emplace_back(&type, rank);
+    if (i && CompareNodes(reinterpret_cast<LPARAM>(nodes[i - 1]), reinterpret_cast<LPARAM>(nodes[i]), 0) >= 0)
+      return false;
+  }
+  return true;
 }
 
 void CUB_TreeBrowser::SortChildren(HTREEITEM node) {
@@ -379,19 +419,27 @@ CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEIT
   auto* node = type && label ? new (std::nothrow) CUB_TreeBrowserItem(this, item, std::move(*type), std::move(*label))
                              : new (std::nothrow) CUB_TreeBrowserItem(this, item);
   if (!node) return nullptr;
-  std::wstring shownLabel = node->Label();
-  if (shownLabel.empty()) shownLabel = UB_String(30076, L"No Label Found!");
+  // The control copies the text: the node's label itself unless it is shown otherwise.
+  const std::wstring* shownLabel = &node->Label();
+  std::wstring changed;
+  if (shownLabel->empty()) {
+    changed = UB_String(30076, L"No Label Found!");
+    shownLabel = &changed;
+  }
   if (g_shortLabels) {
-    const std::wstring head = shownLabel.substr(0, 255);
+    const std::wstring head = shownLabel->substr(0, 255);
     const size_t qualifier = head.rfind(L"::");
-    if (qualifier != std::wstring::npos) shownLabel = shownLabel.substr(qualifier + 2);
+    if (qualifier != std::wstring::npos) {
+      changed = shownLabel->substr(qualifier + 2);
+      shownLabel = &changed;
+    }
   }
   TVINSERTSTRUCTW insert = {};
   insert.hParent = parent ? parent : TVI_ROOT;
   insert.hInsertAfter = TVI_LAST;
   TVITEMW& entry = insert.item;
   entry.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
-  entry.pszText = shownLabel.data();
+  entry.pszText = const_cast<wchar_t*>(shownLabel->c_str());
   entry.lParam = reinterpret_cast<LPARAM>(node);
   const int32_t image = UB_PropertyLong(item, L"ImageIndex", -1);
   const int32_t selected = UB_PropertyLong(item, L"SelectedImageIndex", -1);
