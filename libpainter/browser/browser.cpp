@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <new>
+#include <string_view>
 
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
@@ -30,16 +31,22 @@ class NameCache {
     for (auto& entry : m_names)
       if (entry.second) entry.second->Release();
   }
+  // Looked up by a view of the key: no copy of it for a name made already.
   IKcString* Get(const wchar_t* key) {
-    auto found = m_names.find(key);
+    const std::wstring_view text(key);
+    auto found = m_names.find(text);
     if (found != m_names.end()) return found->second;
     IKcString* name = NewString(key);
-    m_names.emplace(key, name);
+    m_names.emplace(std::wstring(text), name);
     return name;
   }
 
  private:
-  std::unordered_map<std::wstring, IKcString*> m_names;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text); }
+  };
+  std::unordered_map<std::wstring, IKcString*, Hash, std::equal_to<>> m_names;
 };
 
 IKcString* Name(const wchar_t* key) {
