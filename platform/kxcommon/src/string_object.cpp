@@ -3,6 +3,7 @@
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_shared_object.h"
+#include "kxcommon/kc_units.h"
 
 #include <windows.h>
 
@@ -43,8 +44,8 @@ class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
     StringObject* object = allocate(a.size() + b.size());
     if (!object) return E_OUTOFMEMORY;
     wchar_t* text = object->text();
-    if (!a.empty()) memcpy(text, a.data(), a.size() * sizeof(wchar_t));
-    if (!b.empty()) memcpy(text + a.size(), b.data(), b.size() * sizeof(wchar_t));
+    KcCopyUnits(text, a.data(), a.size());
+    KcCopyUnits(text + a.size(), b.data(), b.size());
     *out = object;
     return S_OK;
   }

@@ -78,6 +78,29 @@ TEST(String, CreateFromPartOfAText) {
   EXPECT_EQ(KcStringCreateN(L"abc", 1, nullptr), E_POINTER);
 }
 
+// Texts of every length up to 40 units, made whole, from a part, joined and cut, read back
+// unit for unit.
+TEST(String, TextsOfEveryLengthReadBack) {
+  std::wstring all;
+  for (int i = 0; i < 40; ++i) all += static_cast<wchar_t>(L'A' + i);
+  for (size_t n = 0; n <= all.size(); ++n) {
+    const std::wstring text = all.substr(0, n);
+    Str whole(text.c_str());
+    EXPECT_EQ(whole.text(), text) << n;
+    EXPECT_EQ(lengthOf(whole), static_cast<int>(n) + 1) << n;
+    Str part;
+    ASSERT_EQ(KcStringCreateN(all.c_str(), static_cast<int>(n), part.out()), S_OK);
+    EXPECT_EQ(part.text(), text) << n;
+    Str rest(all.c_str() + n);
+    Str joined;
+    ASSERT_EQ(part->Concat(rest.get(), joined.out()), S_OK);
+    EXPECT_EQ(joined.text(), all) << n;
+    Str cut;
+    ASSERT_EQ(joined->Mid(static_cast<int>(n), static_cast<int>(all.size() - n), cut.out()), S_OK);
+    EXPECT_EQ(cut.text(), all.substr(n)) << n;
+  }
+}
+
 TEST(String, ReferenceCountingFreesAtZero) {
   IKcString* s = nullptr;
   ASSERT_EQ(KcStringCreate(L"counted", &s), S_OK);

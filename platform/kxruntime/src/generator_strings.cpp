@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kxcommon/kc_units.h"
 #include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 
@@ -93,7 +94,7 @@ class StringObject final : public KxGenObject<KXIString> {
  private:
   StringObject(const wchar_t* text, size_t length) : KxGenObject(IID_KXIString), length_(length) {
     wchar_t* kept = Kept();
-    if (length) memcpy(kept, text, length * sizeof(wchar_t));
+    KcCopyUnits(kept, text, length);
     kept[length] = L'\0';
   }
   wchar_t* Kept() { return reinterpret_cast<wchar_t*>(this + 1); }

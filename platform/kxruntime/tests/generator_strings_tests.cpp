@@ -40,6 +40,24 @@ TEST(GeneratorStrings, MadeFromAPartOfAText) {
   EXPECT_EQ(CreateKXIStringN(L"x", 1, nullptr), KX_GEN_FAIL);
 }
 
+// Strings of every length up to 40 units, made from a part of a text and cloned, read back
+// unit for unit.
+TEST(GeneratorStrings, TextsOfEveryLengthReadBack) {
+  std::wstring all;
+  for (int i = 0; i < 40; ++i) all += static_cast<wchar_t>(L'a' + i);
+  for (uint32_t n = 0; n <= all.size(); ++n) {
+    KXIString* s = nullptr;
+    ASSERT_EQ(CreateKXIStringN(all.c_str(), n, &s), S_OK);
+    EXPECT_EQ(TextOf(s), all.substr(0, n)) << n;
+    EXPECT_EQ(LengthOf(s), n);
+    KXIString* copy = nullptr;
+    ASSERT_EQ(s->Clone(&copy), S_OK);
+    EXPECT_EQ(TextOf(copy), all.substr(0, n)) << n;
+    copy->Release();
+    s->Release();
+  }
+}
+
 TEST(GeneratorStrings, EverySlotAnswersBeforeAndAfterAChange) {
   KXIString* s = nullptr;
   ASSERT_EQ(CreateKXIString(L"Order", &s), S_OK);
