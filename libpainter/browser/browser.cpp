@@ -180,6 +180,14 @@ UB_UrlKeys UB_ItemUrlKeys(IUnknown* item) {
   return keys;
 }
 
+std::wstring UB_BrowserPropertyText(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
+  std::wstring text = SetText(set, key);
+  set->Release();
+  return text;
+}
+
 int32_t UB_PropertyLong(IUnknown* object, const wchar_t* key, int32_t fallback) {
   if (!object) return fallback;
   IKX_PropertySet* set = nullptr;

@@ -30,6 +30,9 @@ UB_UrlKeys UB_ReadUrlKeys(IKX_PropertySet* url);
 UB_UrlKeys UB_ItemUrlKeys(IUnknown* item);
 // A long property of an object's property set; `fallback` when it has none.
 int32_t UB_PropertyLong(IUnknown* object, const wchar_t* key, int32_t fallback);
+// A text property as UB_PropertyText reads it, asked by the browsers' kept names (the
+// user-interface thread only: the names are shared).
+std::wstring UB_BrowserPropertyText(IUnknown* object, const wchar_t* key);
 // The item's "URL" bag with a reference, or null.
 IKX_PropertySet* UB_ItemUrl(IUnknown* item);
 // 1 when the item says it has children (slot 5), else 0.

@@ -245,7 +245,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       bool candidate = true;
       std::wstring entryType;
       if (files) {
-        entryType = UB_PropertyText(entry, L"Type");
+        entryType = UB_BrowserPropertyText(entry, L"Type");
         if (entryType.empty()) {
           result = 0;
           break;
@@ -263,8 +263,8 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       IUB_ProviderItem* shown = nullptr;
       if (FAILED(entry->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&shown))) || !shown) continue;
       // The entry's label and type, read once for the filter and the node.
-      std::wstring label = UB_PropertyText(shown, L"Label");
-      if (!files) entryType = UB_PropertyText(shown, L"Type");
+      std::wstring label = UB_BrowserPropertyText(shown, L"Label");
+      if (!files) entryType = UB_BrowserPropertyText(shown, L"Type");
       if (browser->IsItemShown(label, entryType)) {
         CUB_BrowserItem* kept = nullptr;
         if (refresh) {
