@@ -64,10 +64,24 @@ size_t FindUnit(const wchar_t* chars, size_t at, size_t size, wchar_t unit) {
 }
 
 bool HasFormFeed(std::wstring_view text) {
-  // No early exit, so that the loop runs on whole vectors.
-  unsigned found = 0;
-  for (wchar_t c : text) found |= c == L'\f';
-  return found != 0;
+  // Thirty-two units a round, the comparisons gathered without a branch (a form feed is
+  // rare, so the text is read to its end).
+  const __m128i feed = _mm_set1_epi16(L'\f');
+  const wchar_t* const chars = text.data();
+  const size_t size = text.size();
+  __m128i found = _mm_setzero_si128();
+  size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    const __m128i* block = reinterpret_cast<const __m128i*>(chars + at);
+    const __m128i low =
+        _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(block), feed), _mm_cmpeq_epi16(_mm_loadu_si128(block + 1), feed));
+    const __m128i high = _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(block + 2), feed),
+                                      _mm_cmpeq_epi16(_mm_loadu_si128(block + 3), feed));
+    found = _mm_or_si128(found, _mm_or_si128(low, high));
+  }
+  bool any = _mm_movemask_epi8(found) != 0;
+  for (; at < size; ++at) any |= chars[at] == L'\f';
+  return any;
 }
 
 std::wstring SectionText(const void* bytes, size_t byteCount) {

@@ -243,6 +243,23 @@ TEST(ProjectLines, CommentComesBackWithItsLineBreaks) {
   EXPECT_EQ(kxocg::CommentFromField(L" "), L"");
 }
 
+// A form feed at any place of a text of any length up to 100 units is found, and the
+// section's text has it as a TAB; a text without one is found to have none.
+TEST(ProjectLines, FormFeedFoundAtAnyPlace) {
+  for (size_t length = 0; length <= 100; ++length) {
+    const std::wstring plain(length, L'a');
+    EXPECT_FALSE(kxocg::HasFormFeed(plain)) << length;
+    for (size_t at = 0; at < length; ++at) {
+      std::wstring text = plain;
+      text[at] = L'\f';
+      EXPECT_TRUE(kxocg::HasFormFeed(text)) << length << " at " << at;
+      std::wstring expected = plain;
+      expected[at] = L'\t';
+      EXPECT_EQ(kxocg::SectionText(text.data(), text.size() * sizeof(wchar_t)), expected) << length << " at " << at;
+    }
+  }
+}
+
 TEST(ProjectLines, SectionSplitsAtLineFeedsAndFormFeedsReadAsTabs) {
   const std::wstring raw = L"A:1\fb\r\nB:2\nC:3\r\n\r\nD:";
   const std::wstring text = kxocg::SectionText(raw.data(), raw.size() * sizeof(wchar_t) + 1);  // an odd byte
