@@ -111,10 +111,10 @@ bool CKX_Property::EnableUnseen(int enable) {
   return true;
 }
 
-bool CKX_Property::HideUnseen(bool withLabel) {
+bool CKX_Property::HideUnseen(bool withLabel, bool inputFree) {
   if (!parent_ || IsWindowVisible(parent_)) return false;
   HWND label = withLabel ? StaticLabel() : nullptr;
-  if ((withLabel && labelRow_ && !label) || HoldsInput({editor_, label})) return false;
+  if ((withLabel && labelRow_ && !label) || (!inputFree && HoldsInput({editor_, label}))) return false;
   // The label row keeps its own record of being shown.
   auto* labelRow = withLabel ? dynamic_cast<CKX_Property*>(labelRow_) : nullptr;
   if (withLabel && labelRow_ && (!labelRow || labelRow->editor_ != label)) return false;
@@ -126,8 +126,9 @@ bool CKX_Property::HideUnseen(bool withLabel) {
   return true;
 }
 
-bool CKX_Property::HideKeepingLabel() {
-  if (!visible_ || deferred_ || !editor_ || !StaticLabel() || LabelShown(0) != 0 || !HideUnseen(false)) return false;
+bool CKX_Property::HideKeepingLabel(bool inputFree) {
+  if (!visible_ || deferred_ || !editor_ || !StaticLabel() || LabelShown(0) != 0 || !HideUnseen(false, inputFree))
+    return false;
   visible_ = 0;
   if (list_) list_->OnPropertyVisibilityChanged(this, 0);
   return true;

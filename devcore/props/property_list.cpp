@@ -324,11 +324,14 @@ bool CKX_PropertyList::KeepSpare(Group* group, size_t index, RowRecord& record, 
   IKX_PropertyControl* after = control(index);
   if ((index > 0 && !before) || (index < group->rows.size() && !after)) return false;
   // A row whose windows are not made yet goes; so does one holding the focus, which a
-  // hidden window would keep.
+  // hidden window would keep, or the mouse (the system is asked once for both).
   HWND last = nullptr;
   if (FAILED(record.control->GetLastWindow(&last)) || !last) return false;
-  if (HWND focus = GetFocus()) {
-    if (focus == last || IsChild(last, focus) || std::find(routes.begin(), routes.end(), focus) != routes.end())
+  GUITHREADINFO input{};
+  input.cbSize = sizeof(input);
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &input)) return false;
+  for (HWND held : {input.hwndFocus, input.hwndCapture}) {
+    if (held && (held == last || IsChild(last, held) || std::find(routes.begin(), routes.end(), held) != routes.end()))
       return false;
   }
   try {
@@ -347,7 +350,7 @@ bool CKX_PropertyList::KeepSpare(Group* group, size_t index, RowRecord& record, 
   // until drawing is on again: a row of the same label put in its place shows in it.
   SpareRow& kept = spares_.back();
   auto* own = dynamic_cast<CKX_Property*>(kept.record.control);
-  if (own && own->HideKeepingLabel()) kept.labelShown = 1;
+  if (own && own->HideKeepingLabel(true)) kept.labelShown = 1;
   else kept.record.property->SetVisible(0);
   if (spares_.size() > kSpareRows) {
     SpareRow oldest = std::move(spares_.front());

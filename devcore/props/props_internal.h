@@ -199,7 +199,8 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   void EmptyNow();
   // Hides the row but leaves its label shown until HideKeptLabel, for a row put in its
   // place to take the label over (TradeLabels); false, nothing done, when it cannot.
-  bool HideKeepingLabel();
+  // `inputFree`: the caller knows no window of the row holds the focus or the mouse.
+  bool HideKeepingLabel(bool inputFree = false);
   void HideKeptLabel();
   // Whether the row's label and another's show the same: the same text and state in the
   // same place of the same page (whether shown or not aside).
@@ -285,7 +286,7 @@ class CKX_Property : public IKX_Property, public IKX_PropertyControl, public KXW
   // row cannot take it so.
   bool EnableUnseen(int enable);
   // The row's windows (its label too, when asked) hidden in their styles, as above.
-  bool HideUnseen(bool withLabel = true);
+  bool HideUnseen(bool withLabel = true, bool inputFree = false);
   LONG references_ = 1;
 };
 
