@@ -549,6 +549,8 @@ struct FolderListing {
   UB_UrlFamily children{url, {L"path", L"type"}};
   IKcString* folderType = nullptr;
   IKcString* fileType = nullptr;
+  // The entry's path, made in one buffer for every entry.
+  std::wstring path;
   ~FolderListing() {
     if (folderType) folderType->Release();
     if (fileType) fileType->Release();
@@ -571,7 +573,8 @@ int ListedEntry(const KcDirEntry* entry, void* data) {
         dot && !workspace && !target && (SameNoCase(extension, L".kxl") || SameNoCase(extension, L".kxd"));
     const bool plain = !isFolder && !workspace && !target && !library;
     IUnknown* host = listing->heading->Host();
-    const std::wstring path = listing->folder + entry->name;
+    std::wstring& path = listing->path;
+    path.assign(listing->folder).append(entry->name);
     // A folder's and a plain file's URL carry their type at once.
     IKX_PropertySet* child = nullptr;
     HRESULT result;

@@ -380,4 +380,77 @@ TEST_F(Providers, AFolderListingTellsItsEntriesKindsWhateverTheLetterCaseOfTheir
   RemoveDirectoryW(folder.c_str());
 }
 
+// The first entry of the folder's "Files" heading, with a reference.
+IUnknown* FirstListedEntry(IUB_ProviderItem* root) {
+  IUnknown* first = nullptr;
+  IKcEnumUnknown* headings = nullptr;
+  if (FAILED(root->EnumChildren(&headings)) || !headings) return nullptr;
+  IUnknown* heading = nullptr;
+  ULONG got = 0;
+  while (!first && headings->Next(1, &heading, &got) == S_OK && got) {
+    IUB_ProviderItem* files = nullptr;
+    heading->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&files));
+    IKcEnumUnknown* entries = nullptr;
+    if (files && UrlText(heading).find(L"type=Files") != std::wstring::npos &&
+        SUCCEEDED(files->EnumChildren(&entries)) && entries) {
+      entries->Next(1, &first, &got);
+      entries->Release();
+    }
+    if (files) files->Release();
+    heading->Release();
+  }
+  headings->Release();
+  return first;
+}
+
+TEST_F(Providers, AListedFilesDateIsTheSameOnEveryReadAndASetDateWins) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"kxlib_listing_dates";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring path = folder + L"\\dated.txt";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  // 2001-02-03 04:05:06 UTC.
+  SYSTEMTIME when = {2001, 2, 6, 3, 4, 5, 6, 0};
+  FILETIME written;
+  ASSERT_TRUE(SystemTimeToFileTime(&when, &written));
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+  FILETIME local;
+  SYSTEMTIME shown;
+  ASSERT_TRUE(FileTimeToLocalFileTime(&written, &local) && FileTimeToSystemTime(&local, &shown));
+  wchar_t expected[32];
+  swprintf(expected, 32, L"%02u/%02u/%04u %02u:%02u:%02u", shown.wMonth, shown.wDay, shown.wYear, shown.wHour,
+           shown.wMinute, shown.wSecond);
+  IUB_ProviderItem* root = Item((L"file://" + folder).c_str());
+  ASSERT_NE(root, nullptr);
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "set before the first read" : "read twice");
+    IUnknown* entry = FirstListedEntry(root);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Property(entry, L"Label"), L"dated.txt");
+    if (set) {
+      IKX_PropertySet* properties = nullptr;
+      ASSERT_EQ(entry->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&properties)), S_OK);
+      IKcString* name = nullptr;
+      IKcString* value = nullptr;
+      KcStringCreate(L"Modification Date", &name);
+      KcStringCreate(L"12/31/1999 23:59:59", &value);
+      EXPECT_EQ(properties->SetPropertyAsString(name, value), S_OK);
+      value->Release();
+      name->Release();
+      properties->Release();
+      EXPECT_EQ(Property(entry, L"Modification Date"), L"12/31/1999 23:59:59");
+    } else {
+      EXPECT_EQ(Property(entry, L"Modification Date"), expected);
+      EXPECT_EQ(Property(entry, L"Modification Date"), expected);
+    }
+    entry->Release();
+  }
+  root->Release();
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
