@@ -1,8 +1,11 @@
 // A 3D Column graph of 12 series over 50 categories at 800x600 drawn by kxchart3d through
 // the engine's Direct3D bridge (the chart built again each time), against a plain loop on a
-// Direct3D device made as the renderer makes its own: the same 600 cylinders lit by one
-// light, in the same 640 x 480 tiles (as many as cover the graph's plot area, where the
-// renderer shows the chart), each read back into a DIB (goal: under 1.3). Then
+// Direct3D device made as the renderer makes its own (the same presentation parameters, with
+// the same multisampling: the most samples the adapter offers at its highest quality, unless
+// KX_GRAPH_MULTISAMPLING turns it off for both) and drawing as it draws (a wait for the
+// device after every 32 draws): the same 600 cylinders lit by one light, in the same
+// 640 x 480 tiles (as many as cover the graph's plot area, where the renderer shows the
+// chart), each read back into a DIB (goal: under 1.3). Then
 // 1,000 hit tests of the shown chart through bgrObjectAtPoint against casting the same
 // number of rays at every face of 600 cylinders with D3DXIntersectTri (goal: under 0.3).
 // Direct3D needs Wine's X11 driver: ./kx bench runs this program on its X display.
@@ -69,16 +72,24 @@ Graph& TheGraph() {
       category.value.p = const_cast<wchar_t*>(s.labels.back().c_str());
       bgrInsertCategory(s.graph, &category, 0);
     }
+    // The graph keeps its series sorted by name: the data go to the index bgrAddSeries gives.
     for (int series = 1; series <= kSeries; ++series) {
-      const std::wstring name = L"S" + std::to_wstring(series);
-      bgrAddSeries(s.graph, name.c_str(), 0);
+      const std::wstring name = L"S" + std::to_wstring(series < 10 ? 0 : 1) + std::to_wstring(series % 10);
+      const int32_t index = bgrAddSeries(s.graph, name.c_str(), 0);
       for (int c = 1; c <= kCategories; ++c) {
         double value = valueOf(series, c);
         BGRVALUE record{};
         record.type = 4;
         record.value.p = &value;
-        bgrInsertData(s.graph, series, c, &record, 1);
+        bgrInsertData(s.graph, index, c, &record, 1);
       }
+    }
+    bool whole = bgrCategoryCount(s.graph) == kCategories && bgrSeriesCount(s.graph) == kSeries;
+    for (int series = 1; series <= kSeries; ++series) whole = whole && bgrDataCount(s.graph, series) == kCategories;
+    if (!whole) {
+      std::fprintf(stderr, "the graph holds %d categories and %d series, not %d and %d\n", bgrCategoryCount(s.graph),
+                   bgrSeriesCount(s.graph), kCategories, kSeries);
+      std::exit(1);
     }
     bgrSetRender3D(s.graph, 1);
     s.picture = new kxsupport::Dib(kWidth, kHeight, RGB(0, 0, 0));
@@ -108,6 +119,10 @@ struct Plain {
   ID3DXMesh* hitCylinder = nullptr;  // 24 slices, 1 stack: the faces the brute-force rays try
   IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* flat = nullptr;
+  // The renderer's bound on queued work: every 32 draws a mark, and a wait for the one before.
+  IDirect3DQuery9* marks[2] = {nullptr, nullptr};
+  int nextMark = 0, drawsSinceMark = 0;
+  bool markPending = false;
   std::vector<D3DXMATRIX> worlds;
   std::vector<D3DMATERIAL9> materials;
   kxsupport::Dib* picture = nullptr;
@@ -143,6 +158,19 @@ Plain& ThePlain() {
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    // The renderer's multisampling: the most samples the adapter offers, at its highest quality.
+    const char* multisampling = std::getenv("KX_GRAPH_MULTISAMPLING");
+    if (!multisampling || !*multisampling || *multisampling == 'T' || *multisampling == 't') {
+      for (int n = 16; n >= 1; --n) {
+        DWORD levels = 0;
+        if (SUCCEEDED(q.direct3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, mode.Format, FALSE,
+                                                             static_cast<D3DMULTISAMPLE_TYPE>(n), &levels))) {
+          pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(n);
+          pp.MultiSampleQuality = levels ? levels - 1 : 0;
+          break;
+        }
+      }
+    }
     const DWORD flags = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                                                         : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     if (FAILED(q.direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, q.window, flags, &pp, &q.device)) ||
@@ -154,6 +182,11 @@ Plain& ThePlain() {
                                                      nullptr))) {
       std::fprintf(stderr, "the plain loop's device could not be made\n");
       std::exit(1);
+    }
+    if (FAILED(q.device->CreateQuery(D3DQUERYTYPE_EVENT, &q.marks[0])) ||
+        FAILED(q.device->CreateQuery(D3DQUERYTYPE_EVENT, &q.marks[1]))) {
+      if (q.marks[0]) q.marks[0]->Release();
+      q.marks[0] = q.marks[1] = nullptr;
     }
     // The columns stand on a floor 400 units wide, 300 high and 200 deep.
     for (int series = 1; series <= kSeries; ++series) {
@@ -189,6 +222,21 @@ Plain& ThePlain() {
   return p;
 }
 
+// As the renderer does after each draw: at most two runs of 32 draws stand queued.
+void DrawIssued(Plain& p) {
+  if (++p.drawsSinceMark < 32 || !p.marks[0]) return;
+  p.drawsSinceMark = 0;
+  p.marks[p.nextMark]->Issue(D3DISSUE_END);
+  p.nextMark ^= 1;
+  if (!p.markPending) {
+    p.markPending = true;
+    return;
+  }
+  IDirect3DQuery9* mark = p.marks[p.nextMark];
+  if (mark->GetData(nullptr, 0, D3DGETDATA_FLUSH) != S_FALSE) return;
+  while (mark->GetData(nullptr, 0, 0) == S_FALSE) SwitchToThread();
+}
+
 void DrawPlain(Plain& p) {
   IDirect3DDevice9* dev = p.device;
   D3DXVECTOR3 eye(-250, 250, -700), at(0, 0, 0), up(0, 1, 0);
@@ -220,6 +268,7 @@ void DrawPlain(Plain& p) {
         dev->SetTransform(D3DTS_WORLD, &p.worlds[k]);
         dev->SetMaterial(&p.materials[k]);
         p.cylinder->DrawSubset(0);
+        DrawIssued(p);
       }
       dev->EndScene();
       IDirect3DSurface9* back = nullptr;

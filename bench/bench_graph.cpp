@@ -55,13 +55,14 @@ Scene& TheScene() {
     }
     for (int series = 1; series <= kSeries; ++series) {
       const std::wstring name = L"S" + std::to_wstring(series < 10 ? 0 : 1) + std::to_wstring(series % 10);
-      bgrAddSeries(s.graph, name.c_str(), 0);
+      // The graph keeps its series sorted by name: the data go to the index it gives.
+      const int32_t index = bgrAddSeries(s.graph, name.c_str(), 0);
       for (int c = 1; c <= kCategories; ++c) {
         double value = 10 + (series * 7 + c * 13) % 90;
         BGRVALUE record{};
         record.type = 4;
         record.value.p = &value;
-        bgrInsertData(s.graph, series, c, &record, 1);
+        bgrInsertData(s.graph, index, c, &record, 1);
       }
     }
     s.picture = new kxsupport::Dib(kWidth, kHeight, RGB(0, 0, 0));
