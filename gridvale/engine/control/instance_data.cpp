@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -87,6 +88,55 @@ uint16_t readDecimalChar(int capacity) {
   return text[0] ? text[0] : L'.';
 }
 
+// The user's decimal separator, read once and again only after the user's regional
+// settings change (the "intl" section of the profile is kept in the settings key the
+// watch is set on). Any change to the key, or the watch ending, reads it anew; where the
+// key cannot be watched it is read every time.
+class DecimalSetting {
+ public:
+  static DecimalSetting& Get() {
+    static DecimalSetting setting;
+    return setting;
+  }
+  DecimalSetting(const DecimalSetting&) = delete;
+  DecimalSetting& operator=(const DecimalSetting&) = delete;
+
+  uint16_t Current() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (watching_ && WaitForSingleObject(changed_, 0) == WAIT_TIMEOUT) return value_;
+    // The watch is set before the read, so a change after it is never missed.
+    watching_ = Watch();
+    value_ = readDecimalChar(2);
+    return value_;
+  }
+
+ private:
+  DecimalSetting() : changed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~DecimalSetting() {
+    if (key_) RegCloseKey(key_);
+    if (changed_) CloseHandle(changed_);
+  }
+
+  bool Watch() {
+    if (!changed_) return false;
+    if (key_) RegCloseKey(key_);
+    key_ = nullptr;
+    ResetEvent(changed_);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\International", 0, KEY_NOTIFY, &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return false;
+    }
+    return RegNotifyChangeKeyValue(key_, FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, changed_, TRUE) ==
+           ERROR_SUCCESS;
+  }
+
+  std::mutex lock_;
+  HANDLE changed_ = nullptr;
+  HKEY key_ = nullptr;
+  bool watching_ = false;
+  uint16_t value_ = L'.';
+};
+
 }  // namespace
 
 int gvControlInitData(GVGridvale* report) {
@@ -122,7 +172,7 @@ int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   if (LOBYTE(LOWORD(GetVersion())) >= 4) instance->modeFlags |= GV_MODE_WINDOWS4;
   instance->modeFlags &= ~0x80000000u;
   gvReadScreenMetrics(instance);
-  instance->decimalChar = readDecimalChar(256);
+  instance->decimalChar = DecimalSetting::Get().Current();
   SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
   SetScrollRange(window, SB_VERT, 0, 0, FALSE);
   gvAttachInstance(window, instance);

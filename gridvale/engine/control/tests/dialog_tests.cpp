@@ -168,6 +168,30 @@ TEST(ArgumentParser, CommasDoNotSeparateWhenTheDecimalSeparatorIsOne) {
   gvFreeRetrieveArgs(c.instance, block);
 }
 
+// A control made after the regional decimal separator changed takes the new one, each
+// time it changes, and the ones made before keep theirs.
+TEST(DecimalSeparator, EachNewControlTakesTheSettingOfItsCreation) {
+  wchar_t saved[11] = {};
+  GetProfileStringW(L"intl", L"sDecimal", L".", saved, 11);
+  Control first(Report(kColumns, kRows));
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.instance->decimalChar, saved[0] ? saved[0] : L'.');
+  for (const wchar_t* separator : {L",", L"'", L","}) {
+    WriteProfileStringW(L"intl", L"sDecimal", separator);
+    Control c(Report(kColumns, kRows));
+    ASSERT_TRUE(c.ok()) << separator;
+    EXPECT_EQ(c.instance->decimalChar, separator[0]) << separator;
+    Control again(Report(kColumns, kRows));
+    ASSERT_TRUE(again.ok()) << separator;
+    EXPECT_EQ(again.instance->decimalChar, separator[0]) << separator;
+  }
+  WriteProfileStringW(L"intl", L"sDecimal", saved);
+  Control last(Report(kColumns, kRows));
+  ASSERT_TRUE(last.ok());
+  EXPECT_EQ(last.instance->decimalChar, saved[0] ? saved[0] : L'.');
+  EXPECT_EQ(first.instance->decimalChar, saved[0] ? saved[0] : L'.');
+}
+
 TEST(ArgumentParser, RandomTextsFailCleanly) {
   Control c(Report(kColumns, kRows));
   ASSERT_TRUE(c.ok());
