@@ -2,8 +2,11 @@
 #include "files/reportfile/library_entries.h"
 
 #include <string.h>
+#include <wchar.h>
+#include <windows.h>
 
 #include <memory>
+#include <mutex>
 
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
@@ -60,6 +63,95 @@ int64_t checkedRecords(const std::vector<uint8_t>& image, bool swap) {
   return count;
 }
 
+// Entries read from libraries that are modules of the process (the run time's and the
+// painter's type libraries, read again for every report control made from them). A
+// loaded module's file cannot be written while it stays mapped; the entry is still
+// taken only while the file has the size and time it had when it was read, and a save
+// into the library forgets its entries.
+class ModuleEntryCache {
+ public:
+  static ModuleEntryCache& Get() {
+    static ModuleEntryCache cache;
+    return cache;
+  }
+
+  // The entry's bytes and its companion's as read before, when the file is unchanged.
+  bool Find(const wchar_t* library, const std::wstring& entry, std::vector<uint8_t>* body,
+            std::vector<uint8_t>* companion) {
+    FileStamp stamp;
+    if (!StampOf(library, &stamp)) return false;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const Slot& slot : slots_) {
+      if (_wcsicmp(slot.library.c_str(), library) != 0 || _wcsicmp(slot.entry.c_str(), entry.c_str()) != 0) continue;
+      if (!(slot.stamp == stamp)) return false;
+      *body = slot.body;
+      *companion = slot.companion;
+      return true;
+    }
+    return false;
+  }
+
+  void Keep(const wchar_t* library, const std::wstring& entry, const std::vector<uint8_t>& body,
+            const std::vector<uint8_t>& companion) {
+    FileStamp stamp;
+    if (!StampOf(library, &stamp)) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Slot& slot : slots_) {
+      if (_wcsicmp(slot.library.c_str(), library) != 0 || _wcsicmp(slot.entry.c_str(), entry.c_str()) != 0) continue;
+      slot.stamp = stamp;
+      slot.body = body;
+      slot.companion = companion;
+      return;
+    }
+    if (slots_.size() >= kSlots) slots_.erase(slots_.begin());
+    slots_.push_back(Slot{library, entry, stamp, body, companion});
+  }
+
+  void Forget(const wchar_t* library) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (size_t n = slots_.size(); n-- > 0;)
+      if (_wcsicmp(slots_[n].library.c_str(), library) == 0) slots_.erase(slots_.begin() + static_cast<ptrdiff_t>(n));
+  }
+
+ private:
+  static constexpr size_t kSlots = 32;
+  struct FileStamp {
+    DWORD sizeLow = 0, sizeHigh = 0;
+    FILETIME written = {};
+    bool operator==(const FileStamp& other) const {
+      return sizeLow == other.sizeLow && sizeHigh == other.sizeHigh &&
+             written.dwLowDateTime == other.written.dwLowDateTime &&
+             written.dwHighDateTime == other.written.dwHighDateTime;
+    }
+  };
+  struct Slot {
+    std::wstring library, entry;
+    FileStamp stamp;
+    std::vector<uint8_t> body, companion;
+  };
+
+  // The file's size and time, when it is the file of a module loaded in the process.
+  static bool StampOf(const wchar_t* library, FileStamp* stamp) {
+    HMODULE module = GetModuleHandleW(library);
+    wchar_t loaded[MAX_PATH * 2], full[MAX_PATH * 2];
+    if (!module) return false;
+    const DWORD loadedLength = GetModuleFileNameW(module, loaded, MAX_PATH * 2);
+    const DWORD fullLength = GetFullPathNameW(library, MAX_PATH * 2, full, nullptr);
+    if (loadedLength == 0 || loadedLength >= MAX_PATH * 2 || fullLength == 0 || fullLength >= MAX_PATH * 2 ||
+        _wcsicmp(loaded, full) != 0)
+      return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(library, GetFileExInfoStandard, &data)) return false;
+    stamp->sizeLow = data.nFileSizeLow;
+    stamp->sizeHigh = data.nFileSizeHigh;
+    stamp->written = data.ftLastWriteTime;
+    return true;
+  }
+
+  std::mutex lock_;
+  std::vector<Slot> slots_;
+};
+
 bool loadObject(GVLibraryImage* out, const wchar_t* const* libraries, int32_t count, const wchar_t* entry) {
   if (!entry || !entry[0] || !libraries || count <= 0) return false;
   // A run-time session reads from its one library only.
@@ -71,6 +163,8 @@ bool loadObject(GVLibraryImage* out, const wchar_t* const* libraries, int32_t co
   std::vector<uint8_t> body;
   for (int32_t i = 0; i < count; ++i) {
     if (!libraries[i] || !libraries[i][0]) continue;
+    // A run-time session's libraries are its own to open.
+    if (!out->session && ModuleEntryCache::Get().Find(libraries[i], names.entry, &body, &out->companion)) break;
     Library library(out->session ? KcLibOpenForSession(out->session, pool.get(), libraries[i])
                                  : KcLibOpen(pool.get(), libraries[i], KC_LIB_READ, 0));
     if (!library || KcLibEntryFind(library.get(), names.entry.c_str()) != 0) continue;
@@ -79,6 +173,7 @@ bool loadObject(GVLibraryImage* out, const wchar_t* const* libraries, int32_t co
     if (KcLibEntryFind(library.get(), names.companion.c_str()) == 0 &&
         !readEntry(library.get(), names.companion, &out->companion))
       return false;
+    if (!out->session) ModuleEntryCache::Get().Keep(libraries[i], names.entry, body, out->companion);
     break;
   }
   if (!acceptedHeader(body, &out->swap)) return false;
@@ -141,6 +236,7 @@ GVLibraryEntryNames gvLibraryEntryNames(const wchar_t* name) {
 
 int gvSaveObjectToLibrary(const void* image, uint32_t length, const wchar_t* library, const wchar_t* entry) {
   if (!image || length < kGVObjectImageHeader || !library || !entry || !entry[0]) return 0;
+  ModuleEntryCache::Get().Forget(library);
   OwnedPool pool(KcPoolCreateAlt(8192));
   if (!pool) return 0;
   KcPoolSetName(pool.get(), L"gvSaveLibrary");
