@@ -90,12 +90,16 @@ int splitBarWidth() {
   return width;
 }
 
+// Whether a bar's change is drawn now: a bar of a window not on screen yet (or hidden)
+// is drawn whole when the window shows, so drawing it before is work thrown away.
+BOOL redrawOf(HWND bar) { return IsWindowVisible(bar) ? TRUE : FALSE; }
+
 // Sets a bar's page size and thumb for a pane of `page` pixels.
 void setThumb(HWND bar, int kind, int32_t page, int32_t maximum, int32_t position) {
   const GVScrollScale scale = GVScrollScale::Of(page, maximum);
   SCROLLINFO info = {
       sizeof(info), SIF_PAGE | SIF_POS, 0, 0, static_cast<UINT>(scale.pageSize), scale.ThumbOf(position, maximum), 0};
-  SetScrollInfo(bar, kind, &info, TRUE);
+  SetScrollInfo(bar, kind, &info, redrawOf(bar));
 }
 
 bool gvIsGridStyle(const GVInstance* instance) {
@@ -184,7 +188,7 @@ int GVScrollManager::UpdateHorizontal(int32_t extent) {
     in->horizontalPosition = in->horizontalMaximum = 0;
     in->horizontalPosition2 = in->horizontalMaximum2 = 0;
     in->paneWidth = in->paneWidth2 = in->clientWidth;
-    if (ownBar) SetScrollRange(window, SB_HORZ, 0, 0, TRUE);
+    if (ownBar) SetScrollRange(window, SB_HORZ, 0, 0, redrawOf(window));
     in->paintFlags &= ~GV_PAINT_HRANGE_SET;
   } else if (wanted) {
     const int32_t split = in->splitOffset > 0 ? in->splitOffset : 0;
@@ -255,7 +259,7 @@ int GVScrollManager::UpdateVertical() {
     in->topRow = 0;
     if (in->paintFlags & GV_PAINT_VBAR_SHOWN) changed = 1;
     in->paintFlags &= ~GV_PAINT_VBAR_SHOWN;
-    if (wanted) SetScrollRange(bar, kind, 0, 0, TRUE);
+    if (wanted) SetScrollRange(bar, kind, 0, 0, redrawOf(bar));
   } else {
     if (in->verticalPosition > maximum) {
       in->verticalPosition = maximum;
@@ -296,7 +300,7 @@ int GVScrollManager::UpdateVerticalPreview() {
     in->previewPageOffset = 0;
     if (in->paintFlags & GV_PAINT_VBAR_SHOWN) changed = 1;
     in->paintFlags &= ~GV_PAINT_VBAR_SHOWN;
-    if (wanted) SetScrollRange(bar, kind, 0, 0, TRUE);
+    if (wanted) SetScrollRange(bar, kind, 0, 0, redrawOf(bar));
   } else {
     if (wanted) {
       if (!(in->paintFlags & GV_PAINT_VBAR_SHOWN)) {
