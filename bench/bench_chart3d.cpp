@@ -3,9 +3,17 @@
 // Direct3D device made as the renderer makes its own (the same presentation parameters, with
 // the same multisampling: the most samples the adapter offers at its highest quality, unless
 // KX_GRAPH_MULTISAMPLING turns it off for both) and drawing as it draws (a wait for the
-// device after every 32 draws): the same 600 cylinders lit by one light, in the same
-// 640 x 480 tiles (as many as cover the graph's plot area, where the renderer shows the
-// chart), each read back into a DIB (goal: under 1.3). Then
+// device after every 32 draws), each tile read back into a DIB (goal: under 1.3). The plain
+// loop draws the chart the engine hands the renderer: this program first paints the graph in
+// a second process of its own with kxchart3d's recording stand-in in the renderer's place,
+// and reads back from the record the columns (place, height, colour), the series' depths,
+// the view and the shown rectangle. From these it makes the transforms as the renderer makes
+// them: each column's world matrix from the unit cylinder, the camera and its light, the
+// perspective projection fitted to the box of the chart's eight corners, and the 640 x 480
+// tiles over the shown rectangle. The renderer's fit also takes in its axis titles, placed
+// beside the tic labels it measures with GDI; the plain loop leaves those out, so its columns
+// still stand about 1.27 times wider and taller than the renderer's (58,398 coloured pixels
+// against 36,654, printed before timing). Then
 // 1,000 hit tests of the shown chart through bgrObjectAtPoint against casting the same
 // number of rays at every face of 600 cylinders with D3DXIntersectTri (goal: under 0.3).
 // Direct3D needs Wine's X11 driver: ./kx bench runs this program on its X display.
@@ -125,10 +133,185 @@ struct Plain {
   bool markPending = false;
   std::vector<D3DXMATRIX> worlds;
   std::vector<D3DMATERIAL9> materials;
+  std::vector<D3DXMATRIX> hitWorlds;
+  D3DXMATRIX view, projection;
+  D3DXVECTOR3 eye;
   kxsupport::Dib* picture = nullptr;
   // The tiles across and down over the plot area, and the picture's point of the first.
   int tilesX = 1, tilesY = 1, left = 0, top = 0;
 };
+
+// The chart the engine hands the renderer for the graph, as the recording stand-in of
+// kxchart3d writes it down: this program paints the graph once more in a process of its own
+// with the stand-in in the renderer's place.
+struct EngineChart {
+  float valuesStart = 0, valuesEnd = 0, valuesOrigin = 0, width = 0, depth = 0;
+  float seriesStart = 0, seriesEnd = 0, categoryStart = 0, categoryEnd = 0;
+  float viewAngle = 0, rotation = 0, perspective = 1;
+  int x = 0, y = 0, shownWidth = 0, shownHeight = 0;
+  std::vector<float> seriesZ;
+  struct Column {
+    int series;
+    float position, start, height;
+    unsigned colour;
+    int opacity;
+  };
+  std::vector<Column> columns;
+};
+
+EngineChart RecordEngineChart() {
+  wchar_t program[MAX_PATH] = {}, folder[MAX_PATH] = {}, record[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring recorder = program;
+  recorder = recorder.substr(0, recorder.find_last_of(L"\\/") + 1) + L"recorder";
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"k3d", 0, record);
+  SetEnvironmentVariableW(L"KX_CHART3D_DIR", recorder.c_str());
+  SetEnvironmentVariableW(L"KX_CHART3D_RECORD", record);
+  std::wstring command = L"\"" + std::wstring(program) + L"\" --record";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  DWORD rc = 1;
+  if (CreateProcessW(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+    WaitForSingleObject(child.hProcess, INFINITE);
+    GetExitCodeProcess(child.hProcess, &rc);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  SetEnvironmentVariableW(L"KX_CHART3D_DIR", nullptr);
+  SetEnvironmentVariableW(L"KX_CHART3D_RECORD", nullptr);
+  EngineChart chart;
+  FILE* in = _wfopen(record, L"r");
+  char line[1024];
+  bool made = false, shown = false;
+  while (in && std::fgets(line, sizeof line, in)) {
+    int dataSeries = 0, seriesCount = 0, categoryCount = 0, intervals = 0, unused = 0, series = 0, items = 0,
+        asLine = 0;
+    float z = 0;
+    EngineChart::Column column{};
+    if (std::sscanf(line, "CreateColumnChart\ts1\t%d\t%f\t%f\t%f\t%f\t%f\t%f\t%f\t%d\t%f\t%f\t%d\t%d\t%d", &dataSeries,
+                    &chart.valuesStart, &chart.valuesEnd, &chart.valuesOrigin, &chart.width, &chart.depth,
+                    &chart.seriesStart, &chart.seriesEnd, &seriesCount, &chart.categoryStart, &chart.categoryEnd,
+                    &categoryCount, &intervals, &unused) == 14) {
+      made = true;
+      chart.seriesZ.assign(dataSeries, 0);
+    } else if (std::sscanf(line, "CreateColumnChartSeries\tc1\t%d\t%d\t%f\t%d", &series, &items, &z, &asLine) == 4) {
+      if (series >= 1 && series <= static_cast<int>(chart.seriesZ.size())) chart.seriesZ[series - 1] = z;
+    } else if (std::sscanf(line, "SetView\tc1\t%f\t%f\t%f", &chart.viewAngle, &chart.rotation, &chart.perspective) ==
+               3) {
+    } else if (std::sscanf(line, "ShowChart\tc1\tdc\t%d\t%d\t%d\t%d", &chart.x, &chart.y, &chart.shownWidth,
+                           &chart.shownHeight) == 4) {
+      shown = true;
+    } else if (std::sscanf(line, "CreateColumn\tc1\t%d\t%d\t%f\t%f\t%f\t0x%x\t%d", &column.series, &items,
+                           &column.position, &column.start, &column.height, &column.colour, &column.opacity) == 7) {
+      if (column.series >= 1 && column.series <= static_cast<int>(chart.seriesZ.size()))
+        chart.columns.push_back(column);
+    }
+  }
+  if (in) std::fclose(in);
+  DeleteFileW(record);
+  if (rc != 0 || !made || !shown || chart.columns.size() != kSeries * kCategories) {
+    std::fprintf(stderr, "the engine's chart could not be recorded (exit %lu, %zu columns)\n", rc,
+                 chart.columns.size());
+    std::exit(1);
+  }
+  return chart;
+}
+
+const EngineChart& TheEngineChart() {
+  static const EngineChart chart = RecordEngineChart();
+  return chart;
+}
+
+// The renderer's field of view for a perspective of 1 to 100.
+float FieldOfView(float perspective) { return (0.1f + 0.3f * (perspective - 1) / 99) * D3DX_PI; }
+
+// The renderer's view, projection, world matrices and materials for the recorded chart, and
+// its fit: the box of the chart's eight corners (and the picture's centre) projected on the
+// 640 x 480 tile, first zoomed out until it fits the shown rectangle, then scaled and
+// shifted to fill it.
+void PlaceAsTheRenderer(Plain& q) {
+  const EngineChart& chart = TheEngineChart();
+  const float polar = chart.viewAngle + D3DX_PI / 2, rotation = 3.1415927f - chart.rotation;
+  const float vs = chart.valuesStart, ve = chart.valuesEnd, vo = chart.valuesOrigin;
+  D3DXMATRIX turn, lift;
+  D3DXMatrixRotationX(&turn, D3DX_PI / 2);
+  D3DXMatrixTranslation(&lift, 0, ve != vo ? -0.5f : 0.5f, 0);
+  for (const EngineChart::Column& c : chart.columns) {
+    const float start = c.start, height = c.height;
+    float y0;
+    if (ve == vo) y0 = -start;
+    else if (vo == vs) y0 = -vo;
+    else if (start == vo) y0 = height + (vs + ve - vo);
+    else if (vo < start) y0 = vs + ve - vo;
+    else y0 = vo - vs + height;
+    D3DXMATRIX scale, move;
+    D3DXMatrixScaling(&scale, chart.width, height, chart.depth);
+    D3DXMatrixTranslation(&move, c.position, y0, chart.seriesZ[c.series - 1]);
+    q.worlds.push_back(turn * lift * scale * move);
+    const float a = (c.opacity & 0xFF) / 255.0f;
+    D3DMATERIAL9 m{};
+    m.Diffuse = {GetRValue(c.colour) / 255.0f, GetGValue(c.colour) / 255.0f, GetBValue(c.colour) / 255.0f, a};
+    m.Ambient = {0, 0, 0, 1};
+    m.Specular = {1, 1, 1, a};
+    m.Emissive = {0, 0, 0, 1};
+    m.Power = 1;
+    q.materials.push_back(m);
+  }
+  auto viewAt = [&](float zoom) {
+    const float d = zoom * 1000;
+    q.eye = D3DXVECTOR3(d * std::sin(polar) * std::sin(rotation), d * std::cos(polar),
+                        d * std::sin(polar) * std::cos(rotation));
+    const D3DXVECTOR3 at(0, 0, 0);
+    const D3DXVECTOR3 up = polar > 0   ? D3DXVECTOR3(0, 1, 0)
+                           : polar < 0 ? D3DXVECTOR3(0, -1, 0)
+                                       : D3DXVECTOR3(-std::sin(rotation), 0, -std::cos(rotation));
+    D3DXMatrixLookAtLH(&q.view, &q.eye, &at, &up);
+  };
+  struct Box {
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  };
+  auto measure = [&](const D3DXMATRIX& projection) {
+    Box box;
+    const D3DXMATRIX combined = q.view * projection;
+    for (int i = 0; i < 8; ++i) {
+      const D3DXVECTOR3 corner((i & 4) ? chart.categoryEnd : chart.categoryStart, (i & 2) ? vs : ve,
+                               (i & 1) ? chart.seriesEnd : chart.seriesStart);
+      D3DXVECTOR3 out;
+      D3DXVec3TransformCoord(&out, &corner, &combined);
+      const float px = out.x * 0.5f * kTileWidth, py = out.y * 0.5f * kTileHeight;
+      box.xmin = std::min(box.xmin, px);
+      box.xmax = std::max(box.xmax, px);
+      box.ymin = std::min(box.ymin, py);
+      box.ymax = std::max(box.ymax, py);
+    }
+    return box;
+  };
+  const float width = static_cast<float>(chart.shownWidth), height = static_cast<float>(chart.shownHeight);
+  D3DXMATRIX measuring;
+  D3DXMatrixPerspectiveFovLH(&measuring, FieldOfView(chart.perspective), 4.0f / 3.0f, 1.0f, 10000);
+  viewAt(1);
+  Box box = measure(measuring);
+  float zoom = 1;
+  if (width < box.xmax - box.xmin) zoom = (box.xmax - box.xmin) / width;
+  if (height < box.ymax - box.ymin) zoom = std::max(zoom, (box.ymax - box.ymin) / height);
+  viewAt(zoom);
+  box = measure(measuring);
+  const float spanX = box.xmax - box.xmin, spanY = box.ymax - box.ymin;
+  const float scale = std::min(width / spanX, height / spanY);
+  q.tilesX = (chart.shownWidth + kTileWidth - 1) / kTileWidth;
+  q.tilesY = (chart.shownHeight + kTileHeight - 1) / kTileHeight;
+  const float offsetX = (box.xmin + box.xmax) / (kTileWidth * q.tilesX),
+              offsetY = -(box.ymin + box.ymax) / (kTileHeight * q.tilesY);
+  D3DXMATRIX shift, scaling;
+  D3DXMatrixPerspectiveFovLH(&q.projection, FieldOfView(chart.perspective), 4.0f / 3.0f, 1.0f, 10000000);
+  D3DXMatrixTranslation(&shift, -offsetX, offsetY, 0);
+  D3DXMatrixScaling(&scaling, scale, scale, 1);
+  q.projection = q.projection * shift * scaling;
+  q.left = chart.x - (q.tilesX * kTileWidth - chart.shownWidth) / 2;
+  q.top = chart.y - (q.tilesY * kTileHeight - chart.shownHeight) / 2;
+}
 
 Plain& ThePlain() {
   static Plain p = [] {
@@ -188,7 +371,8 @@ Plain& ThePlain() {
       if (q.marks[0]) q.marks[0]->Release();
       q.marks[0] = q.marks[1] = nullptr;
     }
-    // The columns stand on a floor 400 units wide, 300 high and 200 deep.
+    // The hit test's rays go straight into a scene of its own: the columns on a floor 400
+    // units wide, 300 high and 200 deep.
     for (int series = 1; series <= kSeries; ++series) {
       for (int c = 1; c <= kCategories; ++c) {
         const float height = static_cast<float>(valueOf(series, c)) * 3;
@@ -196,27 +380,12 @@ Plain& ThePlain() {
         D3DXMatrixRotationX(&turn, D3DX_PI / 2);
         D3DXMatrixScaling(&scale, 6, height, 12);
         D3DXMatrixTranslation(&move, -200 + 8.0f * c, height / 2 - 150, -100 + 16.0f * series);
-        q.worlds.push_back(turn * scale * move);
-        D3DMATERIAL9 m{};
-        m.Diffuse = m.Ambient = {static_cast<float>(series % 3 == 0), static_cast<float>(series % 3 == 1),
-                                 static_cast<float>(series % 3 == 2), 1};
-        m.Specular = {0.2f, 0.2f, 0.2f, 1};
-        m.Power = 20;
-        q.materials.push_back(m);
+        q.hitWorlds.push_back(turn * scale * move);
       }
     }
     q.picture = new kxsupport::Dib(kWidth, kHeight, RGB(0, 0, 0));
-    // The renderer centres its tiles on the plot area of the graph's last layout.
-    BGRDRAWAREASRECORD areas{};
-    if (bgrGetDrawAreas(TheGraph().graph, &areas) == 0 && areas.width[9] > 0 && areas.height[9] > 0) {
-      q.tilesX = (areas.width[9] + kTileWidth - 1) / kTileWidth;
-      q.tilesY = (areas.height[9] + kTileHeight - 1) / kTileHeight;
-      q.left = areas.x[9] - (q.tilesX * kTileWidth - areas.width[9]) / 2;
-      q.top = areas.y[9] - (q.tilesY * kTileHeight - areas.height[9]) / 2;
-    } else {
-      q.tilesX = (kWidth + kTileWidth - 1) / kTileWidth;
-      q.tilesY = (kHeight + kTileHeight - 1) / kTileHeight;
-    }
+    PlaceAsTheRenderer(q);
+    q.picture = new kxsupport::Dib(kWidth, kHeight, RGB(0, 0, 0));
     return q;
   }();
   return p;
@@ -239,28 +408,26 @@ void DrawIssued(Plain& p) {
 
 void DrawPlain(Plain& p) {
   IDirect3DDevice9* dev = p.device;
-  D3DXVECTOR3 eye(-250, 250, -700), at(0, 0, 0), up(0, 1, 0);
-  D3DXMATRIX view;
-  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
   D3DLIGHT9 light{};
   light.Type = D3DLIGHT_DIRECTIONAL;
   light.Diffuse = {1, 1, 1, 1};
   light.Specular = {0.2f, 0.2f, 0.2f, 0.2f};
-  light.Direction = D3DXVECTOR3(250, -250, 700);
+  light.Direction = -p.eye;
+  light.Range = 1000000;
   dev->SetLight(0, &light);
   dev->LightEnable(0, TRUE);
   dev->SetRenderState(D3DRS_LIGHTING, TRUE);
   dev->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
   dev->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  dev->SetRenderState(D3DRS_LOCALVIEWER, TRUE);
   dev->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-  dev->SetTransform(D3DTS_VIEW, &view);
+  dev->SetTransform(D3DTS_VIEW, &p.view);
   // The tiles of 640 x 480 over the plot area: each sees its part of the scene.
   for (int ty = 0; ty < p.tilesY; ++ty) {
     for (int tx = 0; tx < p.tilesX; ++tx) {
-      D3DXMATRIX projection;
-      const float l = -p.tilesX * kTileWidth / 2.0f + tx * kTileWidth,
-                  t = p.tilesY * kTileHeight / 2.0f - ty * kTileHeight;
-      D3DXMatrixOrthoOffCenterLH(&projection, l, l + kTileWidth, t - kTileHeight, t, 1, 2000);
+      D3DXMATRIX projection = p.projection;
+      projection._31 += static_cast<float>((p.tilesX - 1) - 2 * tx);
+      projection._32 -= static_cast<float>((p.tilesY - 1) - 2 * ty);
       dev->SetTransform(D3DTS_PROJECTION, &projection);
       dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(255, 255, 255), 1, 0);
       dev->BeginScene();
@@ -344,7 +511,7 @@ void BruteForceHits(benchmark::State& state) {
     p.hitCylinder->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&vertices));
     p.hitCylinder->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&indices));
     const DWORD faces = p.hitCylinder->GetNumFaces();
-    for (const D3DXMATRIX& world : p.worlds)
+    for (const D3DXMATRIX& world : p.hitWorlds)
       for (DWORD f = 0; f < faces * 3; ++f) {
         D3DXVECTOR3 out;
         D3DXVec3TransformCoord(&out, &vertices[indices[f]].position, &world);
@@ -374,6 +541,12 @@ void BruteForceHits(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   KcSetQuiet(1);
+  if (argc > 1 && std::string(argv[1]) == "--record") {
+    Graph& s = TheGraph();
+    bgrPaint(s.graph, s.picture->dc(), 0, 0, kWidth, kHeight);
+    return 0;
+  }
+  TheEngineChart();
   Graph& s = TheGraph();
   bgrPaint(s.graph, s.picture->dc(), 0, 0, kWidth, kHeight);
   int32_t loads = 0, charts = 0, held = 0;
@@ -385,6 +558,8 @@ int main(int argc, char** argv) {
   // A read-back that fails leaves a picture without the columns: a figure of it would time
   // nothing.
   DrawPlain(ThePlain());
+  std::fprintf(stderr, "coloured pixels: %d drawn by the renderer, %d by the plain loop\n", Coloured(*s.picture),
+               Coloured(*ThePlain().picture));
   if (Coloured(*s.picture) < 10000 || Coloured(*ThePlain().picture) < 10000) {
     std::fprintf(stderr,
                  "a picture lacks the columns (%d coloured pixels drawn by the renderer, %d by the plain loop)\n",
