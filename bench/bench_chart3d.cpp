@@ -7,13 +7,15 @@
 // loop draws the chart the engine hands the renderer: this program first paints the graph in
 // a second process of its own with kxchart3d's recording stand-in in the renderer's place,
 // and reads back from the record the columns (place, height, colour), the series' depths,
-// the view and the shown rectangle. From these it makes the transforms as the renderer makes
-// them: each column's world matrix from the unit cylinder, the camera and its light, the
-// perspective projection fitted to the box of the chart's eight corners, and the 640 x 480
-// tiles over the shown rectangle. The renderer's fit also takes in its axis titles, placed
-// beside the tic labels it measures with GDI; the plain loop leaves those out, so its columns
-// still stand about 1.27 times wider and taller than the renderer's (58,398 coloured pixels
-// against 36,654, printed before timing). Then
+// the tic labels and axis titles, the view and the shown rectangle. From these it makes the
+// transforms as the renderer makes them: each column's world matrix from the unit cylinder
+// and its material, the camera and its light, the perspective projection fitted as the
+// renderer fits it (the box of the chart's eight corners and of its axis titles, placed
+// beside the tic labels measured with GDI, zoomed, scaled and shifted to fill the shown
+// rectangle, then shrunk until the labels' reach fits), and the 640 x 480 tiles over the
+// shown rectangle. Before timing, the program checks that both pictures hold the columns and
+// that the plain loop's cover the same coloured pixels as the renderer's within 5 per cent
+// (35,829 against 35,826 here). Then
 // 1,000 hit tests of the shown chart through bgrObjectAtPoint against casting the same
 // number of rays at every face of 600 cylinders with D3DXIntersectTri (goal: under 0.3).
 // Direct3D needs Wine's X11 driver: ./kx bench runs this program on its X display.
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -157,7 +160,20 @@ struct EngineChart {
     int opacity;
   };
   std::vector<Column> columns;
+  // The tic labels and the axis titles the renderer measures for its fit: text, face, height.
+  struct Text {
+    std::wstring text, face;
+    int height = 0;
+  };
+  std::vector<Text> seriesTics, categoryTics, valuesTics;
+  Text seriesTitle, categoryTitle, valuesTitle;
 };
+
+std::wstring Wide(const char* utf8) {
+  wchar_t out[512] = {};
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out, 511);
+  return out;
+}
 
 EngineChart RecordEngineChart() {
   wchar_t program[MAX_PATH] = {}, folder[MAX_PATH] = {}, record[MAX_PATH] = {};
@@ -190,6 +206,28 @@ EngineChart RecordEngineChart() {
         asLine = 0;
     float z = 0;
     EngineChart::Column column{};
+    char name[64] = {}, text[256] = {}, face[64] = {};
+    int index = 0, size = 0;
+    auto text3 = [&](EngineChart::Text& t) { t = {Wide(text), Wide(face), size}; };
+    if (std::sscanf(line, "CreateCartesianChart%63[A-Za-z]\tc1\t%d\t\"%255[^\"]\"\t%63[^/]/%d", name, &index, text,
+                    face, &size) == 5) {
+      std::vector<EngineChart::Text>* tics = std::strcmp(name, "SeriesTic") == 0     ? &chart.seriesTics
+                                             : std::strcmp(name, "CategoryTic") == 0 ? &chart.categoryTics
+                                             : std::strcmp(name, "ValuesTic") == 0   ? &chart.valuesTics
+                                                                                     : nullptr;
+      if (tics && index >= 0 && index < 1000) {
+        if (static_cast<int>(tics->size()) <= index) tics->resize(index + 1);
+        text3((*tics)[index]);
+      }
+      continue;
+    }
+    if (std::sscanf(line, "CreateCartesianChart%63[A-Za-z]\tc1\t\"%255[^\"]\"\t%63[^/]/%d", name, text, face, &size) ==
+        4) {
+      if (std::strcmp(name, "SeriesAxisTitle") == 0) text3(chart.seriesTitle);
+      else if (std::strcmp(name, "CategoryAxisTitle") == 0) text3(chart.categoryTitle);
+      else if (std::strcmp(name, "ValuesAxisTitle") == 0) text3(chart.valuesTitle);
+      continue;
+    }
     if (std::sscanf(line, "CreateColumnChart\ts1\t%d\t%f\t%f\t%f\t%f\t%f\t%f\t%f\t%d\t%f\t%f\t%d\t%d\t%d", &dataSeries,
                     &chart.valuesStart, &chart.valuesEnd, &chart.valuesOrigin, &chart.width, &chart.depth,
                     &chart.seriesStart, &chart.seriesEnd, &seriesCount, &chart.categoryStart, &chart.categoryEnd,
@@ -271,20 +309,159 @@ void PlaceAsTheRenderer(Plain& q) {
   };
   struct Box {
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    void add(float px, float py) {
+      xmin = std::min(xmin, px);
+      xmax = std::max(xmax, px);
+      ymin = std::min(ymin, py);
+      ymax = std::max(ymax, py);
+    }
+  };
+  // The renderer's labels of a column chart seen from the front right: where each stands,
+  // its alignment and offset; the values title is turned a quarter.
+  struct Label {
+    const EngineChart::Text* text;
+    D3DXVECTOR3 anchor;
+    UINT align;
+    int offsetX, offsetY, escapement;
+  };
+  const float pi = D3DX_PI;
+  const float cS = chart.categoryStart, cE = chart.categoryEnd, sS = chart.seriesStart, sE = chart.seriesEnd;
+  const int nS = static_cast<int>(chart.seriesTics.size()), nC = static_cast<int>(chart.categoryTics.size());
+  const int nV = static_cast<int>(chart.valuesTics.size()) - 1;
+  const float stepS = nS + 1 > 0 ? (sE - sS) / (nS + 1) : 0, stepC = nC + 1 > 0 ? (cE - cS) / (nC + 1) : 0;
+  const float stepV = nV > 0 ? (ve - vs) / nV : 0;
+  float floorV = -vo;
+  if (vo == vs) floorV = polar < pi / 2 ? vo : -vo;
+  else if (vo == ve) floorV = polar < pi / 2 ? -vo : vo;
+  const float topV = vo == vs ? vo : vo == ve ? -vo : vs;
+  const bool front = rotation <= pi, flat = polar <= pi / 2, band = rotation >= 3 * pi / 4 && rotation <= 5 * pi / 4;
+  std::vector<Label> seriesTics, categoryTics, valuesTics;
+  for (int m = 1; m <= nS; ++m)
+    seriesTics.push_back({&chart.seriesTics[m - 1], D3DXVECTOR3(front ? cE : cS, floorV, sS + m * stepS),
+                          front ? 0u : 2u, front ? 5 : -5, 0, 0});
+  for (int k = 1; k <= nC; ++k) {
+    Label l{&chart.categoryTics[k - 1], D3DXVECTOR3(cS + k * stepC, floorV, sS), 0, 0, 0, 0};
+    if (band) l.align = flat ? 6 : 14, l.offsetY = 5;
+    else if (rotation >= pi) l.align = flat ? 0 : 8, l.offsetX = 5;
+    else l.align = flat ? 2 : 10, l.offsetX = -5;
+    categoryTics.push_back(l);
+  }
+  for (int j = 0; j <= nV; ++j)
+    valuesTics.push_back({&chart.valuesTics[j], D3DXVECTOR3(front ? cS : cE, topV + j * stepV, sS), front ? 26u : 24u,
+                          front ? -5 : 5, 0, 0});
+  const Label seriesTitle{
+      &chart.seriesTitle, D3DXVECTOR3(front ? cE : cS, (vs + ve) / 2, sE), front ? 0u : 2u, front ? 5 : -5, 0, 0};
+  const Label categoryTitle{&chart.categoryTitle,
+                            D3DXVECTOR3((cS + cE) / 2, floorV, sS),
+                            rotation < pi ? (flat ? 2u : 10u) : (flat ? 0u : 8u),
+                            rotation < pi ? -5 : 5,
+                            0,
+                            0};
+  const Label valuesTitle{&chart.valuesTitle,
+                          D3DXVECTOR3(rotation >= pi ? cE : cS, (vs + ve) / 2, sS),
+                          rotation >= pi ? 6u : 14u,
+                          0,
+                          0,
+                          900};
+  HDC dc = q.picture->dc();
+  const int cx = chart.x + chart.shownWidth / 2, cy = chart.y + chart.shownHeight / 2;
+  // A label's box as the renderer measures it: its rectangle, and the corners where it is
+  // seen (about the picture's centre, y up), clipped to a rectangle when one is given.
+  auto place = [&](const Label& l, const D3DXMATRIX& combined, const RECT* clip, RECT& rect, D3DXVECTOR2* corners) {
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &l.anchor, &combined);
+    auto toInt = [](float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e8f, 1e8f)) : 0; };
+    int X = cx + toInt(out.x * 0.5f * kTileWidth), Y = cy - toInt(out.y * 0.5f * kTileHeight);
+    LOGFONTW font{};
+    font.lfHeight = l.text->height;
+    font.lfEscapement = font.lfOrientation = l.escapement;
+    wcsncpy(font.lfFaceName, l.text->face.c_str(), LF_FACESIZE - 1);
+    HFONT measuring = CreateFontIndirectW(&font);
+    HGDIOBJ old = SelectObject(dc, measuring);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, l.text->text.c_str(), static_cast<int>(l.text->text.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(measuring);
+    const int w = size.cx, h = size.cy;
+    if (clip) {
+      X = X < clip->left ? clip->left : std::min<int>(X, clip->right);
+      Y = Y < clip->top ? clip->top : Y > clip->bottom ? clip->bottom : Y;
+    }
+    const bool turned = l.escapement >= 800;
+    switch (l.align & 6) {
+      case TA_LEFT:
+        if (clip) X = X < clip->left ? clip->left : X + w > clip->right ? clip->right - w : X;
+        rect.left = X + l.offsetX;
+        rect.right = rect.left + w;
+        break;
+      case TA_RIGHT:
+        if (clip) X = X > clip->right ? clip->right : X - w < clip->left ? clip->left + w : X;
+        rect.right = X + l.offsetX;
+        rect.left = rect.right - w;
+        break;
+      default:
+        if (clip) {
+          if (X - w / 2 < clip->left) X = clip->left + (turned ? h / 2 : w / 2);
+          else if (X + w / 2 > clip->right) X = clip->right - (turned ? h / 2 : w / 2);
+        }
+        rect.left = X - w / 2;
+        rect.right = X + w - w / 2;
+    }
+    if ((l.align & 24) == TA_TOP) {
+      rect.top = Y + l.offsetY;
+      rect.bottom = rect.top + h;
+    } else {
+      rect.bottom = Y + h / 2;
+      rect.top = rect.bottom - h;
+    }
+    if (!corners) return;
+    const float angle = l.escapement / 1800.0f * pi, cosA = std::cos(angle), sinA = std::sin(angle);
+    const float ax = float((l.align & 6) == TA_LEFT    ? rect.left
+                           : (l.align & 6) == TA_RIGHT ? rect.right
+                                                       : (rect.left + rect.right) / 2);
+    const float ay = float((l.align & 24) == TA_TOP ? rect.top : rect.bottom);
+    const LONG xs[4] = {rect.left, rect.left, rect.right, rect.right},
+               ys[4] = {rect.top, rect.bottom, rect.top, rect.bottom};
+    for (int i = 0; i < 4; ++i) {
+      const float dx = xs[i] - ax, dy = ys[i] - ay;
+      corners[i] = D3DXVECTOR2(ax + dx * cosA + dy * sinA - cx, cy - (ay - dx * sinA + dy * cosA));
+    }
   };
   auto measure = [&](const D3DXMATRIX& projection) {
     Box box;
     const D3DXMATRIX combined = q.view * projection;
     for (int i = 0; i < 8; ++i) {
-      const D3DXVECTOR3 corner((i & 4) ? chart.categoryEnd : chart.categoryStart, (i & 2) ? vs : ve,
-                               (i & 1) ? chart.seriesEnd : chart.seriesStart);
+      const D3DXVECTOR3 corner((i & 4) ? cE : cS, (i & 2) ? vs : ve, (i & 1) ? sE : sS);
       D3DXVECTOR3 out;
       D3DXVec3TransformCoord(&out, &corner, &combined);
-      const float px = out.x * 0.5f * kTileWidth, py = out.y * 0.5f * kTileHeight;
-      box.xmin = std::min(box.xmin, px);
-      box.xmax = std::max(box.xmax, px);
-      box.ymin = std::min(box.ymin, py);
-      box.ymax = std::max(box.ymax, py);
+      box.add(out.x * 0.5f * kTileWidth, out.y * 0.5f * kTileHeight);
+    }
+    const RECT open{-100000, -100000, 100000, 100000};
+    RECT rect{};
+    RECT categories{chart.x + chart.shownWidth, chart.y + chart.shownHeight, chart.x, chart.y};
+    for (const Label& l : categoryTics) {
+      place(l, combined, nullptr, rect, nullptr);
+      categories = {std::min(categories.left, rect.left), std::min(categories.top, rect.top),
+                    std::max(categories.right, rect.right), std::max(categories.bottom, rect.bottom)};
+    }
+    RECT values{chart.x + chart.shownWidth, chart.y + chart.shownHeight, chart.x, chart.y};
+    for (const Label& l : valuesTics) {
+      place(l, combined, nullptr, rect, nullptr);
+      values = {std::min(values.left, rect.left), std::min(values.top, rect.top), std::max(values.right, rect.right),
+                std::max(values.bottom, rect.bottom)};
+    }
+    RECT categoryClip = open, valuesClip = open;
+    if (flat) categoryClip.top = categories.bottom;
+    else categoryClip.bottom = categories.top;
+    if (rotation <= pi) valuesClip.right = values.left;
+    else valuesClip.left = values.right;
+    D3DXVECTOR2 corners[4];
+    const std::pair<const Label*, const RECT*> titles[3] = {
+        {&seriesTitle, nullptr}, {&categoryTitle, &categoryClip}, {&valuesTitle, &valuesClip}};
+    for (const auto& [title, clip] : titles) {
+      if (title->text->text.empty()) continue;
+      place(*title, combined, clip, rect, corners);
+      for (const D3DXVECTOR2& c : corners) box.add(c.x, c.y);
     }
     return box;
   };
@@ -299,7 +476,7 @@ void PlaceAsTheRenderer(Plain& q) {
   viewAt(zoom);
   box = measure(measuring);
   const float spanX = box.xmax - box.xmin, spanY = box.ymax - box.ymin;
-  const float scale = std::min(width / spanX, height / spanY);
+  float scale = std::min(width / spanX, height / spanY);
   q.tilesX = (chart.shownWidth + kTileWidth - 1) / kTileWidth;
   q.tilesY = (chart.shownHeight + kTileHeight - 1) / kTileHeight;
   const float offsetX = (box.xmin + box.xmax) / (kTileWidth * q.tilesX),
@@ -308,7 +485,21 @@ void PlaceAsTheRenderer(Plain& q) {
   D3DXMatrixPerspectiveFovLH(&q.projection, FieldOfView(chart.perspective), 4.0f / 3.0f, 1.0f, 10000000);
   D3DXMatrixTranslation(&shift, -offsetX, offsetY, 0);
   D3DXMatrixScaling(&scaling, scale, scale, 1);
-  q.projection = q.projection * shift * scaling;
+  D3DXMATRIX fitted = q.projection;
+  q.projection = fitted * shift * scaling;
+  // Label text keeps its size while the chart is scaled: the chart shrinks about the
+  // picture's centre until the labels' farthest reach fits.
+  for (int pass = 0; pass < 4; ++pass) {
+    box = measure(q.projection);
+    const float reachX = std::max(-box.xmin, box.xmax), reachY = std::max(-box.ymin, box.ymax);
+    float shrink = 1.0f;
+    if (reachX > width / 2.0f) shrink = std::min(shrink, width / 2.0f / reachX);
+    if (reachY > height / 2.0f) shrink = std::min(shrink, height / 2.0f / reachY);
+    if (!(shrink < 1.0f) || !(shrink > 0.0f)) break;
+    scale *= shrink;
+    D3DXMatrixScaling(&scaling, scale, scale, 1);
+    q.projection = fitted * shift * scaling;
+  }
   q.left = chart.x - (q.tilesX * kTileWidth - chart.shownWidth) / 2;
   q.top = chart.y - (q.tilesY * kTileHeight - chart.shownHeight) / 2;
 }
@@ -460,11 +651,13 @@ void PlainLoop(benchmark::State& state) {
   for (auto _ : state) DrawPlain(p);
 }
 
-// The pixels of a picture in a colour of its own: neither white, black nor grey.
+// The pixels of a picture in a colour of its own (neither white, black nor grey) inside the
+// rectangle where the renderer shows the chart: the legend's swatches lie outside it.
 int Coloured(const kxsupport::Dib& picture) {
+  const EngineChart& chart = TheEngineChart();
   int count = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = std::max(0, chart.y); y < std::min(kHeight, chart.y + chart.shownHeight); ++y)
+    for (int x = std::max(0, chart.x); x < std::min(kWidth, chart.x + chart.shownWidth); ++x) {
       const COLORREF c = picture.Pixel(x, y);
       const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)}),
                 low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
@@ -555,15 +748,15 @@ int main(int argc, char** argv) {
                  bgrGetDirect3DStatus(s.graph, &loads, &charts, &held), loads, charts, held);
     return 1;
   }
-  // A read-back that fails leaves a picture without the columns: a figure of it would time
-  // nothing.
+  // A read-back that fails leaves a picture without the columns, and a plain loop that drew
+  // the columns larger or smaller would do other work: neither would be a figure of the same
+  // picture.
   DrawPlain(ThePlain());
-  std::fprintf(stderr, "coloured pixels: %d drawn by the renderer, %d by the plain loop\n", Coloured(*s.picture),
-               Coloured(*ThePlain().picture));
-  if (Coloured(*s.picture) < 10000 || Coloured(*ThePlain().picture) < 10000) {
-    std::fprintf(stderr,
-                 "a picture lacks the columns (%d coloured pixels drawn by the renderer, %d by the plain loop)\n",
-                 Coloured(*s.picture), Coloured(*ThePlain().picture));
+  const int ours = Coloured(*s.picture), plain = Coloured(*ThePlain().picture);
+  std::fprintf(stderr, "coloured pixels of the chart: %d drawn by the renderer, %d by the plain loop\n", ours, plain);
+  if (ours < 10000 || plain < 10000 || std::abs(ours - plain) > ours / 20) {
+    std::fprintf(stderr, "the two pictures differ (%d coloured pixels drawn by the renderer, %d by the plain loop)\n",
+                 ours, plain);
     return 1;
   }
   kxbench::RatioTable table;
