@@ -301,22 +301,24 @@ TEST_F(Providers, AFolderListingGivesEachEntryTheHeadingsUrlWithItsPathAndType) 
   RemoveDirectoryW(folder.c_str());
 }
 
-// The "Files" heading's entries of a folder by label, each with its "Type".
-std::vector<std::pair<std::wstring, std::wstring>> ListedTypes(IUB_ProviderItem* root) {
-  std::vector<std::pair<std::wstring, std::wstring>> listed;
+// Hands each entry of the folder's "Files" heading to the visitor (borrowed for the call)
+// until the visitor answers false.
+template <typename Visit>
+void VisitListedEntries(IUB_ProviderItem* root, Visit visit) {
   IKcEnumUnknown* headings = nullptr;
-  if (FAILED(root->EnumChildren(&headings)) || !headings) return listed;
+  if (FAILED(root->EnumChildren(&headings)) || !headings) return;
   IUnknown* heading = nullptr;
   ULONG got = 0;
-  while (headings->Next(1, &heading, &got) == S_OK && got) {
+  bool more = true;
+  while (more && headings->Next(1, &heading, &got) == S_OK && got) {
     IUB_ProviderItem* files = nullptr;
     heading->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&files));
     IKcEnumUnknown* entries = nullptr;
     if (files && UrlText(heading).find(L"type=Files") != std::wstring::npos &&
         SUCCEEDED(files->EnumChildren(&entries)) && entries) {
       IUnknown* entry = nullptr;
-      while (entries->Next(1, &entry, &got) == S_OK && got) {
-        listed.emplace_back(Property(entry, L"Label"), Property(entry, L"Type"));
+      while (more && entries->Next(1, &entry, &got) == S_OK && got) {
+        more = visit(entry);
         entry->Release();
       }
       entries->Release();
@@ -325,6 +327,15 @@ std::vector<std::pair<std::wstring, std::wstring>> ListedTypes(IUB_ProviderItem*
     heading->Release();
   }
   headings->Release();
+}
+
+// The "Files" heading's entries of a folder by label, each with its "Type".
+std::vector<std::pair<std::wstring, std::wstring>> ListedTypes(IUB_ProviderItem* root) {
+  std::vector<std::pair<std::wstring, std::wstring>> listed;
+  VisitListedEntries(root, [&](IUnknown* entry) {
+    listed.emplace_back(Property(entry, L"Label"), Property(entry, L"Type"));
+    return true;
+  });
   return listed;
 }
 
@@ -383,23 +394,11 @@ TEST_F(Providers, AFolderListingTellsItsEntriesKindsWhateverTheLetterCaseOfTheir
 // The first entry of the folder's "Files" heading, with a reference.
 IUnknown* FirstListedEntry(IUB_ProviderItem* root) {
   IUnknown* first = nullptr;
-  IKcEnumUnknown* headings = nullptr;
-  if (FAILED(root->EnumChildren(&headings)) || !headings) return nullptr;
-  IUnknown* heading = nullptr;
-  ULONG got = 0;
-  while (!first && headings->Next(1, &heading, &got) == S_OK && got) {
-    IUB_ProviderItem* files = nullptr;
-    heading->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&files));
-    IKcEnumUnknown* entries = nullptr;
-    if (files && UrlText(heading).find(L"type=Files") != std::wstring::npos &&
-        SUCCEEDED(files->EnumChildren(&entries)) && entries) {
-      entries->Next(1, &first, &got);
-      entries->Release();
-    }
-    if (files) files->Release();
-    heading->Release();
-  }
-  headings->Release();
+  VisitListedEntries(root, [&](IUnknown* entry) {
+    first = entry;
+    first->AddRef();
+    return false;
+  });
   return first;
 }
 

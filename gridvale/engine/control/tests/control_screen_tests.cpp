@@ -42,6 +42,15 @@ std::wstring resultFile(const wchar_t* name) {
   return results + L"\\" + name;
 }
 
+// Copies what the window shows on the screen into the picture.
+bool copyFromScreen(HWND window, Dib& picture, SIZE client) {
+  HDC windowDC = GetDC(window);
+  if (!windowDC) return false;
+  const bool copied = BitBlt(picture.dc(), 0, 0, client.cx, client.cy, windowDC, 0, 0, SRCCOPY);
+  ReleaseDC(window, windowDC);
+  return copied;
+}
+
 TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
   if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0 && GetSystemMetrics(SM_CXSCREEN) <= 1)
     GTEST_SKIP() << "no screen";
@@ -67,10 +76,7 @@ TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
   ASSERT_EQ(client.cx, 300);
   ASSERT_EQ(client.cy, 160);
   Dib screen(client.cx, client.cy);
-  HDC windowDC = GetDC(control.window);
-  ASSERT_NE(windowDC, nullptr);
-  ASSERT_TRUE(BitBlt(screen.dc(), 0, 0, client.cx, client.cy, windowDC, 0, 0, SRCCOPY));
-  ReleaseDC(control.window, windowDC);
+  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
   Dib printed(client.cx, client.cy);
   control.Print(printed);
   screen.WriteBmp(resultFile(L"control_screen.bmp"));
@@ -123,10 +129,7 @@ TEST(ControlScreen, ThePlaceTheEditorLeavesShowsTheCellUnderIt) {
 
   const SIZE client = control.Client();
   Dib screen(client.cx, client.cy);
-  HDC windowDC = GetDC(control.window);
-  ASSERT_NE(windowDC, nullptr);
-  ASSERT_TRUE(BitBlt(screen.dc(), 0, 0, client.cx, client.cy, windowDC, 0, 0, SRCCOPY));
-  ReleaseDC(control.window, windowDC);
+  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
   Dib printed(client.cx, client.cy);
   control.Print(printed);
   screen.WriteBmp(resultFile(L"control_screen_left_editor.bmp"));
