@@ -81,14 +81,11 @@ class ModuleEntryCache {
     FileStamp stamp;
     if (!StampOf(library, &stamp)) return false;
     std::lock_guard<std::mutex> hold(lock_);
-    for (const Slot& slot : slots_) {
-      if (_wcsicmp(slot.library.c_str(), library) != 0 || _wcsicmp(slot.entry.c_str(), entry.c_str()) != 0) continue;
-      if (!(slot.stamp == stamp)) return false;
-      *body = slot.body;
-      *companion = slot.companion;
-      return true;
-    }
-    return false;
+    const Slot* slot = SlotOf(library, entry);
+    if (!slot || !(slot->stamp == stamp)) return false;
+    *body = slot->body;
+    *companion = slot->companion;
+    return true;
   }
 
   void Keep(const wchar_t* library, const std::wstring& entry, const std::vector<uint8_t>& body,
@@ -96,11 +93,10 @@ class ModuleEntryCache {
     FileStamp stamp;
     if (!StampOf(library, &stamp)) return;
     std::lock_guard<std::mutex> hold(lock_);
-    for (Slot& slot : slots_) {
-      if (_wcsicmp(slot.library.c_str(), library) != 0 || _wcsicmp(slot.entry.c_str(), entry.c_str()) != 0) continue;
-      slot.stamp = stamp;
-      slot.body = body;
-      slot.companion = companion;
+    if (Slot* slot = SlotOf(library, entry)) {
+      slot->stamp = stamp;
+      slot->body = body;
+      slot->companion = companion;
       return;
     }
     if (slots_.size() >= kSlots) slots_.erase(slots_.begin());
@@ -129,6 +125,14 @@ class ModuleEntryCache {
     FileStamp stamp;
     std::vector<uint8_t> body, companion;
   };
+
+  // The slot of a library's entry (the lock held), or null.
+  Slot* SlotOf(const wchar_t* library, const std::wstring& entry) {
+    for (Slot& slot : slots_)
+      if (_wcsicmp(slot.library.c_str(), library) == 0 && _wcsicmp(slot.entry.c_str(), entry.c_str()) == 0)
+        return &slot;
+    return nullptr;
+  }
 
   // The file's size and time, when it is the file of a module loaded in the process.
   static bool StampOf(const wchar_t* library, FileStamp* stamp) {
