@@ -18,6 +18,99 @@ std::wstring SettingsFile() {
   return path;
 }
 
+// The settings file's text as the profile functions read it: UTF-16 (either order) or UTF-8
+// after their marks, else the ANSI code page; empty when it cannot be read.
+std::wstring SettingsText(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"";
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1 << 24)) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+    bytes.resize(got);
+  }
+  CloseHandle(file);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::wstring text;
+  if (bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+    const bool big = b[0] == 0xFE;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+      text += static_cast<wchar_t>(big ? (b[i] << 8) | b[i + 1] : b[i] | (b[i + 1] << 8));
+    return text;
+  }
+  size_t start = 0;
+  UINT codePage = CP_ACP;
+  if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    start = 3;
+    codePage = CP_UTF8;
+  }
+  const int length = static_cast<int>(bytes.size() - start);
+  const int wide = length > 0 ? MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0) : 0;
+  text.resize(static_cast<size_t>(wide));
+  if (wide > 0) MultiByteToWideChar(codePage, 0, bytes.data() + start, length, text.data(), wide);
+  return text;
+}
+
+bool ProfileBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+// The value of KEY in the first section named SECTION (both without regard to case), as the
+// profile functions give it: blanks around it taken away, then one pair of matching quotes
+// around it; at most CAPACITY - 1 characters. Empty for none.
+std::wstring SettingsValue(const std::wstring& text, const wchar_t* section, const wchar_t* key, size_t capacity) {
+  bool inSection = false, seen = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && text[end] != L'\n' && text[end] != L'\r') ++end;
+    const size_t next = end + 1;
+    size_t first = at;
+    while (first < end && ProfileBlank(text[first])) ++first;
+    while (end > first && ProfileBlank(text[end - 1])) --end;
+    if (first < end && text[first] == L'[') {
+      size_t close = end;
+      while (close > first && text[close - 1] != L']') --close;
+      if (close > first + 1) {
+        // A second section of the name is not read: the first one found answers.
+        if (inSection) return L"";
+        size_t nameStart = first + 1, nameEnd = close - 1;
+        while (nameStart < nameEnd && ProfileBlank(text[nameStart])) ++nameStart;
+        while (nameEnd > nameStart && ProfileBlank(text[nameEnd - 1])) --nameEnd;
+        const std::wstring name = text.substr(nameStart, nameEnd - nameStart);
+        inSection = !seen && _wcsicmp(name.c_str(), section) == 0;
+        seen = seen || inSection;
+        at = next;
+        continue;
+      }
+    }
+    if (inSection && first < end) {
+      size_t equals = first;
+      while (equals < end && text[equals] != L'=') ++equals;
+      size_t nameEnd = equals;
+      while (nameEnd > first && ProfileBlank(text[nameEnd - 1])) --nameEnd;
+      const std::wstring name = text.substr(first, nameEnd - first);
+      if (_wcsicmp(name.c_str(), key) == 0) {
+        if (equals >= end) return L"";
+        size_t valueStart = equals + 1;
+        while (valueStart < end && ProfileBlank(text[valueStart])) ++valueStart;
+        size_t valueEnd = end;
+        if (valueEnd - valueStart >= 2 && (text[valueStart] == L'"' || text[valueStart] == L'\'') &&
+            text[valueEnd - 1] == text[valueStart]) {
+          ++valueStart;
+          --valueEnd;
+        }
+        std::wstring value = text.substr(valueStart, valueEnd - valueStart);
+        if (value.size() > capacity - 1) value.resize(capacity - 1);
+        return value;
+      }
+    }
+    at = next;
+  }
+  return L"";
+}
+
 // The lines of the dump being written, gathered while pgvTestDump writes to `file` so the
 // file gets them in one write; every other caller's lines are written as they come.
 struct Gathered {
@@ -144,13 +237,25 @@ int pgvTestDump(GvPainterContext* context, int type) {
   if (!context || !context->canvas) return GV_DUMP_NO_FILE;
   const std::wstring settings = SettingsFile();
   if (settings.empty()) return GV_DUMP_NO_FILE;
-  WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
-  std::vector<wchar_t> output(513, L'\0');
-  GetPrivateProfileStringW(L"Output", L"Filename", L"", output.data(), 513, settings.c_str());
-  if (!output[0]) return GV_DUMP_NO_FILE;
+  // The file is read as it is now: the tool may have rewritten it a moment ago. The
+  // requests of a named control and of a kind are read through the profile functions,
+  // their cache of the file dropped first.
+  // A bare file name, which they look for in the system's folder, is read through them too.
+  const bool bare = settings.find_first_of(L"\\/:") == std::wstring::npos;
+  const bool asksObject = type == 2 || type == 3;
+  if (asksObject || bare) WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
+  std::wstring output;
+  if (bare) {
+    std::vector<wchar_t> read(513, L'\0');
+    GetPrivateProfileStringW(L"Output", L"Filename", L"", read.data(), 513, settings.c_str());
+    output = read.data();
+  } else {
+    output = SettingsValue(SettingsText(settings), L"Output", L"Filename", 513);
+  }
+  if (output.empty()) return GV_DUMP_NO_FILE;
   // The file is emptied whatever the type, so that a dump of an earlier request is never
   // read as the answer to this one.
-  HANDLE file = CreateFileW(output.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GV_DUMP_NO_FILE;
   if (type < 1 || type > 5) {
     CloseHandle(file);

@@ -431,6 +431,81 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
   SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
 }
 
+// The dump reads the settings file as the profile functions read it, as it is at that moment:
+// each form of file and line names the output file GetPrivateProfileStringW names, and a
+// file rewritten at once with a text of the same length is read anew.
+TEST_F(Layout, DumpReadsTheSettingsFileAsItIsNow) {
+  const std::wstring source =
+      Source(0, kPlainBands, L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvdumpset", L"hook.ini");
+  const std::wstring first = kxsupport::FreshTempPath(L"gvdumpset", L"one.txt");
+  const std::wstring second = kxsupport::FreshTempPath(L"gvdumpset", L"two.txt");
+  auto write = [&](const std::string& bytes) {
+    HANDLE file = CreateFileW(settings.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  };
+  auto utf16 = [](const std::wstring& text, bool big) {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : text) {
+      const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+      bytes += big ? high : low;
+      bytes += big ? low : high;
+    }
+    return bytes;
+  };
+  const std::string a = Narrow(first), b = Narrow(second);
+  const std::string texts[] = {
+      "[Output]\r\nFilename=" + a + "\r\n",
+      "\xEF\xBB\xBF[Output]\r\nFilename=" + a + "\r\n",
+      utf16(L"[Output]\r\nFilename=" + first + L"\r\n", false),
+      utf16(L"[Output]\r\nFilename=" + first + L"\r\n", true),
+      "; a note\r\n[Other]\r\nFilename=" + b + "\r\n  [ output ]  \r\n  filename  =  \"" + a + "\"  \r\n",
+      "[Output]\nName=x\nFilename='" + a + "'\n[Output]\nFilename=" + b + "\n",
+      "[Output]\r\nFilename=\"" + a + "\r\n",
+      "[Output]\r\nOther=" + b + "\r\n[Output]\r\nFilename=" + a + "\r\n",
+      "[Output]\r\nFilename\r\n",
+      "[Output]\r\nFilename=\r\n",
+      "[Output] Filename=" + a + "\r\n",
+      "",
+  };
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
+  for (const std::string& text : texts) {
+    write(text);
+    DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
+    // What the profile functions name, read from the file as it is now.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, settings.c_str());
+    wchar_t named[600] = L"";
+    GetPrivateProfileStringW(L"Output", L"Filename", L"", named, 600, settings.c_str());
+    const int status = pgvTestDump(&context_, 1);
+    // A name no file can be made by ("\"C:\...", unmatched) gives no dump either.
+    const bool made = _wcsicmp(named, first.c_str()) == 0 || _wcsicmp(named, second.c_str()) == 0;
+    EXPECT_EQ(status, made ? 0 : GV_DUMP_NO_FILE) << text;
+    for (const std::wstring* path : {&first, &second}) {
+      const bool expected = _wcsicmp(named, path->c_str()) == 0;
+      EXPECT_EQ(GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES, expected) << text << " " << Narrow(*path);
+    }
+  }
+  // Rewritten at once, the same length: the dump follows the new name.
+  ASSERT_EQ(first.size(), second.size());
+  for (int round = 0; round < 3; ++round) {
+    for (const std::wstring* path : {&first, &second}) {
+      DeleteFileW(first.c_str());
+      DeleteFileW(second.c_str());
+      write("[Output]\r\nFilename=" + Narrow(*path) + "\r\n");
+      ASSERT_EQ(pgvTestDump(&context_, 5), 0);
+      EXPECT_NE(GetFileAttributesW(path->c_str()), INVALID_FILE_ATTRIBUTES) << round;
+      EXPECT_EQ(GetFileAttributesW((path == &first ? second : first).c_str()), INVALID_FILE_ATTRIBUTES) << round;
+    }
+  }
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
+  for (const std::wstring* path : {&settings, &first, &second}) DeleteFileW(path->c_str());
+}
+
 // A reload shows the wait cursor while it works and gives back the cursor shown before it,
 // reload after reload.
 TEST_F(Layout, ReloadGivesBackTheCursorBeforeIt) {
@@ -942,6 +1017,70 @@ TEST_F(Layout, ReportRecordsOfWebExportImportAndViewport) {
   KcPoolStatsRecord after{};
   KcPoolStats(context_.pool, &after);
   EXPECT_EQ(after.count, once.count);
+}
+
+// Each settings section alone reaches its record, whichever others the report leaves out, and
+// loading a report without any after one with it leaves the defaults.
+TEST_F(Layout, EachSettingsSectionAloneReachesItsRecord) {
+  using Records = const GvReportRecords&;
+  auto text = [](const wchar_t* got) { return std::wstring(got ? got : L"<none>"); };
+  const struct {
+    const wchar_t* section;
+    bool (*loaded)(Records);
+  } cases[] = {
+      {L"htmltable(border=\"4\")", [](Records r) { return r.html.border == 4; }},
+      {L"htmlgen(pageSize=\"7\")", [](Records r) { return r.html.pageSize == 7; }},
+      {L"xhtmlgen(browser=\"b1\")",
+       [](Records r) { return r.webGen.texts[0] && std::wstring(r.webGen.texts[0]) == L"b1"; }},
+      {L"cssgen(resourceBase=\"/c\")",
+       [](Records r) { return r.webGen.texts[1] && std::wstring(r.webGen.texts[1]) == L"/c"; }},
+      {L"xmlgen(publishPath=\"/x\")",
+       [](Records r) { return r.webGen.texts[5] && std::wstring(r.webGen.texts[5]) == L"/x"; }},
+      {L"xsltgen(resourceBase=\"/s\")",
+       [](Records r) { return r.webGen.texts[7] && std::wstring(r.webGen.texts[7]) == L"/s"; }},
+      {L"jsgen(publishPath=\"/j\")",
+       [](Records r) { return r.webGen.texts[10] && std::wstring(r.webGen.texts[10]) == L"/j"; }},
+      {L"import.xml(trace=yes)", [](Records r) { return r.import.trace == 1; }},
+      {L"export.xml(template=(name=\"t_x\" xml=\"<b/>\"))",
+       [](Records r) { return GveTemplateSetCount(r.exportTemplates) == 1; }},
+      {L"export.xhtml(useTemplate=\"h_1\" template=(name=\"h_1\" xhtml=\"<p/>\"))",
+       [](Records r) {
+         return GveTemplateSetCount(r.exportTemplates) == 1 && GveTemplateSetUsed(r.exportTemplates) &&
+                std::wstring(GveTemplateSetUsed(r.exportTemplates)) == L"h_1";
+       }},
+      {L"viewport3d(camera.distance=12 reflection=\"3\")",
+       [](Records r) { return r.viewport.values[0] == 12 && r.viewport.values[14] == 3; }},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, std::wstring(c.section) + L"\r\n").c_str(), GV_RELOAD_SYNTAX),
+              0)
+        << text(c.section);
+    ASSERT_NE(context_.records, nullptr);
+    EXPECT_TRUE(c.loaded(*context_.records)) << text(c.section);
+    ASSERT_EQ(pgvReloadReport(&context_, WithSections(0, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+    const GvReportRecords& plain = *context_.records;
+    EXPECT_FALSE(c.loaded(plain)) << text(c.section);
+    EXPECT_EQ(plain.html.border, 0);
+    EXPECT_EQ(plain.html.pageSize, 0);
+    for (int i = 0; i < GV_WEBGEN_SETTINGS; ++i) EXPECT_EQ(plain.webGen.texts[i], nullptr) << i;
+    EXPECT_EQ(plain.import.trace, 0);
+    EXPECT_EQ(GveTemplateSetCount(plain.exportTemplates), 0);
+    EXPECT_EQ(GveTemplateSetKind(plain.importTemplates), GVE_TEMPLATES_IMPORT);
+    EXPECT_EQ(plain.viewport.values[0], 0);
+    EXPECT_EQ(plain.viewport.values[18], 100);  // scaling.width by default
+    for (int i = 0; i < GV_VIEWPORT_EXPRESSIONS; ++i) EXPECT_EQ(plain.viewport.expressions[i], nullptr) << i;
+  }
+  // A text that spells a section's head is no section: the report still loads its defaults.
+  ASSERT_EQ(pgvReloadReport(&context_,
+                            WithSections(0, L"",
+                                         L"text(band=header text=\"viewport3d( htmlgen( export.xml(\" x=\"1\" "
+                                         L"y=\"1\" height=\"10\" width=\"10\")\r\n")
+                                .c_str(),
+                            GV_RELOAD_SYNTAX),
+            0);
+  EXPECT_EQ(context_.records->viewport.values[0], 0);
+  EXPECT_EQ(context_.records->html.pageSize, 0);
+  EXPECT_EQ(GveTemplateSetCount(context_.records->exportTemplates), 0);
 }
 
 // The tree definition with its levels in the report's order; a report without one after it
