@@ -19,6 +19,52 @@ void Free(GvPainterContext* context, wchar_t*& text) {
   text = nullptr;
 }
 
+// The settings sections the engine keeps for a report: it writes each of them into the
+// source it describes as its name and "(" ("htmlgen(", "export.xml(", "viewport3d(", ...),
+// and answers every request of one it does not keep with a failure (a viewport's with "?"),
+// which the answers read as none. Read from the source in one pass while the report-level
+// records load; every name followed by "(" counts, wherever it stands.
+struct WrittenSections {
+  static constexpr const wchar_t* kNames[] = {L"htmltable",  L"htmlgen",    L"xhtmlgen",     L"cssgen",
+                                              L"xmlgen",     L"xsltgen",    L"jsgen",        L"export.xml",
+                                              L"import.xml", L"export.pdf", L"export.xhtml", L"viewport3d"};
+  bool known = false;  // false: the walk gave no source, every section is asked
+  bool written[std::size(kNames)] = {};
+
+  explicit WrittenSections(const wchar_t* syntax) {
+    if (!syntax || !syntax[0]) return;
+    known = true;
+    auto wordChar = [](wchar_t c) {
+      return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' || c == L'_';
+    };
+    for (const wchar_t* at = wcschr(syntax, L'('); at; at = wcschr(at + 1, L'(')) {
+      const wchar_t* begin = at;
+      while (begin > syntax && wordChar(begin[-1])) --begin;
+      const size_t length = static_cast<size_t>(at - begin);
+      for (size_t i = 0; i < std::size(kNames); ++i)
+        if (wcslen(kNames[i]) == length && wcsncmp(begin, kNames[i], length) == 0) written[i] = true;
+    }
+  }
+  // Whether the group may be a kept section: any group that is not a settings section, or
+  // one the source writes.
+  bool MayBeKept(const std::wstring& group) const {
+    if (!known) return true;
+    for (size_t i = 0; i < std::size(kNames); ++i)
+      if (group == kNames[i]) return written[i];
+    return true;
+  }
+  // Whether any export or import settings section is written.
+  bool AnyTemplates() const {
+    if (!known) return true;
+    for (size_t i = 0; i < std::size(kNames); ++i)
+      if (written[i] && (wcsncmp(kNames[i], L"export.", 7) == 0 || wcsncmp(kNames[i], L"import.", 7) == 0)) return true;
+    return false;
+  }
+};
+
+// The sections of the report whose records are loading, or null: every section is asked.
+thread_local const WrittenSections* t_sections = nullptr;
+
 // The answers of a list of report attributes: those whose answers are one line are asked
 // together, the texts that may hold a line feed alone. A settings section the report does
 // not have fails every attribute: when the first attribute of a section fails, the rest of
@@ -42,7 +88,9 @@ class Answers {
       size_t end = first + 1;
       while (end < count && section(end) == section(first)) ++end;
       const std::wstring group = section(first);
-      if (together) {
+      if (together && t_sections && !t_sections->MayBeKept(group)) {
+        // A section the report does not keep answers nothing: it is not asked.
+      } else if (together) {
         std::vector<std::wstring> held;
         for (size_t i = first; i < end; ++i) held.push_back(attribute(i));
         std::vector<const wchar_t*> asked;
@@ -341,13 +389,20 @@ void pgvLoadReportRecords(GvPainterContext* context, GveWalk* walk) {
   }
   pgvClearReportRecords(context);
   GvReportRecords& r = *context->records;
+  const WrittenSections sections(GveWalkSyntax(walk));
+  struct Scope {
+    explicit Scope(const WrittenSections* sections) { t_sections = sections; }
+    ~Scope() { t_sections = nullptr; }
+  } scope(&sections);
   LoadHtml(context, walk, r.html);
   LoadWebGen(context, walk, r.webGen);
   LoadImport(context, walk, r.import);
-  // The report's template sets, or new empty ones.
-  r.exportTemplates = GveWalkTemplateSet(walk, GVE_TEMPLATES_EXPORT);
+  // The report's template sets, or new empty ones. Those of a report that keeps no export
+  // or import settings section fail every request: such a report has neither, unasked.
+  const bool sets = sections.AnyTemplates();
+  r.exportTemplates = sets ? GveWalkTemplateSet(walk, GVE_TEMPLATES_EXPORT) : nullptr;
   if (!r.exportTemplates) r.exportTemplates = GveNewExportTemplateSet();
-  r.importTemplates = GveWalkTemplateSet(walk, GVE_TEMPLATES_IMPORT);
+  r.importTemplates = sets ? GveWalkTemplateSet(walk, GVE_TEMPLATES_IMPORT) : nullptr;
   if (!r.importTemplates) r.importTemplates = GveNewImportTemplateSet();
   LoadViewport(context, walk, r.viewport);
   if (context->style == 7) LoadRichText(context, walk, r);
