@@ -47,3 +47,42 @@ inline void CompileSourceEachTurn(benchmark::State& state, const std::wstring& s
     GveDestroyObject(report);
   }
 }
+
+// Writes TEXT to the file PATH in UTF-8.
+inline void PainterBenchWriteText(const std::wstring& path, const std::wstring& text) {
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The describe answers a command-line describer prints for a compiled report, one after
+// another: its bands, its objects and each object's type, band and geometry.
+inline std::wstring PainterBenchDescribe(GveObject* report) {
+  std::wstring out;
+  auto ask = [&](const std::wstring& request) {
+    wchar_t* answer = GveDescribe(report, request.c_str());
+    std::wstring kept = answer ? answer : L"";
+    GveFreeString(answer);
+    out += kept;
+    out += L"\r\n";
+    return kept;
+  };
+  ask(L"gridvale.bands");
+  const std::wstring objects = ask(L"gridvale.objects");
+  const wchar_t* attributes[] = {L".type", L".band", L".x", L".y", L".width", L".height"};
+  size_t start = 0;
+  while (start < objects.size()) {
+    size_t end = objects.find(L'\t', start);
+    if (end == std::wstring::npos) end = objects.size();
+    const std::wstring name = objects.substr(start, end - start);
+    if (!name.empty())
+      for (const wchar_t* attribute : attributes) ask(name + attribute);
+    start = end + 1;
+  }
+  return out;
+}
