@@ -33,9 +33,20 @@ void GVRenderingEngine::Bind(GVInstance* instance, void* output) {
   output_ = output;
   outputRecord_ = nullptr;
   delete themePainter_;
+  themePainter_ = nullptr;
+  // Made on first use: opening the three themes costs each window that never paints (a
+  // hidden control, a dialog closed before it shows) a part of its creation.
+  themeWindow_ = instance ? instance->window : nullptr;
+}
+
+GVCtrlDrawService* GVRenderingEngine::ThemePainter() const {
   // Without a window or visual styles there is none, and every painter draws its
   // classic frames.
-  themePainter_ = instance && instance->window ? GVCtrlDrawService::CreateFor(instance->window) : nullptr;
+  if (themeWindow_) {
+    themePainter_ = GVCtrlDrawService::CreateFor(themeWindow_);
+    themeWindow_ = nullptr;
+  }
+  return themePainter_;
 }
 
 void GVRenderingEngine::Reset() { Bind(instance_, output_); }

@@ -52,8 +52,8 @@ class GVRenderingEngine {
   // 7: UpdateWindow, its outcome kept as the last error.
   virtual int UpdateWindow(HWND window);
 
-  // Keeps the instance and output, drops the output record and makes the theme painter
-  // when the instance has a window and visual styles are on.
+  // Keeps the instance and output, drops the output record and the theme painter; a new
+  // one is made for the instance's window on its first use.
   void Bind(GVInstance* instance, void* output);
   // Appends the decimal separator and `value` as six digits without trailing zeros
   // (nothing for 0): the fraction of a time value.
@@ -73,7 +73,9 @@ class GVRenderingEngine {
   void Update(HWND window) { UpdateWindow(window); }
 
   GVInstance* Instance() const { return instance_; }
-  GVCtrlDrawService* ThemePainter() const { return themePainter_; }
+  // The theme painter of the bound window, made on the first call (its themes opened then:
+  // a window that never paints opens none), or null without a window or visual styles.
+  GVCtrlDrawService* ThemePainter() const;
   void* Output() const { return output_; }
   // The save file the data renderers write to (kxcommon's save-file record), or null.
   void SetOutputRecord(KcSaveFile* record) { outputRecord_ = record; }
@@ -85,7 +87,9 @@ class GVRenderingEngine {
   void Record(bool succeeded) { lastError_ = succeeded ? 0 : GetLastError(); }
 
  private:
-  GVCtrlDrawService* themePainter_ = nullptr;
+  mutable GVCtrlDrawService* themePainter_ = nullptr;
+  // The window whose theme painter is still to be made; null once made or without one.
+  mutable HWND themeWindow_ = nullptr;
   DWORD lastError_ = 0;
   GVInstance* instance_ = nullptr;
   void* output_ = nullptr;

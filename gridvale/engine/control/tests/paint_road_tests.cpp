@@ -5,8 +5,10 @@
 
 #include "control/tests/paint_fixture.h"
 #include "layout/page_layout.h"
-#include "layout/screen_renderer.h"
+#include "kxcommon/kc_theme.h"
 #include "layout/layout_visitor.h"
+#include "layout/screen_renderer.h"
+#include "layout/theme_draw.h"
 #include "model/band_records.h"
 #include "model/modify.h"
 #include "rowdata/visible_rows.h"
@@ -163,6 +165,33 @@ TEST(PaintRoad, WindowLessRendererHasNoThemePainter) {
   ASSERT_NE(windowless->screenRenderer, nullptr);
   EXPECT_EQ(windowless->screenRenderer->ThemePainter(), nullptr);
   gvDestroyInstance(windowless);
+}
+
+// A window's theme painter is made on its first use: a control that has not painted has
+// opened no theme for its window; then the painter holds the window's themes and stays
+// the same until the renderer is reset, which makes a new one on the next use.
+TEST(PaintRoad, ThemePainterIsMadeOnFirstUse) {
+  if (!KcThemeIsSupported()) GTEST_SKIP() << "visual styles are not active here";
+  using WindowTheme = HANDLE(WINAPI*)(HWND);
+  const auto windowTheme = reinterpret_cast<WindowTheme>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"uxtheme.dll"), "GetWindowTheme")));
+  ASSERT_NE(windowTheme, nullptr);
+  Control control(WithRows(1));
+  ASSERT_TRUE(control.ok()) << control.error;
+  GVRenderingEngine* renderer = control.instance->screenRenderer;
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(windowTheme(control.window), nullptr) << "a theme opened before the first paint";
+  GVCtrlDrawService* painter = renderer->ThemePainter();
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->Window(), control.window);
+  EXPECT_EQ(painter->IsUsable(), 1);
+  EXPECT_NE(windowTheme(control.window), nullptr);
+  EXPECT_EQ(renderer->ThemePainter(), painter);
+  renderer->Reset();
+  painter = renderer->ThemePainter();
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->Window(), control.window);
+  EXPECT_EQ(painter->IsUsable(), 1);
 }
 
 // A thousand paints leave no GDI object behind.
