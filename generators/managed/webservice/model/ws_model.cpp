@@ -2,9 +2,12 @@
 // the deployability rule, the type tables, the counts and the merge of saved settings.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -212,7 +215,8 @@ bool NoClass(uint32_t handle) { return (handle >> 16) == 0xC000; }
 // root of its hierarchy).
 struct RuleState {
   bool anyAllowed = false;
-  uint32_t top = 0;  // the hierarchy's topmost class; the class itself when it has no ancestor
+  uint32_t top = 0;       // the hierarchy's topmost class; the class itself when it has no ancestor
+  bool building = false;  // within a build: the root's member answers are kept until it ends
 };
 
 bool AnyAllowed(SyIdeContext* context) {
@@ -230,6 +234,65 @@ uint32_t TopClass(RtSession* session, uint32_t classHandle) {
   return top;
 }
 
+// The texts that repeat over a build's functions (names, types, signatures and prototypes:
+// an inherited function repeats its ancestor's in every descendant), one string object each,
+// shared by their holders; each is found by a view of its object's own text, which the table's
+// holder keeps. The build empties the table when it ends.
+std::unordered_map<std::wstring_view, CKX_String>& SharedTexts() {
+  static std::unordered_map<std::wstring_view, CKX_String> texts;
+  return texts;
+}
+
+CKX_String Shared(const wchar_t* text) {
+  if (!text) return CKX_String();
+  auto& texts = SharedTexts();
+  auto found = texts.find(std::wstring_view(text));
+  if (found != texts.end()) return found->second;
+  CKX_String made(text);
+  const wchar_t* kept = made.GetText();
+  if (kept) texts.emplace(std::wstring_view(kept), made);
+  return made;
+}
+
+// The root class's member answers of a build, by the root's handle and the function's name:
+// the classes of a library mostly share their root and their functions' names.
+struct MemberKey {
+  uint32_t top;
+  std::wstring_view name;
+};
+struct MemberHash {
+  using is_transparent = void;
+  size_t operator()(const std::pair<uint32_t, std::wstring>& key) const {
+    return (*this)(MemberKey{key.first, key.second});
+  }
+  size_t operator()(const MemberKey& key) const { return std::hash<std::wstring_view>()(key.name) ^ key.top; }
+};
+struct MemberEqual {
+  using is_transparent = void;
+  static MemberKey View(const std::pair<uint32_t, std::wstring>& key) { return {key.first, key.second}; }
+  static MemberKey View(const MemberKey& key) { return key; }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    const MemberKey x = View(a), y = View(b);
+    return x.top == y.top && x.name == y.name;
+  }
+};
+std::unordered_map<std::pair<uint32_t, std::wstring>, bool, MemberHash, MemberEqual>& RootMembers() {
+  static std::unordered_map<std::pair<uint32_t, std::wstring>, bool, MemberHash, MemberEqual> members;
+  return members;
+}
+
+// Whether the root class has a member of the name, asked once per build for each root and name.
+bool RootHasMember(RtSession* session, uint32_t top, const wchar_t* name) {
+  auto& members = RootMembers();
+  const MemberKey key{top, name};
+  auto found = members.find(key);
+  if (found != members.end()) return found->second;
+  const bool has = RtClassHasVariable(session, top, name) != 0;
+  members.emplace(std::make_pair(top, std::wstring(name)), has);
+  return has;
+}
+
 // The rule over a script of the class whose name is known.
 bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle, const wchar_t* name, int32_t access,
                 const wchar_t* externalLibrary, const RtPrototypeArg* args, uint32_t argCount,
@@ -237,7 +300,9 @@ bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle
   if (needsBinding) *needsBinding = 0;
   if (access != 0 || externalLibrary) return false;
   // A function the root class of the hierarchy already has is one of the system's own.
-  if (session && state.top != classHandle && name && RtClassHasVariable(session, state.top, name) != 0) return false;
+  if (session && state.top != classHandle && name &&
+      (state.building ? RootHasMember(session, state.top, name) : RtClassHasVariable(session, state.top, name) != 0))
+    return false;
   for (uint32_t i = 0; i < argCount; ++i) {
     if (!args) return false;
     const RtPrototypeArg& a = args[i];
@@ -251,20 +316,73 @@ bool Deployable(const RuleState& state, RtSession* session, uint32_t classHandle
   return true;
 }
 
-// The texts that repeat over a build's functions (types and signatures), one string object
-// each, shared by their holders; the build empties the table when it ends.
-std::unordered_map<std::wstring, CKX_String>& SharedTexts() {
-  static std::unordered_map<std::wstring, CKX_String> texts;
-  return texts;
+// The prototype text's room, taken once: the formatter writes into it for every function.
+wchar_t* FormatBuffer() {
+  static wchar_t buffer[PL_FORMAT_FUNCTION_ROOM];
+  return buffer;
 }
 
-CKX_String Shared(const wchar_t* text) {
-  if (!text) return CKX_String();
-  auto& texts = SharedTexts();
-  auto found = texts.find(text);
-  if (found != texts.end()) return found->second;
-  CKX_String made(text);
-  texts.emplace(text, made);
+// The prototypes formatted in a build, by what they are made of: the shared objects of the
+// name, the return type and each argument's name, type and bounds (within a build one object
+// stands for one text) and each argument's passing mode and array mark. The build empties
+// the table when it ends.
+struct PartsHash {
+  using is_transparent = void;
+  size_t operator()(std::span<const uintptr_t> parts) const {
+    size_t h = parts.size();
+    for (uintptr_t part : parts) h = (h ^ part) * 16777619u;
+    return h;
+  }
+};
+struct PartsEqual {
+  using is_transparent = void;
+  bool operator()(std::span<const uintptr_t> a, std::span<const uintptr_t> b) const {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+std::unordered_map<std::vector<uintptr_t>, CKX_String, PartsHash, PartsEqual>& Prototypes() {
+  static std::unordered_map<std::vector<uintptr_t>, CKX_String, PartsHash, PartsEqual> prototypes;
+  return prototypes;
+}
+
+// The parts of a function's prototype from its holders; false when a text that is there has
+// no object (its string was not made), so that the parts do not tell it apart.
+bool PrototypeParts(const RtScriptPrototype& p, const FuncInfo& f, std::vector<uintptr_t>& parts) {
+  auto add = [&parts](const wchar_t* text, const CKX_String& held) {
+    parts.push_back(reinterpret_cast<uintptr_t>(held.GetObject()));
+    return !text || held.GetText();
+  };
+  parts.clear();
+  bool whole = add(p.name, f.name) && add(p.return_type, f.returnType);
+  for (uint32_t i = 0; whole && i < p.arg_count; ++i) {
+    const ArgInfo& a = f.args[i];
+    whole = add(p.args[i].name, a.name) && add(p.args[i].type, a.type) && add(p.args[i].bounds, a.bounds);
+    parts.push_back(static_cast<uintptr_t>(p.args[i].pass_mode));
+    parts.push_back(static_cast<uintptr_t>(p.args[i].is_array));
+  }
+  return whole;
+}
+
+// The display prototype of the function: the formatter's text, with " returns (none)" added
+// when it names no return type.
+CKX_String FormatPrototype(SyIdeContext* context, const RtScriptPrototype& p) {
+  wchar_t* buffer = FormatBuffer();
+  PL_UtilFormatFunction(context, buffer, p.name, p.arg_count, p.args, p.return_type);
+  if (std::wcsstr(buffer, L"returns")) return Shared(buffer);
+  std::wstring prototype = buffer;
+  prototype += L" returns (none)";
+  return Shared(prototype.c_str());
+}
+
+// The function's prototype, formatted once per build for the same parts.
+CKX_String Prototype(SyIdeContext* context, const RtScriptPrototype& p, const FuncInfo& f) {
+  static std::vector<uintptr_t> parts;
+  if (!PrototypeParts(p, f, parts)) return FormatPrototype(context, p);
+  auto& prototypes = Prototypes();
+  auto found = prototypes.find(std::span<const uintptr_t>(parts));
+  if (found != prototypes.end()) return found->second;
+  CKX_String made = FormatPrototype(context, p);
+  prototypes.emplace(parts, made);
   return made;
 }
 
@@ -272,12 +390,6 @@ CKX_String Shared(const wchar_t* text) {
 const CKX_String& DefaultNamespace() {
   static const CKX_String text(WS_DEFAULT_NAMESPACE);
   return text;
-}
-
-// The prototype text's room, taken once: the formatter writes into it for every function.
-wchar_t* FormatBuffer() {
-  static wchar_t buffer[PL_FORMAT_FUNCTION_ROOM];
-  return buffer;
 }
 
 // Fills a function from a script of the class; false when it is not kept.
@@ -291,7 +403,7 @@ bool FillFunction(SyIdeContext* context, const RuleState& state, uint32_t handle
   if (kept) {
     try {
       f.needsBinding = needsBinding;
-      f.name.AssignText(nullptr, p->name);
+      f.name = Shared(p->name);
       f.returnType = Shared(p->return_type);
       f.messageName = f.name;  // the same text, shared
       f.inherited = p->inherited == 1 ? 1 : 0;
@@ -306,13 +418,9 @@ bool FillFunction(SyIdeContext* context, const RuleState& state, uint32_t handle
         a.type = Shared(p->args[i].type);
         a.passingMode = p->args[i].pass_mode;
         a.isArray = p->args[i].is_array;
-        a.bounds.AssignText(nullptr, p->args[i].bounds);
+        a.bounds = Shared(p->args[i].bounds);
       }
-      wchar_t* buffer = FormatBuffer();
-      PL_UtilFormatFunction(context, buffer, p->name, p->arg_count, p->args, p->return_type);
-      std::wstring prototype = buffer;
-      if (prototype.find(L"returns") == std::wstring::npos) prototype += L" returns (none)";
-      f.prototype.AssignText(nullptr, prototype.c_str());
+      f.prototype = Prototype(context, *p, f);
     } catch (...) {
       kept = false;
     }
@@ -334,12 +442,17 @@ bool FillObject(SyIdeContext* context, bool anyAllowed, KXLInfo* kxl, const CKX_
   RuleState state;
   state.anyAllowed = anyAllowed;
   state.top = TopClass(session, handle);
+  state.building = true;
   try {
     o.funcs.resize(scripts->count);
     size_t kept = 0;
     for (uint32_t i = 0; i < scripts->count; ++i) {
-      FuncInfo f;
-      if (FillFunction(context, state, handle, scripts->scripts[i], f)) o.funcs[kept++] = std::move(f);
+      // Filled where it stands; a function not kept leaves its place to the next one.
+      if (FillFunction(context, state, handle, scripts->scripts[i], o.funcs[kept])) {
+        ++kept;
+      } else {
+        o.funcs[kept] = FuncInfo();
+      }
     }
     o.funcs.resize(kept);
   } catch (...) {
@@ -460,12 +573,16 @@ NVOsInfo* BuildNVOsInfo(SyIdeContext* context) {
     }
     model->kxls.resize(kept);
     SharedTexts().clear();
+    RootMembers().clear();
+    Prototypes().clear();
     // The objects point at their libraries where these finally stand.
     for (KXLInfo& l : model->kxls)
       for (NVOInfo& o : l.nvos) o.kxl = &l;
   } catch (...) {
     model->kxls.clear();
     SharedTexts().clear();
+    RootMembers().clear();
+    Prototypes().clear();
   }
   model->kxlCount = static_cast<int32_t>(model->kxls.size());
   return model;
