@@ -37,6 +37,9 @@ constexpr wchar_t kProperty[] = L"CRFDILOG";
 constexpr wchar_t kRetrieveProperty[] = L"CRRDILOG";
 // Posted by the Crosstab Retrieval dialog to itself: the retrieval starts.
 constexpr UINT kStartRetrieval = WM_APP + 1;
+// The Crosstab Retrieval dialog shows once its retrieval has lasted this long.
+constexpr UINT_PTR kShowTimer = 2;
+constexpr UINT kShowAfterMs = 400;
 constexpr UINT kNoTable = 3893, kNoRows = 3894, kCorrect = 3876, kNullExpression = 3766, kBuilding = 3658,
                kReady = 3600, kNoLists = 3999;
 constexpr int kHelpTopic = 104;
@@ -831,10 +834,11 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<RetrieveRecord*>(lparam);
     if (!OpenRecord(dialog, kRetrieveProperty, record)) return FALSE;
-    KcDlgCenter(dialog);
-    // Shown now (a modal dialog shows itself only once its queue is empty), the retrieval
-    // starts from the queue.
-    ShowWindow(dialog, SW_SHOWNORMAL);
+    // The retrieval starts from the queue, ahead of the dialog manager's show (a modal dialog
+    // shows itself once its queue is empty). The dialog is placed and shown when the retrieval
+    // lasts past kShowAfterMs (its pumping dispatches the timer): a short one ends without
+    // showing it.
+    SetTimer(dialog, kShowTimer, kShowAfterMs, nullptr);
     PostMessageW(dialog, kStartRetrieval, 0, 0);
     return TRUE;
   }
@@ -843,20 +847,30 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
   SyIdeContext* ide = record->painter ? record->painter->ide : nullptr;
   auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
   switch (message) {
+    case WM_TIMER:
+      if (wparam != kShowTimer) return FALSE;
+      KillTimer(dialog, kShowTimer);
+      if (!record->ended && !IsWindowVisible(dialog)) {
+        KcDlgCenter(dialog);
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        // Painted at once: the retrieval holds the thread between its pumps.
+        UpdateWindow(dialog);
+      }
+      return TRUE;
     case kStartRetrieval: {
       if (record->retrieving) return TRUE;
-      // Painted before the retrieval takes the thread.
-      UpdateWindow(dialog);
       record->retrieving = 1;
       GveSetTransObject(record->control, ide ? ide->transaction : nullptr);
-      // The retrieval pumps the dialog's messages: Cancel is seen while it runs.
-      SendMessageW(record->control, GV_MSG_RETRIEVE, 0, 0);
+      // Retrieved yielding (wparam 1): the retrieval pumps the thread's messages, so that the
+      // show timer and Cancel are seen while it runs.
+      SendMessageW(record->control, GV_MSG_RETRIEVE, 1, 0);
       record->retrieving = 0;
       if (!record->cancelled) {
         GveResetData(record->control);
         if (t) KcDbRollback(t);
       }
       const LRESULT rows = record->cancelled ? 0 : SendMessageW(record->control, GV_MSG_ROW_COUNT, 0, 0);
+      record->ended = 1;
       EndDialog(dialog, rows > 0 ? 1 : 0);
       return TRUE;
     }
@@ -868,7 +882,10 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
           if (t) KcDbRollback(t);
         }
         // The dialog ends once the retrieval returned.
-        if (!record->retrieving) EndDialog(dialog, 0);
+        if (!record->retrieving) {
+          record->ended = 1;
+          EndDialog(dialog, 0);
+        }
         return TRUE;
       }
       return FALSE;

@@ -139,6 +139,8 @@ with kxcheck.temp_dir() as folder:
     checks.equal("defined: lists", [lists(shown, id) for id in (111, 112, 113)],
                  [["year"], ["region"], ["sum(amount for crosstab)"]])
     checks.equal("built", result, "1")
+    checks.true("a short retrieval ends before its dialog shows: %r" % shown,
+                "DIALOG: Crosstab Retrieval" not in shown)
     checks.equal("the reloaded definition", record,
                  "columns=year rows=region values=sum(amount for crosstab) sources=region, year, amount flags=0x80")
     # The years come from the retrieved rows only: one data column headed by each.
@@ -172,6 +174,28 @@ with kxcheck.temp_dir() as folder:
     checks.true("no rows: 3894: %r" % lines, any(line.startswith("box ") and "Static crosstab needs data" in line
                                                  for line in lines))
     checks.equal("no rows: the old definition", list(result_and_record(lines)), [
+        "0", "columns=year rows=region values=sum(amount for crosstab) sources=region, year, amount flags=0x80"])
+
+    # A long retrieval shows the Crosstab Retrieval dialog, whose Cancel stops it: the
+    # crosstab is refused with 3894 and, the definition dialog cancelled, left as it was.
+    large = os.path.join(folder, "large.db")
+    with sqlite3.connect(large) as db:
+        db.execute("CREATE TABLE sales (region VARCHAR(10), year INTEGER, amount REAL)")
+        db.executemany("INSERT INTO sales VALUES (?, ?, ?)",
+                       (("r%d" % (n % 50), 2000 + n % 20, n + 0.5) for n in range(300000)))
+    large_ini = os.path.join(folder, "large.ini")
+    with open(large_ini, "w") as f:
+        f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nStayConnected=1\n"
+                % os.path.abspath(large))
+    _, out = kxcheck.run("kxdevhost", "--reg-root", root, "--ini", kxcheck.windows_path(large_ini), "--painter",
+                         "report", defined, "--dialog", "1|2", "--dlg", "crosstab", "--crosstab-record", timeout=120)
+    lines = [line.rstrip() for line in out.splitlines() if line.strip()]
+    shown = [line for line in lines if re.match(r"(DIALOG: |box )", line)]
+    checks.equal("long retrieval: its dialog shown", shown[:2],
+                 ["DIALOG: Crosstab Definition", "DIALOG: Crosstab Retrieval"])
+    checks.true("long retrieval: cancelled with 3894: %r" % shown,
+                len(shown) == 3 and shown[2].startswith("box ") and "Static crosstab needs data" in shown[2])
+    checks.equal("long retrieval: the old definition", list(result_and_record(lines)), [
         "0", "columns=year rows=region values=sum(amount for crosstab) sources=region, year, amount flags=0x80"])
 
     # No connection: refused with the box, the record as it was.
