@@ -211,6 +211,57 @@ TEST_F(DbServicesTest, TableManagerOverSqlite) {
   KcDbRelease(record);
 }
 
+// The enumeration gives every table of the list as it stands at each step, in its order,
+// however other calls walk or change the list between two steps: a look-up, a table
+// added at the end, the removal of one already given or of the one just given.
+TEST_F(DbServicesTest, TheEnumerationKeepsItsPlaceThroughOtherCalls) {
+  KcDbTransaction* record = Record(connect_);
+  ASSERT_NE(record, nullptr);
+  IKX_DBConnection* connection = Connection(L"lite", record);
+  IKX_TableManager* tables = Tables(connection);
+  ASSERT_EQ(tables->EnsureListed(nullptr, 0), S_OK);
+  auto next = [&] {
+    KcDbTable* table = nullptr;
+    EXPECT_EQ(tables->NextTable(&table), S_OK);
+    return table;
+  };
+  std::vector<KcDbTable*> all;
+  tables->ResetEnumeration();
+  while (KcDbTable* table = next()) all.push_back(table);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(next(), nullptr);
+
+  auto* added = static_cast<KcDbTable*>(KcPoolAlloc(record->pool, sizeof(KcDbTable), nullptr));
+  ASSERT_NE(added, nullptr);
+  *added = KcDbTable{};
+  wcscpy(added->name, L"kx_added");
+  added->keyInfo = 1;
+
+  tables->ResetEnumeration();
+  EXPECT_EQ(next(), all[0]);
+  EXPECT_EQ(Find(tables, nullptr, all[2]->name), all[2]);  // the look-up ends on the last table
+  EXPECT_EQ(next(), all[1]);
+  ASSERT_EQ(tables->AddTable(nullptr, &added), S_OK);
+  EXPECT_EQ(tables->RemoveTable(nullptr, all[0]), S_OK);  // one already given
+  EXPECT_EQ(next(), all[2]);
+  EXPECT_EQ(tables->RemoveTable(nullptr, all[2]), S_OK);  // the one just given
+  EXPECT_EQ(next(), added);
+  EXPECT_EQ(next(), nullptr);
+  EXPECT_EQ(next(), nullptr);
+
+  // Started again, it gives what is left from the head.
+  tables->ResetEnumeration();
+  EXPECT_EQ(next(), all[1]);
+  EXPECT_EQ(Find(tables, nullptr, all[1]->name), all[1]);  // the look-up ends where the step stood
+  EXPECT_EQ(next(), added);
+  EXPECT_EQ(next(), nullptr);
+  KcDbFreeTable(record->pool, all[0]);
+  KcDbFreeTable(record->pool, all[2]);
+  tables->Release();
+  connection->Release();
+  KcDbRelease(record);
+}
+
 // Tables added before any listing wait in a list of their own, which the enumeration
 // gives after the (empty) main list; without a record nothing is listed.
 TEST_F(DbServicesTest, TablesAddedBeforeAnyListing) {

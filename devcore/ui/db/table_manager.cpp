@@ -69,6 +69,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
 
   STDMETHODIMP RemoveTable(IKX_Subscriber* sender, KcDbTable* table) override {
     if (!table) return E_INVALIDARG;
+    Moved();
     bool found = false;
     for (KCLIST* list : {&main_, &extra_}) {
       if (found || !*list) continue;
@@ -100,6 +101,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
 
   STDMETHODIMP ReplaceTable(IKX_Subscriber* sender, KX_TablePair* pair) override {
     if (!pair || !pair->find || !pair->replace) return E_INVALIDARG;
+    Moved();
     KCLIST where = nullptr;
     for (KCLIST list : {main_, extra_})
       if (!where && list && Seek(list, [&](KcDbTable* t) { return t == pair->find; })) where = list;
@@ -121,6 +123,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
   STDMETHODIMP Refresh(IKX_Subscriber* sender, int systemInfo) override {
     KcDbTransaction* record = Record();
     if (record) record->errorCode = KC_DB_OK;
+    Moved();
     FreeList(main_);
     main_ = nullptr;
     if (record) record->busy = 0;
@@ -157,6 +160,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
   STDMETHODIMP Reserved() override { return S_OK; }
 
   STDMETHODIMP ResetEnumeration() override {
+    Moved();
     mainPosition_ = 0;
     extraPosition_ = 0;
     return S_OK;
@@ -171,19 +175,15 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
 
   STDMETHODIMP NextTable(KcDbTable** table) override {
     if (!table) return E_INVALIDARG;
-    *table = At(main_, mainPosition_);
-    if (*table) {
-      ++mainPosition_;
-      return S_OK;
-    }
-    *table = At(extra_, extraPosition_);
-    if (*table) ++extraPosition_;
+    *table = Take(main_, mainPosition_, mainGiven_);
+    if (!*table) *table = Take(extra_, extraPosition_, extraGiven_);
     return S_OK;
   }
 
   STDMETHODIMP FindTable(IKcString* owner, IKcString* name, KcDbTable** table) override {
     if (!name || !table) return E_INVALIDARG;
     *table = nullptr;
+    Moved();
     const std::wstring wantedName = kxdv::TextOf(name), wantedOwner = kxdv::TextOf(owner);
     for (KCLIST list : {main_, extra_}) {
       if (*table || !list) continue;
@@ -218,6 +218,7 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
     KcDbTransaction* record = Record();
     if (!record) return S_OK;
     record->errorCode = KC_DB_OK;
+    Moved();
     // The database's own objects are described when they are opened.
     if (main_)
       for (void* item = KcListFirst(main_); item; item = KcListNext(main_)) {
@@ -227,6 +228,21 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
     systemInfoLoaded_ = true;
     return record->errorCode != KC_DB_OK ? E_UNEXPECTED : S_OK;
   }
+
+  // The table at `position` of the list, counted on past it; null at the end. While the
+  // list's cursor still stands on the table this list gave last (one place before),
+  // the next one is a step on from there rather than a walk from the head.
+  static KcDbTable* Take(KCLIST list, int& position, void*& given) {
+    if (!list || position < 0 || static_cast<uint32_t>(position) >= KcListCount(list)) return nullptr;
+    void* item = given && position > 0 && KcListCurrent(list) == given ? KcListNext(list) : At(list, position);
+    given = item;
+    if (item) ++position;
+    return static_cast<KcDbTable*>(item);
+  }
+
+  // Another walk moves the lists' cursors, or a change shifts their nodes: the next table
+  // is looked for from the head again.
+  void Moved() { mainGiven_ = extraGiven_ = nullptr; }
 
   static KcDbTable* At(KCLIST list, int position) {
     if (!list) return nullptr;
@@ -287,6 +303,9 @@ class TableManager final : public kxdv::RefCountedObject<IKX_TableManager> {
   KCLIST extra_ = nullptr;
   int mainPosition_ = 0;
   int extraPosition_ = 0;
+  // The table each list gave last, while its cursor has stayed on it.
+  void* mainGiven_ = nullptr;
+  void* extraGiven_ = nullptr;
   // Every kind is listed once: the records stay put while nodes hold them.
   static constexpr int kListed = KC_DB_LIST_VIEWS | KC_DB_LIST_SYSTEM | KC_DB_LIST_TEMPORARY;
   bool caseSensitive_ = false;
