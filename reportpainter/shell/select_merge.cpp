@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dialogs/richtext_host.h"
@@ -221,6 +223,33 @@ void DeriveUpdateTable(GvPainterContext* context, KcDbTransaction* t, const std:
   data->updateAllowed = 1;
   data->updateTable = Dup(context, ownerDiffers ? owner + L"." + table : table);
 }
+
+// The old result columns by their database name and by their short name (both without
+// case), each list in the columns' order: the ones a new column may take over, to be
+// confirmed by pgvSelectSameColumn.
+class OldColumns {
+ public:
+  explicit OldColumns(const GvDataDefinition* old) {
+    for (int j = 0; old->columns && j < old->columnCount; ++j) {
+      if (Computed(old->columns[j]) || !old->columns[j].dbName) continue;
+      byName_[Folded(old->columns[j].dbName)].push_back(j);
+      byShortName_[Folded(pgvSelectShortName(old->columns[j].dbName))].push_back(j);
+    }
+  }
+  // The old columns that may have the database name `name` (exact) or its short name.
+  const std::vector<int>* Candidates(const std::wstring& name, bool exact) const {
+    const auto& index = exact ? byName_ : byShortName_;
+    const auto found = index.find(Folded(exact ? name : pgvSelectShortName(name.c_str())));
+    return found == index.end() ? nullptr : &found->second;
+  }
+
+ private:
+  static std::wstring Folded(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+  }
+  std::unordered_map<std::wstring, std::vector<int>> byName_, byShortName_;
+};
 
 // What the update check needs of the old column list, taken before the merge moves it.
 struct OldUpdate {
@@ -505,6 +534,7 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
   GvControlRecord* crosstab = context->layout->crosstab && context->layout->crosstab->kind == GV_KIND_CROSSTAB
                                   ? context->layout->crosstab
                                   : nullptr;
+  const OldColumns oldColumns(old);
   for (int i = 0; i < n; ++i) {
     const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
     const std::wstring shortName = pgvSelectShortName(column->name);
@@ -522,11 +552,14 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
     // The first old result column not taken yet: the same database name, else the same
     // short name by the qualifier rule.
     int match = -1;
-    for (int pass = 0; pass < 2 && match < 0; ++pass)
-      for (int j = 0; j < old->columnCount && match < 0; ++j)
-        if (!Computed(old->columns[j]) && map[static_cast<size_t>(j)] < 0 &&
-            pgvSelectSameColumn(old->columns[j].dbName, dbName.c_str(), pass == 0))
+    for (int pass = 0; pass < 2 && match < 0; ++pass) {
+      const std::vector<int>* candidates = oldColumns.Candidates(dbName, pass == 0);
+      for (size_t k = 0; candidates && k < candidates->size() && match < 0; ++k) {
+        const int j = (*candidates)[k];
+        if (map[static_cast<size_t>(j)] < 0 && pgvSelectSameColumn(old->columns[j].dbName, dbName.c_str(), pass == 0))
           match = j;
+      }
+    }
     GvColumnEntry& made = data->columns[i];
     if (match >= 0) {
       made = old->columns[match];
