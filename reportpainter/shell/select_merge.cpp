@@ -227,6 +227,11 @@ void DeriveUpdateTable(GvPainterContext* context, KcDbTransaction* t, const std:
 // The old result columns by their database name and by their short name (both without
 // case), each list in the columns' order: the ones a new column may take over, to be
 // confirmed by pgvSelectSameColumn.
+std::wstring Folded(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  return text;
+}
+
 class OldColumns {
  public:
   explicit OldColumns(const GvDataDefinition* old) {
@@ -244,11 +249,26 @@ class OldColumns {
   }
 
  private:
-  static std::wstring Folded(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
-    return text;
-  }
   std::unordered_map<std::wstring, std::vector<int>> byName_, byShortName_;
+};
+
+// The column names in use during a merge (without case): the old columns' names, less the
+// ones a merged column drops, and the new columns' names as they are given.
+class ColumnNames {
+ public:
+  explicit ColumnNames(const GvDataDefinition* old) {
+    for (int j = 0; old->columns && j < old->columnCount; ++j)
+      if (old->columns[j].name) Add(old->columns[j].name);
+  }
+  void Add(const wchar_t* name) { ++counts_[Folded(name)]; }
+  void Remove(const wchar_t* name) {
+    const auto found = counts_.find(Folded(name));
+    if (found != counts_.end() && --found->second == 0) counts_.erase(found);
+  }
+  bool Has(const std::wstring& name) const { return counts_.count(Folded(name)) != 0; }
+
+ private:
+  std::unordered_map<std::wstring, int> counts_;
 };
 
 // What the update check needs of the old column list, taken before the merge moves it.
@@ -535,6 +555,7 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
                                   ? context->layout->crosstab
                                   : nullptr;
   const OldColumns oldColumns(old);
+  ColumnNames inUse(old);
   for (int i = 0; i < n; ++i) {
     const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
     const std::wstring shortName = pgvSelectShortName(column->name);
@@ -566,7 +587,10 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
       old->columns[match] = GvColumnEntry{};
       map[static_cast<size_t>(match)] = i;
       matched[static_cast<size_t>(i)] = match;
-      if (made.name && iswdigit(made.name[0])) FreeText(context, made.name);
+      if (made.name && iswdigit(made.name[0])) {
+        inUse.Remove(made.name);
+        FreeText(context, made.name);
+      }
       FreeText(context, made.dbName);
       FreeText(context, made.dbAlias);
       made.newColumn = 0;
@@ -586,12 +610,7 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
       // A new column is named after its short name, with "_%d" and the next suffix while
       // that name is in use.
       auto taken = [&](const std::wstring& name) {
-        bool used = !pgvIsValidControlName(context, name.c_str(), 1);
-        for (int k = 0; !used && k < i; ++k)
-          used = data->columns[k].name && _wcsicmp(data->columns[k].name, name.c_str()) == 0;
-        for (int j = 0; !used && j < old->columnCount; ++j)
-          used = old->columns[j].name && _wcsicmp(old->columns[j].name, name.c_str()) == 0;
-        return used;
+        return !pgvIsValidControlName(context, name.c_str(), 1) || inUse.Has(name);
       };
       std::wstring name = shortName;
       while (taken(name) && nameSuffix < 10000) {
@@ -599,7 +618,10 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
         swprintf(tail, 16, L"_%d", nameSuffix++);
         name = shortName + tail;
       }
-      if (!taken(name)) made.name = Dup(context, name);
+      if (!taken(name)) {
+        made.name = Dup(context, name);
+        if (made.name) inUse.Add(made.name);
+      }
     }
   }
   // The computed columns follow, unchanged.

@@ -269,6 +269,36 @@ TEST_F(SelectMergeDbTest, AShortNameInUseTakesASuffix) {
   EXPECT_EQ(Written(L"gridvale.table.update"), L"?");
 }
 
+// The names in use are compared without case and include a dropped column's name until
+// the merge ends: a new column named like it (in other letters) takes a suffix, and one
+// named like both it and the suffixed name an earlier new column took, the next suffix.
+TEST_F(SelectMergeDbTest, ANameInUseInOtherLettersTakesTheNextSuffix) {
+  Open(Head(0) +
+           L"table(column=(type=char(20) update=yes updatewhereclause=yes name=a dbname=\"t.a\") "
+           L"column=(type=long key=yes updatewhereclause=yes name=n dbname=\"t.n\") "
+           L"column=(type=char(1) update=yes updatewhereclause=yes name=b dbname=\"t.d\") "
+           L"column=(type=long update=yes updatewhereclause=yes name=x_1 dbname=\"t.b\") "
+           L"retrieve=\"select t.a, t.n, t.d, t.b from t\" update=\"t\" updatewhere=0 updatekeyinplace=no)\r\n"
+           L"column(band=detail id=1 x=\"4\" y=\"4\" height=\"16\" width=\"100\" name=a)\r\n"
+           L"column(band=detail id=2 x=\"110\" y=\"4\" height=\"16\" width=\"60\" name=n)\r\n"
+           L"column(band=detail id=3 x=\"180\" y=\"4\" height=\"16\" width=\"60\" name=b)\r\n"
+           L"column(band=detail id=4 x=\"250\" y=\"4\" height=\"16\" width=\"60\" name=x_1)\r\n",
+       L"letters.srd");
+  // u.B meets the dropped b and takes b_1 (the report reads its names back in small letters);
+  // u.b meets b and b_1 and takes b_2; t.b keeps its old column's name.
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select t.n, t.a, u.B, u.b, t.b from t, u"), 1);
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"n", L"a", L"b_1", L"b_2", L"x_1"}));
+  EXPECT_EQ(Control(L"b"), nullptr);
+  EXPECT_NE(Control(L"b_1"), nullptr);
+  EXPECT_NE(Control(L"b_2"), nullptr);
+  EXPECT_EQ(Written(L"b_1.id"), L"3");
+  EXPECT_EQ(Written(L"#3.dbname"), L"u.b");
+  EXPECT_EQ(Written(L"b_2.id"), L"4");
+  EXPECT_EQ(Written(L"#4.dbname"), L"u.b");
+  EXPECT_EQ(Written(L"x_1.id"), L"5");
+  EXPECT_EQ(Written(L"#5.dbname"), L"t.b");
+}
+
 TEST_F(SelectMergeDbTest, ARefusedStatementKeepsTheReportAndItsArguments) {
   Open(PlainReport(), L"refused.srd");
   const std::vector<std::pair<std::wstring, int>> lim = {{L"lim", 1}};
