@@ -609,10 +609,12 @@ struct GveWalk {
   const wchar_t* ItemValue(Item& item, const wchar_t* attribute);
   // The number of an attribute text, the same for every equal text. The callers pass the
   // same few texts over and over: the text's address finds its number at once, checked
-  // against the text itself.
+  // against the text itself unless it lies in a module's read-only memory (a constant of the
+  // caller's), which does not change while the walk lives.
   size_t AttributeId(const wchar_t* attribute) {
     AddressSlot& slot = idsByAddress[AddressIndex(attribute)];
-    if (slot.address == attribute && SameText(attributeNames[slot.id]->c_str(), attribute)) return slot.id;
+    if (slot.address == attribute && (slot.constant || SameText(attributeNames[slot.id]->c_str(), attribute)))
+      return slot.id;
     auto known = attributeIds.find(std::wstring_view(attribute));
     if (known == attributeIds.end()) {
       known = attributeIds.emplace(attribute, attributeNames.size()).first;
@@ -620,7 +622,30 @@ struct GveWalk {
     }
     slot.address = attribute;
     slot.id = known->second;
+    slot.constant = Constant(attribute, known->first.size() + 1);
     return known->second;
+  }
+  // Whether the COUNT characters at TEXT lie in read-only memory of a loaded module. The
+  // regions of memory looked up so far are kept, read-only or not; a few more are looked up,
+  // no more.
+  struct Region {
+    uintptr_t begin, end;
+    bool constant;
+  };
+  std::vector<Region> regions;
+  bool Constant(const wchar_t* text, size_t count) {
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(text), end = begin + count * sizeof(wchar_t);
+    for (const Region& region : regions)
+      if (begin >= region.begin && begin < region.end) return region.constant && end <= region.end;
+    if (regions.size() >= 32) return false;
+    MEMORY_BASIC_INFORMATION info{};
+    if (!VirtualQuery(text, &info, sizeof info)) return false;
+    const DWORD access = info.Protect & 0xFF;
+    const bool constant = info.State == MEM_COMMIT && info.Type == MEM_IMAGE && !(info.Protect & PAGE_GUARD) &&
+                          (access == PAGE_READONLY || access == PAGE_EXECUTE_READ);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(info.BaseAddress);
+    regions.push_back({base, base + info.RegionSize, constant});
+    return constant && end <= base + info.RegionSize;
   }
   static bool SameText(const wchar_t* a, const wchar_t* b) {
     for (; *a == *b; ++a, ++b)
@@ -634,6 +659,7 @@ struct GveWalk {
   struct AddressSlot {
     const wchar_t* address = nullptr;
     size_t id = 0;
+    bool constant = false;  // the text at the address is read-only
   };
   static constexpr size_t kAddressSlots = 1024;
   static size_t AddressIndex(const wchar_t* address) {
@@ -671,7 +697,7 @@ struct GveWalk {
            static_cast<uint64_t>(id);
   }
   // The numbers of the texts the lines give groups in, from 3.
-  std::map<std::wstring, uint32_t> groupTexts;
+  std::unordered_map<std::wstring, uint32_t> groupTexts;
   // The kind's default of the attribute when the item's line leaves it to the default.
   // By attribute number: the word of its group in a source line, empty when it shares no
   // default (made on first use).
@@ -729,7 +755,10 @@ struct GveWalk {
     const LineHead* first = FirstHead(item, word, group.hash);
     if (!first) return 2;
     const std::wstring& line = item.line;
-    std::vector<size_t> starts;
+    // The places and the key are made in buffers the walk keeps: the key is copied only
+    // when its text is new.
+    std::vector<size_t>& starts = keyStarts;
+    starts.clear();
     for (const LineHead* head = first; head; head = NextHead(item, word, head)) {
       // A name inside a quoted value is text, not the group's: such a line is not read here.
       if (head->quoted) return 1;
@@ -737,7 +766,8 @@ struct GveWalk {
     }
     std::sort(starts.begin(), starts.end());
     const std::wstring& source = NamesSyntax();
-    std::wstring key;
+    std::wstring& key = keyText;
+    key.clear();
     for (const size_t start : starts) {
       size_t at = start;
       while (at < line.size() && NameChar(line[at])) ++at;
@@ -756,8 +786,11 @@ struct GveWalk {
       key.append(source, item.lineBegin + start, at - start);
       key += L'\n';
     }
-    return groupTexts.try_emplace(std::move(key), static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
+    if (const auto known = groupTexts.find(key); known != groupTexts.end()) return known->second;
+    return groupTexts.emplace(key, static_cast<uint32_t>(groupTexts.size() + 3)).first->second;
   }
+  std::vector<size_t> keyStarts;
+  std::wstring keyText;
   // The heads of the item's line that spell WORD (a HeadWord), in line order of equal hashes.
   static bool SpellsWord(const Item& item, const LineHead& head, const std::wstring& word) {
     return head.length == word.size() && item.line.compare(head.start, head.length, word) == 0;

@@ -143,6 +143,41 @@ TEST_F(Layout, DefaultNamesCountUpFromOne) {
   EXPECT_STREQ(line->name, L"l_1");
 }
 
+// A report's unnamed controls take the default names of their kinds' prefixes as the
+// settings give them when the report loads: the settings' own, else the built-in ones.
+TEST_F(Layout, UnnamedControlsTakeThePrefixesOfTheSettings) {
+  std::wstring controls;
+  for (int i = 0; i < 3; ++i) {
+    const std::wstring x = std::to_wstring(1 + 12 * i);
+    controls += L"text(band=header text=\"a\" x=\"" + x + L"\" y=\"1\" height=\"10\" width=\"10\")\r\n";
+    controls += L"line(band=detail x1=\"" + x + L"\" y1=\"2\" x2=\"" + x + L"\" y2=\"9\")\r\n";
+  }
+  controls += L"text(band=header text=\"b\" x=\"60\" y=\"1\" height=\"10\" width=\"10\" name=t_2)\r\n";
+  const std::wstring source = Source(0, kPlainBands, controls);
+  auto names = [&]() {
+    std::vector<std::wstring> out;
+    HWND canvas = context_.canvas;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+      if (const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob)))
+        out.push_back(record->name ? record->name : L"");
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvprefix", L"kx.ini");
+  ASSERT_EQ(KcProfileSetPath(settings.c_str()), 1);
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"l_1", L"l_2", L"l_3", L"t_1", L"t_2", L"t_3", L"t_4"}));
+  KcProfileWriteString(L"gridvale", L"Text", L"label_");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"l_1", L"l_2", L"l_3", L"label_1", L"label_2", L"label_3", L"t_2"}));
+  KcProfileWriteString(L"gridvale", L"Line", L"ln");
+  KcProfileWriteString(L"gridvale", L"Text", L"t_");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(names(), (std::vector<std::wstring>{L"ln1", L"ln2", L"ln3", L"t_1", L"t_2", L"t_3", L"t_4"}));
+  KcProfileSetPath(nullptr);
+  DeleteFileW(settings.c_str());
+}
+
 TEST_F(Layout, TextHelpers) {
   // A full buffer of capacity 100 grows by 512 and the text's length.
   int capacity = 100, length = 99;
@@ -2369,6 +2404,41 @@ TEST_F(Layout, UnnamedColumnControlsOfOneColumnStayApart) {
   GveWalkClose(walk);
   GveDestroyObject(saved);
   EXPECT_EQ(places, (std::vector<std::wstring>{L"10/0", L"80/2"})) << Narrow(text);
+}
+
+// An attribute asked by a text in a buffer the caller writes again is read as the buffer says
+// now, whether the same address held another attribute before; a constant text answers alike.
+TEST_F(Layout, WalkReadsTheAttributeABufferNamesNow) {
+  const std::wstring source =
+      Source(0, kPlainBands, L"text(band=header text=\"a\" x=\"5\" y=\"7\" height=\"13\" width=\"11\" name=t_a)\r\n");
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  for (int round = 0; round < 2; ++round) {  // the second walk starts from what the first learned
+    GveWalk* walk = GveWalkOpen(report);
+    ASSERT_NE(walk, nullptr);
+    GveWalkBand band{};
+    ASSERT_TRUE(GveWalkFirstGroup(walk, &band));
+    const int item = GveWalkFirstItem(walk);
+    ASSERT_NE(item, 0);
+    const struct {
+      const wchar_t* attribute;
+      const wchar_t* value;
+    } cases[] = {{L"x", L"5"}, {L"y", L"7"},    {L"width", L"11"}, {L"height", L"13"}, {L"x", L"5"},
+                 {L"y", L"7"}, {L"text", L"a"}, {L"width", L"11"}, {L"height", L"13"}};
+    wchar_t onStack[16] = L"";
+    std::wstring onHeap(15, L'\0');
+    for (const auto& c : cases) {
+      wcscpy(onStack, c.attribute);
+      wcscpy(onHeap.data(), c.attribute);
+      for (const wchar_t* asked : {static_cast<const wchar_t*>(onStack), onHeap.c_str(), c.attribute}) {
+        const wchar_t* value = GveWalkItemValue(walk, item, asked);
+        ASSERT_NE(value, nullptr) << Narrow(c.attribute) << " round " << round;
+        EXPECT_STREQ(value, c.value) << Narrow(c.attribute) << " round " << round;
+      }
+    }
+    GveWalkClose(walk);
+  }
+  GveDestroyObject(report);
 }
 
 // The group operations of column controls: the text colour or the background of the
