@@ -1171,6 +1171,9 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   GveWalk* walk = GveWalkOpenEx(report, disposable ? 1 : 0);
   if (!walk) return;
   LoadState state{context, walk, nullptr, 0, nullptr, nullptr};
+  // Each kind's default name prefix is read from the settings once a load, not once for
+  // each control the report leaves unnamed.
+  const PgvNamePrefixScope prefixes;
   context->loadedControls = 0;
   Free(context, context->syntax);
   context->syntax = Dup(context, GveWalkSyntax(walk));
