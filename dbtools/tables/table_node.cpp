@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/db_support.h"
@@ -52,35 +53,50 @@ std::wstring Cut(const wchar_t* text, size_t chars) {
 
 struct Listed {
   std::wstring name;
-  std::string key;  // the name's sort key, letter case ignored
+  size_t keyAt;    // where the name's sort key (letter case ignored) starts among the keys
+  size_t keySize;  // and its size in bytes
   KcDbTable* table;
 };
 
 // Sorts the records in the order lstrcmpiW gives their names; names that compare equal
 // keep the list's order, as sorted insertion keeps them. Each name's sort key is made
-// once (comparing two keys gives what comparing the two names gives); should one not be
-// made, the names are compared.
+// once, all of them kept one after the other (comparing two keys gives what comparing the
+// two names gives); should one not be made, the names are compared.
 void SortByName(std::vector<Listed>& listed) {
   const LCID locale = GetThreadLocale();
+  constexpr DWORD kKeyFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+  std::string keys;
+  keys.reserve(listed.size() * 24);
+  wchar_t buffer[256];
   bool keyed = true;
   for (Listed& entry : listed) {
-    const int size = LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, entry.name.c_str(), -1, nullptr, 0);
+    // A key is measured in bytes; most fit the buffer, a longer one is measured first.
+    int size = LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, buffer, static_cast<int>(sizeof buffer));
+    entry.keyAt = keys.size();
+    if (size > 0) {
+      keys.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
+    } else if (GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+               (size = LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, nullptr, 0)) > 0) {
+      keys.resize(entry.keyAt + static_cast<size_t>(size));
+      if (LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, reinterpret_cast<wchar_t*>(&keys[entry.keyAt]),
+                       size) != size)
+        size = 0;
+    }
     if (size <= 0) {
       keyed = false;
       break;
     }
-    entry.key.resize(static_cast<size_t>(size));
-    if (LCMapStringW(locale, LCMAP_SORTKEY | NORM_IGNORECASE, entry.name.c_str(), -1,
-                     reinterpret_cast<wchar_t*>(entry.key.data()), size) != size) {
-      keyed = false;
-      break;
-    }
+    entry.keySize = static_cast<size_t>(size);
   }
-  if (keyed)
-    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
-  else
+  if (keyed) {
+    const char* base = keys.data();
+    std::stable_sort(listed.begin(), listed.end(), [base](const Listed& a, const Listed& b) {
+      return std::string_view(base + a.keyAt, a.keySize) < std::string_view(base + b.keyAt, b.keySize);
+    });
+  } else {
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
+  }
 }
 
 }  // namespace
@@ -243,7 +259,7 @@ HRESULT CKXDS_TableTreeView::FillCategory(int reload, HWND tree, HTREEITEM item)
     KcDbTable* table = nullptr;
     if (FAILED(tableManager_->NextTable(&table)) || !table) break;
     if (!Lists(*table, false)) continue;
-    listed.push_back({ItemName(*table), {}, table});
+    listed.push_back({ItemName(*table), 0, 0, table});
   }
   // An empty category is filled in order at its end: the tree control would compare each
   // new item with all those before it.

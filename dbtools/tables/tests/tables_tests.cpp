@@ -152,9 +152,12 @@ TEST_F(TablesTest, TheTableManagersNoticesFromOtherSendersKeepTheCategoryInStep)
 }
 
 TEST_F(TablesTest, TheCategoryListsItsTablesInTheOrderOfTheirNamesIgnoringCase) {
-  // Letter case, underscores, hyphens, apostrophes, digits, accents and spaces.
-  for (const wchar_t* name : {L"Zeta", L"alpha_2", L"Alpha2", L"alpha-2", L"o'neil", L"Oneil", L"\u00c4pfel", L"apfel",
-                              L"_under", L"10", L"9", L"b c", L"B_C", L"\u00e9t\u00e9", L"ete", L"Orders2"}) {
+  // Letter case, underscores, hyphens, apostrophes, digits, accents and spaces; and two long
+  // names of ligatures, whose sort keys are several times their length.
+  const std::wstring ligatures(120, L'\ufb03');
+  for (const std::wstring& name : std::vector<std::wstring>{
+           L"Zeta", L"alpha_2", L"Alpha2", L"alpha-2", L"o'neil", L"Oneil", L"\u00c4pfel", L"apfel", L"_under", L"10",
+           L"9", L"b c", L"B_C", L"\u00e9t\u00e9", L"ete", L"Orders2", ligatures + L"b", ligatures + L"A"}) {
     std::wstring sql = L"CREATE TABLE \"";
     sql += name;
     sql += L"\" (x int)";
@@ -168,7 +171,7 @@ TEST_F(TablesTest, TheCategoryListsItsTablesInTheOrderOfTheirNamesIgnoringCase) 
   tables_->ResetEnumeration();
   for (KcDbTable* table = nullptr; SUCCEEDED(tables_->NextTable(&table)) && table;)
     if (!table->view && !table->system) expected.emplace_back(table->name);
-  ASSERT_EQ(expected.size(), 18u);
+  ASSERT_EQ(expected.size(), 20u);
   std::stable_sort(expected.begin(), expected.end(),
                    [](const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; });
   EXPECT_EQ(Children(category_), expected);
