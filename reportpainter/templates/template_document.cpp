@@ -64,10 +64,8 @@ std::wstring Name(IKcXmlNode* node) {
   return pgvTemplateText(made.get());
 }
 
-std::wstring Value(IKcXmlNode* node) {
-  if (!node) return std::wstring();
-  int type = 0;
-  node->GetNodeType(&type);
+// The value of a node whose type is known.
+std::wstring Value(IKcXmlNode* node, int type) {
   // For these kinds the node's own value is its text content.
   if (type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_COMMENT || type == KC_XML_ATTRIBUTE ||
       type == KC_XML_PROCESSING_INSTRUCTION) {
@@ -79,6 +77,13 @@ std::wstring Value(IKcXmlNode* node) {
   StringRef value;
   node->GetNodeValue(&value);
   return pgvTemplateText(value.get());
+}
+
+std::wstring Value(IKcXmlNode* node) {
+  if (!node) return std::wstring();
+  int type = 0;
+  node->GetNodeType(&type);
+  return Value(node, type);
 }
 
 bool Empty(const wchar_t* text) { return !text || !text[0]; }
@@ -349,7 +354,7 @@ void GvTemplateDocument::Label(TemplateItem* item) {
         }
       }
       if (label.size() > 10239) label.resize(10239);
-      item->label = label;
+      item->label = std::move(label);
       return;
     }
     case CDataSection:
@@ -868,12 +873,10 @@ HRESULT GvTemplateDocument::BuildItems(IKcXmlNode* node, TemplateItem** out, Tem
       TemplateItem* made = nullptr;
       const HRESULT result = BuildItems(child.get(), &made, under, nullptr);
       if (FAILED(result)) return result;
-      NodeRef next;
+      // The sibling's reference passes to the holder, which lets the child go.
+      IKcXmlNode* next = nullptr;
       child->GetNextSibling(&next);
-      IKcXmlNode* raw = next.get();
-      if (raw) raw->AddRef();
-      child.Reset();
-      *(&child) = raw;
+      *(&child) = next;
     }
     return S_OK;
   };
@@ -887,7 +890,7 @@ HRESULT GvTemplateDocument::BuildItems(IKcXmlNode* node, TemplateItem** out, Tem
       break;
     case KC_XML_TEXT: {
       KXDrawGob* gob = nullptr;
-      std::wstring text = Value(node);
+      std::wstring text = Value(node, type);
       const TemplateNodeKind kind = Classify(text.c_str(), &gob);
       item = PlaceItem(kind, node);
       item->gob = gob;

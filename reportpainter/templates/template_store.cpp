@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -57,8 +58,11 @@ std::wstring Escaped(const std::wstring& text) {
 }
 
 template <size_t N>
-bool StartsAt(const std::wstring& text, size_t at, const wchar_t (&what)[N]) {
-  return text.compare(at, N - 1, what, N - 1) == 0;
+bool StartsAt(std::wstring_view text, size_t at, const wchar_t (&what)[N]) {
+  if (text.size() - at < N - 1) return false;
+  for (size_t i = 0; i < N - 1; ++i)
+    if (text[at + i] != what[i]) return false;
+  return true;
 }
 
 // The written document without line breaks: inside text and attribute values they become
@@ -68,7 +72,7 @@ bool StartsAt(const std::wstring& text, size_t at, const wchar_t (&what)[N]) {
 // comments, processing instructions and the document type) they go. With `html` an empty
 // element other than HTML's void ones is written with its end tag: a browser reads "<div/>"
 // as a div left open.
-bool VoidHtmlElement(const std::wstring& name) {
+bool VoidHtmlElement(std::wstring_view name) {
   static const wchar_t* const kVoid[] = {L"area",  L"base", L"br",   L"col",   L"embed",  L"hr",    L"img",
                                          L"input", L"link", L"meta", L"param", L"source", L"track", L"wbr"};
   for (const wchar_t* known : kVoid)
@@ -76,40 +80,47 @@ bool VoidHtmlElement(const std::wstring& name) {
   return false;
 }
 
-std::wstring WithoutBreaks(const std::wstring& text, bool html) {
-  std::wstring out;
-  out.reserve(text.size() + 2);
-  size_t at = 0;
-  int depth = 0;
+// Appends the text without breaks to `out`. The text is walked once; what it keeps goes in
+// runs, cut only where a break or an empty element's end is written otherwise.
+void AppendWithoutBreaks(std::wstring_view text, bool html, std::wstring& out) {
   const size_t size = text.size();
-  const auto copyUntil = [&](const wchar_t* end) {
+  size_t at = 0;
+  size_t kept = 0;  // the start of the run not yet appended
+  int depth = 0;
+  // The run up to `end`, then `with` in place of the characters up to `next`.
+  const auto cut = [&](size_t end, std::wstring_view with, size_t next) {
+    out.append(text, kept, end - kept);
+    out.append(with);
+    kept = next;
+  };
+  const auto isBreak = [&](size_t i) { return text[i] == L'\r' || text[i] == L'\n'; };
+  const auto dropBreaksUntil = [&](const wchar_t* end) {
     const size_t found = text.find(end, at);
-    const size_t stop = found == std::wstring::npos ? size : found + wcslen(end);
+    const size_t stop = found == std::wstring_view::npos ? size : found + wcslen(end);
     for (; at < stop; ++at)
-      if (text[at] != L'\r' && text[at] != L'\n') out += text[at];
+      if (isBreak(at)) cut(at, {}, at + 1);
   };
   while (at < size) {
     const wchar_t c = text[at];
     if (c == L'<') {
-      if (StartsAt(text, at, L"<!--")) {
-        copyUntil(L"-->");
-      } else if (StartsAt(text, at, L"<![CDATA[")) {
+      // Most tags are an element's: the character after "<" tells them from the rest.
+      const wchar_t second = at + 1 < size ? text[at + 1] : L'\0';
+      if (second == L'!' && StartsAt(text, at, L"<!--")) {
+        dropBreaksUntil(L"-->");
+      } else if (second == L'!' && StartsAt(text, at, L"<![CDATA[")) {
         const size_t found = text.find(L"]]>", at);
-        const size_t stop = found == std::wstring::npos ? size : found + 3;
-        for (; at < stop; ++at) {
-          if (text[at] == L'\r' || text[at] == L'\n')
-            out += text[at] == L'\r' ? L"]]>&#13;<![CDATA[" : L"]]>&#10;<![CDATA[";
-          else out += text[at];
-        }
-      } else if (StartsAt(text, at, L"<?")) {
-        copyUntil(L"?>");
-      } else if (StartsAt(text, at, L"<!")) {
+        const size_t stop = found == std::wstring_view::npos ? size : found + 3;
+        for (; at < stop; ++at)
+          if (isBreak(at)) cut(at, text[at] == L'\r' ? L"]]>&#13;<![CDATA[" : L"]]>&#10;<![CDATA[", at + 1);
+      } else if (second == L'?') {
+        dropBreaksUntil(L"?>");
+      } else if (second == L'!') {
         // The document type, with an internal subset between brackets.
         int depth = 0;
         wchar_t quote = 0;
         for (; at < size; ++at) {
           const wchar_t d = text[at];
-          if (d != L'\r' && d != L'\n') out += d;
+          if (isBreak(at)) cut(at, {}, at + 1);
           if (quote) {
             if (d == quote) quote = 0;
           } else if (d == L'"' || d == L'\'') {
@@ -125,17 +136,16 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
         }
       } else {
         // A tag: breaks in quoted values are kept as references.
-        if (StartsAt(text, at, L"</")) --depth;
+        if (second == L'/') --depth;
         else depth += 1;
         const size_t tagStart = at;
         wchar_t quote = 0;
         for (; at < size; ++at) {
           const wchar_t d = text[at];
-          if (d == L'\r' || d == L'\n') {
-            if (quote) out += d == L'\r' ? L"&#13;" : L"&#10;";
+          if (isBreak(at)) {
+            cut(at, quote ? (d == L'\r' ? L"&#13;" : L"&#10;") : L"", at + 1);
             continue;
           }
-          out += d;
           if (quote) {
             if (d == quote) quote = 0;
           } else if (d == L'"' || d == L'\'') {
@@ -147,10 +157,12 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
                 size_t nameEnd = tagStart + 1;
                 while (nameEnd < size && !iswspace(text[nameEnd]) && text[nameEnd] != L'/' && text[nameEnd] != L'>')
                   ++nameEnd;
-                const std::wstring name = text.substr(tagStart + 1, nameEnd - tagStart - 1);
+                const std::wstring_view name = text.substr(tagStart + 1, nameEnd - tagStart - 1);
                 if (!VoidHtmlElement(name)) {
-                  out.resize(out.size() - 2);
-                  out += L"></" + name + L">";
+                  // "/>" becomes "></name>".
+                  cut(at - 1, L"></", at + 1);
+                  out.append(name);
+                  out += L'>';
                 }
               }
             }
@@ -161,19 +173,16 @@ std::wstring WithoutBreaks(const std::wstring& text, bool html) {
       }
       continue;
     }
-    // Character data: outside the root element a break is only layout. A run up to the next
-    // tag or break goes in one piece.
-    if (c == L'\r' || c == L'\n') {
-      if (depth > 0) out += c == L'\r' ? L"&#13;" : L"&#10;";
+    // Character data: outside the root element a break is only layout.
+    if (isBreak(at)) {
+      cut(at, depth > 0 ? (c == L'\r' ? L"&#13;" : L"&#10;") : L"", at + 1);
       ++at;
       continue;
     }
-    size_t run = at + 1;
-    while (run < size && text[run] != L'<' && text[run] != L'\r' && text[run] != L'\n') ++run;
-    out.append(text, at, run - at);
-    at = run;
+    ++at;
+    while (at < size && text[at] != L'<' && !isBreak(at)) ++at;
   }
-  return out;
+  out.append(text, kept, size - kept);
 }
 
 IKcXmlDeclaration* DeclarationOf(TemplateItem* item) {
@@ -274,7 +283,13 @@ HRESULT pgvSerializeTemplate(GvTemplateDocument* document, std::wstring* text, s
     if (written) written->Release();
     return FAILED(status) ? status : E_FAIL;
   }
-  *text = L"\xFEFF" + WithoutBreaks(pgvTemplateText(written), document->Xhtml());
+  // U+FEFF, then the written text read in place.
+  const wchar_t* chars = nullptr;
+  if (FAILED(written->GetText(&chars)) || !chars) chars = L"";
+  const std::wstring_view writtenText(chars);
+  text->reserve(writtenText.size() + 2);
+  *text = L"\xFEFF";
+  AppendWithoutBreaks(writtenText, document->Xhtml(), *text);
   written->Release();
   return S_OK;
 }

@@ -116,6 +116,15 @@ with temp_dir() as tmp:
                 re.search(r"x&#(13|xD);&#(10|xA);y", text))
     root = parse(describe(kept, "gridvale.export.xml.template[1].xml"))
     checks.equal("read back by a parser", [root[0].get("t"), root[0].text], ["a\nb", "x\r\ny"])
+    # Each place a break can stand: a CDATA section is closed around it, an instruction and a
+    # comment lose it, text and values keep it as a reference.
+    mixed = os.path.join(tmp, "mixed.srd")
+    write(mixed, stored_source("mix", '<?pi a\r\nb?><emp><r __kxband="detail" t="a&#10;b"\r\n u="1">x&#13;&#10;y'
+                                      '<![CDATA[p\r\nq]]><?pj c\r\nd?><e/></r><!-- c\r\nd --></emp>'))
+    lines = host(mixed, *template_ops(["load", "mix"], ["save", "mix"], ["text"]))
+    checks.equal("stored text of every break", lines[2],
+                 '<?pi ab?><emp><r t="a&#xA;b" u="1" __kxband="detail">x&#xD;&#10;y<![CDATA[p]]>&#10;<![CDATA[q]]>'
+                 '<?pj cd?><e/></r><!-- cd --></emp>')
 
     # A declaration's own encoding: in the field, the native one in the text.
     encoded = os.path.join(tmp, "encoded.srd")
