@@ -316,13 +316,12 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
 void pgvReloadWrittenReport(GvPainterContext* context) {
   if (!context) return;
   wchar_t* written = nullptr;
+  // The written text is compiled straight from the pool, where it stays until the reload
+  // is done.
   if (pgvPrepareSource(context, &written) > 0 && written) {
-    const std::wstring source = written;
-    KcPoolFree(context->pool, written);
     const int32_t untitled = context->untitled;
-    pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX);
+    pgvReloadReport(context, written, GV_RELOAD_SYNTAX);
     context->untitled = untitled;
-  } else if (written) {
-    KcPoolFree(context->pool, written);
   }
+  if (written) KcPoolFree(context->pool, written);
 }
