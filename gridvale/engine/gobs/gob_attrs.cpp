@@ -190,10 +190,10 @@ int GVBrush::WriteSyntax(GVWriteContext* context) {
 
 // --- syntax takers ----------------------------------------------------------------
 
-int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int prefix) {
-  if (!context || !slots) return -1;
-  const int token = takeKeyword(context, backgroundTable(prefix));
-  if (token < 0) return -1;
+namespace {
+
+// The value of a background word of `token` (0 the mode).
+int takeBackgroundValue(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int token) {
   if (token == 0) {
     GVExprNode* dropped = nullptr;
     GVExprNode** target = mode ? mode : &dropped;
@@ -204,9 +204,23 @@ int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVE
   return takeValueInto(context, &slots[token - 1], GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 
+}  // namespace
+
+int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int prefix) {
+  if (!context || !slots) return -1;
+  const int token = takeKeyword(context, backgroundTable(prefix));
+  if (token < 0) return -1;
+  return takeBackgroundValue(context, mode, slots, token);
+}
+
 int gvSyntaxTakeGobBackground(GVCompileContext* context, GVGobBackground* group) {
   if (!group) return -1;
   return gvSyntaxTakeBackgroundWord(context, &group->mode, group->slot, GV_BG_PREFIX_GOB);
+}
+
+int gvSyntaxTakeGobBackgroundValue(GVCompileContext* context, GVGobBackground* group, int token) {
+  if (!context || !group) return 0;
+  return takeBackgroundValue(context, &group->mode, group->slot, token);
 }
 
 int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings) {
@@ -237,6 +251,11 @@ int gvSyntaxTakeTooltip(GVCompileContext* context, GVExprNode** block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvTooltipKeywords);
   if (token < 0) return -1;
+  return gvSyntaxTakeTooltipValue(context, block, token);
+}
+
+int gvSyntaxTakeTooltipValue(GVCompileContext* context, GVExprNode** block, int token) {
+  if (!context || !block) return 0;
   const bool text = token == GV_TIP_TIP || token == GV_TIP_TITLE;
   return takeValueInto(context, &block[token], text ? GV_ATTR_TEXT : GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
@@ -245,6 +264,11 @@ int gvSyntaxTakeEffects(GVCompileContext* context, GVEffectsBlock* block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvEffectsKeywords);
   if (token < 0) return -1;
+  return gvSyntaxTakeEffectsValue(context, block, token);
+}
+
+int gvSyntaxTakeEffectsValue(GVCompileContext* context, GVEffectsBlock* block, int token) {
+  if (!context || !block) return 0;
   return takeValueInto(context, token == 0 ? &block->transparency : &block->blur, GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 
@@ -252,6 +276,11 @@ int gvSyntaxTakeFont(GVCompileContext* context, GVFontRecord* font) {
   if (!context || !font) return -1;
   const int token = takeKeyword(context, gvFontKeywords);
   if (token < 0) return -1;
+  return gvSyntaxTakeFontValue(context, font, token);
+}
+
+int gvSyntaxTakeFontValue(GVCompileContext* context, GVFontRecord* font, int token) {
+  if (!context || !font) return 0;
   return takeValueInto(context, &font->slot[token], token == GV_FONT_FACE ? GV_ATTR_TEXT : GV_ATTR_INTEGER,
                        token == GV_FONT_WIDTH ? GV_AXIS_X : GV_AXIS_NONE);
 }
@@ -260,6 +289,11 @@ int gvSyntaxTakePen(GVCompileContext* context, GVPenBlock* block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvPenKeywords);
   if (token < 0) return -1;
+  return gvSyntaxTakePenValue(context, block, token);
+}
+
+int gvSyntaxTakePenValue(GVCompileContext* context, GVPenBlock* block, int token) {
+  if (!context || !block) return 0;
   GVExprNode** slot = token == 0 ? &block->style : token == 1 ? &block->width : &block->color;
   return takeValueInto(context, slot, GV_ATTR_INTEGER, token == 1 ? GV_AXIS_X : GV_AXIS_NONE);
 }
@@ -268,6 +302,11 @@ int gvSyntaxTakeBrush(GVCompileContext* context, GVBrushBlock* block) {
   if (!context || !block) return -1;
   const int token = takeKeyword(context, gvBrushKeywords);
   if (token < 0) return -1;
+  return gvSyntaxTakeBrushValue(context, block, token);
+}
+
+int gvSyntaxTakeBrushValue(GVCompileContext* context, GVBrushBlock* block, int token) {
+  if (!context || !block) return 0;
   return takeValueInto(context, token == 0 ? &block->hatch : &block->color, GV_ATTR_INTEGER, GV_AXIS_NONE);
 }
 

@@ -118,6 +118,17 @@ int gvSyntaxTakeBrush(GVCompileContext* context, GVBrushBlock* block);
 // and dropped).
 int gvSyntaxTakeBackgroundWord(GVCompileContext* context, GVExprNode** mode, GVExprNode** slots, int prefix);
 
+// What the takers of a gob's attribute objects read after their keyword: "=" and the
+// value of the keyword's `token` in the taker's table (gvGobBackgroundKeywords,
+// gvTooltipKeywords, gvEffectsKeywords, gvFontKeywords, gvPenKeywords, gvBrushKeywords),
+// for a word already taken and looked up there. 1 consumed, 0 error.
+int gvSyntaxTakeGobBackgroundValue(GVCompileContext* context, GVGobBackground* group, int token);
+int gvSyntaxTakeTooltipValue(GVCompileContext* context, GVExprNode** block, int token);
+int gvSyntaxTakeEffectsValue(GVCompileContext* context, GVEffectsBlock* block, int token);
+int gvSyntaxTakeFontValue(GVCompileContext* context, GVFontRecord* font, int token);
+int gvSyntaxTakePenValue(GVCompileContext* context, GVPenBlock* block, int token);
+int gvSyntaxTakeBrushValue(GVCompileContext* context, GVBrushBlock* block, int token);
+
 // The shared font record equal to `font` (the twelve values compared) among the
 // fonts of the instance's gobs, marked in use; else a pool copy of `font`. Null
 // when memory ran out.

@@ -36,18 +36,45 @@ bool same(const wchar_t* keyword, const wchar_t* name) {
   return false;
 }
 
-wchar_t foldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+// The standard takers' value parts, each for the table its taker reads its keyword with.
+int backgroundValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakeGobBackgroundValue(context, static_cast<GVGobBackground*>(block), token);
+}
+int tooltipValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakeTooltipValue(context, static_cast<GVExprNode**>(block), token);
+}
+int effectsValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakeEffectsValue(context, static_cast<GVEffectsBlock*>(block), token);
+}
+int fontValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakeFontValue(context, static_cast<GVFontRecord*>(block), token);
+}
+int penValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakePenValue(context, static_cast<GVPenBlock*>(block), token);
+}
+int brushValue(GVCompileContext* context, void* block, int token) {
+  return gvSyntaxTakeBrushValue(context, static_cast<GVBrushBlock*>(block), token);
+}
 
-// Whether a word may be one of a table's entries, judged by its first letter against
-// those of the table's first and last entries (the table is sorted as the lookup folds):
-// most words of a section are offered to every attribute object's table first, and this
-// turns them away without a lookup. Letters outside ASCII are left to the lookup.
-bool mayHold(const GVGobKeywordTable& table, const wchar_t* word) {
-  const wchar_t first = word[0];
-  if (table.count <= 0) return false;
-  const wchar_t low = table.entries[0].name[0], high = table.entries[table.count - 1].name[0];
-  if (first >= 0x80 || low >= 0x80 || high >= 0x80) return true;
-  return foldAscii(first) >= foldAscii(low) && foldAscii(first) <= foldAscii(high);
+using ValueTaker = int (*)(GVCompileContext*, void*, int);
+
+// What an offer's taker reads after a keyword of its table, when it is a standard taker
+// offered with the table it looks its keyword up in: a word found there is then read on
+// at once rather than given back, taken again and looked up again. Null for the others.
+ValueTaker valueTakerOf(const GVGobReader::Offer& offer) {
+  static const struct {
+    int (*take)(GVCompileContext*, void*);
+    const GVGobKeywordTable* keywords;
+    ValueTaker value;
+  } known[] = {{gvTakeBackgroundOffer, &gvGobBackgroundKeywords, backgroundValue},
+               {gvTakeTooltipOffer, &gvTooltipKeywords, tooltipValue},
+               {gvTakeEffectsOffer, &gvEffectsKeywords, effectsValue},
+               {gvTakeFontOffer, &gvFontKeywords, fontValue},
+               {gvTakePenOffer, &gvPenKeywords, penValue},
+               {gvTakeBrushOffer, &gvBrushKeywords, brushValue}};
+  for (const auto& taker : known)
+    if (offer.take == taker.take && offer.keywords == taker.keywords) return taker.value;
+  return nullptr;
 }
 
 int16_t* tabSequenceField(GVGobRecord* record) {
@@ -322,13 +349,27 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToke
   // is not a word: skip to the first one that may take the next token.
   int first = 0;
   KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
-  while (
-      first < count && offers[first].keywords &&
-      !(word && mayHold(*offers[first].keywords, word->text) && gvGobFindKeyword(word->text, *offers[first].keywords)))
-    ++first;
+  const GVKeywordEntry* entry = nullptr;
+  if (word) {
+    // Most words are turned away by every table's marks, unsearched.
+    const GVGobWordMarks marks = gvGobWordMarks(word->text);
+    while (first < count && offers[first].keywords &&
+           !(entry = gvGobFindKeyword(word->text, marks, *offers[first].keywords)))
+      ++first;
+  } else {
+    while (first < count && offers[first].keywords) ++first;
+  }
   if (word && first == count && unclaimed) {
     *unclaimed = word;  // most words: kept for the caller instead of given back
     return -1;
+  }
+  if (entry) {
+    if (const ValueTaker value = valueTakerOf(offers[first])) {
+      gvSyntaxDrop(context_, word);
+      if (value(context_, offers[first].block, entry->token) > 0) return 1;
+      failed_ = true;
+      return 0;
+    }
   }
   if (word) gvSyntaxPushBack(context_, word);
   for (int i = first; i < count; ++i) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const GVGobKeyword kBackground[] = {
+constexpr GVGobKeyword kBackground[] = {
     {L"BRUSHMODE", 1, 1},
     {L"COLOR", 2, 1},
     {L"GRADIENT.ANGLE", 6, 1},
@@ -20,7 +20,7 @@ const GVGobKeyword kBackground[] = {
     {L"GRADIENT.TRANSPARENCY", 5, 1},
     {L"TRANSPARENCY", 3, 1},
 };
-const GVGobKeyword kGobBackground[] = {
+constexpr GVGobKeyword kGobBackground[] = {
     {L"BACKGROUND.BRUSHMODE", 1, 1},
     {L"BACKGROUND.COLOR", 2, 1},
     {L"BACKGROUND.GRADIENT.ANGLE", 6, 1},
@@ -35,7 +35,7 @@ const GVGobKeyword kGobBackground[] = {
     {L"BACKGROUND.MODE", 0, 1},
     {L"BACKGROUND.TRANSPARENCY", 3, 1},
 };
-const GVGobKeyword kHeaderBackground[] = {
+constexpr GVGobKeyword kHeaderBackground[] = {
     {L"HEADER.BRUSHMODE", 1, 1},
     {L"HEADER.COLOR", 2, 1},
     {L"HEADER.GRADIENT.ANGLE", 6, 1},
@@ -50,7 +50,7 @@ const GVGobKeyword kHeaderBackground[] = {
     {L"HEADER.MODE", 0, 1},
     {L"HEADER.TRANSPARENCY", 3, 1},
 };
-const GVGobKeyword kTrailerBackground[] = {
+constexpr GVGobKeyword kTrailerBackground[] = {
     {L"TRAILER.BRUSHMODE", 1, 1},
     {L"TRAILER.COLOR", 2, 1},
     {L"TRAILER.GRADIENT.ANGLE", 6, 1},
@@ -65,7 +65,7 @@ const GVGobKeyword kTrailerBackground[] = {
     {L"TRAILER.MODE", 0, 1},
     {L"TRAILER.TRANSPARENCY", 3, 1},
 };
-const GVGobKeyword kTooltip[] = {
+constexpr GVGobKeyword kTooltip[] = {
     {L"TOOLTIP.BACKCOLOR", 5, 1},
     {L"TOOLTIP.DELAY.INITIAL", 10, 1},
     {L"TOOLTIP.DELAY.VISIBLE", 9, 1},
@@ -80,25 +80,25 @@ const GVGobKeyword kTooltip[] = {
     {L"TOOLTIP.TITLE", 2, 1},
     {L"TOOLTIP.TRANSPARENCY", 8, 1},
 };
-const GVGobKeyword kEffects[] = {
+constexpr GVGobKeyword kEffects[] = {
     {L"BLUR", 1, 1},
     {L"TRANSPARENCY", 0, 1},
 };
-const GVGobKeyword kFont[] = {
+constexpr GVGobKeyword kFont[] = {
     {L"FONT.CHARSET", 0, 1},       {L"FONT.ESCAPEMENT", 11, 1}, {L"FONT.FACE", 1, 1},         {L"FONT.FAMILY", 2, 1},
     {L"FONT.HEIGHT", 3, 1},        {L"FONT.ITALIC", 4, 1},      {L"FONT.ORIENTATION", 10, 1}, {L"FONT.PITCH", 5, 1},
     {L"FONT.STRIKETHROUGH", 6, 1}, {L"FONT.UNDERLINE", 9, 1},   {L"FONT.WEIGHT", 7, 1},       {L"FONT.WIDTH", 8, 1},
 };
-const GVGobKeyword kPen[] = {
+constexpr GVGobKeyword kPen[] = {
     {L"PEN.COLOR", 2, 1},
     {L"PEN.STYLE", 0, 1},
     {L"PEN.WIDTH", 1, 1},
 };
-const GVGobKeyword kBrush[] = {
+constexpr GVGobKeyword kBrush[] = {
     {L"BRUSH.COLOR", 1, 1},
     {L"BRUSH.HATCH", 0, 1},
 };
-const GVGobKeyword kBitmap[] = {
+constexpr GVGobKeyword kBitmap[] = {
     {L"ACCESSIBLEDESCRIPTION", 0, 1},
     {L"ACCESSIBLENAME", 1, 1},
     {L"ACCESSIBLEROLE", 2, 1},
@@ -135,7 +135,7 @@ const GVGobKeyword kBitmap[] = {
     {L"X", 32, 1},
     {L"Y", 33, 1},
 };
-const GVGobKeyword kText[] = {
+constexpr GVGobKeyword kText[] = {
     {L"ACCENT", 6, 0},
     {L"ACCESSIBLEDESCRIPTION", 0, 1},
     {L"ACCESSIBLENAME", 1, 1},
@@ -172,7 +172,7 @@ const GVGobKeyword kText[] = {
     {L"X", 9, 1},
     {L"Y", 10, 1},
 };
-const GVGobKeyword kCompute[] = {
+constexpr GVGobKeyword kCompute[] = {
     {L"ACCENT", 19, 0},
     {L"ACCESSIBLEDESCRIPTION", 0, 1},
     {L"ACCESSIBLENAME", 1, 1},
@@ -215,7 +215,7 @@ const GVGobKeyword kCompute[] = {
     {L"X", 9, 1},
     {L"Y", 10, 1},
 };
-const GVGobKeyword kCrosstab[] = {
+constexpr GVGobKeyword kCrosstab[] = {
     {L"ACCESSIBLEDESCRIPTION", 0, 1},
     {L"ACCESSIBLENAME", 1, 1},
     {L"ACCESSIBLEROLE", 2, 1},
@@ -227,7 +227,7 @@ const GVGobKeyword kCrosstab[] = {
     {L"VALUES", 8, 1},
 };
 
-const GVGobKeyword kGroupBox[] = {
+constexpr GVGobKeyword kGroupBox[] = {
     {L"ACCESSIBLEDESCRIPTION", 1, 1},
     {L"ACCESSIBLENAME", 2, 1},
     {L"ACCESSIBLEROLE", 3, 1},
@@ -254,7 +254,7 @@ const GVGobKeyword kGroupBox[] = {
     {L"X", 8, 1},
     {L"Y", 9, 1},
 };
-const GVGobKeyword kButton[] = {
+constexpr GVGobKeyword kButton[] = {
     {L"ACCESSIBLEDESCRIPTION", 1, 1},
     {L"ACCESSIBLENAME", 2, 1},
     {L"ACCESSIBLEROLE", 3, 1},
@@ -291,19 +291,19 @@ const GVGobKeyword kButton[] = {
     {L"X", 13, 1},
     {L"Y", 14, 1},
 };
-const GVGobKeyword kEllipse[] = {
+constexpr GVGobKeyword kEllipse[] = {
     {L"ATTRIBUTES", 0, 1}, {L"BAND", 6, 1},    {L"HEIGHT", 3, 1},      {L"HIDESNAKED", 14, 0},    {L"MOVEABLE", 11, 1},
     {L"NAME", 4, 1},       {L"POINTER", 5, 1}, {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1}, {L"SLIDELEFT", 12, 1},
     {L"SLIDEUP", 13, 1},   {L"TAG", 7, 1},     {L"TYPE", 8, 1},        {L"VISIBLE", 15, 1},       {L"WIDTH", 9, 1},
     {L"X", 1, 1},          {L"Y", 2, 1},
 };
-const GVGobKeyword kRect[] = {
+constexpr GVGobKeyword kRect[] = {
     {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},    {L"HEIGHT", 8, 1},      {L"HIDESNAKED", 14, 0},    {L"MOVEABLE", 11, 1},
     {L"NAME", 1, 1},       {L"POINTER", 2, 1}, {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1}, {L"SLIDELEFT", 12, 1},
     {L"SLIDEUP", 13, 1},   {L"TAG", 4, 1},     {L"TYPE", 5, 1},        {L"VISIBLE", 15, 1},       {L"WIDTH", 9, 1},
     {L"X", 6, 1},          {L"Y", 7, 1},
 };
-const GVGobKeyword kRoundRect[] = {
+constexpr GVGobKeyword kRoundRect[] = {
     {L"ATTRIBUTES", 0, 1},
     {L"BAND", 3, 1},
     {L"ELLIPSEHEIGHT", 12, 1},
@@ -324,14 +324,14 @@ const GVGobKeyword kRoundRect[] = {
     {L"X", 8, 1},
     {L"Y", 9, 1},
 };
-const GVGobKeyword kLine[] = {
+constexpr GVGobKeyword kLine[] = {
     {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},     {L"HIDESNAKED", 14, 0}, {L"MOVEABLE", 11, 1},
     {L"NAME", 1, 1},       {L"POINTER", 2, 1},  {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1},
     {L"SLIDELEFT", 12, 1}, {L"SLIDEUP", 13, 1}, {L"TAG", 4, 1},         {L"TYPE", 5, 1},
     {L"VISIBLE", 15, 1},   {L"X1", 6, 1},       {L"X2", 8, 1},          {L"Y1", 7, 1},
     {L"Y2", 9, 1},
 };
-const GVGobKeyword kColumn[] = {
+constexpr GVGobKeyword kColumn[] = {
     {L"ACCELERATOR", GV_CK_ACCELERATOR, 1},
     {L"ACCENT", GV_CK_BORDER, 0},
     {L"ACCESSIBLEDESCRIPTION", GV_CK_ACCESSIBLEDESCRIPTION, 1},
@@ -519,9 +519,13 @@ const GVGobKeyword kColumn[] = {
     {L"Y", GV_CK_Y, 1},
 };
 
-template <size_t N>
-constexpr GVGobKeywordTable makeTable(const GVGobKeyword (&entries)[N]) {
-  return GVGobKeywordTable{entries, static_cast<int16_t>(N)};
+template <const auto& entries>
+constexpr auto kIndex = gvMakeGobKeywordIndex(entries);
+
+template <const auto& entries>
+constexpr GVGobKeywordTable makeTable() {
+  static_assert(kIndex<entries>.plain, "keywords are ASCII");
+  return gvMakeGobKeywordTable(entries, &kIndex<entries>);
 }
 
 static_assert(std::size(kColumn) == 185, "column keywords");
@@ -529,26 +533,26 @@ static_assert(GV_CK_TOKEN_COUNT == 184, "column tokens");
 
 }  // namespace
 
-const GVGobKeywordTable gvBackgroundKeywords = makeTable(kBackground);
-const GVGobKeywordTable gvGobBackgroundKeywords = makeTable(kGobBackground);
-const GVGobKeywordTable gvHeaderBackgroundKeywords = makeTable(kHeaderBackground);
-const GVGobKeywordTable gvTrailerBackgroundKeywords = makeTable(kTrailerBackground);
-const GVGobKeywordTable gvTooltipKeywords = makeTable(kTooltip);
-const GVGobKeywordTable gvEffectsKeywords = makeTable(kEffects);
-const GVGobKeywordTable gvFontKeywords = makeTable(kFont);
-const GVGobKeywordTable gvPenKeywords = makeTable(kPen);
-const GVGobKeywordTable gvBrushKeywords = makeTable(kBrush);
-const GVGobKeywordTable gvBitmapKeywords = makeTable(kBitmap);
-const GVGobKeywordTable gvButtonKeywords = makeTable(kButton);
-const GVGobKeywordTable gvColumnKeywords = makeTable(kColumn);
-const GVGobKeywordTable gvComputeKeywords = makeTable(kCompute);
-const GVGobKeywordTable gvCrosstabKeywords = makeTable(kCrosstab);
-const GVGobKeywordTable gvEllipseKeywords = makeTable(kEllipse);
-const GVGobKeywordTable gvGroupBoxKeywords = makeTable(kGroupBox);
-const GVGobKeywordTable gvLineKeywords = makeTable(kLine);
-const GVGobKeywordTable gvRectKeywords = makeTable(kRect);
-const GVGobKeywordTable gvRoundRectKeywords = makeTable(kRoundRect);
-const GVGobKeywordTable gvTextKeywords = makeTable(kText);
+constinit const GVGobKeywordTable gvBackgroundKeywords = makeTable<kBackground>();
+constinit const GVGobKeywordTable gvGobBackgroundKeywords = makeTable<kGobBackground>();
+constinit const GVGobKeywordTable gvHeaderBackgroundKeywords = makeTable<kHeaderBackground>();
+constinit const GVGobKeywordTable gvTrailerBackgroundKeywords = makeTable<kTrailerBackground>();
+constinit const GVGobKeywordTable gvTooltipKeywords = makeTable<kTooltip>();
+constinit const GVGobKeywordTable gvEffectsKeywords = makeTable<kEffects>();
+constinit const GVGobKeywordTable gvFontKeywords = makeTable<kFont>();
+constinit const GVGobKeywordTable gvPenKeywords = makeTable<kPen>();
+constinit const GVGobKeywordTable gvBrushKeywords = makeTable<kBrush>();
+constinit const GVGobKeywordTable gvBitmapKeywords = makeTable<kBitmap>();
+constinit const GVGobKeywordTable gvButtonKeywords = makeTable<kButton>();
+constinit const GVGobKeywordTable gvColumnKeywords = makeTable<kColumn>();
+constinit const GVGobKeywordTable gvComputeKeywords = makeTable<kCompute>();
+constinit const GVGobKeywordTable gvCrosstabKeywords = makeTable<kCrosstab>();
+constinit const GVGobKeywordTable gvEllipseKeywords = makeTable<kEllipse>();
+constinit const GVGobKeywordTable gvGroupBoxKeywords = makeTable<kGroupBox>();
+constinit const GVGobKeywordTable gvLineKeywords = makeTable<kLine>();
+constinit const GVGobKeywordTable gvRectKeywords = makeTable<kRect>();
+constinit const GVGobKeywordTable gvRoundRectKeywords = makeTable<kRoundRect>();
+constinit const GVGobKeywordTable gvTextKeywords = makeTable<kText>();
 
 const GVGobKeywordTable* const gvAllGobKeywordTables[] = {&gvBackgroundKeywords,
                                                           &gvGobBackgroundKeywords,
@@ -589,14 +593,52 @@ bool hasDropDownPrefix(const wchar_t* name) {
 
 }  // namespace
 
+namespace {
+
+// The entry of a word through the table's index: found when the word in lower case is
+// an entry's name in lower case, as the search by halves finds it in the sorted table
+// (its names are distinct in any case). Words beyond ASCII are searched by halves,
+// whose folding covers every letter; so are the words of a table without an index.
+const GVKeywordEntry* findEntry(const wchar_t* name, const GVGobKeywordTable& table) {
+  if (!table.slots) return gvFindKeyword(name, table.entries, table.count);
+  uint32_t hash = 0;
+  uint32_t length = 0;
+  for (wchar_t c; (c = name[length]) != 0; ++length) {
+    if (c >= 0x80) return gvFindKeyword(name, table.entries, table.count);
+    hash = gvGobKeywordHashStep(hash, gvGobFoldAscii(c));
+  }
+  for (uint32_t slot = gvGobKeywordHash(hash, length);; ++slot) {
+    const uint16_t position = table.slots[slot & table.slotMask];
+    if (!position) return nullptr;
+    const GVKeywordEntry* entry = &table.entries[position - 1];
+    const wchar_t* a = name;
+    const wchar_t* b = entry->name;
+    while (gvGobFoldAscii(*a) == gvGobFoldAscii(*b) && *a) ++a, ++b;
+    if (!*a && !*b) return entry;
+  }
+}
+
+}  // namespace
+
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
-  const GVKeywordEntry* entry = gvFindKeyword(name, table.entries, static_cast<int16_t>(table.count));
-  if (entry || !name || !hasDropDownPrefix(name)) return entry;
+  if (!name) return nullptr;
+  // An indexed table answers at once; the others are held against their marks first.
+  return table.slots ? gvGobFindKeyword(name, GVGobWordMarks{~uint64_t{0}, ~uint64_t{0}}, table)
+                     : gvGobFindKeyword(name, gvGobWordMarks(name), table);
+}
+
+const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobWordMarks& marks,
+                                       const GVGobKeywordTable& table) {
+  // "ddgv." and its "dddw." have one first letter and one length: a word the marks
+  // turn away is no drop-down keyword either.
+  if (!name || !gvGobTableMayHold(table, marks)) return nullptr;
+  const GVKeywordEntry* entry = findEntry(name, table);
+  if (entry || !hasDropDownPrefix(name)) return entry;
   // The drop-down report keywords also go by the prefix "ddgv.", as the painter writes them.
   wchar_t spelled[64] = L"DDDW.";
   if (wcslen(name) >= std::size(spelled)) return nullptr;
   wcscpy(spelled + 5, name + 5);
-  return gvFindKeyword(spelled, table.entries, static_cast<int16_t>(table.count));
+  return findEntry(spelled, table);
 }
 
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {

@@ -4,6 +4,7 @@
 // accepted-but-unlisted words.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "expr/syntax_context.h"
@@ -13,12 +14,102 @@ using GVGobKeyword = GVKeywordEntry;
 struct GVGobKeywordTable {
   const GVKeywordEntry* entries;
   int16_t count;
+  // Marks of the entries' names, so that most other words are turned away without a
+  // search: bit (c & 63) of `firsts` for the first character c of each name (ASCII, in
+  // lower case), bit n of `lengths` for each length n (63 for 63 and more). A table
+  // made without them keeps every bit set and searches every word.
+  uint64_t firsts = ~uint64_t{0};
+  uint64_t lengths = ~uint64_t{0};
+  // The entries by the hash of their names in lower case (gvGobKeywordHash): slot
+  // (hash & slotMask) onwards, each an entry's position + 1 and 0 ending the run. Null
+  // for a table made without it, which is searched by halves.
+  const uint16_t* slots = nullptr;
+  uint16_t slotMask = 0;
 };
+
+// The hash of a name by its characters folded to lower case (ASCII only).
+constexpr uint32_t gvGobKeywordHashStep(uint32_t hash, wchar_t folded) { return hash * 33u + folded; }
+constexpr uint32_t gvGobKeywordHash(uint32_t hash, uint32_t length) { return (hash + length) * 0x9E3779B1u; }
+constexpr wchar_t gvGobFoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+
+// The slots of a table of N entries: a power of two, at least twice N.
+template <size_t N>
+struct GVGobKeywordIndex {
+  static constexpr size_t kSlots = [] {
+    size_t n = 4;
+    while (n < 2 * N) n *= 2;
+    return n;
+  }();
+  uint16_t slots[kSlots] = {};
+  bool plain = true;  // every name is ASCII: the index is usable
+};
+
+template <size_t N>
+constexpr GVGobKeywordIndex<N> gvMakeGobKeywordIndex(const GVKeywordEntry (&entries)[N]) {
+  GVGobKeywordIndex<N> index;
+  for (size_t i = 0; i < N; ++i) {
+    uint32_t hash = 0;
+    uint32_t length = 0;
+    for (const wchar_t* c = entries[i].name; *c; ++c, ++length) {
+      if (*c >= 0x80) index.plain = false;
+      hash = gvGobKeywordHashStep(hash, gvGobFoldAscii(*c));
+    }
+    size_t slot = gvGobKeywordHash(hash, length) & (GVGobKeywordIndex<N>::kSlots - 1);
+    while (index.slots[slot]) slot = (slot + 1) & (GVGobKeywordIndex<N>::kSlots - 1);
+    index.slots[slot] = static_cast<uint16_t>(i + 1);
+  }
+  return index;
+}
+
+// A table over a sorted array of entries, with its marks and, when given, its index.
+template <size_t N>
+constexpr GVGobKeywordTable gvMakeGobKeywordTable(const GVKeywordEntry (&entries)[N],
+                                                  const GVGobKeywordIndex<N>* index = nullptr) {
+  GVGobKeywordTable table{entries, static_cast<int16_t>(N), 0, 0};
+  for (const GVKeywordEntry& entry : entries) {
+    wchar_t first = entry.name[0];
+    int length = 0;
+    while (entry.name[length]) ++length;
+    if (first >= 0x80) table.firsts = ~uint64_t{0};
+    else table.firsts |= uint64_t{1} << (gvGobFoldAscii(first) & 63);
+    table.lengths |= uint64_t{1} << (length < 63 ? length : 63);
+  }
+  if (index && index->plain) {
+    table.slots = index->slots;
+    table.slotMask = static_cast<uint16_t>(GVGobKeywordIndex<N>::kSlots - 1);
+  }
+  return table;
+}
+
+// The marks of one word, to hold against a table's.
+struct GVGobWordMarks {
+  uint64_t first;
+  uint64_t length;
+};
+
+inline GVGobWordMarks gvGobWordMarks(const wchar_t* word) {
+  const wchar_t first = word[0];
+  int length = 0;
+  while (length < 63 && word[length]) ++length;
+  GVGobWordMarks marks{~uint64_t{0}, uint64_t{1} << length};
+  if (first < 0x80) marks.first = uint64_t{1} << (gvGobFoldAscii(first) & 63);
+  return marks;
+}
+
+// False when the word cannot be one of the table's entries (case folds one unit to one,
+// so a name and its other spellings have the same length; a first letter beyond ASCII
+// may fold into it and is always searched).
+inline bool gvGobTableMayHold(const GVGobKeywordTable& table, const GVGobWordMarks& marks) {
+  return (table.firsts & marks.first) != 0 && (table.lengths & marks.length) != 0;
+}
 
 // The token of `name` in the table, or -1 (also for a null name).
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table);
-// The entry of `name` (binary search, any case), or null.
+// The entry of `name` (any case), or null.
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table);
+// The same for a word whose marks are known.
+const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobWordMarks& marks,
+                                       const GVGobKeywordTable& table);
 
 // Attribute-object tables.
 extern const GVGobKeywordTable gvBackgroundKeywords;         // no prefix (bands), 12

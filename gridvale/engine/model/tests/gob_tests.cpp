@@ -122,6 +122,89 @@ TEST(GobKeywords, EveryEntryIsFoundInLowerCaseAndOtherWordsAreNot) {
     EXPECT_EQ(gvGobLookupKeyword(word, gvFontKeywords), -1) << word;
 }
 
+// A table's marks and index answer every word as the search by halves over its sorted
+// entries does (the "ddgv." spelling included): each entry in several cases, the same
+// with one letter changed, cut or lengthened, the names of the other tables, and words
+// with letters beyond ASCII.
+TEST(GobKeywords, IndexAnswersAsTheSearchByHalves) {
+  std::vector<std::wstring> words = {L"",           L"x",       L"X1",
+                                     L"_",          L"ddgv.",   L"ddgv.name",
+                                     L"DDGV.LIMIT", L"\u00E4",  L"f\u00F6nt.face",
+                                     L"\u212Aey",   L"\u0130d", L"font.face\u00E4"};
+  for (int t = 0; t < gvAllGobKeywordTableCount; ++t) {
+    const GVGobKeywordTable& table = *gvAllGobKeywordTables[t];
+    for (int i = 0; i < table.count; ++i) {
+      const std::wstring name = table.entries[i].name;
+      std::wstring lower = name, mixed = name, changed = name;
+      for (size_t k = 0; k < name.size(); ++k) {
+        lower[k] = static_cast<wchar_t>(towlower(name[k]));
+        if (k % 2) mixed[k] = lower[k];
+      }
+      changed.back() = changed.back() == L'Z' ? L'A' : static_cast<wchar_t>(changed.back() + 1);
+      for (const std::wstring& word : {name, lower, mixed, changed, name.substr(0, name.size() - 1), name + L"S",
+                                       name + L".", L"." + name, lower.substr(1)})
+        words.push_back(word);
+    }
+  }
+  for (int t = 0; t < gvAllGobKeywordTableCount; ++t) {
+    const GVGobKeywordTable& table = *gvAllGobKeywordTables[t];
+    ASSERT_NE(table.slots, nullptr) << table.entries[0].name;
+    for (const std::wstring& word : words) {
+      const GVKeywordEntry* expected = gvFindKeyword(word.c_str(), table.entries, table.count);
+      if (!expected && _wcsnicmp(word.c_str(), L"ddgv.", 5) == 0)
+        expected = gvFindKeyword((L"DDDW." + word.substr(5)).c_str(), table.entries, table.count);
+      EXPECT_EQ(gvGobFindKeyword(word.c_str(), table), expected) << word << L" in " << table.entries[0].name;
+      const GVGobWordMarks marks = gvGobWordMarks(word.c_str());
+      EXPECT_EQ(gvGobFindKeyword(word.c_str(), marks, table), expected) << word;
+      if (expected) {
+        EXPECT_TRUE(gvGobTableMayHold(table, marks)) << word;
+      }
+    }
+  }
+  // A table made without marks or index searches every word.
+  const GVGobKeywordTable plain{gvFontKeywords.entries, gvFontKeywords.count};
+  EXPECT_EQ(plain.slots, nullptr);
+  EXPECT_EQ(gvGobLookupKeyword(L"Font.Weight", plain), GV_FONT_WEIGHT);
+  EXPECT_EQ(gvGobLookupKeyword(L"font.weigh", plain), -1);
+}
+
+// The attribute objects' words of any case are read once each and a later value of a
+// word replaces an earlier one; a word of an object with no quoted value fails.
+TEST_F(GobCompile, AttributeObjectWordsReplaceEarlierValues) {
+  GVInstance* instance = Compile(
+      L"text(band=header text=\"t\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" FONT.FACE=\"Arial\" "
+      L"Font.Face=\"Tahoma\" font.width=\"7\" BACKGROUND.MODE=\"2\" Background.Color=\"9\" Tooltip.Title=\"T\" "
+      L"TRANSPARENCY=\"5\" Blur=\"6\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\" PEN.WIDTH=\"3\" pen.width=\"8\" "
+      L"Brush.Hatch=\"2\" BRUSH.COLOR=\"255\" Pen.Color=\"4\")\r\n");
+  ASSERT_NE(instance, nullptr) << error;
+  auto* text = reinterpret_cast<GVTextGobRecord*>(First(instance->headerBands, GV_GOB_TEXT));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->font, nullptr);
+  EXPECT_EQ(Text(text->font->slot[GV_FONT_FACE]), L"Tahoma");
+  EXPECT_EQ(Axis(text->font->slot[GV_FONT_WIDTH]), GV_AXIS_X);
+  EXPECT_EQ(Text(text->background.mode), L"2");
+  EXPECT_EQ(Text(text->background.slot[GV_BG_COLOR]), L"9");
+  EXPECT_EQ(Text(text->head.tooltip[GV_TIP_TITLE]), L"T");
+  EXPECT_EQ(Text(text->effects.transparency), L"5");
+  EXPECT_EQ(Text(text->effects.blur), L"6");
+  auto* rect = reinterpret_cast<GVRectGobRecord*>(First(instance->detailBand, GV_GOB_RECTANGLE));
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(Text(rect->pen.width), L"8");
+  EXPECT_EQ(Axis(rect->pen.width), GV_AXIS_X);
+  EXPECT_EQ(Text(rect->pen.color), L"4");
+  EXPECT_EQ(Text(rect->brush.hatch), L"2");
+  EXPECT_EQ(Text(rect->brush.color), L"255");
+  for (const wchar_t* section :
+       {L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" font.height=10)",
+        L"rectangle(band=detail x=\"1\" y=\"1\" height=\"1\" width=\"1\" pen.width \"1\")",
+        L"line(band=detail x1=\"1\" y1=\"1\" x2=\"1\" y2=\"1\" brush.color=\"1\")",
+        L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"1\" width=\"1\" tooltip.tip=)"}) {
+    EXPECT_EQ(Compile(std::wstring(section) + L"\r\n"), nullptr) << section;
+    EXPECT_NE(error[0], 0) << section;
+  }
+}
+
 TEST(GobRecords, SizesAndTabSequences) {
   EXPECT_EQ(gvGobRecordSize(GV_GOB_BITMAP), 172u);
   EXPECT_EQ(gvGobRecordSize(GV_GOB_COLUMN), 316u);
