@@ -89,7 +89,9 @@ class Walker {
       case 350:
       case 357:
       case 359: {
+        // Most values are constants, with no tree to bind or walk.
         auto* value = reinterpret_cast<GVExprValue*>(node);
+        if (!value->tree) return;
         gvExprBindAggregates(instance_, &value->tree);
         walk(value->tree);
         return;
