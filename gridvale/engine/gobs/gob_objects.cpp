@@ -3,6 +3,10 @@
 #include "gobs/gob_graph.h"
 #include "gobs/gob_nested.h"
 
+#include <stdlib.h>
+#include <windows.h>
+
+#include <atomic>
 #include <new>
 
 #include "core/instance.h"
@@ -19,6 +23,83 @@ GVGob::GVGob(GVGobRecord* record) : record_(record) {
 }
 
 GVGob::~GVGob() = default;
+
+// --- storage --------------------------------------------------------------------------
+
+namespace {
+
+// A report makes and deletes its gob objects by the thousand. The room of a deleted
+// object is kept, by its size, for the next object of that size instead of going back
+// to the heap block by block (up to kKeptBytes in the process, beyond which rooms are
+// freed): a report opened after another takes its objects from room the heap has given
+// out already, and the heap keeps the pages under them in use rather than giving them
+// back to the system and taking them again. Every room is a heap block of its size
+// class, so any of them may also be freed.
+constexpr size_t kGrain = 8;
+constexpr size_t kClasses = 128;  // rooms up to 1 KB are kept
+constexpr size_t kKeptBytes = size_t{8} << 20;
+
+struct Room {
+  Room* next;
+};
+
+struct KeptRooms {
+  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  Room* first[kClasses] = {};
+  size_t bytes = 0;
+
+  void Lock() {
+    while (busy.test_and_set(std::memory_order_acquire)) YieldProcessor();
+  }
+  void Unlock() { busy.clear(std::memory_order_release); }
+};
+
+constinit KeptRooms kept;
+
+size_t sizeClass(size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* GVGob::operator new(size_t size, const std::nothrow_t&) noexcept {
+  const size_t index = sizeClass(size);
+  if (index < kClasses) {
+    kept.Lock();
+    Room* room = kept.first[index];
+    if (room) {
+      kept.first[index] = room->next;
+      kept.bytes -= index * kGrain;
+    }
+    kept.Unlock();
+    if (room) return room;
+  }
+  return malloc(index ? index * kGrain : kGrain);
+}
+
+void* GVGob::operator new(size_t size) {
+  void* object = operator new(size, std::nothrow);
+  if (!object) throw std::bad_alloc();
+  return object;
+}
+
+void GVGob::operator delete(void* object, size_t size) noexcept {
+  if (!object) return;
+  const size_t index = sizeClass(size);
+  if (index < kClasses) {
+    kept.Lock();
+    const bool keep = kept.bytes + index * kGrain <= kKeptBytes;
+    if (keep) {
+      auto* room = static_cast<Room*>(object);
+      room->next = kept.first[index];
+      kept.first[index] = room;
+      kept.bytes += index * kGrain;
+    }
+    kept.Unlock();
+    if (keep) return;
+  }
+  free(object);
+}
+
+void GVGob::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
 
 // Until each kind answers its own attributes, a gob refuses describe and modify
 // (nonzero: failure); the kinds of later work write nothing.

@@ -6,6 +6,9 @@
 // work; every kind of a normal report writes its syntax.
 #pragma once
 
+#include <stddef.h>
+
+#include <new>
 #include <optional>
 
 #include "gobs/gob_attrs.h"
@@ -17,6 +20,13 @@ class GVGob : public GVVisualObject {
   // Makes the tooltip object over the record's tooltip block (none without a record).
   explicit GVGob(GVGobRecord* record);
   ~GVGob() override;
+
+  // The room of a deleted object is kept for the next object of its size (see
+  // gob_objects.cpp); null from the nothrow form when memory is exhausted.
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size) noexcept;
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
   int Describe(GVDescribeContext* context, const wchar_t* attribute) override;
   int Modify(GVModifyContext* context, const wchar_t* attribute) override;

@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/instance.h"
@@ -203,6 +204,52 @@ TEST_F(GobCompile, AttributeObjectWordsReplaceEarlierValues) {
     EXPECT_EQ(Compile(std::wstring(section) + L"\r\n"), nullptr) << section;
     EXPECT_NE(error[0], 0) << section;
   }
+}
+
+// The room of a deleted gob object serves the next object of its size; objects made and
+// deleted on several threads at once all come and go.
+TEST_F(GobCompile, DeletedObjectsRoomIsTakenAgain) {
+  GVInstance* instance = Compile(
+      L"text(band=header text=\"t\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" font.face=\"Arial\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"2\" height=\"3\" width=\"4\")\r\n"
+      L"line(band=detail x1=\"1\" y1=\"1\" x2=\"1\" y2=\"1\" pen.width=\"2\")\r\n");
+  ASSERT_NE(instance, nullptr) << error;
+  GVGobRecord* records[] = {First(instance->headerBands, GV_GOB_TEXT), First(instance->detailBand, GV_GOB_RECTANGLE),
+                            First(instance->detailBand, GV_GOB_LINE)};
+  const int32_t live = GVObject::LiveCount();
+  for (GVGobRecord* record : records) {
+    ASSERT_NE(record, nullptr);
+    GVGob* gob = gvCreateGobObject(record);
+    ASSERT_NE(gob, nullptr);
+    void* room = gob;
+    delete gob;
+    GVGob* again = gvCreateGobObject(record);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(static_cast<void*>(again), room);
+    EXPECT_EQ(again->Record(), record);
+    EXPECT_NE(again->Tooltip(), nullptr);
+    delete again;
+  }
+  EXPECT_EQ(GVObject::LiveCount(), live);
+
+  auto churn = [&records] {
+    std::vector<GVGob*> held;
+    for (int round = 0; round < 200; ++round) {
+      for (int i = 0; i < 30; ++i) held.push_back(gvCreateGobObject(records[i % 3]));
+      for (GVGob* gob : held) {
+        if (!gob || (gob->Record() != records[0] && gob->Record() != records[1] && gob->Record() != records[2])) {
+          ADD_FAILURE() << "an object lost its record";
+          return;
+        }
+        delete gob;
+      }
+      held.clear();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(churn);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(GVObject::LiveCount(), live);
 }
 
 TEST(GobRecords, SizesAndTabSequences) {
