@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <climits>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -14,6 +16,44 @@ constexpr DWORD kValueCapacity = 4096;
 
 std::mutex g_lock;
 std::wstring g_path;  // empty: not chosen yet
+
+// The answers read from the file, kept while it stays as it was when they were read: the
+// same size and last-write time (the stamp the system's own profile cache goes by), no
+// write through these functions and no other file chosen since. A key's answer is its
+// value, or nothing when the key is absent.
+struct Stamp {
+  bool exists = false;
+  DWORD sizeLow = 0, sizeHigh = 0;
+  FILETIME written{};
+  bool operator==(const Stamp& other) const {
+    return exists == other.exists && sizeLow == other.sizeLow && sizeHigh == other.sizeHigh &&
+           written.dwLowDateTime == other.written.dwLowDateTime &&
+           written.dwHighDateTime == other.written.dwHighDateTime;
+  }
+};
+constexpr size_t kKeptAnswers = 1024;
+std::mutex g_keptLock;
+std::wstring g_keptPath;
+Stamp g_keptStamp;
+std::map<std::pair<std::wstring, std::wstring>, std::pair<bool, std::wstring>> g_kept;
+
+Stamp StampOf(const std::wstring& path) {
+  Stamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    stamp.exists = true;
+    stamp.sizeLow = data.nFileSizeLow;
+    stamp.sizeHigh = data.nFileSizeHigh;
+    stamp.written = data.ftLastWriteTime;
+  }
+  return stamp;
+}
+
+void ForgetAnswers() {
+  std::lock_guard<std::mutex> guard(g_keptLock);
+  g_kept.clear();
+  g_keptPath.clear();
+}
 
 std::wstring FullPath(const wchar_t* path) {
   wchar_t full[MAX_PATH * 2];
@@ -54,12 +94,36 @@ int Copy(const std::wstring& text, wchar_t* buffer, int capacity) {
 bool Read(const wchar_t* section, const wchar_t* key, std::wstring& out) {
   if (!section || !key) return false;
   const std::wstring path = Path();
+  const Stamp stamp = StampOf(path);
+  std::pair<std::wstring, std::wstring> name(section, key);
+  {
+    std::lock_guard<std::mutex> guard(g_keptLock);
+    if (g_keptPath != path || !(g_keptStamp == stamp)) {
+      g_kept.clear();
+      g_keptPath = path;
+      g_keptStamp = stamp;
+    }
+    const auto kept = g_kept.find(name);
+    if (kept != g_kept.end()) {
+      if (kept->second.first) out = kept->second.second;
+      return kept->second.first;
+    }
+  }
   // A marker default tells an absent key from an empty value.
   static const wchar_t kAbsent[] = L"\x01\x02<absent>\x02\x01";
   std::wstring buffer(kValueCapacity, L'\0');
   const DWORD n = GetPrivateProfileStringW(section, key, kAbsent, buffer.data(), kValueCapacity, path.c_str());
   buffer.resize(n);
-  if (buffer == kAbsent) return false;
+  const bool present = buffer != kAbsent;
+  {
+    // Kept only when the file did not change under the read.
+    std::lock_guard<std::mutex> guard(g_keptLock);
+    if (g_keptPath == path && g_keptStamp == stamp && StampOf(path) == stamp) {
+      if (g_kept.size() >= kKeptAnswers) g_kept.clear();
+      g_kept.emplace(std::move(name), std::make_pair(present, present ? buffer : std::wstring()));
+    }
+  }
+  if (!present) return false;
   out = std::move(buffer);
   return true;
 }
@@ -115,7 +179,9 @@ KCAPI int KcProfileWriteString(const wchar_t* section, const wchar_t* key, const
       WriteFile(file, kMark, sizeof kMark, &written, nullptr);
       CloseHandle(file);
     }
-    return WritePrivateProfileStringW(section, key, value, path.c_str()) ? 1 : 0;
+    const BOOL written = WritePrivateProfileStringW(section, key, value, path.c_str());
+    ForgetAnswers();
+    return written ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -137,6 +203,7 @@ KCAPI int KcProfileSetPath(const wchar_t* path) {
     }
     std::lock_guard<std::mutex> guard(g_lock);
     g_path = full;  // empty: chosen again on next use
+    ForgetAnswers();
     return 1;
   } catch (...) {
     return 0;

@@ -115,3 +115,49 @@ TEST_F(ProfileTest, WebFormsSwitch) {
   ASSERT_EQ(KcProfileWriteString(L"kx", L"WebForms", L"2"), 1);
   EXPECT_EQ(KcWebFormsEnabled(), 1);
 }
+
+// Answers read once follow the file as other writers change it: the system's own writer,
+// and a program that writes the file anew, whether its size changes or only its time.
+TEST_F(ProfileTest, AnswersFollowTheFileAsOthersChangeIt) {
+  wchar_t value[16];
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"dbsign", 7), 0);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"later", 7), 7);
+  ASSERT_TRUE(WritePrivateProfileStringW(L"kx", L"later", L"5", path.c_str()));
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"later", 7), 5);
+
+  const auto rewrite = [&](const char* text) {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+  };
+  rewrite("[kx]\r\nword=abc\r\n");
+  EXPECT_EQ(KcProfileGetString(L"kx", L"word", L"", value, 16), 3);
+  EXPECT_EQ(KcProfileGetInt(L"kx", L"dbsign", 7), 7);
+  // The same size, a later time.
+  FILETIME before{};
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  GetFileTime(file, nullptr, nullptr, &before);
+  CloseHandle(file);
+  rewrite("[kx]\r\nword=xyz\r\n");
+  ULARGE_INTEGER time{};
+  time.LowPart = before.dwLowDateTime;
+  time.HighPart = before.dwHighDateTime;
+  time.QuadPart += 20000000;  // two seconds on
+  FILETIME after{time.LowPart, time.HighPart};
+  file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &after));
+  CloseHandle(file);
+  EXPECT_EQ(KcProfileGetString(L"kx", L"word", L"", value, 16), 3);
+  EXPECT_STREQ(value, L"xyz");
+  // Another file chosen.
+  const std::wstring other = path + L".other.ini";
+  std::ofstream(other.c_str(), std::ios::binary) << "[kx]\r\nword=other\r\n";
+  ASSERT_EQ(KcProfileSetPath(other.c_str()), 1);
+  EXPECT_EQ(KcProfileGetString(L"kx", L"word", L"", value, 16), 5);
+  EXPECT_STREQ(value, L"other");
+  DeleteFileW(other.c_str());
+}
