@@ -351,10 +351,11 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToke
   KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
   const GVKeywordEntry* entry = nullptr;
   if (word) {
-    // Most words are turned away by every table's marks, unsearched.
+    // Most words are turned away by every table's marks, unsearched (and without a call).
     const GVGobWordMarks marks = gvGobWordMarks(word->text);
     while (first < count && offers[first].keywords &&
-           !(entry = gvGobFindKeyword(word->text, marks, *offers[first].keywords)))
+           !(gvGobTableMayHold(*offers[first].keywords, marks) &&
+             (entry = gvGobFindKeyword(word->text, marks, *offers[first].keywords))))
       ++first;
   } else {
     while (first < count && offers[first].keywords) ++first;
