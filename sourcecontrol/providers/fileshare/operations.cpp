@@ -2,6 +2,7 @@
 // archive copies, status files and local files.
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "fileshare_internal.h"
 
@@ -35,10 +36,45 @@ void Progress(ProviderContext& context, UINT textId, const char* name) {
 
 std::string LocalLong(const char* name) { return LongPath(FullPath(name)); }
 
+// The local file made (or replaced) writable, with the attributes of the archive copy
+// less read-only; a read-only one is made writable first.
+HANDLE CreateLocal(const std::string& local, DWORD attributes) {
+  DWORD wanted = attributes & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY);
+  if (!wanted) wanted = FILE_ATTRIBUTE_NORMAL;
+  HANDLE file = CreateFileA(local.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, wanted, nullptr);
+  if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) return file;
+  MakeWritable(local);
+  return CreateFileA(local.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, wanted, nullptr);
+}
+
+// The archive copy's bytes and its last write time into the local file, which ends
+// writable: what a copy of the file and a writable local file give, made in one pass
+// (no attribute change on a second opening of the local file).
 bool Fetch(const std::string& archive, const std::string& local) {
   MakeReadOnly(archive);
-  MakeWritable(local);
-  const bool copied = CopyFileA(archive.c_str(), local.c_str(), FALSE);
+  HANDLE source = CreateFileA(archive.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return false;
+  // The basic information only: the whole of it asks the system for the volume as well.
+  FILE_BASIC_INFO info{};
+  bool copied = GetFileInformationByHandleEx(source, FileBasicInfo, &info, sizeof info) != FALSE;
+  HANDLE target = copied ? CreateLocal(local, info.FileAttributes) : INVALID_HANDLE_VALUE;
+  copied = target != INVALID_HANDLE_VALUE;
+  std::vector<char> buffer(copied ? 65536 : 0);
+  for (DWORD read = 0; copied;) {
+    if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) copied = false;
+    if (!copied || read == 0) break;
+    DWORD written = 0;
+    copied = WriteFile(target, buffer.data(), read, &written, nullptr) && written == read;
+  }
+  FILETIME lastWrite{static_cast<DWORD>(info.LastWriteTime.QuadPart),
+                     static_cast<DWORD>(info.LastWriteTime.QuadPart >> 32)};
+  if (copied) copied = SetFileTime(target, nullptr, nullptr, &lastWrite) != FALSE;
+  CloseHandle(source);
+  if (target != INVALID_HANDLE_VALUE) {
+    CloseHandle(target);
+    if (!copied) DeleteFileA(local.c_str());
+  }
   MakeWritable(local);
   return copied;
 }

@@ -42,6 +42,18 @@ HANDLE OpenForUpdate(const std::string& path) {
                      nullptr);
 }
 
+// The open file made read-only (keeping ARCHIVE) through its handle, which saves opening it
+// once more by name; false when that could not be done.
+bool MakeReadOnlyThrough(HANDLE file) {
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return false;
+  const DWORD wanted = FILE_ATTRIBUTE_READONLY | (basic.FileAttributes & FILE_ATTRIBUTE_ARCHIVE);
+  if (basic.FileAttributes == wanted) return true;
+  FILE_BASIC_INFO change{};
+  change.FileAttributes = wanted;
+  return SetFileInformationByHandle(file, FileBasicInfo, &change, sizeof change) != FALSE;
+}
+
 bool CopyOverArchive(const std::string& localFile, const std::string& archive) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     MakeWritable(archive);
@@ -133,8 +145,9 @@ SCCRTN RunTransition(ProviderContext& context, Transition transition, const std:
   if (result == SCC_OK && (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
                            !WriteAll(file, replacement) || !SetEndOfFile(file)))
     result = SCC_E_ACCESSFAILURE;
+  const bool readOnly = MakeReadOnlyThrough(file);
   CloseHandle(file);
-  MakeReadOnly(path);
+  if (!readOnly) MakeReadOnly(path);
   return result;
 }
 

@@ -48,6 +48,13 @@ bool ReadOnly(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// The file's last write time (0 when it cannot be read).
+uint64_t LastWrite(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 const char kDate[] = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)";
 
 const wchar_t kProviderKey[] = L"Software\\Talvern\\Korvexstudio\\17.0\\Native SCC";
@@ -602,9 +609,22 @@ TEST_F(MsscciTest, GetAndRemove) {
   WriteBytes(Local(L"a.srd"), "a text");
   WriteBytes(Local(L"sub\\b.srd"), "b text");
   Session({L"--msscci", L"add", Local(L"a.srd") + L"|" + Local(L"sub\\b.srd")});
+  // A read-only local file is replaced too; the fetched file is writable and carries the
+  // archive copy's last write time.
   WriteBytes(Local(L"a.srd"), "changed");
+  SetFileAttributesW(Local(L"a.srd").c_str(), FILE_ATTRIBUTE_READONLY);
+  FILETIME old{0x12345600u, 0x01d00000u};
+  HANDLE archived = CreateFileW(Archive(L"a.srd").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(archived, INVALID_HANDLE_VALUE);
+  SetFileTime(archived, nullptr, nullptr, &old);
+  CloseHandle(archived);
   EXPECT_EQ(Session({L"--msscci", L"get", Local(L"a.srd"), L"0"}), (Lines{"0"}));
   EXPECT_EQ(kxsupport::ReadFileBytes(Local(L"a.srd")), "a text");
+  EXPECT_FALSE(ReadOnly(Local(L"a.srd")));
+  EXPECT_TRUE(ReadOnly(Archive(L"a.srd")));
+  EXPECT_EQ(LastWrite(Local(L"a.srd")), (uint64_t{0x01d00000u} << 32) | 0x12345600u);
+  EXPECT_EQ(LastWrite(Archive(L"a.srd")), LastWrite(Local(L"a.srd")));
   RemoveTree(local_);
   CreateDirectoryW(local_.c_str(), nullptr);
   EXPECT_EQ(Session({L"--msscci", L"get", L"-", L"1"}), (Lines{"0"}));
