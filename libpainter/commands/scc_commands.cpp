@@ -271,7 +271,10 @@ void DeleteWorkingFiles(IUnknown* host, const std::vector<std::wstring>& files) 
   }
   if (!remove) return;
   for (const std::wstring& file : files) {
-    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // Only a read-only file needs its attributes changed before it can go.
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(file.c_str());
   }
 }

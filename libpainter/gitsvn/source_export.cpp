@@ -117,15 +117,13 @@ std::wstring ObjectExportText(SyIdeContext* context, const wchar_t* library, con
 
 bool WriteSourceFile(const std::wstring& path, const std::wstring& text, DWORD attributes, long encoding) {
   const DWORD before = GetFileAttributesW(path.c_str());
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE && before != INVALID_FILE_ATTRIBUTES) {
+  // A file that cannot be replaced (a read-only one) is deleted and made anew.
+  KCFILE out = KcFileCreate(path.c_str());
+  if (!out && before != INVALID_FILE_ATTRIBUTES) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path.c_str());
-    file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    out = KcFileCreate(path.c_str());
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  KCFILE out = KcFileCreate(path.c_str());
   if (!out) return false;
   const int code = encoding >= KC_TEXT_ANSI && encoding <= KC_TEXT_UTF8 ? static_cast<int>(encoding) : KC_TEXT_UTF16LE;
   uint32_t state = 0;

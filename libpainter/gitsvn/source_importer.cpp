@@ -37,6 +37,24 @@ bool FolderExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A read-only file made writable and deleted through one opening of it (the attributes set
+// by name would open it once more); false with the system's error when it could not be.
+bool DeleteReadOnlyFile(const wchar_t* path) {
+  HANDLE file = CreateFileW(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool deleted = SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) &&
+                       SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!deleted) SetLastError(error);
+  return deleted;
+}
+
 void Log(const kxscc::LogTarget& log, const std::wstring& text) { kxscc::WriteLog(log, text.c_str(), 1, 1); }
 
 // A short key of the library's full path, the same whatever its case or spelling (FNV-1a
@@ -209,8 +227,7 @@ void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_Impo
   std::vector<std::wstring> folders;
   for (PL_ImportEntry* entry : entries) {
     if (!entry->rollbackImage) continue;
-    SetFileAttributesW(entry->rollbackImage, FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(entry->rollbackImage) && GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (!DeleteReadOnlyFile(entry->rollbackImage) && GetLastError() != ERROR_FILE_NOT_FOUND)
       Log(log, kxscc::FormatText(7029, static_cast<long>(GetLastError()), kxscc::LoadText(7028).c_str()));
     const std::wstring image = entry->rollbackImage;
     const size_t slash = image.find_last_of(L'\\');
