@@ -14,6 +14,7 @@
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
+#include "kxruntime/rt_reflection.h"
 #include "kxruntime/rt_typedefs.h"
 #include "rt_internal.h"
 
@@ -64,6 +65,23 @@ bool IsAncestor(RtSession* session, uint32_t handle, uint32_t ancestor) {
     if (handle == ancestor) return true;
   }
   return false;
+}
+
+// The group of an object entry whose compile failed because its source names classes of
+// the library list the session has not loaded yet (its ancestor first of all): the class
+// definition's load compiles those before the object. Null when the entry is of no object
+// kind, has no source or still does not compile.
+RtClassGroup* LoadWithNamed(RtSession* session, const wchar_t* library, const std::wstring& entry) {
+  std::wstring stem;
+  const kxrt::ObjectKind* kind = kxrt::ObjectKindOf(entry, stem);
+  if (!kind) return nullptr;
+  int present = 0;
+  const std::wstring source = stem + L".sr" + kind->letter;
+  if (RtLibraryEntryExists(session, library, source.c_str(), &present) < 0 || !present) return nullptr;
+  KXIClassDef* definition = nullptr;
+  if (RtGetClassDefinition(session, library, stem.c_str(), &definition) != S_OK || !definition) return nullptr;
+  definition->Release();
+  return kxrt::FindGroup(session, stem, library);
 }
 
 // The holder with the storage its texts and entries live in.
@@ -155,6 +173,7 @@ RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wch
     const std::wstring stem = name.substr(0, dot);
     RtClassGroup* group = kxrt::FindGroup(session, stem, library);
     if (!group && RtLoadClass(session, library, entry, 0) == 1) group = kxrt::FindGroup(session, stem, library);
+    if (!group) group = LoadWithNamed(session, library, name);
     if (!group) return 0;
     uint32_t handle = RT_CLASS_NOT_FOUND;
     for (uint32_t c = RtReflectFirstClass(session, group); c != RT_NO_INDEX && IsNone(handle);

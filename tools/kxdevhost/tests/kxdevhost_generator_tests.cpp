@@ -12,6 +12,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcompiler/kxcompiler.h"
 #include "kxdevcore/kxdevcore_generators.h"
+#include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
@@ -305,4 +306,103 @@ TEST(BuildServices, FactoryAndSettings) {
   EXPECT_EQ(site.references_, 1u);
   if (compiler) cm_terminate(compiler);
   RtSessionDestroy(session);
+}
+
+namespace {
+
+// A session of its own with the script compiler bound, current on this thread, over the
+// library list given.
+class FreshSession {
+ public:
+  explicit FreshSession(const std::vector<std::wstring>& libraries) {
+    session_ = RtSessionCreate(nullptr, nullptr, nullptr);
+    if (!session_) return;
+    RtSetSessionMode(session_, RT_MODE_DEVELOP);
+    cm_db_sign_on_fn signOn = nullptr;
+    cm_db_sign_off_fn signOff = nullptr;
+    compiler_ = cm_init_script_compiler(session_, RtSessionPool(session_), nullptr, &signOn, &signOff, 0);
+    std::vector<const wchar_t*> paths;
+    for (const std::wstring& library : libraries) paths.push_back(library.c_str());
+    RtSetLibraryList(session_, paths.data(), static_cast<int>(paths.size()));
+  }
+  ~FreshSession() {
+    if (compiler_) cm_terminate(compiler_);
+    if (session_) RtSessionDestroy(session_);
+  }
+  RtSession* get() const { return compiler_ ? session_ : nullptr; }
+
+ private:
+  RtSession* session_ = nullptr;
+  cm_context* compiler_ = nullptr;
+};
+
+}  // namespace
+
+// Entries that list before their ancestors: the first question a fresh session is asked
+// about one loads the ancestors it needs from the library list first (two levels here, and
+// one from the list's other library), so the answer is the same as once they are loaded.
+// An ancestor in no library of the list, or a class that is not an ancestor, answers 0.
+TEST_F(GeneratorLibrary, EntryOfClassBeforeItsAncestors) {
+  const std::wstring chain = Library(L"chain.kxl", {
+                                                       {L"n_a.udo", L""},
+                                                       {L"n_a.sru", Object(L"n_a", L"n_b")},
+                                                       {L"n_b.udo", L""},
+                                                       {L"n_b.sru", Object(L"n_b", L"n_c")},
+                                                       {L"n_c.udo", L""},
+                                                       {L"n_c.sru", Object(L"n_c", L"nonvisualobject")},
+                                                       {L"n_far.udo", L""},
+                                                       {L"n_far.sru", Object(L"n_far", L"n_near")},
+                                                       {L"n_lost.udo", L""},
+                                                       {L"n_lost.sru", Object(L"n_lost", L"n_missing")},
+                                                   });
+  const std::wstring other =
+      Library(L"other.kxl", {{L"n_near.udo", L""}, {L"n_near.sru", Object(L"n_near", L"nonvisualobject")}});
+  struct Case {
+    const wchar_t* entry;
+    const wchar_t* cls;
+    int answer;
+  } cases[] = {
+      {L"n_a.udo", L"NonVisualObject", 1},
+      {L"n_a.udo", L"N_C", 1},
+      {L"n_a.udo", L"n_b", 1},
+      {L"n_b.udo", L"n_a", 0},
+      {L"n_far.udo", L"n_near", 1},
+      {L"n_far.udo", L"NonVisualObject", 1},
+      {L"n_lost.udo", L"NonVisualObject", 0},
+      {L"n_a.udo", L"Window", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(std::wstring(c.entry) + L" " + c.cls));
+    FreshSession fresh({chain, other});
+    ASSERT_NE(fresh.get(), nullptr);
+    EXPECT_EQ(RtEntryIsOfClass(fresh.get(), chain.c_str(), c.cls, c.entry), c.answer);
+    EXPECT_EQ(RtEntryIsOfClass(fresh.get(), chain.c_str(), c.cls, c.entry), c.answer);  // asked again, loaded
+  }
+
+  // The iterator's first list in a fresh session holds every descendant, in the library's
+  // order, the same as its second.
+  FreshSession fresh({chain, other});
+  ASSERT_NE(fresh.get(), nullptr);
+  KXIString* lib = nullptr;
+  KXIString* cls = nullptr;
+  ASSERT_EQ(CreateKXIString(chain.c_str(), &lib), S_OK);
+  ASSERT_EQ(CreateKXIString(L"NonVisualObject", &cls), S_OK);
+  for (int build = 0; build < 2; ++build) {
+    SCOPED_TRACE(build);
+    KXIClassNameIterator* it = nullptr;
+    ASSERT_EQ(CreateKXIClassNameIterator(cls, lib, &it), S_OK);
+    ASSERT_NE(it, nullptr);
+    std::vector<std::wstring> names;
+    KXIString* name = nullptr;
+    for (HRESULT hr = it->First(&name); hr == S_OK; hr = it->Next(&name)) {
+      const wchar_t* text = nullptr;
+      name->GetText(&text);
+      names.push_back(text ? text : L"");
+      name->Release();
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"n_a", L"n_b", L"n_c", L"n_far"}));
+    EXPECT_EQ(it->Release(), 0u);
+  }
+  EXPECT_EQ(lib->Release(), 0u);
+  EXPECT_EQ(cls->Release(), 0u);
 }

@@ -135,8 +135,9 @@ RTAPI HRESULT CreateKXIStringList(KXIStringList** out);
 // of the class named: its own class or one of its ancestors (the built-in system types
 // included, such as "NonVisualObject", "Window" or "Application") has that name, compared
 // without regard to case. The object is loaded from its source entry when the session has
-// not compiled it. 0 for an entry of another kind, one that cannot be loaded, or null
-// arguments.
+// not compiled it, after the classes of the library list its source names that are not
+// loaded yet (its ancestor, wherever the library lists it). 0 for an entry of another kind,
+// one that cannot be loaded, or null arguments.
 RTAPI int RtEntryIsOfClass(RtSession* session, const wchar_t* library, const wchar_t* className, const wchar_t* entry);
 
 // The generator registry (one reference), exported by name and as ordinal 2212: 0, or

@@ -126,13 +126,14 @@ with temp_dir() as tmp:
 
     # Functions alike but for an argument's name, passing mode or bounds keep prototypes of their
     # own, an inherited function its ancestor's; a second build in the same process gives the
-    # same model.
+    # same model. The descendant n_child is listed before its ancestor n_left, and the first
+    # build already holds it.
     alike = library(os.path.join(tmp, "alike.kxl"), [
+        ("n_child", "udo", object_source("n_child", "n_left", [
+            ("public function long of_h ()", "return 1")])),
         ("n_left", "udo", object_source("n_left", "nonvisualobject", [
             ("public function long of_f (long al_a, string as_b)", "return 1"),
             ("public function long of_g (long al_v[])", "return 1")])),
-        ("n_left_child", "udo", object_source("n_left_child", "n_left", [
-            ("public function long of_h ()", "return 1")])),
         ("n_refs", "udo", object_source("n_refs", "nonvisualobject", [
             ("public function long of_f (ref long al_a, string as_b)", "return 1"),
             ("public function long of_g (readonly long al_v[])", "return 1")])),
@@ -144,9 +145,9 @@ with temp_dir() as tmp:
             func("of_g", "of_g ( long al_v[] )  returns long", "(#2[])#2")]
     alike_model = [
         "lib " + alike.replace("\\", "\\\\"),
-        f"nvo n_left|n_left|{NS}", *left,
-        f"nvo n_left_child|n_left_child|{NS}", func("of_h", "of_h ( )  returns long", "()#2"),
+        f"nvo n_child|n_child|{NS}", func("of_h", "of_h ( )  returns long", "()#2"),
         *[line.replace("|0 0 0", "|0 1 0") for line in left],
+        f"nvo n_left|n_left|{NS}", *left,
         f"nvo n_refs|n_refs|{NS}", func("of_f", "of_f ( ref long al_a, string as_b )  returns long", "(R#2#6)#2"),
         func("of_g", "of_g ( readonly long al_v[] )  returns long", "(O#2[])#2"),
         f"nvo n_right|n_right|{NS}", func("of_f", "of_f ( long al_x, string as_b )  returns long", "(#2#6)#2"),
