@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -315,6 +316,43 @@ struct TextGroups {
   }
 };
 
+// The row-long arrays of a load.
+struct LoadArrays {
+  std::vector<int32_t> groupOf, groups;
+  std::vector<void**> rows;
+};
+
+// The kept arrays for a load of up to kKeptRows rows: made anew for each load, arrays this
+// long would be given back to the system and their pages faulted in again each time. A
+// longer load, or one met while another holds them (another thread's, or an expression
+// that builds a graph of its own), has arrays of its own.
+class LoadArraysLease {
+ public:
+  static constexpr size_t kKeptRows = size_t{1} << 18;
+  explicit LoadArraysLease(size_t count) {
+    Kept& kept = TheKept();
+    if (count <= kKeptRows && !kept.busy.exchange(true)) held_ = &kept;
+  }
+  ~LoadArraysLease() {
+    if (held_) held_->busy.store(false);
+  }
+  LoadArraysLease(const LoadArraysLease&) = delete;
+  LoadArraysLease& operator=(const LoadArraysLease&) = delete;
+  LoadArrays& Use() { return held_ ? held_->arrays : own_; }
+
+ private:
+  struct Kept {
+    std::atomic<bool> busy{false};
+    LoadArrays arrays;
+  };
+  static Kept& TheKept() {
+    static Kept kept;
+    return kept;
+  }
+  Kept* held_ = nullptr;
+  LoadArrays own_;
+};
+
 // The points of series index `index` over the rows of the loading buffer [0, count).
 // Each row is evaluated once for its series and category and given the number of its
 // group (its pair of values, numbered in order of first appearance); the rows are then
@@ -331,7 +369,10 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
   const bool everyRow = !aggregates && !s;
   // The graph type whose rows are each a point even where their keys are equal.
   const bool pointPerRow = engineType(r->graphType ? gvEvalAttrLong(instance, r->graphType) : 0) == 13;
-  std::vector<int32_t> groupOf(static_cast<size_t>(count));
+  LoadArraysLease lease(static_cast<size_t>(count));
+  LoadArrays& arrays = lease.Use();
+  std::vector<int32_t>& groupOf = arrays.groupOf;
+  groupOf.assign(static_cast<size_t>(count), 0);
   int32_t groupCount = 0;
   // The object's aggregates summed as the rows are grouped, where their kinds allow;
   // else each group's rows are walked when it is loaded.
@@ -402,8 +443,10 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
       ++place[static_cast<size_t>(g) + 1];
     }
     for (int32_t g = 0; g < groupCount; ++g) place[static_cast<size_t>(g) + 1] += place[static_cast<size_t>(g)];
-    std::vector<void**> rows(static_cast<size_t>(count));
-    std::vector<int32_t> groups(static_cast<size_t>(count));
+    std::vector<void**>& rows = arrays.rows;
+    std::vector<int32_t>& groups = arrays.groups;
+    rows.resize(static_cast<size_t>(count));
+    groups.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       const int32_t g = groupOf[static_cast<size_t>(i)];
       const int32_t at = place[static_cast<size_t>(g)]++;
