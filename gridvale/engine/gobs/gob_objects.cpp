@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <windows.h>
 
-#include <atomic>
 #include <new>
 
 #include "core/instance.h"
@@ -44,14 +43,12 @@ struct Room {
 };
 
 struct KeptRooms {
-  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  SRWLOCK busy = SRWLOCK_INIT;
   Room* first[kClasses] = {};
   size_t bytes = 0;
 
-  void Lock() {
-    while (busy.test_and_set(std::memory_order_acquire)) YieldProcessor();
-  }
-  void Unlock() { busy.clear(std::memory_order_release); }
+  void Lock() { AcquireSRWLockExclusive(&busy); }
+  void Unlock() { ReleaseSRWLockExclusive(&busy); }
 };
 
 constinit KeptRooms kept;
