@@ -9,6 +9,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <utility>
@@ -66,9 +67,10 @@ std::wstring Trimmed(std::wstring_view text) {
 }
 
 // The values of a reader in chunks of a fixed size, which never move once made: a growing
-// store copies none of its values.
+// store copies none of its values. Chunks past the size are kept for the values to come.
 class ValueStore {
  public:
+  static constexpr size_t kChunk = 8192;
   size_t size() const { return size_; }
   const KcXmlValue& operator[](size_t at) const { return chunks_[at / kChunk][at % kChunk]; }
   void push_back(const KcXmlValue& value) {
@@ -76,17 +78,85 @@ class ValueStore {
     chunks_[size_ / kChunk][size_ % kChunk] = value;
     ++size_;
   }
-  // Drops the values from `size` on (a store never grows this way).
+  // Drops the values from `size` on (a store never grows this way); their chunks stay.
   void resize(size_t size) {
-    if (size >= size_) return;
-    size_ = size;
-    chunks_.resize((size_ + kChunk - 1) / kChunk);
+    if (size < size_) size_ = size;
+  }
+  size_t chunks() const { return chunks_.size(); }
+  // Frees the chunks past the first `count` that hold no value.
+  void FreeChunksFrom(size_t count) {
+    const size_t used = (size_ + kChunk - 1) / kChunk;
+    if (count < used) count = used;
+    if (count < chunks_.size()) chunks_.resize(count);
   }
 
  private:
-  static constexpr size_t kChunk = 8192;
   std::vector<std::unique_ptr<KcXmlValue[]>> chunks_;
   size_t size_ = 0;
+};
+
+// Where a reader keeps its values, their texts and its rows.
+struct ValueRooms {
+  static constexpr size_t kBlockCharacters = 65536;
+  struct Block {
+    std::unique_ptr<wchar_t[]> text;
+    size_t size;
+  };
+  ValueStore values;
+  std::vector<Block> blocks;  // the first `inUse` hold texts; those after are kept for more
+  size_t inUse = 0;
+  size_t used = 0;           // characters taken in the last block in use
+  std::vector<size_t> rows;  // the first value of each row
+
+  // Empties the rooms, keeping their blocks and chunks up to `keptBytes` in all.
+  void Empty(size_t keptBytes) {
+    values.resize(0);
+    rows.clear();
+    inUse = used = 0;
+    size_t kept = rows.capacity() * sizeof(size_t);
+    size_t chunks = 0;
+    while (chunks < values.chunks() && kept + ValueStore::kChunk * sizeof(KcXmlValue) <= keptBytes) {
+      kept += ValueStore::kChunk * sizeof(KcXmlValue);
+      ++chunks;
+    }
+    values.FreeChunksFrom(chunks);
+    size_t count = 0;
+    while (count < blocks.size() && kept + blocks[count].size * sizeof(wchar_t) <= keptBytes)
+      kept += blocks[count++].size * sizeof(wchar_t);
+    blocks.resize(count);
+  }
+};
+
+// One set of rooms kept between imports: made anew for each, the blocks of a large import
+// would go back to the system and their pages be faulted in again by the next one. A reader
+// met while another holds them (another thread's import) has rooms of its own.
+class RoomsLease {
+ public:
+  static constexpr size_t kKeptBytes = size_t{32} << 20;
+  RoomsLease() {
+    Kept& kept = TheKept();
+    if (!kept.busy.exchange(true)) held_ = &kept;
+  }
+  ~RoomsLease() {
+    if (!held_) return;
+    held_->rooms.Empty(kKeptBytes);
+    held_->busy.store(false);
+  }
+  RoomsLease(const RoomsLease&) = delete;
+  RoomsLease& operator=(const RoomsLease&) = delete;
+  ValueRooms& Use() { return held_ ? held_->rooms : own_; }
+
+ private:
+  struct Kept {
+    std::atomic<bool> busy{false};
+    ValueRooms rooms;
+  };
+  static Kept& TheKept() {
+    static Kept kept;
+    return kept;
+  }
+  Kept* held_ = nullptr;
+  ValueRooms own_;
 };
 
 // The common part of the readers: COM plumbing, settings and the value store.
@@ -143,12 +213,12 @@ class ReaderBase : public XmlValueReader {
   struct Mark {
     size_t values, rows, blocks, used;
   };
-  Mark Marked() const { return {values_.size(), rows_.size(), blocks_.size(), used_}; }
+  Mark Marked() const { return {values_.size(), rows_.size(), rooms_.inUse, rooms_.used}; }
   void Restore(const Mark& mark) {
     values_.resize(mark.values);
     rows_.resize(mark.rows);
-    blocks_.resize(mark.blocks);
-    used_ = mark.used;
+    rooms_.inUse = mark.blocks;
+    rooms_.used = mark.used;
   }
   // A value of the current row from `length` characters at `text` (null for a null value).
   void AddValue(const wchar_t* text, size_t length, int16_t column) {
@@ -176,25 +246,26 @@ class ReaderBase : public XmlValueReader {
   // Room for `count` characters in the texts' blocks, which never move once made, so a
   // value points at its text from the start and a growing store copies none of them.
   wchar_t* Keep(size_t count) {
-    if (blocks_.empty() || blocks_.back().size - used_ < count) {
-      const size_t size = count > kBlockCharacters ? count : kBlockCharacters;
-      blocks_.push_back({std::unique_ptr<wchar_t[]>(new wchar_t[size]), size});
-      used_ = 0;
+    std::vector<ValueRooms::Block>& blocks = rooms_.blocks;
+    if (rooms_.inUse == 0 || blocks[rooms_.inUse - 1].size - rooms_.used < count) {
+      // The next kept block when it is large enough, else a new one in its place.
+      if (rooms_.inUse == blocks.size() || blocks[rooms_.inUse].size < count) {
+        const size_t size = count > ValueRooms::kBlockCharacters ? count : ValueRooms::kBlockCharacters;
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(rooms_.inUse),
+                      ValueRooms::Block{std::unique_ptr<wchar_t[]>(new wchar_t[size]), size});
+      }
+      ++rooms_.inUse;
+      rooms_.used = 0;
     }
-    wchar_t* at = blocks_.back().text.get() + used_;
-    used_ += count;
+    wchar_t* at = blocks[rooms_.inUse - 1].text.get() + rooms_.used;
+    rooms_.used += count;
     return at;
   }
 
-  static constexpr size_t kBlockCharacters = 65536;
-  struct Block {
-    std::unique_ptr<wchar_t[]> text;
-    size_t size;
-  };
-  ValueStore values_;
-  std::vector<Block> blocks_;
-  size_t used_ = 0;           // characters taken in the last block
-  std::vector<size_t> rows_;  // the first value of each row
+  RoomsLease lease_;
+  ValueRooms& rooms_ = lease_.Use();
+  ValueStore& values_ = rooms_.values;
+  std::vector<size_t>& rows_ = rooms_.rows;  // the first value of each row
   size_t row_ = static_cast<size_t>(-1);
   size_t cursor_ = 0;
 };

@@ -290,6 +290,42 @@ TEST(XmlImport, FileThatDoesNotParse) {
   DeleteFileW(path.c_str());
 }
 
+// The values' texts are kept in blocks that serve the next import once one ends: imports
+// of many rows one after another, with a document that fails between them, each read
+// exactly their own values.
+TEST(XmlImport, ImportsOneAfterAnotherReadTheirOwnValues) {
+  const auto document = [](int rows, const std::wstring& tag, std::vector<std::wstring>* expected) {
+    std::wstring xml = L"<?xml version=\"1.0\"?><data>";
+    for (int r = 0; r < rows; ++r) {
+      const std::wstring name = tag + std::to_wstring(r) + std::wstring(static_cast<size_t>(r % 23), L'x');
+      const std::wstring count = std::to_wstring(r * 7 - 50000);
+      xml += L"<data_row><name>" + name + L"</name><count>" + count + L"</count><amount>" + std::to_wstring(r) +
+             L".5</amount><day>2024-01-" + std::to_wstring(10 + r % 19) + L"</day></data_row>";
+      expected->push_back(name + L"|" + count + L"|" + std::to_wstring(r) + L".5|1/" + std::to_wstring(10 + r % 19) +
+                          L"/2024");
+    }
+    return xml + L"</data>";
+  };
+  // Some 300,000 characters of values: several blocks and chunks of values.
+  std::vector<std::wstring> first, second, unused;
+  const std::wstring large = document(12000, L"first", &first);
+  const std::wstring small = document(700, L"second", &second);
+  std::wstring broken = document(3000, L"broken", &unused);
+  broken.resize(broken.size() - 7);  // no end tag for the document element
+  for (int round = 0; round < 2; ++round) {
+    Report a(Table());
+    ASSERT_TRUE(a.ok()) << Narrow(a.error);
+    EXPECT_EQ(ImportText(a, large), 12000);
+    EXPECT_EQ(Rows(a), first);
+    Report b(Table());
+    ASSERT_TRUE(b.ok()) << Narrow(b.error);
+    EXPECT_EQ(ImportText(b, broken), -11);
+    EXPECT_EQ(b.rows(), 0);
+    EXPECT_EQ(ImportText(b, small), 700);
+    EXPECT_EQ(Rows(b), second);
+  }
+}
+
 // Documents that try to read a local file: the marker's text never reaches the rows,
 // the messages or the trace.
 TEST(XmlImport, ExternalEntitiesAreNeverRead) {
