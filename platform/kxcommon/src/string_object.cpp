@@ -1,14 +1,14 @@
-// String objects: one global block holds the object and its text, so a string costs
-// a single allocation and any module can drop the last reference.
+// String objects: one block holds the object and its text, so a string costs a single
+// allocation; the block goes back through the object's own Release (kxcommon's code),
+// whichever module drops the last reference.
 #include "kxcommon/kc_string.h"
+#include "kxcommon/kc_block_cache.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcommon/kc_shared_object.h"
 #include "kxcommon/kc_units.h"
 
 #include <windows.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -23,15 +23,20 @@ std::wstring_view textOf(IKcString* string) {
   return std::wstring_view(text);
 }
 
-class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
+// The blocks of dropped string objects, kept for the next strings of their size: a
+// project or report loaded after another makes its thousands of strings in blocks the
+// heap gave out already. Blocks up to 256 bytes, 2 MB of them at most; each a heap block
+// of the C runtime (free() would take any of them).
+constinit KcBlockCache<8, 32> blocks(size_t{2} << 20);
+
+class StringObject final : public IKcString {
  public:
   // The object with room for `length` units and the terminator; null without memory.
   static StringObject* allocate(size_t length) {
     if (length > static_cast<size_t>(INT_MAX - 1)) return nullptr;
-    // The text follows the object in the same block: a block of the global allocation
-    // (KcDelete frees it), taken without KcNew's zero fill, as the object sets every
-    // field and every unit.
-    void* block = std::malloc(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
+    // The text follows the object in the same block, taken without a zero fill, as the
+    // object sets every field and every unit.
+    void* block = blocks.Take(bytesFor(length));
     if (!block) return nullptr;
     auto* object = new (block) StringObject(length);
     object->text()[length] = L'\0';
@@ -48,6 +53,27 @@ class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
     KcCopyUnits(text + a.size(), b.data(), b.size());
     *out = object;
     return S_OK;
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString)) {
+      *object = static_cast<IKcString*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) {
+      const size_t bytes = bytesFor(length_);
+      this->~StringObject();
+      blocks.Give(this, bytes);
+    }
+    return static_cast<ULONG>(left);
   }
 
   STDMETHODIMP Compare(IKcString* other, int* result) override {
@@ -147,10 +173,13 @@ class StringObject final : public KcSharedObject<IKcString, IID_IKcString> {
   explicit StringObject(size_t length) : length_(length) {}
   ~StringObject() = default;
 
+  static size_t bytesFor(size_t length) { return sizeof(StringObject) + (length + 1) * sizeof(wchar_t); }
+
   wchar_t* text() { return reinterpret_cast<wchar_t*>(this + 1); }
   const wchar_t* text() const { return reinterpret_cast<const wchar_t*>(this + 1); }
   std::wstring_view view() const { return std::wstring_view(text(), length_); }
 
+  LONG references_ = 1;
   size_t length_;
 };
 

@@ -117,6 +117,49 @@ TEST(String, ReferenceCountingFreesAtZero) {
   }
 }
 
+// A dropped string's block serves the next string of its size, which holds its own text;
+// strings of other sizes read back theirs.
+TEST(String, ADroppedStringsBlockServesTheNextOfItsSize) {
+  IKcString* first = nullptr;
+  ASSERT_EQ(KcStringCreate(L"first text", &first), S_OK);
+  void* const block = first;
+  EXPECT_EQ(first->Release(), 0u);
+  Str next(L"other text");
+  EXPECT_EQ(static_cast<void*>(next.get()), block);
+  EXPECT_EQ(next.text(), L"other text");
+  EXPECT_EQ(lengthOf(next), 11);
+  for (const wchar_t* text : {L"", L"a", L"a longer text than the first one", L"first text!"}) {
+    Str each(text);
+    EXPECT_EQ(each.text(), text);
+  }
+}
+
+// Strings made and dropped on several threads at once all read back their own text.
+TEST(String, MadeAndDroppedOnSeveralThreads) {
+  std::vector<std::thread> threads;
+  std::vector<int> faults(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &faults] {
+      for (int round = 0; round < 200; ++round) {
+        std::vector<IKcString*> made;
+        for (int i = 0; i < 50; ++i) {
+          const std::wstring text = std::to_wstring(t) + L":" + std::wstring(static_cast<size_t>(i), L'q');
+          IKcString* s = nullptr;
+          if (KcStringCreate(text.c_str(), &s) != S_OK) ++faults[t];
+          if (s) made.push_back(s);
+        }
+        for (size_t i = 0; i < made.size(); ++i) {
+          const wchar_t* text = nullptr;
+          made[i]->GetText(&text);
+          if (std::wstring(text) != std::to_wstring(t) + L":" + std::wstring(i, L'q')) ++faults[t];
+          made[i]->Release();
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(faults[t], 0) << t;
+}
+
 TEST(String, ReferencesFromSeveralThreads) {
   Str s(L"shared");
   std::vector<std::thread> threads;

@@ -2,26 +2,24 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kxcommon/kc_block_cache.h"
 #include "kxcommon/kc_units.h"
 #include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 
 namespace {
 
-// The string objects' blocks: one block of the global allocation (the C runtime's heap,
-// which KcNew and KcDelete use) holds the object and its first text. It is taken here,
-// without KcNew's zero fill and its call into kxcommon, as the object sets every field
-// and every unit.
-void* StringBlock(size_t bytes) { return std::malloc(bytes); }
-
-void FreeStringBlock(void* block) { std::free(block); }
+// The string objects' blocks, kept for the next strings of their size when dropped: a
+// project loaded after another makes its thousands of strings in blocks the heap gave out
+// already. Blocks up to 256 bytes, 2 MB of them at most; each a block of the C runtime's
+// heap, taken without a zero fill, as the object sets every field and every unit.
+constinit KcBlockCache<8, 32> blocks(size_t{2} << 20);
 
 // A string object whose first text is kept in the same block, right after the object, so
 // that making one costs a single allocation; a text set or appended later moves into a
@@ -32,11 +30,15 @@ class StringObject final : public KxGenObject<KXIString> {
   // null when memory runs out.
   static StringObject* Make(const wchar_t* text, size_t length) {
     if (length > (SIZE_MAX - sizeof(StringObject)) / sizeof(wchar_t) - 1) return nullptr;
-    void* block = StringBlock(sizeof(StringObject) + (length + 1) * sizeof(wchar_t));
+    void* block = blocks.Take(BytesFor(length));
     return block ? new (block) StringObject(text, length) : nullptr;
   }
-  // The block Make took, whatever its size.
-  static void operator delete(void* block) { FreeStringBlock(block); }
+  // The last reference's delete: the object goes, then its block, of the size Make took.
+  static void operator delete(StringObject* object, std::destroying_delete_t) {
+    const size_t bytes = BytesFor(object->length_);
+    object->~StringObject();
+    blocks.Give(object, bytes);
+  }
 
   HRESULT __stdcall GetText(const wchar_t** text) override {
     if (!text) return KX_GEN_FAIL;
@@ -97,6 +99,7 @@ class StringObject final : public KxGenObject<KXIString> {
     KcCopyUnits(kept, text, length);
     kept[length] = L'\0';
   }
+  static size_t BytesFor(size_t length) { return sizeof(StringObject) + (length + 1) * sizeof(wchar_t); }
   wchar_t* Kept() { return reinterpret_cast<wchar_t*>(this + 1); }
   const wchar_t* Text() { return moved_ ? text_.c_str() : Kept(); }
   size_t Length() const { return moved_ ? text_.size() : length_; }

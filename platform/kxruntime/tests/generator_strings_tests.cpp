@@ -107,6 +107,30 @@ TEST(GeneratorStrings, EverySlotAnswersBeforeAndAfterAChange) {
   for (KXIString* each : {s, copy, upper, again}) EXPECT_EQ(each->Release(), 0u);
 }
 
+// A dropped string's block serves the next string of its size, which holds its own text,
+// also when the string dropped had moved its text out of the block.
+TEST(GeneratorStrings, ADroppedStringsBlockServesTheNextOfItsSize) {
+  for (bool changed : {false, true}) {
+    KXIString* first = nullptr;
+    ASSERT_EQ(CreateKXIString(L"first text", &first), S_OK);
+    if (changed) {
+      ASSERT_EQ(first->SetText(std::wstring(300, L'm').c_str()), S_OK);
+    }
+    void* const block = first;
+    EXPECT_EQ(first->Release(), 0u);
+    KXIString* next = nullptr;
+    ASSERT_EQ(CreateKXIString(L"other text", &next), S_OK);
+    EXPECT_EQ(static_cast<void*>(next), block) << changed;
+    EXPECT_EQ(TextOf(next), L"other text");
+    uint32_t length = 0;
+    ASSERT_EQ(next->GetLength(&length), S_OK);
+    EXPECT_EQ(length, 10u);
+    ASSERT_EQ(next->Append(L" and more"), S_OK);
+    EXPECT_EQ(TextOf(next), L"other text and more");
+    EXPECT_EQ(next->Release(), 0u);
+  }
+}
+
 // Strings made and dropped on several threads at once all read back their own text.
 TEST(GeneratorStrings, MadeAndDroppedOnSeveralThreads) {
   struct Work {
