@@ -227,10 +227,27 @@ class ReaderBase : public XmlValueReader {
     value.newRow = values_.size() == rows_.back() ? 1 : 0;
     if (text) {
       wchar_t* kept = Keep(length + 1);
-      if (length) memcpy(kept, text, length * sizeof(wchar_t));
+      CopyText(kept, text, length);
       kept[length] = L'\0';
       value.text = kept;
     }
+    values_.push_back(value);
+  }
+  // The characters of a value as they come, gathered where the value's text is kept: the
+  // `pending` ones so far and `length` more at `text`.
+  void AppendPending(size_t pending, const wchar_t* text, size_t length) {
+    wchar_t* at = Reserve(pending + length + 1, pending);
+    CopyText(at + pending, text, length);
+  }
+  // A value of the current row whose `length` characters were gathered by AppendPending.
+  void AddPendingValue(size_t length, int16_t column) {
+    wchar_t* kept = Reserve(length + 1, length);
+    kept[length] = L'\0';
+    rooms_.used += length + 1;
+    KcXmlValue value = {};
+    value.column = column;
+    value.newRow = values_.size() == rows_.back() ? 1 : 0;
+    value.text = kept;
     values_.push_back(value);
   }
   KCPOOL pool_;
@@ -243,21 +260,40 @@ class ReaderBase : public XmlValueReader {
  private:
   size_t RowEnd(size_t row) const { return row + 1 < rows_.size() ? rows_[row + 1] : values_.size(); }
 
-  // Room for `count` characters in the texts' blocks, which never move once made, so a
-  // value points at its text from the start and a growing store copies none of them.
-  wchar_t* Keep(size_t count) {
-    std::vector<ValueRooms::Block>& blocks = rooms_.blocks;
-    if (rooms_.inUse == 0 || blocks[rooms_.inUse - 1].size - rooms_.used < count) {
-      // The next kept block when it is large enough, else a new one in its place.
-      if (rooms_.inUse == blocks.size() || blocks[rooms_.inUse].size < count) {
-        const size_t size = count > ValueRooms::kBlockCharacters ? count : ValueRooms::kBlockCharacters;
-        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(rooms_.inUse),
-                      ValueRooms::Block{std::unique_ptr<wchar_t[]>(new wchar_t[size]), size});
-      }
-      ++rooms_.inUse;
-      rooms_.used = 0;
+  // The characters of a value are mostly a few: a plain loop copies them faster than a
+  // call (the loop is not turned into one).
+  __attribute__((optimize("no-tree-loop-distribute-patterns"))) static void CopyText(wchar_t* to, const wchar_t* from,
+                                                                                     size_t length) {
+    if (length > 32) {
+      memcpy(to, from, length * sizeof(wchar_t));
+      return;
     }
-    wchar_t* at = blocks[rooms_.inUse - 1].text.get() + rooms_.used;
+    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+
+  // Room for `count` characters after the ones taken in the texts' blocks, which never move
+  // once made, so a value points at its text from the start and a growing store copies
+  // none of them. When the room is in a block of its own, the `carried` characters at the
+  // end of the last one go with it.
+  wchar_t* Reserve(size_t count, size_t carried) {
+    std::vector<ValueRooms::Block>& blocks = rooms_.blocks;
+    if (rooms_.inUse > 0 && blocks[rooms_.inUse - 1].size - rooms_.used >= count)
+      return blocks[rooms_.inUse - 1].text.get() + rooms_.used;
+    const wchar_t* from = rooms_.inUse > 0 ? blocks[rooms_.inUse - 1].text.get() + rooms_.used : nullptr;
+    // The next kept block when it is large enough, else a new one in its place.
+    if (rooms_.inUse == blocks.size() || blocks[rooms_.inUse].size < count) {
+      const size_t size = count > ValueRooms::kBlockCharacters ? count : ValueRooms::kBlockCharacters;
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(rooms_.inUse),
+                    ValueRooms::Block{std::unique_ptr<wchar_t[]>(new wchar_t[size]), size});
+    }
+    ++rooms_.inUse;
+    rooms_.used = 0;
+    wchar_t* at = blocks[rooms_.inUse - 1].text.get();
+    if (carried) memcpy(at, from, carried * sizeof(wchar_t));
+    return at;
+  }
+  wchar_t* Keep(size_t count) {
+    wchar_t* at = Reserve(count, 0);
     rooms_.used += count;
     return at;
   }
@@ -281,14 +317,14 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
   XmlEventSink* BeginStream() override {
     mark_ = Marked();
     open_.clear();
-    text_.clear();
+    pending_ = 0;
     return this;
   }
 
   void EndStream(bool keep) override {
     if (!keep) Restore(mark_);
     open_.clear();
-    text_.clear();
+    pending_ = 0;
   }
 
   HRESULT Read(const XmlNode* document, std::wstring*, std::wstring*) override {
@@ -368,7 +404,7 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
       }
     }
     open_.push_back(made);
-    text_.clear();
+    pending_ = 0;
   }
 
   void EndElement() override {
@@ -379,16 +415,22 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
     if (done.inRow && !done.hasElement && column_ < columns_) {
       ++column_;
       if (done.nil) AddValue(nullptr, 0, column_);
-      else AddValue(text_.data(), text_.size(), column_);
+      else AddPendingValue(pending_, column_);
     }
-    text_.clear();
+    pending_ = 0;
   }
 
-  void Characters(const wchar_t* text, size_t length) override { text_.append(text, length); }
+  // Only the characters of an element of a row with no element inside it so far can
+  // become a value; they are gathered where the value will be kept.
+  void Characters(const wchar_t* text, size_t length) override {
+    if (open_.empty() || !open_.back().inRow || open_.back().hasElement || length == 0) return;
+    AppendPending(pending_, text, length);
+    pending_ += length;
+  }
 
   Mark mark_{};
   std::vector<Open> open_;
-  std::wstring text_;  // the characters since the last element started or ended
+  size_t pending_ = 0;  // the characters gathered since the last element started or ended
   int16_t column_ = 0;
 };
 
