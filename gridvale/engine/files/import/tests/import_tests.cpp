@@ -297,9 +297,15 @@ TEST(XmlImport, ImportsOneAfterAnotherReadTheirOwnValues) {
   const auto document = [](int rows, const std::wstring& tag, std::vector<std::wstring>* expected) {
     std::wstring xml = L"<?xml version=\"1.0\"?><data>";
     for (int r = 0; r < rows; ++r) {
-      const std::wstring name = tag + std::to_wstring(r) + std::wstring(static_cast<size_t>(r % 23), L'x');
+      // A name comes in pieces (the parser gives the text around each entity apart), so
+      // that the ends of the kept blocks fall inside values gathered in pieces.
+      std::wstring name = tag + std::to_wstring(r), escaped = name;
+      for (int piece = 0; piece < 1 + r % 9; ++piece) {
+        name += L"&x" + std::wstring(static_cast<size_t>(piece % 3), L'y');
+        escaped += L"&amp;x" + std::wstring(static_cast<size_t>(piece % 3), L'y');
+      }
       const std::wstring count = std::to_wstring(r * 7 - 50000);
-      xml += L"<data_row><name>" + name + L"</name><count>" + count + L"</count><amount>" + std::to_wstring(r) +
+      xml += L"<data_row><name>" + escaped + L"</name><count>" + count + L"</count><amount>" + std::to_wstring(r) +
              L".5</amount><day>2024-01-" + std::to_wstring(10 + r % 19) + L"</day></data_row>";
       expected->push_back(name + L"|" + count + L"|" + std::to_wstring(r) + L".5|1/" + std::to_wstring(10 + r % 19) +
                           L"/2024");
