@@ -109,6 +109,27 @@ const KindFields kKinds[] = {
 #undef GV_FONT
 #undef GV_PEN
 
+// The style word of the edit style whose settings a column's kind field holds (the
+// drop-down report's, the edit mask's, the ink edit's); null for a field of every style. The
+// ink edit's recognizer answers its default factoid whatever the style.
+const wchar_t* StyleOfField(const wchar_t* name) {
+  if (wcsncmp(name, L"dddw.", 5) == 0) return L"dddw";
+  if (wcsncmp(name, L"editmask.", 9) == 0) return L"editmask";
+  if (wcsncmp(name, L"inkedit.", 8) == 0 && wcscmp(name, L"inkedit.factoid") != 0) return L"inkedit";
+  return nullptr;
+}
+
+// The column's edit style as the engine words it, null when the word is none of its styles'.
+const wchar_t* ColumnStyleWord(GveWalk* walk, int item) {
+  static const wchar_t* const kWords[] = {L"edit", L"richtext", L"inkedit",  L"ddlb",
+                                          L"dddw", L"checkbox", L"editmask", L"radiobuttons"};
+  const wchar_t* word = GveWalkItemValue(walk, item, L"edit.style");
+  if (!word) return nullptr;
+  for (const wchar_t* known : kWords)
+    if (wcscmp(word, known) == 0) return known;
+  return nullptr;
+}
+
 const KindFields* FieldsOf(int kind) {
   for (const KindFields& entry : kKinds)
     if (entry.kind == kind) return &entry;
@@ -197,9 +218,14 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   const int kind = record->kind;
   int count = 0;
   const wchar_t* const* names = pgvKindFieldNames(kind, &count);
+  // A column's settings of an edit style other than its own answer "?", kept as none: they
+  // are not asked (each ask costs the engine a describe). A style word it does not know
+  // asks them all.
+  const wchar_t* style = kind == GV_KIND_COLUMN ? ColumnStyleWord(walk, item) : nullptr;
   for (int i = 0; i < count; ++i) {
     // Link arguments go with a link.
     if (sameName(names[i], L"html.linkargs") && !pgvKindField(record, L"html.link")) continue;
+    if (const wchar_t* owner = style ? StyleOfField(names[i]) : nullptr; owner && wcscmp(owner, style) != 0) continue;
     const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
     if (text && wcscmp(text, L"?") == 0) text = nullptr;
     record->kindValues[i] = pgvAttributeValue(context, text);

@@ -1367,6 +1367,74 @@ TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
   for (const auto& p : kPairs) EXPECT_EQ(pgvTransparencyValue(p.transparency, p.second), p.value);
 }
 
+// A column keeps the settings of its own edit style; those of the other styles are the
+// engine's "?" and kept as none (the loader does not ask them), the ink edit's factoid
+// its default whatever the style.
+TEST_F(Layout, ColumnKindFieldsOfEachEditStyle) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"column(band=detail id=2 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=c_edit edit.limit=20 "
+             L"edit.focusrectangle=no)\r\n"
+             L"column(band=detail id=1 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=c_dddw dddw.name=d_list "
+             L"dddw.displaycolumn=name dddw.datacolumn=id dddw.lines=12 dddw.percentwidth=120)\r\n"
+             L"column(band=detail id=2 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=c_mask editmask.mask=\"###\" "
+             L"editmask.spin=yes editmask.spinincr=2 editmask.ddcalendar=yes editmask.ddcal_backcolor=7)\r\n"
+             L"column(band=detail id=2 x=\"150\" y=\"1\" height=\"16\" width=\"40\" name=c_ink inkedit.inkmode=2 "
+             L"inkedit.recognitiontimer=300 ink.width=4)\r\n"
+             L"column(band=detail id=2 x=\"200\" y=\"1\" height=\"16\" width=\"40\" name=c_ddlb ddlb.limit=5 "
+             L"ddlb.allowedit=yes)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::map<std::wstring, GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)))
+      if (record->kind == GV_KIND_COLUMN && record->name) records[record->name] = record;
+  ASSERT_EQ(records.size(), 5u);
+  const struct {
+    const wchar_t* column;
+    const wchar_t* style;  // the prefix of its own style's settings, or null
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> kept;
+  } cases[] = {
+      {L"c_edit", nullptr, {{L"edit.limit", L"20"}, {L"edit.focusrectangle", L"no"}, {L"inkedit.factoid", L"DEFAULT"}}},
+      {L"c_dddw",
+       L"dddw.",
+       {{L"dddw.name", L"d_list"},
+        {L"dddw.displaycolumn", L"name"},
+        {L"dddw.datacolumn", L"id"},
+        {L"dddw.lines", L"12"},
+        {L"dddw.percentwidth", L"120"}}},
+      {L"c_mask",
+       L"editmask.",
+       {{L"editmask.mask", L"###"}, {L"editmask.spinincr", L"2"}, {L"editmask.ddcal_backcolor", L"7"}}},
+      {L"c_ink",
+       L"inkedit.",
+       {{L"inkedit.inkmode", L"2"}, {L"inkedit.recognitiontimer", L"300"}, {L"ink.width", L"4"}}},
+      {L"c_ddlb", nullptr, {{L"edit.limit", L"5"}, {L"inkedit.factoid", L"DEFAULT"}}},
+  };
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(GV_KIND_COLUMN, &count);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.column));
+    ASSERT_EQ(records.count(c.column), 1u);
+    const GvControlRecord* record = records[c.column];
+    for (const auto& [field, value] : c.kept) EXPECT_STREQ(pgvKindField(record, field), value) << Narrow(field);
+    for (int i = 0; i < count; ++i) {
+      const std::wstring field = names[i];
+      const bool styled = field.rfind(L"dddw.", 0) == 0 || field.rfind(L"editmask.", 0) == 0 ||
+                          (field.rfind(L"inkedit.", 0) == 0 && field != L"inkedit.factoid");
+      if (!styled || (c.style && field.rfind(c.style, 0) == 0)) continue;
+      // Another style's setting: the engine answers "?" and the record keeps none.
+      wchar_t* answer = GveDescribe(report, (std::wstring(c.column) + L"." + field).c_str());
+      EXPECT_STREQ(answer, L"?") << Narrow(field);
+      GveFreeString(answer);
+      EXPECT_EQ(record->kindValues[i], nullptr) << Narrow(field);
+      EXPECT_EQ(record->kindExpressions[i], nullptr) << Narrow(field);
+    }
+  }
+  GveDestroyObject(report);
+}
+
 // A graph's border attribute decides whether its gob answers that it has a border.
 TEST_F(Layout, GraphBorderReachesTheGob) {
   const struct {
