@@ -222,11 +222,17 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   // are not asked (each ask costs the engine a describe). A style word it does not know
   // asks them all.
   const wchar_t* style = kind == GV_KIND_COLUMN ? ColumnStyleWord(walk, item) : nullptr;
+  // A column with no ink settings answers "?" for each of them: once the first says so, the
+  // others are not asked.
+  bool noInk = false;
   for (int i = 0; i < count; ++i) {
     // Link arguments go with a link.
     if (sameName(names[i], L"html.linkargs") && !pgvKindField(record, L"html.link")) continue;
     if (const wchar_t* owner = style ? StyleOfField(names[i]) : nullptr; owner && wcscmp(owner, style) != 0) continue;
+    const bool ink = kind == GV_KIND_COLUMN && wcsncmp(names[i], L"ink.", 4) == 0;
+    if (ink && noInk) continue;
     const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
+    if (ink && text && wcscmp(text, L"?") == 0) noInk = true;
     if (text && wcscmp(text, L"?") == 0) text = nullptr;
     record->kindValues[i] = pgvAttributeValue(context, text);
     record->kindExpressions[i] = pgvAttributeExpression(context, text);

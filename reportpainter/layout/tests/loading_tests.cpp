@@ -1369,14 +1369,16 @@ TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
 
 // A column keeps the settings of its own edit style; those of the other styles are the
 // engine's "?" and kept as none (the loader does not ask them), the ink edit's factoid
-// its default whatever the style.
+// its default whatever the style. So are the ink settings of a column that names none; a
+// column that names some keeps them whatever its style.
 TEST_F(Layout, ColumnKindFieldsOfEachEditStyle) {
   const std::wstring source =
       Source(0, kPlainBands,
              L"column(band=detail id=2 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=c_edit edit.limit=20 "
              L"edit.focusrectangle=no)\r\n"
              L"column(band=detail id=1 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=c_dddw dddw.name=d_list "
-             L"dddw.displaycolumn=name dddw.datacolumn=id dddw.lines=12 dddw.percentwidth=120)\r\n"
+             L"dddw.displaycolumn=name dddw.datacolumn=id dddw.lines=12 dddw.percentwidth=120 ink.color=5 "
+             L"ink.antialiased=yes)\r\n"
              L"column(band=detail id=2 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=c_mask editmask.mask=\"###\" "
              L"editmask.spin=yes editmask.spinincr=2 editmask.ddcalendar=yes editmask.ddcal_backcolor=7)\r\n"
              L"column(band=detail id=2 x=\"150\" y=\"1\" height=\"16\" width=\"40\" name=c_ink inkedit.inkmode=2 "
@@ -1401,7 +1403,9 @@ TEST_F(Layout, ColumnKindFieldsOfEachEditStyle) {
         {L"dddw.displaycolumn", L"name"},
         {L"dddw.datacolumn", L"id"},
         {L"dddw.lines", L"12"},
-        {L"dddw.percentwidth", L"120"}}},
+        {L"dddw.percentwidth", L"120"},
+        {L"ink.color", L"5"},
+        {L"ink.antialiased", L"yes"}}},
       {L"c_mask",
        L"editmask.",
        {{L"editmask.mask", L"###"}, {L"editmask.spinincr", L"2"}, {L"editmask.ddcal_backcolor", L"7"}}},
@@ -1423,8 +1427,11 @@ TEST_F(Layout, ColumnKindFieldsOfEachEditStyle) {
       const std::wstring field = names[i];
       const bool styled = field.rfind(L"dddw.", 0) == 0 || field.rfind(L"editmask.", 0) == 0 ||
                           (field.rfind(L"inkedit.", 0) == 0 && field != L"inkedit.factoid");
-      if (!styled || (c.style && field.rfind(c.style, 0) == 0)) continue;
-      // Another style's setting: the engine answers "?" and the record keeps none.
+      // The ink settings of a column that names none.
+      const bool ink = field.rfind(L"ink.", 0) == 0 && c.style == nullptr;
+      if (!ink && (!styled || (c.style && field.rfind(c.style, 0) == 0))) continue;
+      // Another style's setting, or an ink setting of a column with none: the engine answers
+      // "?" and the record keeps none.
       wchar_t* answer = GveDescribe(report, (std::wstring(c.column) + L"." + field).c_str());
       EXPECT_STREQ(answer, L"?") << Narrow(field);
       GveFreeString(answer);
