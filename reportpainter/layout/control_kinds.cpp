@@ -222,8 +222,8 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   // are not asked (each ask costs the engine a describe). A style word it does not know
   // asks them all.
   const wchar_t* style = kind == GV_KIND_COLUMN ? ColumnStyleWord(walk, item) : nullptr;
-  // A column with no ink settings answers "?" for each of them: once the first says so, the
-  // others are not asked.
+  // A column with no ink settings answers "?" for each of them (the walk gives a "?" in a
+  // batch as none): once the first says so, the others are not asked.
   bool noInk = false;
   for (int i = 0; i < count; ++i) {
     // Link arguments go with a link.
@@ -232,7 +232,7 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
     const bool ink = kind == GV_KIND_COLUMN && wcsncmp(names[i], L"ink.", 4) == 0;
     if (ink && noInk) continue;
     const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
-    if (ink && text && wcscmp(text, L"?") == 0) noInk = true;
+    if (ink && (!text || wcscmp(text, L"?") == 0)) noInk = true;
     if (text && wcscmp(text, L"?") == 0) text = nullptr;
     record->kindValues[i] = pgvAttributeValue(context, text);
     record->kindExpressions[i] = pgvAttributeExpression(context, text);
