@@ -118,27 +118,7 @@ bool Open(Scene& s) {
 bool Describe(Scene& s) {
   GveObject* report = GveCreateFromSyntax(ReadWide(s.source).c_str(), nullptr, nullptr, 0);
   if (!report) return false;
-  std::wstring out;
-  auto ask = [&](const std::wstring& request) {
-    wchar_t* answer = GveDescribe(report, request.c_str());
-    if (answer) out += answer;
-    out += L"\r\n";
-    std::wstring kept = answer ? answer : L"";
-    GveFreeString(answer);
-    return kept;
-  };
-  ask(L"gridvale.bands");
-  const std::wstring objects = ask(L"gridvale.objects");
-  const wchar_t* attributes[] = {L".type", L".band", L".x", L".y", L".width", L".height"};
-  size_t start = 0;
-  while (start < objects.size()) {
-    size_t end = objects.find(L'\t', start);
-    if (end == std::wstring::npos) end = objects.size();
-    const std::wstring name = objects.substr(start, end - start);
-    if (!name.empty())
-      for (const wchar_t* attribute : attributes) ask(name + attribute);
-    start = end + 1;
-  }
+  const std::wstring out = PainterBenchDescribe(report);
   GveDestroyObject(report);
   WriteWide(s.described, out);
   return true;
