@@ -4,9 +4,10 @@
 #include "gobs/gob_nested.h"
 
 #include <stdlib.h>
-#include <windows.h>
 
 #include <new>
+
+#include "kxcommon/kc_block_cache.h"
 
 #include "core/instance.h"
 #include "gobs/gob_base.h"
@@ -27,50 +28,16 @@ GVGob::~GVGob() = default;
 
 namespace {
 
-// A report makes and deletes its gob objects by the thousand. The room of a deleted
-// object is kept, by its size, for the next object of that size instead of going back
-// to the heap block by block (up to kKeptBytes in the process, beyond which rooms are
-// freed): a report opened after another takes its objects from room the heap has given
-// out already, and the heap keeps the pages under them in use rather than giving them
-// back to the system and taking them again. Every room is a heap block of its size
-// class, so any of them may also be freed.
-constexpr size_t kGrain = 8;
-constexpr size_t kClasses = 128;  // rooms up to 1 KB are kept
-constexpr size_t kKeptBytes = size_t{8} << 20;
-
-struct Room {
-  Room* next;
-};
-
-struct KeptRooms {
-  SRWLOCK busy = SRWLOCK_INIT;
-  Room* first[kClasses] = {};
-  size_t bytes = 0;
-
-  void Lock() { AcquireSRWLockExclusive(&busy); }
-  void Unlock() { ReleaseSRWLockExclusive(&busy); }
-};
-
-constinit KeptRooms kept;
-
-size_t sizeClass(size_t size) { return (size + kGrain - 1) / kGrain; }
+// A report makes and deletes its gob objects by the thousand. The block of a deleted
+// object is kept, by its size, for the next object of that size (up to 8 MB in the
+// process, beyond which blocks are freed): a report opened after another takes its objects
+// from blocks the heap has given out already, and the heap keeps the pages under them in
+// use rather than giving them back to the system and taking them again.
+constinit KcBlockCache<8, 128> kept(size_t{8} << 20);
 
 }  // namespace
 
-void* GVGob::operator new(size_t size, const std::nothrow_t&) noexcept {
-  const size_t index = sizeClass(size);
-  if (index < kClasses) {
-    kept.Lock();
-    Room* room = kept.first[index];
-    if (room) {
-      kept.first[index] = room->next;
-      kept.bytes -= index * kGrain;
-    }
-    kept.Unlock();
-    if (room) return room;
-  }
-  return malloc(index ? index * kGrain : kGrain);
-}
+void* GVGob::operator new(size_t size, const std::nothrow_t&) noexcept { return kept.Take(size); }
 
 void* GVGob::operator new(size_t size) {
   void* object = operator new(size, std::nothrow);
@@ -78,23 +45,7 @@ void* GVGob::operator new(size_t size) {
   return object;
 }
 
-void GVGob::operator delete(void* object, size_t size) noexcept {
-  if (!object) return;
-  const size_t index = sizeClass(size);
-  if (index < kClasses) {
-    kept.Lock();
-    const bool keep = kept.bytes + index * kGrain <= kKeptBytes;
-    if (keep) {
-      auto* room = static_cast<Room*>(object);
-      room->next = kept.first[index];
-      kept.first[index] = room;
-      kept.bytes += index * kGrain;
-    }
-    kept.Unlock();
-    if (keep) return;
-  }
-  free(object);
-}
+void GVGob::operator delete(void* object, size_t size) noexcept { kept.Give(object, size); }
 
 void GVGob::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
 
