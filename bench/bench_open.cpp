@@ -62,17 +62,6 @@ std::wstring Report() {
   return text;
 }
 
-void WriteWide(const std::wstring& path, const std::wstring& text) {
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(), bytes, nullptr, nullptr);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
 std::wstring ReadWide(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return L"";
@@ -101,7 +90,7 @@ Scene& TheScene() {
     s.source = kxsupport::FreshTempPath(L"gvopen", L"report.srd");
     s.dump = kxsupport::FreshTempPath(L"gvopen", L"dump.txt");
     s.described = kxsupport::FreshTempPath(L"gvopen", L"described.txt");
-    WriteWide(s.source, Report());
+    PainterBenchWriteText(s.source, Report());
     const std::wstring settings = kxsupport::FreshTempPath(L"gvopen", L"hook.ini");
     WritePrivateProfileStringW(L"Output", L"Filename", s.dump.c_str(), settings.c_str());
     SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
@@ -120,7 +109,7 @@ bool Describe(Scene& s) {
   if (!report) return false;
   const std::wstring out = PainterBenchDescribe(report);
   GveDestroyObject(report);
-  WriteWide(s.described, out);
+  PainterBenchWriteText(s.described, out);
   return true;
 }
 
