@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <ctime>
 #include <string>
@@ -28,19 +29,42 @@ bool Shown(const WIN32_FIND_DATAW& found, UINT type) {
   return true;
 }
 
-// A line of a listing with what the search found of its entry.
-struct Line {
-  std::wstring text;  // the name, "[NAME]" for a sub-folder
-  DWORD attributes;
-  FILETIME written;
-  unsigned long long size;
+// The lines of a listing with what the search found of each entry. Every text lives in one
+// buffer (no string per line): a file's line is its name, a sub-folder's "[NAME]" followed
+// by its name, each ended by a null.
+struct Listing {
+  struct Line {
+    size_t text;    // "[NAME]" for a sub-folder
+    size_t name;    // the entry's name (the line itself for a file)
+    size_t length;  // the line's length
+    DWORD attributes;
+    FILETIME written;
+    unsigned long long size;
+  };
+  std::vector<wchar_t> chars;
+  std::vector<Line> lines;
+  const wchar_t* Text(const Line& line) const { return chars.data() + line.text; }
+  const wchar_t* Name(const Line& line) const { return chars.data() + line.name; }
 };
 
-void AddLine(const WIN32_FIND_DATAW& found, bool folder, std::vector<Line>* lines) {
-  Line line{folder ? L"[" + std::wstring(found.cFileName) + L"]" : std::wstring(found.cFileName),
-            found.dwFileAttributes, found.ftLastWriteTime,
-            (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
-  lines->push_back(std::move(line));
+void AddLine(const WIN32_FIND_DATAW& found, bool folder, Listing* listing) {
+  std::vector<wchar_t>& chars = listing->chars;
+  const size_t length = wcslen(found.cFileName);
+  Listing::Line line{chars.size(),
+                     chars.size(),
+                     folder ? length + 2 : length,
+                     found.dwFileAttributes,
+                     found.ftLastWriteTime,
+                     (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
+  if (folder) {
+    chars.push_back(L'[');
+    chars.insert(chars.end(), found.cFileName, found.cFileName + length);
+    chars.push_back(L']');
+    chars.push_back(L'\0');
+    line.name = chars.size();
+  }
+  chars.insert(chars.end(), found.cFileName, found.cFileName + length + 1);
+  listing->lines.push_back(line);
 }
 
 // One search of the folder: the basic find data (no short names), fetched in large blocks.
@@ -54,7 +78,7 @@ HANDLE FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW* found) {
 }
 
 // The lines of a listing; false when the folder cannot be read.
-bool ListLines(const wchar_t* pattern, UINT type, std::vector<Line>* lines) {
+bool ListLines(const wchar_t* pattern, UINT type, Listing* listing) {
   if (!pattern || !*pattern || wcslen(pattern) >= MAX_PATH) return false;
   const std::wstring text = pattern;
   const std::wstring folder = FolderOf(text);
@@ -72,8 +96,8 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<Line>* lines) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (!Shown(found, type)) continue;
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) AddLine(found, false, lines);
-      else if (every && (type & DDL_DIRECTORY)) AddLine(found, true, lines);
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) AddLine(found, false, listing);
+      else if (every && (type & DDL_DIRECTORY)) AddLine(found, true, listing);
     } while (FindNextFileW(search, &found));
     FindClose(search);
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_NO_MORE_FILES) {
@@ -86,7 +110,7 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<Line>* lines) {
     search = FindFirst(all, &found);
     if (search != INVALID_HANDLE_VALUE) {
       do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Shown(found, type)) AddLine(found, true, lines);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Shown(found, type)) AddLine(found, true, listing);
       } while (FindNextFileW(search, &found));
       FindClose(search);
     }
@@ -94,35 +118,45 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<Line>* lines) {
   return true;
 }
 
-// The lines in a sorted list box's order: CompareStringW of the user's locale ignoring
-// letter case, through each line's sort key.
-void SortLines(std::vector<Line>* lines) {
-  std::vector<std::pair<std::string, size_t>> keys;
-  keys.reserve(lines->size());
+// The lines' indexes in a sorted list box's order: CompareStringW of the user's locale
+// ignoring letter case, through each line's sort key (the keys kept in one buffer, compared
+// byte by byte as unsigned, the shorter first on a tie; equal keys keep the listing's order).
+std::vector<size_t> SortedOrder(const Listing& listing) {
+  const size_t count = listing.lines.size();
+  std::vector<char> keys;
+  std::vector<std::pair<size_t, size_t>> spans;  // each line's key: start and length in `keys`
+  spans.reserve(count);
+  keys.reserve(count * 32);
   char buffer[1024];
-  for (size_t i = 0; i < lines->size(); ++i) {
-    const std::wstring& line = (*lines)[i].text;
-    const int length = static_cast<int>(line.size());
+  for (const Listing::Line& line : listing.lines) {
+    const wchar_t* text = listing.Text(line);
+    const int length = static_cast<int>(line.length);
+    const size_t start = keys.size();
     // Most keys fit the buffer: one call; a longer one is measured first.
-    int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length,
+    int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text, length,
                             reinterpret_cast<wchar_t*>(buffer), sizeof buffer);
-    std::string key;
     if (size > 0) {
-      key.assign(buffer, static_cast<size_t>(size));
+      keys.insert(keys.end(), buffer, buffer + size);
     } else {
-      size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length, nullptr, 0);
-      key.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+      size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text, length, nullptr, 0);
+      if (size < 0) size = 0;
+      keys.resize(start + static_cast<size_t>(size));
       if (size > 0)
-        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length,
-                     reinterpret_cast<wchar_t*>(&key[0]), size);
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text, length,
+                     reinterpret_cast<wchar_t*>(keys.data() + start), size);
     }
-    keys.emplace_back(std::move(key), i);
+    spans.emplace_back(start, static_cast<size_t>(size));
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Line> sorted;
-  sorted.reserve(lines->size());
-  for (const auto& key : keys) sorted.push_back(std::move((*lines)[key.second]));
-  lines->swap(sorted);
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  const char* base = keys.data();
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto& [startA, lengthA] = spans[a];
+    const auto& [startB, lengthB] = spans[b];
+    const int compared = std::memcmp(base + startA, base + startB, std::min(lengthA, lengthB));
+    return compared < 0 || (compared == 0 && lengthA < lengthB);
+  });
+  return order;
 }
 
 std::wstring EntryKindLetter(const wchar_t* name) {
@@ -145,18 +179,20 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
   try {
     HWND box = GetDlgItem(dialog, listBoxId);
     if (!box) return 0;
-    std::vector<Line> lines;
-    if (!ListLines(pattern, type, &lines)) return 0;
+    Listing listing;
+    if (!ListLines(pattern, type, &listing)) return 0;
+    const std::vector<Listing::Line>& lines = listing.lines;
     SendMessageW(box, LB_RESETCONTENT, 0, 0);
     SendMessageW(box, LB_INITSTORAGE, lines.size(), lines.size() * 32 * sizeof(wchar_t));
     if (GetWindowLongW(box, GWL_STYLE) & LBS_SORT) {
       // A sorted box gets the lines in its own order (the user's locale, letter case
       // ignored), sorted once by their sort keys and appended, not sorted in one by one.
-      SortLines(&lines);
-      for (const Line& line : lines)
-        SendMessageW(box, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line.text.c_str()));
+      for (size_t index : SortedOrder(listing))
+        SendMessageW(box, LB_INSERTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(listing.Text(lines[index])));
     } else {
-      for (const Line& line : lines) SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str()));
+      for (const Listing::Line& line : lines)
+        SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(listing.Text(line)));
     }
     if (staticId) SetDlgItemTextW(dialog, staticId, FolderOf(pattern).c_str());
     return 1;
@@ -167,8 +203,8 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
 
 KCAPI int KcDlgDirHasEntries(HWND, const wchar_t* pattern, UINT type) {
   try {
-    std::vector<Line> lines;
-    return ListLines(pattern, type, &lines) && !lines.empty() ? 1 : 0;
+    Listing listing;
+    return ListLines(pattern, type, &listing) && !listing.lines.empty() ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -176,14 +212,11 @@ KCAPI int KcDlgDirHasEntries(HWND, const wchar_t* pattern, UINT type) {
 
 KCAPI int KcDlgDirListEntries(const wchar_t* pattern, UINT type, KcDirEntryProc proc, void* data) {
   try {
-    std::vector<Line> lines;
-    if (!proc || !ListLines(pattern, type, &lines)) return 0;
-    SortLines(&lines);
-    for (const Line& line : lines) {
-      const bool folder =
-          line.text.size() >= 2 && line.text.front() == L'[' && (line.attributes & FILE_ATTRIBUTE_DIRECTORY);
-      const std::wstring name = folder ? line.text.substr(1, line.text.size() - 2) : line.text;
-      const KcDirEntry entry{line.text.c_str(), name.c_str(), line.attributes, line.written, line.size};
+    Listing listing;
+    if (!proc || !ListLines(pattern, type, &listing)) return 0;
+    for (size_t index : SortedOrder(listing)) {
+      const Listing::Line& line = listing.lines[index];
+      const KcDirEntry entry{listing.Text(line), listing.Name(line), line.attributes, line.written, line.size};
       if (proc(&entry, data)) break;
     }
     return 1;
