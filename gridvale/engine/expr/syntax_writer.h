@@ -46,6 +46,11 @@ int gvBufAppendTextOf(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* ca
 int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capacity, uint32_t* length,
                     wchar_t character);
 
+// Makes room for `characters` more (the buffer is made when missing): a buffer with less
+// room grows to just that, so that a writer that knows about how long its text will be
+// grows the buffer once. Nothing when the buffer cannot grow.
+void gvWriteReserve(GVWriteContext* context, size_t characters);
+
 // Appends through the context.
 void gvWriteText(GVWriteContext* context, const wchar_t* text);
 void gvWriteChar(GVWriteContext* context, wchar_t character);
@@ -71,3 +76,6 @@ wchar_t* gvEscapeSyntaxText(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text);
 // The attribute value (a GVAttrValue) as `name`="escaped kept text" and a blank;
 // nothing for a null value. `name` carries any blank it needs before it.
 void gvWriteAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* name);
+// The same with the name in two parts, `prefix` then `name` ("background." "color").
+void gvWritePrefixedAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* prefix,
+                              const wchar_t* name);

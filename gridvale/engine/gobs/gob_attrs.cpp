@@ -71,11 +71,7 @@ const struct {
 };
 
 void writePrefixed(GVWriteContext* context, const GVExprNode* value, const wchar_t* prefix, const wchar_t* name) {
-  if (!value) return;
-  wchar_t full[96];
-  wcscpy(full, prefix);
-  wcscat(full, name);
-  gvWriteAttribute(context, value, full);
+  gvWritePrefixedAttribute(context, value, prefix, name);
 }
 
 // Kinds whose records carry a font record.

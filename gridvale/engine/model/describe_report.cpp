@@ -231,10 +231,20 @@ int ReportAnswer::ColumnCount() {
 }
 
 int ReportAnswer::Syntax() {
-  wchar_t* text = gvWriteReportSyntax(I(), nullptr);
-  if (!text) return 1;
-  gvDescribeAppend(c_, text);
-  KcPoolFree(I()->pool, text);
+  GVWriteContext written;
+  if (!gvWriteReportSyntaxTo(&written, I(), nullptr)) return 1;
+  if (!written.buffer) return 1;
+  // The source as the first answer, in the pool and sub-pool the answer is made in,
+  // becomes the answer as written rather than a copy of it.
+  const KCSUBPOOL answerSub = c_->instanceAsked ? c_->instanceAsked->subPool : nullptr;
+  if (!c_->answer && c_->pool == written.pool && answerSub == written.sub) {
+    c_->answer = written.buffer;
+    c_->capacity = written.capacity;
+    c_->length = written.length;
+    return 0;
+  }
+  gvDescribeAppend(c_, written.buffer);
+  gvWriteContextFree(&written);
   return 0;
 }
 

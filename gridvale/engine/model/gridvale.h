@@ -229,6 +229,10 @@ class GVGridvale : public GVVisualObject {
   // or a modify that changes the objects or columns it names).
   void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
+  // The length of the source last written for the report (0 before the first), by
+  // which the writer makes its buffer at once the next time.
+  uint32_t WrittenLength() const { return writtenLength_; }
+  void SetWrittenLength(uint32_t length) { writtenLength_ = length; }
 
   // --- the print scale and the paint service's forwarders (model/report_forwarders.cpp) ---
   // Printer over screen resolution while printing, else 1.
@@ -476,6 +480,7 @@ class GVGridvale : public GVVisualObject {
   bool keepNameTables_ = false;
   HDC windowDC_ = nullptr;
   int32_t explicitTabOrder_ = 0;  // some gob carries its own tab sequence
+  uint32_t writtenLength_ = 0;
 
   // --- fields of the grid painter ---
   GVGridPainter* gridPainter_ = nullptr;

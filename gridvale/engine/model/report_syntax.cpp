@@ -333,17 +333,40 @@ void forEachBandGob(GVGridvale* report, Visit visit) {
   }
 }
 
+// Whether the gob list writes the gob's clause (a label-placed record's is not).
+bool writesClause(GVGob* gob) {
+  const GVGobRecord* record = gob->Record();
+  return !(record && (record->flags & GV_GOB_FLAG_LABEL_PLACED));
+}
+
+// Makes the buffer about as large as the whole text while the gob clauses are written:
+// after the first 16 clauses and again after half of them, room for the rest at their
+// average length so far and an eighth more, so that the buffer of a first write grows
+// about once rather than piece by piece (a text written again has its room already).
+class GobClauseSizer {
+ public:
+  GobClauseSizer(GVWriteContext* context, uint32_t count) : context_(context), start_(context->length), count_(count) {}
+  void Written() {
+    ++written_;
+    if ((written_ != 16 && written_ != count_ / 2) || written_ >= count_) return;
+    const size_t rest = static_cast<size_t>(context_->length - start_) / written_ * (count_ - written_);
+    gvWriteReserve(context_, rest + rest / 8 + 4096);
+  }
+
+ private:
+  GVWriteContext* context_;
+  uint32_t start_;
+  uint32_t count_;
+  uint32_t written_ = 0;
+};
+
 void writeGroups(GVWriteContext* context, GVGridvale* report) {
   for (GVGroup* group = report->FirstGroup(); group; group = group->next) group->WriteSyntax(context);
 }
 
-}  // namespace
-
-void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
-  if (!context || !report || !report->Instance()) return;
-  if (!context->instance) context->instance = report->Instance();
+// The whole text of the report behind what the context holds.
+void writeWholeSource(GVWriteContext* context, GVGridvale* report) {
   const GVInstance* instance = context->instance;
-  if (context->buffer) gvWriteChar(context, L'\n');
   gvWriteFormat(context, L"release %d;%s", 17, L"\r\n");
   gvWriteGridvaleClause(context);
   if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) {
@@ -369,17 +392,15 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   writeBandObject(context, report->DetailBand());
   if (report->Table()) report->Table()->WriteSyntax(context);
   writeGroups(context, report);
-  if (report->BackgroundBand()) gvWriteGobList(context, report->BackgroundBand()->FirstGob());
-  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next)
-    gvWriteGobList(context, band->FirstGob());
-  if (report->SummaryBand()) gvWriteGobList(context, report->SummaryBand()->FirstGob());
-  if (report->FooterBand()) gvWriteGobList(context, report->FooterBand()->FirstGob());
-  if (report->DetailBand()) gvWriteGobList(context, report->DetailBand()->FirstGob());
-  if (report->ForegroundBand()) gvWriteGobList(context, report->ForegroundBand()->FirstGob());
-  for (GVGroup* group = report->FirstGroup(); group; group = group->next) {
-    if (group->Header()) gvWriteGobList(context, group->Header()->FirstGob());
-    if (group->Trailer()) gvWriteGobList(context, group->Trailer()->FirstGob());
-  }
+  // The gob clauses, band by band as gvWriteGobList writes them, are most of a source.
+  uint32_t count = 0;
+  forEachBandGob(report, [&](GVGob* gob) { count += writesClause(gob); });
+  GobClauseSizer sizer(context, count);
+  forEachBandGob(report, [&](GVGob* gob) {
+    if (!writesClause(gob)) return;
+    gob->WriteSyntax(context);
+    sizer.Written();
+  });
   if (instance->sparseText) {
     gvWriteText(context, L"sparse(names=\"");
     gvWriteEscaped(context, instance->sparseText);
@@ -391,11 +412,31 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   gvWriteViewport3DSyntax(context);
 }
 
+}  // namespace
+
+void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
+  if (!context || !report || !report->Instance()) return;
+  if (!context->instance) context->instance = report->Instance();
+  if (context->buffer) gvWriteChar(context, L'\n');
+  writeWholeSource(context, report);
+}
+
+bool gvWriteReportSyntaxTo(GVWriteContext* context, GVInstance* instance, GVInstance* printInstance) {
+  if (!context || !instance || !instance->report) return false;
+  gvWriteContextInit(context, instance);
+  context->printInstance = printInstance;
+  GVGridvale* report = instance->report;
+  if (!report->Instance()) return true;
+  // A source written again is about as long as the last one: its buffer is made once
+  // (with some room for a grown report) instead of growing piece by piece.
+  if (const uint32_t last = report->WrittenLength()) gvWriteReserve(context, last + last / 16 + 64);
+  writeWholeSource(context, report);
+  report->SetWrittenLength(context->length);
+  return true;
+}
+
 wchar_t* gvWriteReportSyntax(GVInstance* instance, GVInstance* printInstance) {
-  if (!instance || !instance->report) return nullptr;
   GVWriteContext context;
-  gvWriteContextInit(&context, instance);
-  context.printInstance = printInstance;
-  gvWriteGridvaleSyntax(&context, instance->report);
+  if (!gvWriteReportSyntaxTo(&context, instance, printInstance)) return nullptr;
   return context.buffer;
 }

@@ -11,6 +11,11 @@ struct GVInstance;
 // the instance (the caller frees it); null when the instance has no report object
 // or memory ran out. The second instance, when given, supplies the print settings.
 wchar_t* gvWriteReportSyntax(GVInstance* instance, GVInstance* printInstance);
+// The same into `context`, which it sets up over the instance: the text is the
+// context's buffer (null when nothing could be written), which the caller frees
+// (gvWriteContextFree) or keeps. False, with nothing set up, when the instance has no
+// report object.
+bool gvWriteReportSyntaxTo(GVWriteContext* context, GVInstance* instance, GVInstance* printInstance);
 
 // Per-object writers of this area (the report object, bands and groups reach them
 // through their WriteSyntax slots):

@@ -32,8 +32,17 @@ class SectionText {
     text_ += c;
     return *this;
   }
+  // Decimal digits, as std::to_wstring gives them, without its formatted print.
   SectionText& operator<<(long value) {
-    text_ += std::to_wstring(value);
+    unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    wchar_t digits[12];
+    wchar_t* at = digits + 12;
+    do {
+      *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *--at = L'-';
+    text_.append(at, static_cast<size_t>(digits + 12 - at));
     return *this;
   }
   // "~" before each double quote, backslash and tilde.
@@ -202,11 +211,9 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
     out << L"compute=";
     out.Quoted(gvTableComputeText(&column)) << L' ';
   } else {
-    wchar_t number[32];
     switch (column.type) {
       case GV_COL_CHAR:
-        swprintf(number, 32, L"type=char(%ld) ", static_cast<long>(column.size - 1));
-        out << number;
+        out << L"type=char(" << static_cast<long>(column.size - 1) << L") ";
         break;
       case GV_COL_NUMBER:
         out << L"type=number ";
@@ -228,8 +235,7 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
         out << L"type=blob ";
         break;
       case GV_COL_DECIMAL:
-        swprintf(number, 32, L"type=decimal(%d) ", static_cast<int>(column.decimals));
-        out << number;
+        out << L"type=decimal(" << static_cast<long>(column.decimals) << L") ";
         break;
       case GV_COL_REAL:
         out << L"type=real ";

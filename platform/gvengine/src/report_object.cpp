@@ -2,8 +2,10 @@
 // from source text, slot 16 saves it into a library, slot 15 destroys it, slot 104 checks
 // an expression, slot 111 answers the parsed crosstab definition and slot 0 releases the
 // table; the gvOle exports reach its OLE objects.
+#include <emmintrin.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -85,10 +87,23 @@ IKX_GV_SemanticFunctions* Semantic(GveObject* object) {
   return object->semantic;
 }
 
+// The length of an engine text, eight characters at a time: an answer can be a whole
+// report source. An aligned 16-byte load never reaches into a page the text does not.
+size_t TextLength(const wchar_t* text) {
+  const wchar_t* p = text;
+  for (; reinterpret_cast<uintptr_t>(p) & 15; ++p)
+    if (!*p) return static_cast<size_t>(p - text);
+  const __m128i zero = _mm_setzero_si128();
+  for (;; p += 8) {
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)), zero));
+    if (found) return static_cast<size_t>(p - text) + (static_cast<unsigned>(__builtin_ctz(found)) >> 1);
+  }
+}
+
 // A copy of an engine text, which goes back to the instance's pool.
 wchar_t* Taken(GveObject* object, wchar_t* text) {
   if (!text) return nullptr;
-  const size_t length = wcslen(text);
+  const size_t length = TextLength(text);
   auto* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
   if (copy) wmemcpy(copy, text, length + 1);
   Slots(object->table)->PoolFree(object->table, object->instance, text);
@@ -327,7 +342,7 @@ struct WindowTables {
   // A copy of an engine text of the window's report, which goes back to its pool.
   wchar_t* Taken(HWND window, wchar_t* text) const {
     if (!text) return nullptr;
-    const size_t length = wcslen(text);
+    const size_t length = TextLength(text);
     auto* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
     if (copy) wmemcpy(copy, text, length + 1);
     table->lpVtbl->PoolFreeByWindow(table, window, text);

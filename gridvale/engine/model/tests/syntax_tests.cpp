@@ -1,7 +1,9 @@
 // The syntax compiler and writer: whole report sources compiled into instances,
 // the token readers on their own, and the write -> compile -> write round trip.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "kxcommon/kc_lex.h"
 #include "kxcommon/kc_pool.h"
 #include "model/band_records.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "expr/section_readers.h"
@@ -322,6 +325,101 @@ TEST(SyntaxWriterHelpers, BufferGrowth) {
   EXPECT_EQ(length, 4011u);
   EXPECT_EQ(capacity, 5034u);  // 522 + 4000 + at least 512
   KcPoolFree(pool, buffer);
+  KcPoolDestroy(pool);
+}
+
+TEST(SyntaxWriterHelpers, FormatsAsTheSystemFormats) {
+  // Each form the writers format, and forms they do not, against wsprintfW itself:
+  // numbers at their limits, texts, a null text, other specifications, a trailing
+  // "%" and outputs at and beyond the 1023 characters wsprintfW keeps.
+  KCPOOL pool = KcPoolCreateAlt(0);
+  auto check = [&](const wchar_t* format, auto... values) {
+    wchar_t expected[1024];
+    wsprintfW(expected, format, values...);
+    GVWriteContext context = {};
+    context.pool = pool;
+    gvWriteText(&context, L"<");
+    gvWriteFormat(&context, format, values...);
+    EXPECT_EQ(std::wstring(context.buffer), L"<" + std::wstring(expected)) << format;
+    EXPECT_EQ(context.length, 1 + wcslen(expected)) << format;
+    gvWriteContextFree(&context);
+  };
+  check(L" units=%d timer_interval=%ld processing=%d", 1, 0L, -7);
+  check(L"%d|%d|%d|%d", INT_MIN, INT_MAX, 0, -1);
+  check(L"%ld %ld", LONG_MIN, LONG_MAX);
+  check(L"release %d;%s", 17, L"\r\n");
+  check(L"a=%ls b=%s c", L"wide", L"");
+  check(L"[%s]", static_cast<const wchar_t*>(nullptr));
+  check(L"%5d|%-4d|%x|%u|%%|%c|%hs", 42, 7, 255, 3000000000u, L'q', "narrow");
+  check(L"100%");
+  check(L"no specification at all");
+  const std::wstring nearLimit(1005, L'y'), overLimit(1100, L'z');
+  check(L"%s%d", nearLimit.c_str(), 123456789);
+  check(L"[%s]", overLimit.c_str());
+  check(overLimit.c_str());
+  KcPoolDestroy(pool);
+}
+
+TEST(SyntaxWriterHelpers, PlainNamesFollowTheSystemCharacterClasses) {
+  // The rule spelled with the system's classes, for every character below 0x300 and
+  // some beyond, first, later and last in a name.
+  auto rule = [](const std::wstring& name) {
+    if (name.empty() || !(IsCharAlphaW(name[0]) || name[0] == L'_')) return false;
+    for (wchar_t c : name)
+      if (!(IsCharAlphaNumericW(c) || c == L'_' || c == L'.') || IsCharUpperW(c)) return false;
+    return true;
+  };
+  std::vector<wchar_t> characters;
+  for (wchar_t c = 1; c < 0x300; ++c) characters.push_back(c);
+  for (wchar_t c : {0x391, 0x3B1, 0x416, 0x436, 0x660, 0x4E00, 0xFF10, 0xFF21, 0xFF41}) characters.push_back(c);
+  for (wchar_t c : characters)
+    for (const std::wstring& name : {std::wstring(1, c), L"a" + std::wstring(1, c), std::wstring(1, c) + L"b_1"})
+      EXPECT_EQ(gvSyntaxIsPlainName(name.c_str()), rule(name)) << static_cast<int>(c);
+  EXPECT_FALSE(gvSyntaxIsPlainName(nullptr));
+  EXPECT_FALSE(gvSyntaxIsPlainName(L""));
+  EXPECT_TRUE(gvSyntaxIsPlainName(L"emp_id.x1"));
+  EXPECT_FALSE(gvSyntaxIsPlainName(L"emp Id"));
+}
+
+TEST(SyntaxWriterHelpers, PiecesNamesAndPrefixedAttributes) {
+  KCPOOL pool = KcPoolCreateAlt(0);
+  GVWriteContext context = {};
+  context.pool = pool;
+  // Even an empty piece makes the buffer; a null text or value writes nothing.
+  gvWriteEscaped(&context, L"");
+  ASSERT_NE(context.buffer, nullptr);
+  EXPECT_STREQ(context.buffer, L"");
+  gvWriteEscaped(&context, nullptr);
+  gvWriteQuoted(&context, L"skipped", nullptr);
+  gvWritePrefixedAttribute(&context, nullptr, L"background.", L"color");
+  EXPECT_EQ(context.length, 0u);
+
+  GVAttrValue value = {};
+  value.head.code = GV_ATTR_TEXT;
+  wchar_t text[] = L"5\"~";
+  value.text = text;
+  gvWritePrefixedAttribute(&context, &value.head, L"background.", L"gradient.color");
+  gvWritePrefixedAttribute(&context, &value.head, nullptr, L"color");
+  gvWriteName(&context, L"name", L"plain_1");
+  gvWriteName(&context, L"name", L"Not Plain\"");
+  gvWriteQuoted(&context, nullptr, L"t");
+  gvWriteChar(&context, L'|');
+  gvWriteLineEnd(&context);
+  const std::wstring expected =
+      L"background.gradient.color=\"5~\"~~\" color=\"5~\"~~\" name=plain_1 name=\"Not Plain~\"\" =\"t\" |\r\n";
+  EXPECT_EQ(std::wstring(context.buffer), expected);
+  EXPECT_EQ(context.length, expected.size());
+  EXPECT_LT(context.length, context.capacity);
+
+  // Room made ahead is used as it is; the text stays whole and terminated.
+  gvWriteReserve(&context, 5000);
+  const uint32_t capacity = context.capacity;
+  EXPECT_GE(capacity, context.length + 5001u);
+  const std::wstring many(4990, L'm');
+  gvWriteText(&context, many.c_str());
+  EXPECT_EQ(context.capacity, capacity);
+  EXPECT_EQ(std::wstring(context.buffer), expected + many);
+  gvWriteContextFree(&context);
   KcPoolDestroy(pool);
 }
 
@@ -663,6 +761,45 @@ TEST(SyntaxWriter, ReportClauseAndRoundTrip) {
   compile(text, second);
   ASSERT_NE(second.instance, nullptr) << second.error << L"\n" << text;
   EXPECT_EQ(written(second.instance), text);
+}
+
+TEST(SyntaxWriter, SourceWrittenAgainAndDescribedIsTheSame) {
+  // Enough objects of varying length for the buffer of the first write to be sized
+  // while it is written, then the text written again, described alone, behind and in
+  // front of another answer and twice, and compiled and written once more.
+  std::wstring source = withTable(L"gridvale(units=1 processing=1)\r\nheader(height=40)\r\ndetail(height=100)\r\n");
+  for (int i = 0; i < 70; ++i) {
+    const std::wstring n = std::to_wstring(i);
+    source += L"text(band=" + std::wstring(i % 3 ? L"header" : L"detail") + L" text=\"Label ~\"" + n + L"~\" ~~ " +
+              std::wstring((i * 37) % 211, L'w') + L"\" x=\"" + n + L"\" y=\"2\" height=\"10\" width=\"30\" name=t_" +
+              n + L" background.mode=\"2\" background.color=\"" + n + L"\" background.gradient.color=\"5\")\r\n";
+  }
+  source += L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=a tabsequence=10)\r\n";
+  Compiled c;
+  compile(source, c);
+  ASSERT_NE(c.instance, nullptr) << c.error;
+  const std::wstring first = written(c.instance);
+  ASSERT_GT(first.size(), 15000u);
+  for (const wchar_t* piece : {L"text=\"Label ~\"69~\" ~~ ", L"name=t_69 ", L"background.mode=\"2\" ",
+                               L"background.color=\"69\" background.gradient.color=\"5\" ", L" tabsequence=10 "})
+    EXPECT_NE(first.find(piece), std::wstring::npos) << piece;
+  EXPECT_EQ(written(c.instance), first);
+
+  auto describe = [&](const wchar_t* request) {
+    wchar_t* answer = Get_Describe(c.instance, request);
+    const std::wstring result = answer ? answer : L"(none)";
+    if (answer) KcPoolFree(c.instance->pool, answer);
+    return result;
+  };
+  EXPECT_EQ(describe(L"gridvale.syntax"), first);
+  EXPECT_EQ(describe(L"gridvale.processing gridvale.syntax"), L"1\n" + first);
+  EXPECT_EQ(describe(L"gridvale.syntax gridvale.processing"), first + L"\n1");
+  EXPECT_EQ(describe(L"gridvale.syntax gridvale.syntax"), first + L"\n" + first);
+
+  Compiled again;
+  compile(first, again);
+  ASSERT_NE(again.instance, nullptr) << again.error;
+  EXPECT_EQ(written(again.instance), first);
 }
 
 TEST(SyntaxWriter, LabelReportWritesItsShapeBare) {
