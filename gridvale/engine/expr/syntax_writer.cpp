@@ -189,9 +189,9 @@ wchar_t* putDecimal(wchar_t* out, long value) {
   return putChars(out, at, static_cast<size_t>(digits + 12 - at));
 }
 
-// `format` with the specifications the writers use, %d, %ld, %s and %ls, into `out`
+// `format` with the conversions the writers use, %d, %ld, %s and %ls, into `out`
 // (kFormatSize characters) as wvsprintfW would write it; false, leaving the rest to
-// wvsprintfW, for any other specification, a null text or a longer output.
+// wvsprintfW, for any other conversion, a null text or a longer output.
 bool formatPlain(wchar_t* out, const wchar_t* format, va_list values) {
   wchar_t* const limit = out + kFormatSize - 12;  // room for a number at any point
   for (const wchar_t* p = format; *p; ++p) {
@@ -226,7 +226,7 @@ void gvWriteFormat(GVWriteContext* context, const wchar_t* format, ...) {
   va_list values, again;
   va_start(values, format);
   va_copy(again, values);
-  // The plain specifications are formatted here: wvsprintfW is a system call per
+  // The plain conversions are formatted here: wvsprintfW is a system call per
   // clause, and a source writes hundreds of numbers.
   if (!format || !formatPlain(scratch, format, values)) wvsprintfW(scratch, format, again);
   va_end(again);

@@ -339,34 +339,53 @@ bool writesClause(GVGob* gob) {
   return !(record && (record->flags & GV_GOB_FLAG_LABEL_PLACED));
 }
 
-// Makes the buffer about as large as the whole text while the gob clauses are written:
-// after the first 16 clauses and again after half of them, room for the rest at their
-// average length so far and an eighth more, so that the buffer of a first write grows
-// about once rather than piece by piece (a text written again has its room already).
-class GobClauseSizer {
- public:
-  GobClauseSizer(GVWriteContext* context, uint32_t count) : context_(context), start_(context->length), count_(count) {}
-  void Written() {
-    ++written_;
-    if ((written_ != 16 && written_ != count_ / 2) || written_ >= count_) return;
-    const size_t rest = static_cast<size_t>(context_->length - start_) / written_ * (count_ - written_);
-    gvWriteReserve(context_, rest + rest / 8 + 4096);
-  }
-
- private:
-  GVWriteContext* context_;
-  uint32_t start_;
-  uint32_t count_;
-  uint32_t written_ = 0;
-};
+// Room for the whole text of a report written for the first time, made at once rather
+// than by growing the buffer piece by piece: each kind of gob is counted at the clause
+// length of its first two gobs (written into a scratch text), with an eighth more, and
+// each table column at a column clause's usual length.
+void reserveWholeSource(GVWriteContext* context, GVGridvale* report) {
+  struct Kind {
+    uint16_t kind;
+    uint32_t count;
+    uint32_t sampled;
+    size_t characters;
+  };
+  Kind kinds[24];
+  int used = 0;
+  GVWriteContext scratch;
+  gvWriteContextInit(&scratch, context->instance);
+  scratch.printInstance = context->printInstance;
+  forEachBandGob(report, [&](GVGob* gob) {
+    if (!writesClause(gob)) return;
+    const uint16_t kind = gob->Record() ? gob->Record()->kind : 0xFFFF;
+    int i = 0;
+    while (i < used && kinds[i].kind != kind) ++i;
+    if (i == used && used < 24) kinds[used++] = {kind, 0, 0, 0};
+    Kind& entry = kinds[i < used ? i : used - 1];
+    ++entry.count;
+    if (entry.sampled >= 2) return;
+    scratch.length = 0;
+    gob->WriteSyntax(&scratch);
+    entry.characters += scratch.length;
+    ++entry.sampled;
+  });
+  gvWriteContextFree(&scratch);
+  size_t gobs = 0;
+  for (int i = 0; i < used; ++i) gobs += kinds[i].characters / kinds[i].sampled * kinds[i].count;
+  const GVTableData* data = context->instance->rowData;
+  const size_t columns = data ? static_cast<size_t>(data->ColumnCount()) : 0;
+  gvWriteReserve(context, gobs + gobs / 8 + columns * 128 + 4096);
+}
 
 void writeGroups(GVWriteContext* context, GVGridvale* report) {
   for (GVGroup* group = report->FirstGroup(); group; group = group->next) group->WriteSyntax(context);
 }
 
-// The whole text of the report behind what the context holds.
-void writeWholeSource(GVWriteContext* context, GVGridvale* report) {
+// The whole text of the report behind what the context holds; `sized` when the buffer
+// has its room for it already.
+void writeWholeSource(GVWriteContext* context, GVGridvale* report, bool sized) {
   const GVInstance* instance = context->instance;
+  if (!sized && instance->presentationStyle != GV_PRESENTATION_RICHTEXT) reserveWholeSource(context, report);
   gvWriteFormat(context, L"release %d;%s", 17, L"\r\n");
   gvWriteGridvaleClause(context);
   if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) {
@@ -392,14 +411,9 @@ void writeWholeSource(GVWriteContext* context, GVGridvale* report) {
   writeBandObject(context, report->DetailBand());
   if (report->Table()) report->Table()->WriteSyntax(context);
   writeGroups(context, report);
-  // The gob clauses, band by band as gvWriteGobList writes them, are most of a source.
-  uint32_t count = 0;
-  forEachBandGob(report, [&](GVGob* gob) { count += writesClause(gob); });
-  GobClauseSizer sizer(context, count);
+  // The gob clauses, band by band.
   forEachBandGob(report, [&](GVGob* gob) {
-    if (!writesClause(gob)) return;
-    gob->WriteSyntax(context);
-    sizer.Written();
+    if (writesClause(gob)) gob->WriteSyntax(context);
   });
   if (instance->sparseText) {
     gvWriteText(context, L"sparse(names=\"");
@@ -418,7 +432,7 @@ void gvWriteGridvaleSyntax(GVWriteContext* context, GVGridvale* report) {
   if (!context || !report || !report->Instance()) return;
   if (!context->instance) context->instance = report->Instance();
   if (context->buffer) gvWriteChar(context, L'\n');
-  writeWholeSource(context, report);
+  writeWholeSource(context, report, false);
 }
 
 bool gvWriteReportSyntaxTo(GVWriteContext* context, GVInstance* instance, GVInstance* printInstance) {
@@ -427,10 +441,11 @@ bool gvWriteReportSyntaxTo(GVWriteContext* context, GVInstance* instance, GVInst
   context->printInstance = printInstance;
   GVGridvale* report = instance->report;
   if (!report->Instance()) return true;
-  // A source written again is about as long as the last one: its buffer is made once
-  // (with some room for a grown report) instead of growing piece by piece.
-  if (const uint32_t last = report->WrittenLength()) gvWriteReserve(context, last + last / 16 + 64);
-  writeWholeSource(context, report);
+  // A source written again is about as long as the last one: its buffer is made once,
+  // with some room for a grown report.
+  const uint32_t last = report->WrittenLength();
+  if (last) gvWriteReserve(context, last + last / 16 + 64);
+  writeWholeSource(context, report, last != 0);
   report->SetWrittenLength(context->length);
   return true;
 }

@@ -330,7 +330,7 @@ TEST(SyntaxWriterHelpers, BufferGrowth) {
 
 TEST(SyntaxWriterHelpers, FormatsAsTheSystemFormats) {
   // Each form the writers format, and forms they do not, against wsprintfW itself:
-  // numbers at their limits, texts, a null text, other specifications, a trailing
+  // numbers at their limits, texts, a null text, other conversions, a trailing
   // "%" and outputs at and beyond the 1023 characters wsprintfW keeps.
   KCPOOL pool = KcPoolCreateAlt(0);
   auto check = [&](const wchar_t* format, auto... values) {
@@ -352,7 +352,7 @@ TEST(SyntaxWriterHelpers, FormatsAsTheSystemFormats) {
   check(L"[%s]", static_cast<const wchar_t*>(nullptr));
   check(L"%5d|%-4d|%x|%u|%%|%c|%hs", 42, 7, 255, 3000000000u, L'q', "narrow");
   check(L"100%");
-  check(L"no specification at all");
+  check(L"no conversion at all");
   const std::wstring nearLimit(1005, L'y'), overLimit(1100, L'z');
   check(L"%s%d", nearLimit.c_str(), 123456789);
   check(L"[%s]", overLimit.c_str());
