@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
@@ -51,6 +52,14 @@ bool SameWithoutCase(const wchar_t* a, const wchar_t* b, size_t n = static_cast<
     if (!x) return true;
   }
   return true;
+}
+
+// _wcsicmp(text, L"yes") == 0, an ASCII text folded inline (the run-time's takes a locale
+// lookup a character).
+bool IsYes(const wchar_t* text) {
+  for (const wchar_t* at = text; *at; ++at)
+    if (*at >= 0x80) return _wcsicmp(text, L"yes") == 0;
+  return SameWithoutCase(text, L"yes");
 }
 
 std::vector<std::wstring> SplitTabs(const std::wstring& text) {
@@ -157,6 +166,13 @@ struct LineHead {
   bool quoted;
 };
 
+// The answers (null: none) of the attributes that share one, by attribute number, for one
+// kind and one way a line gives their group (see GveWalk::GroupKey).
+struct DefaultSet {
+  std::vector<const wchar_t*> values;
+  std::vector<unsigned char> known;
+};
+
 struct Item {
   std::wstring engineName;
   bool named = false;
@@ -173,9 +189,12 @@ struct Item {
   // By group number (see GveWalk::groupNumbers): how its line gives the group (see
   // GveWalk::GroupKey; 0 not yet known).
   std::vector<uint32_t> groupKeys;
-  // The heads of the names in its line (see LineHeads), made on first use.
+  // By group number: the set of its kind and the group's key (null: not looked up yet).
+  std::vector<DefaultSet*> groupSets;
+  // The heads of the names in its line that may spell a group's word (see LineHeads), made
+  // on first use and again when a group made after them is looked for.
   std::vector<LineHead> heads;
-  bool headsMade = false;
+  size_t headsGroups = 0;  // the number of groups known when the heads were made
 };
 
 // One request of a batch: not known (asked alone), none, or a text. The text is kept by
@@ -354,29 +373,68 @@ uint32_t HeadHash(const wchar_t* text, size_t length) {
   return hash;
 }
 
-// Every word LineNames finds in the line, of the words HeadWord takes, sorted by their
-// hashes: at each place after a blank or "(", the run of name characters there up to each of
-// its dots ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
-std::vector<LineHead> LineHeads(const std::wstring& line) {
+// The marks of a set of words (each a HeadWord): a bit for each one's hash (hash & 255) and
+// one for its first two characters (their low five bits each).
+struct HeadBits {
+  uint32_t hashes[8] = {};
+  uint32_t starts[32] = {};
+  static size_t Start(wchar_t first, wchar_t second) {
+    return (static_cast<size_t>(first & 31) << 5) | static_cast<size_t>(second & 31);
+  }
+  void Add(const std::wstring& word, uint32_t hash) {
+    hashes[(hash >> 5) & 7] |= 1u << (hash & 31);
+    const size_t start = Start(word[0], word[1]);
+    starts[start >> 5] |= 1u << (start & 31);
+  }
+  bool Has(uint32_t hash) const { return (hashes[(hash >> 5) & 7] >> (hash & 31)) & 1u; }
+  bool Starts(wchar_t first, wchar_t second) const {
+    const size_t start = Start(first, second);
+    return (starts[start >> 5] >> (start & 31)) & 1u;
+  }
+};
+
+// Every word LineNames finds in the line, of the words HeadWord takes, that may be one of
+// WANTED's (its first two characters and its hash marked there), sorted by their hashes: at
+// each place after a blank or "(", the run of name characters there up to each of its dots
+// ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
+std::vector<LineHead> LineHeads(const std::wstring& line, const HeadBits& wanted) {
+  // The ASCII characters the scan stops at: the blanks and "(" (a name may start after one),
+  // '"' and "~".
+  static const auto stops = [] {
+    std::array<bool, 0x80> marks{};
+    for (const wchar_t c : {L' ', L'\t', L'\n', L'\v', L'\f', L'\r', L'(', L'"', L'~'}) marks[c] = true;
+    return marks;
+  }();
   std::vector<LineHead> heads;
-  heads.reserve(line.size() / 8);
+  const wchar_t* text = line.data();
+  const size_t size = line.size();
   bool quoted = false;
-  for (size_t at = 0; at < line.size(); ++at) {
-    const wchar_t c = line[at];
-    if (at > 0 && (Blank(line[at - 1]) || line[at - 1] == L'(')) {
-      uint32_t hash = 2166136261u;
-      size_t end = at;
-      for (; end < line.size() && NameChar(line[end]); ++end) {
-        hash = (hash ^ static_cast<uint32_t>(line[end])) * 16777619u;
-        if (line[end] == L'.')
-          heads.push_back({hash, static_cast<uint32_t>(at), static_cast<uint32_t>(end + 1 - at), quoted});
-      }
-      if (end > at && end < line.size() && line[end] == L'=')
-        heads.push_back({(hash ^ static_cast<uint32_t>(L'=')) * 16777619u, static_cast<uint32_t>(at),
-                         static_cast<uint32_t>(end + 1 - at), quoted});
+  for (size_t at = 0; at < size; ++at) {
+    const wchar_t c = text[at];
+    if (c < 0x80 && !stops[c]) continue;
+    if (c == L'"') {
+      quoted = !quoted;
+      continue;
     }
-    if (quoted && c == L'~') ++at;
-    else if (c == L'"') quoted = !quoted;
+    // Inside a quoted value "~" takes the next character as it is; a name may still start
+    // after that one.
+    if (c == L'~' && (!quoted || ++at >= size)) continue;
+    if (!Blank(text[at]) && text[at] != L'(') continue;
+    // A name may start right after.
+    const size_t start = at + 1;
+    if (start + 1 >= size || !wanted.Starts(text[start], text[start + 1])) continue;
+    uint32_t hash = 2166136261u;
+    size_t end = start;
+    for (; end < size && NameChar(text[end]); ++end) {
+      hash = (hash ^ static_cast<uint32_t>(text[end])) * 16777619u;
+      if (text[end] == L'.' && wanted.Has(hash))
+        heads.push_back({hash, static_cast<uint32_t>(start), static_cast<uint32_t>(end + 1 - start), quoted});
+    }
+    if (end > start && end < size && text[end] == L'=') {
+      const uint32_t full = (hash ^ static_cast<uint32_t>(L'=')) * 16777619u;
+      if (wanted.Has(full))
+        heads.push_back({full, static_cast<uint32_t>(start), static_cast<uint32_t>(end + 1 - start), quoted});
+    }
   }
   std::sort(heads.begin(), heads.end(), [](const LineHead& a, const LineHead& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.start < b.start;
@@ -481,7 +539,29 @@ struct GveWalk {
   std::vector<Item> items;
   std::vector<Band> bands;
   std::deque<std::wstring> texts;  // answers handed out, valid until the walk closes
-  size_t band = 0;                 // the band delivered last, from 1
+  // The engine's answers of batched calls, kept as they came: their lines, each ended by a
+  // zero in place of its line feed, are answers handed out.
+  std::vector<wchar_t*> batchTexts;
+  std::wstring batchRequest;
+  std::vector<std::pair<size_t, size_t>> batchLines;
+  GveWalk() = default;
+  GveWalk(const GveWalk&) = delete;
+  GveWalk& operator=(const GveWalk&) = delete;
+  ~GveWalk() {
+    for (wchar_t* text : batchTexts) GveFreeString(text);
+  }
+  // Keeps an answer of a batched call; null (the answer freed) when it cannot be kept.
+  wchar_t* KeepBatch(wchar_t* text) {
+    if (!text) return nullptr;
+    try {
+      batchTexts.push_back(text);
+    } catch (const std::bad_alloc&) {
+      GveFreeString(text);
+      return nullptr;
+    }
+    return text;
+  }
+  size_t band = 0;  // the band delivered last, from 1
   size_t item = 0;
   bool tree = false;
 
@@ -594,8 +674,9 @@ struct GveWalk {
   // The type and band of each plainly named control, asked for up to 100 controls in one
   // call: a call whose answer cannot be read back line by line (a failure, a quoted or
   // empty line) gives nothing for its controls.
-  void AskTypesAndBands(const std::vector<std::wstring>& names,
-                        std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out);
+  // (*out)[i] gets the type and band of names[i], and (*known)[i] is set, for each one given.
+  void AskTypesAndBands(const std::vector<std::wstring>& names, std::vector<std::pair<std::wstring, std::wstring>>* out,
+                        std::vector<unsigned char>* known);
   // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<const std::wstring*>& attributes,
                const wchar_t** kept);
@@ -612,17 +693,22 @@ struct GveWalk {
   // against the text itself unless it lies in a module's read-only memory (a constant of the
   // caller's), which does not change while the walk lives.
   size_t AttributeId(const wchar_t* attribute) {
-    AddressSlot& slot = idsByAddress[AddressIndex(attribute)];
-    if (slot.address == attribute && (slot.constant || SameText(attributeNames[slot.id]->c_str(), attribute)))
-      return slot.id;
+    const size_t index = AddressIndex(attribute);
+    AddressSlot& first = idsByAddress[index];
+    AddressSlot& second = idsByAddress[(index + 1) & (kAddressSlots - 1)];
+    for (const AddressSlot* slot : {&first, &second})
+      if (slot->address == attribute && (slot->constant || SameText(attributeNames[slot->id]->c_str(), attribute)))
+        return slot->id;
     auto known = attributeIds.find(std::wstring_view(attribute));
     if (known == attributeIds.end()) {
       known = attributeIds.emplace(attribute, attributeNames.size()).first;
       attributeNames.push_back(&known->first);
     }
-    slot.address = attribute;
-    slot.id = known->second;
-    slot.constant = Constant(attribute, known->first.size() + 1);
+    // The address takes the first slot; the one there before moves to the second.
+    if (first.address && first.address != attribute) second = first;
+    first.address = attribute;
+    first.id = known->second;
+    first.constant = Constant(attribute, known->first.size() + 1);
     return known->second;
   }
   // Whether the COUNT characters at TEXT lie in read-only memory of a loaded module. The
@@ -654,17 +740,19 @@ struct GveWalk {
   }
   std::map<std::wstring, size_t, std::less<>> attributeIds;
   std::vector<const std::wstring*> attributeNames;  // by number
-  // The numbers last found by the texts' addresses, one slot per address bucket (a later
-  // address of the bucket takes the slot over).
+  // The numbers last found by the texts' addresses: an address is looked for in the slot of
+  // its bucket and the next one (a later address of the bucket takes the first over, the one
+  // there before moving on to the second).
   struct AddressSlot {
     const wchar_t* address = nullptr;
     size_t id = 0;
     bool constant = false;  // the text at the address is read-only
   };
-  static constexpr size_t kAddressSlots = 1024;
+  static constexpr size_t kAddressSlots = 4096;
   static size_t AddressIndex(const wchar_t* address) {
-    const auto bits = reinterpret_cast<uintptr_t>(address);
-    return ((bits >> 1) ^ (bits >> 11)) & (kAddressSlots - 1);
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+    const auto mixed = static_cast<uint32_t>(bits ^ (bits >> 32)) * 2654435761u;
+    return mixed >> 20;  // the top 12 bits
   }
   std::vector<AddressSlot> idsByAddress = std::vector<AddressSlot>(kAddressSlots);
 
@@ -688,13 +776,16 @@ struct GveWalk {
 
   // Per kind, the attributes asked of its controls so far, and whether each failed last.
   std::map<int, std::vector<std::pair<size_t, bool>>> learned;  // attribute numbers
-  // The answers (null: none) of attributes that share one (SharesDefault), by the kind, the
-  // way the line gives the attribute's group (GroupKey) and the attribute: taken from a
-  // control whose line named nothing of the group, or gave the group in the same words.
-  std::unordered_map<uint64_t, const wchar_t*> shared;
-  static uint64_t SharedSlot(int kind, uint32_t key, size_t id) {
-    return (static_cast<uint64_t>(static_cast<uint16_t>(kind + 1)) << 48) | (static_cast<uint64_t>(key) << 20) |
-           static_cast<uint64_t>(id);
+  // The answers of attributes that share one (SharesDefault), by the kind and the way the
+  // line gives the attribute's group (GroupKey): taken from a control whose line named nothing
+  // of the group, or gave the group in the same words.
+  std::unordered_map<uint64_t, DefaultSet> defaultSets;
+  // The set for the item's kind and KEY of the group, looked up once an item and group.
+  DefaultSet& SetOf(Item& item, size_t group, uint32_t key) {
+    if (group >= item.groupSets.size()) item.groupSets.resize(groupsByWord.size(), nullptr);
+    DefaultSet*& set = item.groupSets[group];
+    if (!set) set = &defaultSets[(static_cast<uint64_t>(static_cast<uint32_t>(item.kind + 1)) << 32) | key];
+    return *set;
   }
   // The numbers of the texts the lines give groups in, from 3.
   std::unordered_map<std::wstring, uint32_t> groupTexts;
@@ -719,6 +810,7 @@ struct GveWalk {
         if (made) {
           const bool head = HeadWord(groupWords[id]);
           groupHeads.push_back({head, head ? HeadHash(groupWords[id].data(), groupWords[id].size()) : 0});
+          if (head) groupBits.Add(groupWords[id], groupHeads.back().hash);
         }
       }
     }
@@ -735,6 +827,7 @@ struct GveWalk {
     uint32_t hash;
   };
   std::vector<GroupHead> groupHeads;
+  HeadBits groupBits;  // the marks of the groups' words
   // How the item's line gives the attribute's group: 1 in no way read here (its answer is
   // the item's own), 2 it names nothing of the group (the kind's default), from 3 the number
   // of the group's text in the line (the same text gives the same answers for one kind). The
@@ -745,14 +838,15 @@ struct GveWalk {
     if (word.empty()) return 1;
     const size_t group = groupNumbers[id];
     if (group >= item.groupKeys.size()) item.groupKeys.resize(groupsByWord.size(), 0);
-    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word, groupHeads[group]);
+    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word, group);
     return item.groupKeys[group];
   }
   // The group's text in the line: every "NAME=VALUE" of the group in line order, each value
   // a quoted text or a plain word, as the source spells it; 1 when some value is neither.
-  uint32_t MakeGroupKey(Item& item, const std::wstring& word, const GroupHead& group) {
+  uint32_t MakeGroupKey(Item& item, const std::wstring& word, size_t number) {
+    const GroupHead& group = groupHeads[number];
     if (!group.head) return LineNames(item.line, word) ? 1 : 2;
-    const LineHead* first = FirstHead(item, word, group.hash);
+    const LineHead* first = FirstHead(item, word, number, group.hash);
     if (!first) return 2;
     const std::wstring& line = item.line;
     // The places and the key are made in buffers the walk keeps: the key is copied only
@@ -796,11 +890,12 @@ struct GveWalk {
     return head.length == word.size() && item.line.compare(head.start, head.length, word) == 0;
   }
   // The first of them, found by the word's HeadHash: LineNames over the item's line for a
-  // HeadWord, through the heads of its names.
-  static const LineHead* FirstHead(Item& item, const std::wstring& word, uint32_t hash) {
-    if (!item.headsMade) {
-      item.heads = LineHeads(item.line);
-      item.headsMade = true;
+  // HeadWord, through the heads of its names. The heads kept are those of the groups known
+  // when they were made: the word of a group made later makes them again.
+  const LineHead* FirstHead(Item& item, const std::wstring& word, size_t number, uint32_t hash) {
+    if (number >= item.headsGroups) {
+      item.heads = LineHeads(item.line, groupBits);
+      item.headsGroups = groupHeads.size();
     }
     auto found = std::lower_bound(item.heads.begin(), item.heads.end(), hash,
                                   [](const LineHead& head, uint32_t h) { return head.hash < h; });
@@ -817,15 +912,22 @@ struct GveWalk {
   bool Default(Item& item, size_t id, const wchar_t** value) {
     const uint32_t key = GroupKey(item, id);
     if (key == 1) return false;
-    auto found = shared.find(SharedSlot(item.kind, key, id));
-    if (found == shared.end()) return false;
-    *value = found->second;
+    const DefaultSet& set = SetOf(item, groupNumbers[id], key);
+    if (id >= set.known.size() || !set.known[id]) return false;
+    *value = set.values[id];
     return true;
   }
   void NoteDefault(Item& item, size_t id, const wchar_t* value) {
     const uint32_t key = GroupKey(item, id);
     if (key == 1) return;
-    shared.try_emplace(SharedSlot(item.kind, key, id), value);
+    DefaultSet& set = SetOf(item, groupNumbers[id], key);
+    if (id >= set.known.size()) {
+      set.known.resize(attributeNames.size(), 0);
+      set.values.resize(attributeNames.size(), nullptr);
+    }
+    if (set.known[id]) return;
+    set.known[id] = 1;
+    set.values[id] = value;
   }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
   // By attribute number: the form of a control's answer (0 not known yet, else the form
@@ -860,8 +962,10 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
                           std::vector<BatchAnswer>* answers, const wchar_t* lead, bool probe) {
   answers->assign(attributes.size(), BatchAnswer{});
   size_t start = 0;
-  std::wstring request;
-  std::vector<std::pair<size_t, size_t>> lines;  // each line's start and length
+  // The request and its answer's lines (each line's start and length) are made in buffers
+  // the walk keeps.
+  std::wstring& request = batchRequest;
+  std::vector<std::pair<size_t, size_t>>& lines = batchLines;
   while (start < attributes.size()) {
     request.assign(name);
     request += L'.';
@@ -873,21 +977,20 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
       request += L'.';
       request += *attributes[i];
     }
-    wchar_t* raw = GveDescribe(report, request.c_str());
-    if (!raw) return;
     // The answer is kept whole: its lines are the answers handed out.
-    texts.emplace_back(raw);
-    GveFreeString(raw);
-    std::wstring& text = texts.back();
-    const bool failed = !text.empty() && text.back() == L'!';
-    if (failed) text.pop_back();
+    wchar_t* text = KeepBatch(GveDescribe(report, request.c_str()));
+    if (!text) return;
+    size_t size = wcslen(text);
+    const bool failed = size && text[size - 1] == L'!';
+    if (failed) text[--size] = L'\0';
     lines.clear();
     for (size_t at = 0;;) {
-      const size_t end = text.find(L'\n', at);
-      lines.emplace_back(at, (end == std::wstring::npos ? text.size() : end) - at);
-      if (end == std::wstring::npos) break;
-      text[end] = L'\0';
-      at = end + 1;
+      const wchar_t* end = static_cast<const wchar_t*>(wmemchr(text + at, L'\n', size - at));
+      const size_t stop = end ? static_cast<size_t>(end - text) : size;
+      lines.emplace_back(at, stop - at);
+      if (!end) break;
+      text[stop] = L'\0';
+      at = stop + 1;
     }
     if (lines[0].second == 0 || text[lines[0].first] == L'"') return;
     const size_t count = attributes.size() - start;
@@ -895,7 +998,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
     size_t next = start;
     bool alone = false;
     for (size_t j = 1; j < lines.size(); ++j, ++next) {
-      const wchar_t* line = text.c_str() + lines[j].first;
+      const wchar_t* line = text + lines[j].first;
       const size_t length = lines[j].second;
       if (length && line[0] == L'"' && !WholeQuoted(line, length)) {
         alone = true;
@@ -935,35 +1038,51 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
 }
 
 void GveWalk::AskTypesAndBands(const std::vector<std::wstring>& names,
-                               std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out) {
-  std::vector<const std::wstring*> plain;
-  for (const std::wstring& name : names)
-    if (PlainWord(name)) plain.push_back(&name);
+                               std::vector<std::pair<std::wstring, std::wstring>>* out,
+                               std::vector<unsigned char>* known) {
+  out->assign(names.size(), {});
+  known->assign(names.size(), 0);
+  std::vector<size_t> plain;  // indexes of the plainly named
+  for (size_t i = 0; i < names.size(); ++i)
+    if (PlainWord(names[i])) plain.push_back(i);
+  std::wstring request;
+  std::vector<std::pair<size_t, size_t>> lines;  // each line's start and length
   for (size_t start = 0; start < plain.size(); start += 100) {
     const size_t end = std::min(plain.size(), start + 100);
-    std::wstring request;
+    request.clear();
     for (size_t i = start; i < end; ++i) {
+      const std::wstring& name = names[plain[i]];
       if (!request.empty()) request += L' ';
-      request += *plain[i] + L".type " + *plain[i] + L".band";
+      request += name;
+      request += L".type ";
+      request += name;
+      request += L".band";
     }
     wchar_t* raw = GveDescribe(report, request.c_str());
     if (!raw) continue;
     const std::wstring text = raw;
     GveFreeString(raw);
-    std::vector<std::wstring> lines;
+    lines.clear();
     for (size_t at = 0;;) {
       const size_t next = text.find(L'\n', at);
-      lines.push_back(text.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at));
+      lines.emplace_back(at, (next == std::wstring::npos ? text.size() : next) - at);
       if (next == std::wstring::npos) break;
       at = next + 1;
     }
     if (lines.size() != 2 * (end - start)) continue;
     bool readable = true;
-    for (const std::wstring& line : lines)
-      readable =
-          readable && !line.empty() && line.front() != L'"' && line != L"!" && line != L"?" && line.back() != L'!';
+    for (const auto& [at, length] : lines) {
+      const wchar_t* line = text.c_str() + at;
+      readable = readable && length && line[0] != L'"' && !(length == 1 && (line[0] == L'!' || line[0] == L'?')) &&
+                 line[length - 1] != L'!';
+    }
     if (!readable) continue;
-    for (size_t i = start; i < end; ++i) (*out)[*plain[i]] = {lines[2 * (i - start)], lines[2 * (i - start) + 1]};
+    for (size_t i = start; i < end; ++i) {
+      const auto& type = lines[2 * (i - start)];
+      const auto& band = lines[2 * (i - start) + 1];
+      (*out)[plain[i]] = {text.substr(type.first, type.second), text.substr(band.first, band.second)};
+      (*known)[plain[i]] = 1;
+    }
   }
 }
 
@@ -1079,8 +1198,11 @@ bool GveWalk::AskColumnsTogether(size_t first, size_t count) {
   }
   for (const auto& [at, length] : lines)
     if (at + length < answer.size()) answer[at + length] = L'\0';
-  std::vector<AnswerForm> forms(std::size(kColumnFields));
-  for (size_t f = 0; f < forms.size(); ++f) forms[f] = FormOfAnswer(std::wstring(L"x.") + kColumnFields[f]);
+  static const std::vector<AnswerForm> forms = [] {
+    std::vector<AnswerForm> made(std::size(kColumnFields));
+    for (size_t f = 0; f < made.size(); ++f) made[f] = FormOfAnswer(std::wstring(L"x.") + kColumnFields[f]);
+    return made;
+  }();
   for (size_t c = 0; c < count; ++c) {
     Column& entry = columns[first + c];
     const std::wstring& head = heads[c];
@@ -1171,7 +1293,7 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   };
   auto flag = [&](size_t field) {
     const wchar_t* value = text(field);
-    return value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0) ? 1 : 0;
+    return value && (IsYes(value) || _wtoi(value) != 0) ? 1 : 0;
   };
   *out = GveWalkColumn{};
   out->number = static_cast<int>(column);
@@ -1220,6 +1342,8 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
       // nothing still to ask.
       std::vector<const std::wstring*> asked;
       std::vector<size_t> where;
+      asked.reserve(list.size());
+      where.reserve(list.size());
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
           if (list[i].second == (pass == 1)) {
@@ -1607,8 +1731,10 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     const std::vector<std::wstring> objects = SplitTabs(answer);
     // The types and bands of many controls in one call each; what that cannot give is
     // asked control by control below.
-    std::map<std::wstring, std::pair<std::wstring, std::wstring>> typesAndBands;
-    if (walk->batching) walk->AskTypesAndBands(objects, &typesAndBands);
+    std::vector<std::pair<std::wstring, std::wstring>> typesAndBands;
+    std::vector<unsigned char> typedAndBanded;
+    if (walk->batching) walk->AskTypesAndBands(objects, &typesAndBands, &typedAndBanded);
+    walk->items.reserve(objects.size());
     // Each band's name lower-cased, and as a group header names it (a tree level's band is
     // "header.N" to its controls).
     std::vector<std::pair<std::wstring, std::wstring>> bandNames;
@@ -1617,7 +1743,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       std::wstring asGroup = lower.rfind(L"tree.level.", 0) == 0 ? L"header." + lower.substr(11) : lower;
       bandNames.emplace_back(std::move(lower), std::move(asGroup));
     }
-    for (const std::wstring& name : objects) {
+    for (size_t object = 0; object < objects.size(); ++object) {
+      const std::wstring& name = objects[object];
       Item item;
       item.engineName = name;
       const std::wstring lowerName = Lower(name);
@@ -1634,9 +1761,9 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       bool typed = false, banded = false;
       // The type and the band in one call where the name lets the request scanner read
       // both; whatever that leaves unread is asked alone.
-      if (auto known = typesAndBands.find(name); known != typesAndBands.end()) {
-        type = known->second.first;
-        band = known->second.second;
+      if (object < typedAndBanded.size() && typedAndBanded[object]) {
+        type = std::move(typesAndBands[object].first);
+        band = std::move(typesAndBands[object].second);
         typed = banded = true;
       } else if (walk->batching && PlainWord(name)) {
         static const std::vector<std::wstring> kTypeAndBand = {L"type", L"band"};

@@ -2707,8 +2707,8 @@ TEST_F(Layout, WebServiceSourceFields) {
 // the defaults, or gives in the same words, from an earlier control of its kind, remembering
 // across walks what each kind is asked: every answer must still be the control's own, as
 // asked alone. Among the controls: lines that repeat another's groups word for word or in
-// another case, a group's words inside a quoted text only, and column controls named as
-// their columns.
+// another case, a group's words inside a quoted text only (also after an escaped quote or
+// blank), and column controls named as their columns.
 TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
   const std::wstring source =
       L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
@@ -2735,6 +2735,8 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
       L"background.color=\"65280\")\r\n"
       L"text(band=header text=\"h\" x=\"210\" y=\"1\" height=\"10\" width=\"20\" name=t_h font.face=\"Courier New\" "
       L"tag=\"x~\"y\" background.mode=\"0\" background.color=\"255\" tooltip.delay.initial=\"250\")\r\n"
+      L"text(band=header text=\"i~\" visible=0 i~ tooltip.tip=1 (border=3\" x=\"240\" y=\"1\" height=\"10\" "
+      L"width=\"20\" name=t_i tooltip.tip=\"own i\" color=\"65535\")\r\n"
       L"column(band=detail id=1 x=\"1\" y=\"2\" height=\"16\" width=\"60\" name=id font.face=\"Arial\" "
       L"tooltip.tip=\"t\" visible=\"1\")\r\n"
       L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"60\" name=amount font.face=\"Arial\" "
@@ -2795,7 +2797,7 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
           }
         }
       }
-    EXPECT_EQ(seen, 12);
+    EXPECT_EQ(seen, 13);
     GveWalkClose(walk);
     GveDestroyObject(report);
   }
