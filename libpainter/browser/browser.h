@@ -18,6 +18,9 @@
 #include "kxlibrary/kxbrowserview.h"
 
 class CUB_Browser;
+class CUB_BrowserItem;
+// The shown items in the order they were shown.
+using UB_ShownList = std::list<CUB_BrowserItem*, UB_BlockAllocator<CUB_BrowserItem*>>;
 
 // The eight URL keys items are compared by: service, path, object, type, target, browse,
 // subitem, text (absent keys stay empty).
@@ -72,6 +75,12 @@ class CUB_BrowserItem {
   CUB_BrowserItem(const CUB_BrowserItem&) = delete;
   CUB_BrowserItem& operator=(const CUB_BrowserItem&) = delete;
 
+  // Nodes live in the kept blocks (UB_TakeBlock).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size) noexcept;
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+
   virtual int Select(int keepScroll) = 0;
   virtual int Deselect() = 0;
   virtual int IsSelected() = 0;
@@ -103,7 +112,7 @@ class CUB_BrowserItem {
   friend class CUB_Browser;
   mutable std::optional<UB_UrlKeys> m_keys;
   std::wstring m_type, m_label;
-  std::list<CUB_BrowserItem*>::iterator m_order;
+  UB_ShownList::iterator m_order;
 };
 
 // A type's filter: the child types shown under items of the type and the label pattern.
@@ -230,7 +239,7 @@ class CUB_Browser : public IUB_Browser, public IKX_PropertySet, public IKX_Subsc
   IUB_ProviderItem* FindItemByKeys(const UB_UrlKeys& keys) const;
   CUB_BrowserItem* BrowserItemOf(IUB_ProviderItem* item) const;
   CUB_BrowserItem* FindBrowserItemByKey(const std::wstring& key, bool byObject) const;
-  const std::list<CUB_BrowserItem*>& ShownItems() const { return m_order; }
+  const UB_ShownList& ShownItems() const { return m_order; }
   void CollectSelectedItems(std::vector<IUB_ProviderItem*>& items) const;
 
   // Publishing: 1 when the host's publisher took the code.
@@ -328,8 +337,11 @@ class CUB_Browser : public IUB_Browser, public IKX_PropertySet, public IKX_Subsc
   friend class CUB_BrowserItem;
   LONG m_references = 1;
   // Each shown item: one of its nodes and how many it has.
-  std::unordered_map<IUB_ProviderItem*, std::pair<CUB_BrowserItem*, int>> m_items;
-  std::list<CUB_BrowserItem*> m_order;
+  std::unordered_map<IUB_ProviderItem*, std::pair<CUB_BrowserItem*, int>, std::hash<IUB_ProviderItem*>,
+                     std::equal_to<IUB_ProviderItem*>,
+                     UB_BlockAllocator<std::pair<IUB_ProviderItem* const, std::pair<CUB_BrowserItem*, int>>>>
+      m_items;
+  UB_ShownList m_order;
   std::map<std::wstring, CUB_ObjectTypeConfiguration> m_loaded, m_runtime;
   std::map<UINT, IUnknown*> m_actions;
   std::map<UINT, ShowRecord> m_shows;

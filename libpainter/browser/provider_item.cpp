@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "item_url.h"
+#include "kxcommon/kc_block_cache.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "sourcecontrol/entry_import.h"
@@ -234,6 +235,30 @@ std::wstring UB_TargetPath(ISyTarget* target) {
   if (path) path->Release();
   return text;
 }
+
+namespace {
+
+// The browsers' kept blocks: up to 4 MB in the process, in classes of 8 bytes up to 512.
+constinit KcBlockCache<8, 64> g_blocks(size_t{4} << 20);
+
+}  // namespace
+
+void* UB_TakeBlock(size_t bytes) noexcept { return g_blocks.Take(bytes); }
+
+void UB_GiveBlock(void* block, size_t bytes) noexcept { g_blocks.Give(block, bytes); }
+
+void* CUB_ProviderItem::operator new(size_t size, const std::nothrow_t&) noexcept { return UB_TakeBlock(size); }
+
+void* CUB_ProviderItem::operator new(size_t size) {
+  void* object = UB_TakeBlock(size);
+  if (!object) throw std::bad_alloc();
+  return object;
+}
+
+void CUB_ProviderItem::operator delete(void* object, size_t size) noexcept { UB_GiveBlock(object, size); }
+
+// A constructor that threw: its block goes back to the heap.
+void CUB_ProviderItem::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
 
 UB_LiveCount::UB_LiveCount(const wchar_t* className) {
   static std::map<std::wstring, long>* counts = new std::map<std::wstring, long>;

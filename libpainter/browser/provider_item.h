@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +19,34 @@
 
 // What kind of thing an item stands for, from its type text.
 enum class ItemKind { Workspace, Target, Library, Object, File, Heading, Other };
+
+// Blocks for the objects the browsers make and drop by the thousand (items, tree nodes and
+// the nodes of their look-up tables): a block given back is kept, by its size, for the next
+// one of that size instead of going back to the heap (whose lock and search cost more than
+// the object's own work), up to a cap on the bytes kept. Every block is a block of the C
+// runtime's heap. UB_GiveBlock takes only blocks UB_TakeBlock gave, with the size asked.
+void* UB_TakeBlock(size_t bytes) noexcept;
+void UB_GiveBlock(void* block, size_t bytes) noexcept;
+
+// A standard allocator over those blocks.
+template <class T>
+struct UB_BlockAllocator {
+  using value_type = T;
+  UB_BlockAllocator() = default;
+  template <class U>
+  UB_BlockAllocator(const UB_BlockAllocator<U>&) noexcept {}
+  T* allocate(size_t count) {
+    if (count > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* block = UB_TakeBlock(count * sizeof(T));
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t count) noexcept { UB_GiveBlock(block, count * sizeof(T)); }
+  template <class U>
+  bool operator==(const UB_BlockAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 
 // A process-wide live count of an item class by its name ("CUB_ProviderItem",
 // "CUB_ObjectItem", "CFP_Folder", ...): a member of each item counts its object for as long
@@ -53,6 +83,12 @@ class CUB_ProviderItem : public IUB_ProviderItem,
 
   // The item behind an interface pointer of this library's items, or null.
   static CUB_ProviderItem* From(IUnknown* item);
+
+  // Items live in the kept blocks (UB_TakeBlock).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size) noexcept;
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
   IUnknown* Host() const { return m_host; }
   const std::wstring& Label() const { return m_label; }
