@@ -96,6 +96,10 @@ class CUB_ProviderItem : public IUB_ProviderItem,
   ItemKind Kind() const;
   // Makes the item a heading (a parents heading lists the item of its "path").
   void MarkHeading() { m_heading = true; }
+  // Whether the item answers "Type" and "Label" with Type() and Label() as this class does
+  // (its class says so: MarkOwnTexts), so that the browsers may read them as they stand.
+  bool AnswersOwnTexts() const { return m_ownTexts; }
+  void MarkOwnTexts() { m_ownTexts = true; }
   // The kind of a derived class whose type text names no landed kind (by default the kind
   // follows the type text: "workspaces", "Targets", "Library", "File", else an object).
   void SetKind(ItemKind kind) { m_kind = kind; }
@@ -194,6 +198,7 @@ class CUB_ProviderItem : public IUB_ProviderItem,
   int32_t m_images[4] = {-1, -1, -1, -1};  // normal, selected, expanded, state
   IUnknown* m_owner = nullptr;
   bool m_heading = false;
+  bool m_ownTexts = false;
   std::optional<ItemKind> m_kind;
   LONG m_references = 1;
   UB_LiveCount m_live{L"CUB_ProviderItem"};

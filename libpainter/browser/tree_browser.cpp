@@ -244,8 +244,11 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
     for (IUnknown* entry : all) {
       bool candidate = true;
       std::wstring entryType;
+      // This library's files and folders give their type and label without being asked.
+      const CUB_ProviderItem* own = CUB_ProviderItem::From(entry);
+      if (own && !own->AnswersOwnTexts()) own = nullptr;
       if (files) {
-        entryType = UB_BrowserPropertyText(entry, L"Type");
+        entryType = own ? own->Type() : UB_BrowserPropertyText(entry, L"Type");
         if (entryType.empty()) {
           result = 0;
           break;
@@ -263,8 +266,8 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       IUB_ProviderItem* shown = nullptr;
       if (FAILED(entry->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&shown))) || !shown) continue;
       // The entry's label and type, read once for the filter and the node.
-      std::wstring label = UB_BrowserPropertyText(shown, L"Label");
-      if (!files) entryType = UB_BrowserPropertyText(shown, L"Type");
+      std::wstring label = own ? own->Label() : UB_BrowserPropertyText(shown, L"Label");
+      if (!files) entryType = own ? own->Type() : UB_BrowserPropertyText(shown, L"Type");
       if (browser->IsItemShown(label, entryType)) {
         CUB_BrowserItem* kept = nullptr;
         if (refresh) {

@@ -221,6 +221,8 @@ int FP_NamespaceListing() { return g_namespaceListing; }
 // ---- Folders.
 
 CFP_Folder::CFP_Folder(IUnknown* host, IKX_PropertySet* url, const FP_FoundEntry* found) : CUB_ObjectItem(host, url) {
+  // The type and label are answered by the base class's property getter.
+  MarkOwnTexts();
   SetKind(ItemKind::Other);
   SetHasChildrenFlag(1);
   SetTypeFromStringId(30428);
@@ -297,6 +299,8 @@ STDMETHODIMP CFP_FolderExpansions::HasChildren(int32_t* value) {
 
 CFP_File::CFP_File(IUnknown* host, IKX_PropertySet* url, int32_t image, const FP_FoundEntry* entry)
     : CUB_ObjectItem(host, url) {
+  // The type and label are answered by the base class's property getter.
+  MarkOwnTexts();
   SetKind(ItemKind::File);
   SetTypeFromStringId(30511);
   if (!UrlBag()) return;
