@@ -58,7 +58,7 @@ int gvDescribeAppend(GVDescribeContext* context, const wchar_t* text) {
 
 int gvDescribeAppendLong(GVDescribeContext* context, long value) {
   wchar_t digits[16];
-  wsprintfW(digits, L"%ld", value);
+  *gvPutDecimal(digits, value) = 0;
   return gvDescribeAppend(context, digits);
 }
 

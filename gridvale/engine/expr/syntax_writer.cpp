@@ -172,12 +172,7 @@ void gvWriteChar(GVWriteContext* context, wchar_t character) {
   finish(context, out);
 }
 
-namespace {
-
-constexpr size_t kFormatSize = 1024;  // wvsprintfW's output, terminator included
-
-// The decimal digits of a signed number, as wsprintfW's %d writes them.
-wchar_t* putDecimal(wchar_t* out, long value) {
+wchar_t* gvPutDecimal(wchar_t* out, long value) {
   unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   wchar_t digits[12];
   wchar_t* at = digits + 12;
@@ -188,6 +183,10 @@ wchar_t* putDecimal(wchar_t* out, long value) {
   if (value < 0) *out++ = L'-';
   return putChars(out, at, static_cast<size_t>(digits + 12 - at));
 }
+
+namespace {
+
+constexpr size_t kFormatSize = 1024;  // wvsprintfW's output, terminator included
 
 // `format` with the conversions the writers use, %d, %ld, %s and %ls, into `out`
 // (kFormatSize characters) as wvsprintfW would write it; false, leaving the rest to
@@ -203,7 +202,7 @@ bool formatPlain(wchar_t* out, const wchar_t* format, va_list values) {
     const bool isLong = p[1] == L'l';
     const wchar_t kind = p[isLong ? 2 : 1];
     if (kind == L'd') {
-      out = putDecimal(out, isLong ? va_arg(values, long) : va_arg(values, int));
+      out = gvPutDecimal(out, isLong ? va_arg(values, long) : va_arg(values, int));
     } else if (kind == L's') {
       const wchar_t* text = va_arg(values, const wchar_t*);
       if (!text) return false;

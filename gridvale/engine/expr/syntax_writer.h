@@ -51,6 +51,10 @@ int gvBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, uint32_t* capa
 // grows the buffer once. Nothing when the buffer cannot grow.
 void gvWriteReserve(GVWriteContext* context, size_t characters);
 
+// Writes the decimal digits of `value` as wsprintfW's %ld writes them (at most 11
+// characters, no terminator) and answers the place after them.
+wchar_t* gvPutDecimal(wchar_t* out, long value);
+
 // Appends through the context.
 void gvWriteText(GVWriteContext* context, const wchar_t* text);
 void gvWriteChar(GVWriteContext* context, wchar_t character);
