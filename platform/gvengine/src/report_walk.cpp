@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -647,13 +648,13 @@ struct GveWalk {
       }
     }
   }
-  std::set<std::wstring> sourceNames;
+  std::unordered_set<std::wstring> sourceNames;
   // A control's line, lower-cased, and where it starts in the source.
   struct SourceLine {
     std::wstring text;
     size_t begin = 0;
   };
-  std::map<std::wstring, SourceLine> sourceLines;  // by lower-case name
+  std::unordered_map<std::wstring, SourceLine> sourceLines;  // by lower-case name
   // The source the names and lines were read from, when the walk's source is a renamed
   // copy of it (else empty: it is `syntax`).
   std::wstring namesSyntax;
@@ -930,6 +931,13 @@ struct GveWalk {
     set.values[id] = value;
   }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
+  // By attribute number: whether it is a BatchedAttribute (0 not known yet, 1 no, 2 yes).
+  std::vector<unsigned char> batched;
+  bool Batched(size_t id) {
+    if (id >= batched.size()) batched.resize(attributeNames.size(), 0);
+    if (!batched[id]) batched[id] = BatchedAttribute(*attributeNames[id]) ? 2 : 1;
+    return batched[id] == 2;
+  }
   // By attribute number: the form of a control's answer (0 not known yet, else the form
   // plus 1). For a control not named "gridvale" the form follows from the attribute alone.
   std::vector<unsigned char> itemForms;
@@ -1331,10 +1339,10 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
     record(id, shared);
     return shared;
   }
-  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(name)) {
+  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && Batched(id)) {
     auto& list = learned[item.kind];
     bool listed = false;
-    for (const auto& entry : list) listed = listed || entry.first == id;
+    for (size_t i = 0; i < list.size() && !listed; ++i) listed = list[i].first == id;
     if (!listed) list.emplace_back(id, false);
     if (!item.fetched) {
       item.fetched = true;
@@ -1560,7 +1568,8 @@ namespace {
 // writes it (each control a line "kind(name=NAME ..."), every later control of a name
 // already used is given a name of its own ("NAME_2", ... that neither the source nor another
 // control uses) in a copy of the source in `syntax`: true when one was renamed.
-bool NameControlsApart(const std::wstring& source, const std::set<std::wstring>& sourceNames, std::wstring* syntax) {
+bool NameControlsApart(const std::wstring& source, const std::unordered_set<std::wstring>& sourceNames,
+                       std::wstring* syntax) {
   static const std::wstring key = L"(name=";
   std::set<std::wstring> seen;
   std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
@@ -1582,7 +1591,7 @@ bool NameControlsApart(const std::wstring& source, const std::set<std::wstring>&
   // The copy is made only when a name repeats: the names in use are the source's and those
   // of every control.
   *syntax = source;
-  std::set<std::wstring> used = sourceNames;
+  std::set<std::wstring> used(sourceNames.begin(), sourceNames.end());
   used.insert(seen.begin(), seen.end());
   // From the back, so that the places before stay where they are.
   for (auto repeat = repeats.rbegin(); repeat != repeats.rend(); ++repeat) {
