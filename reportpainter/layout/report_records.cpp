@@ -3,6 +3,7 @@
 // settings, read from the walk's report attributes.
 #include "layout/report_records.h"
 
+#include <array>
 #include <cwchar>
 #include <iterator>
 #include <string>
@@ -37,12 +38,19 @@ struct WrittenSections {
     auto wordChar = [](wchar_t c) {
       return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' || c == L'_';
     };
+    // The names' lengths, read once: the word before each "(" is compared only with names of
+    // its own length.
+    static const auto lengths = [] {
+      std::array<size_t, std::size(kNames)> made{};
+      for (size_t i = 0; i < made.size(); ++i) made[i] = wcslen(kNames[i]);
+      return made;
+    }();
     for (const wchar_t* at = wcschr(syntax, L'('); at; at = wcschr(at + 1, L'(')) {
       const wchar_t* begin = at;
       while (begin > syntax && wordChar(begin[-1])) --begin;
       const size_t length = static_cast<size_t>(at - begin);
       for (size_t i = 0; i < std::size(kNames); ++i)
-        if (wcslen(kNames[i]) == length && wcsncmp(begin, kNames[i], length) == 0) written[i] = true;
+        if (lengths[i] == length && wcsncmp(begin, kNames[i], length) == 0) written[i] = true;
     }
   }
   // Whether the group may be a kept section: any group that is not a settings section, or
