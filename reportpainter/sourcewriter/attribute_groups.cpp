@@ -65,8 +65,7 @@ namespace {
 // Whether the background is the one loaded, with no colour expression.
 bool BackgroundAsLoaded(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
   if (!record || !record->loadedState.hasBk || record->expressions[1]) return false;
-  GvWrittenState now{};
-  pgvWrittenState(w->painter->canvas, gob, &now);
+  const GvWrittenState& now = pgvWriterState(w, gob);
   const KXDrawBkInfo& was = record->loadedState.bk;
   return now.hasBk && now.bk.mode == was.mode && now.bk.color == was.color;
 }
@@ -80,11 +79,18 @@ bool SameFontSettings(const KXDrawFontInfo& a, const KXDrawFontInfo& b) {
 
 }  // namespace
 
+const GvWrittenState& pgvWriterState(GvSourceWriter* w, KXDrawGob* gob) {
+  if (w->stateGob != gob || !gob) {
+    pgvWrittenState(w->painter->canvas, gob, &w->state);
+    w->stateGob = gob;
+  }
+  return w->state;
+}
+
 void pgvBackgroundWritten(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record, bool* mode, bool* color) {
   *mode = *color = true;
   if (!record || !record->loadedState.hasBk || record->expressions[1]) return;
-  GvWrittenState now{};
-  pgvWrittenState(w->painter->canvas, gob, &now);
+  const GvWrittenState& now = pgvWriterState(w, gob);
   const KXDrawBkInfo& was = record->loadedState.bk;
   const bool changed = !now.hasBk || now.bk.mode != was.mode || now.bk.color != was.color;
   *mode = changed || (record->backgroundGiven & GV_RECORD_BK_MODE);
@@ -238,8 +244,7 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   int32_t given = GV_RECORD_FONT_FACE | GV_RECORD_FONT_HEIGHT | GV_RECORD_FONT_WEIGHT | GV_RECORD_FONT_FAMILY |
                   GV_RECORD_FONT_PITCH | GV_RECORD_FONT_CHARSET;
   if (record && record->loadedState.hasFont) {
-    GvWrittenState now{};
-    pgvWrittenState(canvas, gob, &now);
+    const GvWrittenState& now = pgvWriterState(w, gob);
     if (now.hasFont && SameFontSettings(now.font, record->loadedState.font)) given = record->fontGiven;
   }
   // The face is quoted like every other text.

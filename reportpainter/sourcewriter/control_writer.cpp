@@ -25,15 +25,18 @@ struct Place {
 
 // A kind field as a text attribute with its expression (nothing when it has neither).
 void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
-  pgvWriteTextAttr(w, name, pgvWriterField(w, r, name), expression ? pgvWriterFieldExpression(w, r, name) : nullptr);
+  const wchar_t* given = nullptr;
+  const wchar_t* value = pgvWriterFieldPair(w, r, name, &given);
+  pgvWriteTextAttr(w, name, value, expression ? given : nullptr);
 }
 // A kind field as a numeric attribute: its value (or `fallback`) and expression.
 void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
   pgvWriteLongAttr(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  if (pgvWriterField(w, r, name) || pgvWriterFieldExpression(w, r, name))
-    KindNumber(w, r, name, pgvWriterFieldNumber(w, r, name, 0));
+  const wchar_t* expression = nullptr;
+  const wchar_t* value = pgvWriterFieldPair(w, r, name, &expression);
+  if (value || expression) pgvWriteLongAttr(w, name, value && *value ? _wtoi(value) : 0, expression);
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {

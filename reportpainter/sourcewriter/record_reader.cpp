@@ -65,6 +65,7 @@ void WalkOne(GvSourceWriter* w, KXDrawGob* gob, const GvControlForm& form) {
   const bool layer = visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
                      visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND);
   visit.start = layer || !visit.band ? 0 : kxDrawGetSectionStart(canvas, visit.band);
+  pgvWriterForgetState(w);
   write(w, visit);
 }
 

@@ -1,6 +1,8 @@
 // The writer context and the quoting and attribute forms of the report source.
 #include "sourcewriter/source_writer.h"
 
+#include <emmintrin.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -297,43 +299,68 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
 
 namespace {
 
-// The value's decimal digits ending at `end`: where they start.
-wchar_t* Digits(wchar_t* end, int32_t value) {
-  wchar_t* at = end;
+// The value in decimal (as %ld formats it) written at `at`: where it ends. The digits are
+// counted first and written in place, two at a time, without a scratch copy.
+wchar_t* PutDigits(wchar_t* at, int32_t value) {
+  static constexpr struct Pairs {
+    wchar_t pair[100][2];
+    constexpr Pairs() : pair() {
+      for (int i = 0; i < 100; ++i) {
+        pair[i][0] = static_cast<wchar_t>(L'0' + i / 10);
+        pair[i][1] = static_cast<wchar_t>(L'0' + i % 10);
+      }
+    }
+  } kPairs;
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) *--at = L'-';
-  return at;
+  if (value < 0) *at++ = L'-';
+  if (magnitude < 10) {
+    *at = static_cast<wchar_t>(L'0' + magnitude);
+    return at + 1;
+  }
+  size_t count = 2;
+  for (uint32_t bound = 100; count < 10 && magnitude >= bound; bound *= 10) ++count;
+  wchar_t* const end = at + count;
+  wchar_t* q = end;
+  while (magnitude >= 100) {
+    const uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    q -= 2;
+    q[0] = kPairs.pair[pair][0];
+    q[1] = kPairs.pair[pair][1];
+  }
+  if (magnitude >= 10) {
+    q[-2] = kPairs.pair[magnitude][0];
+    q[-1] = kPairs.pair[magnitude][1];
+  } else {
+    q[-1] = static_cast<wchar_t>(L'0' + magnitude);
+  }
+  return end;
 }
+
+// The most characters PutDigits writes.
+constexpr size_t kDigitsRoom = 11;
 
 }  // namespace
 
 void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
   if (!writer) return;
-  // Numbers are the pieces written most: their digits are made here rather than through
+  // Numbers are the pieces written most: their digits are made in place rather than through
   // the formatter, whose two passes over the format cost more than the whole piece.
-  wchar_t digits[16];
-  wchar_t* start = Digits(digits + 16, value);
-  pgvWriterAppendCount(writer, start, static_cast<size_t>(digits + 16 - start));
+  wchar_t* at = pgvWriterReserve(writer, kDigitsRoom);
+  if (at) pgvWriterCommit(writer, PutDigits(at, value));
 }
 
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
   // name="VALUE" in one piece: the name, the digits and the quotes.
   const size_t nameLength = Length(name);
-  wchar_t digits[16];
-  wchar_t* start = Digits(digits + 16, value);
-  const size_t digitCount = static_cast<size_t>(digits + 16 - start);
   const size_t expressionRoom = expression ? 2 + 2 * Length(expression) : 0;
-  wchar_t* at = pgvWriterReserve(writer, nameLength + digitCount + expressionRoom + 4);
+  wchar_t* at = pgvWriterReserve(writer, nameLength + kDigitsRoom + expressionRoom + 4);
   if (!at) return;
   at = CopyInto(at, name, nameLength);
   *at++ = L'=';
   *at++ = L'"';
-  at = CopyInto(at, start, digitCount);
+  at = PutDigits(at, value);
   if (expression) {
     *at++ = L'~';
     *at++ = L't';
@@ -356,9 +383,7 @@ void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t c
     at = CopyInto(at, a.name, a.length);
     *at++ = L'=';
     *at++ = L'"';
-    wchar_t digits[16];
-    wchar_t* start = Digits(digits + 16, a.value);
-    at = CopyInto(at, start, static_cast<size_t>(digits + 16 - start));
+    at = PutDigits(at, a.value);
     if (a.expression) {
       *at++ = L'~';
       *at++ = L't';
@@ -419,21 +444,32 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   if (!writer || !name) return pgvWriterFieldIndex(kind, name);
   // A slot is remembered by the name's text (in a bucket chosen by its address, since the
   // writers ask with the same literals again and again).
-  const size_t length = Length(name);
-  if (length >= 40) return pgvWriterFieldIndex(kind, name);
   // The address and the kind mixed by a multiplication, whose high bits choose the place.
   static_assert(GV_SOURCE_FIELD_SLOTS == 256, "the place is the high byte of the mix");
   const uint32_t key =
       static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t)) ^ (static_cast<uint32_t>(kind) << 24);
   const size_t bucket = (key * 2654435761u) >> 24;
   GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
-  if (remembered.kind == kind && remembered.name[0] && wmemcmp(remembered.name, name, length + 1) == 0)
-    return remembered.slot;
+  if (remembered.kind == kind && remembered.name[0]) {
+    // The remembered name, its end included, against the asked one in one pass.
+    size_t i = 0;
+    while (remembered.name[i] && remembered.name[i] == name[i]) ++i;
+    if (!remembered.name[i] && !name[i]) return remembered.slot;
+  }
+  const size_t length = Length(name);
+  if (length >= 40) return pgvWriterFieldIndex(kind, name);
   const int slot = pgvWriterFieldIndex(kind, name);
   wmemcpy(remembered.name, name, length + 1);
   remembered.kind = static_cast<int16_t>(kind);
   remembered.slot = static_cast<int16_t>(slot);
   return slot;
+}
+
+const wchar_t* pgvWriterFieldPair(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name,
+                                  const wchar_t** expression) {
+  const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;
+  if (expression) *expression = at < 0 ? nullptr : record->kindExpressions[at];
+  return at < 0 ? nullptr : record->kindValues[at];
 }
 
 const wchar_t* pgvWriterField(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name) {
@@ -469,12 +505,47 @@ const wchar_t* pgvWriterFieldExpression(const GvControlRecord* record, const wch
   return at < 0 ? nullptr : record->kindExpressions[at];
 }
 
+namespace {
+
+// The first place at or after `p` where the text may hold the lowercase ASCII word (in any
+// case), from its first three letters: the end of the text when there is none. The source
+// kept at load is read through whole for every write, eight characters at a time; a place
+// is found where every one of the three characters, with 0x20 added in, is the word's.
+const wchar_t* NextCandidate(const wchar_t* p, const wchar_t* word) {
+  const __m128i bit = _mm_set1_epi16(0x20), zero = _mm_setzero_si128();
+  const __m128i a = _mm_set1_epi16(static_cast<short>(word[0])), b = _mm_set1_epi16(static_cast<short>(word[1])),
+                c = _mm_set1_epi16(static_cast<short>(word[2]));
+  for (;;) {
+    // Eight characters need ten readable: only a block whose end lies on the same 4 KB page
+    // as `p + 10` is read whole, the rest one character at a time.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    if (((at + 20) & 4095) < 20 || (at & 1)) {
+      if (!*p) return p;
+      if ((*p | 0x20) == word[0] && p[1] && (p[1] | 0x20) == word[1] && p[2] && (p[2] | 0x20) == word[2]) return p;
+      ++p;
+      continue;
+    }
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(v0, zero));
+    const int found = _mm_movemask_epi8(_mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(v0, bit), a), _mm_cmpeq_epi16(_mm_or_si128(v1, bit), b)),
+        _mm_cmpeq_epi16(_mm_or_si128(v2, bit), c)));
+    // The first of the text's end and a place found: a place past the end is never taken
+    // (its second and third characters cannot be the end's).
+    if (ends || found) return p + __builtin_ctz(static_cast<unsigned>(ends | found)) / 2;
+    p += 8;
+  }
+}
+
+}  // namespace
+
 bool pgvKeptMayNestReports(const GvSourceWriter* writer) {
   const wchar_t* source = writer && writer->painter ? writer->painter->syntax : nullptr;
   if (!source) return false;
   static const wchar_t kWord[] = L"report";
-  for (const wchar_t* p = source; *p; ++p) {
-    if ((*p | 0x20) != kWord[0]) continue;
+  for (const wchar_t* p = NextCandidate(source, kWord); *p; p = NextCandidate(p + 1, kWord)) {
     size_t i = 1;
     while (kWord[i] && p[i] && (p[i] | 0x20) == kWord[i]) ++i;
     if (!kWord[i]) return true;
@@ -518,8 +589,8 @@ uint32_t NamedSections(const wchar_t* text) {
   static const wchar_t kCommon[] = L"export.";
   constexpr size_t kCommonLength = sizeof kCommon / sizeof kCommon[0] - 1;
   uint32_t named = 0;
-  for (const wchar_t* p = text; p && *p; ++p) {
-    if ((*p | 0x20) != kCommon[0]) continue;
+  if (!text) return 0;
+  for (const wchar_t* p = NextCandidate(text, kCommon); *p; p = NextCandidate(p + 1, kCommon)) {
     size_t i = 1;
     while (i < kCommonLength && p[i] && (p[i] | 0x20) == kCommon[i]) ++i;
     if (i < kCommonLength) continue;

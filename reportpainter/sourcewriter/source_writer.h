@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "layout/control_record.h"
 #include "layout/painter_context.h"
 
 // The release the written source declares.
@@ -48,7 +49,17 @@ typedef struct GvSourceWriter {
     int16_t slot;
     wchar_t name[40];  // empty: nothing remembered
   } fieldSlots[GV_SOURCE_FIELD_SLOTS];
+  // The written state of the control being written (several attribute groups compare with
+  // it), read from the canvas once per control: its gob, or null before it is read.
+  struct KXDrawGob* stateGob;
+  GvWrittenState state;
 } GvSourceWriter;
+
+// The written state of the gob (pgvWrittenState), read from the canvas once for the control
+// being written.
+const GvWrittenState& pgvWriterState(GvSourceWriter* writer, struct KXDrawGob* gob);
+// Forgets the state read: the walk calls it before each control.
+inline void pgvWriterForgetState(GvSourceWriter* writer) { writer->stateGob = nullptr; }
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
@@ -136,6 +147,10 @@ const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, co
 const wchar_t* pgvWriterField(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name);
 const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const struct GvControlRecord* record,
                                         const wchar_t* name);
+// The record's value of a kind field and, in `*expression`, its expression, through one
+// look-up (null for each it lacks).
+const wchar_t* pgvWriterFieldPair(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
+                                  const wchar_t** expression);
 // The kind field's value as a number, or `fallback` when it has none or an empty one.
 int pgvWriterFieldNumber(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
                          int fallback);

@@ -1,10 +1,13 @@
 // The writer context: quoting, the two attribute forms with and without expression, the
-// output's growth and long values.
+// output's growth, long values, numbers and the look for words in the source kept at load.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
@@ -109,6 +112,90 @@ TEST_F(Writer, LongValuesAreWrittenWhole) {
   ASSERT_NE(taken, nullptr);
   EXPECT_EQ(length, static_cast<int>(wcslen(taken)));
   KcPoolFree(pool_, taken);
+}
+
+TEST_F(Writer, NumbersAreWrittenAsTheRuntimeFormatsThem) {
+  std::vector<int32_t> values = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, 8421504, 536870912, 134217752};
+  for (int64_t ten = 1; ten <= 1000000000; ten *= 10)
+    for (int64_t around : {ten - 1, ten, ten + 1}) {
+      values.push_back(static_cast<int32_t>(around));
+      values.push_back(static_cast<int32_t>(-around));
+    }
+  for (const int32_t value : values) {
+    wchar_t expected[32];
+    swprintf(expected, 32, L"%ld", static_cast<long>(value));
+    writer_->length = 0;
+    if (writer_->text) writer_->text[0] = L'\0';
+    pgvWriterAppendLong(writer_, value);
+    EXPECT_EQ(Text(), expected) << value;
+    writer_->length = 0;
+    pgvWriteLongAttr(writer_, L"x", value, nullptr);
+    EXPECT_EQ(Text(), std::wstring(L"x=\"") + expected + L"\" ") << value;
+    // A run of attributes, the last with an expression.
+    writer_->length = 0;
+    const GvLongAttr run[] = {{L"a", 1, value, nullptr}, {L"bb", 2, value, L"e\"1"}};
+    pgvWriteLongAttrs(writer_, run, 2);
+    EXPECT_EQ(Text(), std::wstring(L"a=\"") + expected + L"\" bb=\"" + expected + L"~te~\"1\" ") << value;
+    EXPECT_EQ(writer_->length, static_cast<int32_t>(Text().size()));
+  }
+}
+
+TEST_F(Writer, KeptSourceNamesANestedReportOnlyWithTheWord) {
+  EXPECT_FALSE(pgvKeptMayNestReports(writer_));
+  struct Case {
+    const wchar_t* text;
+    bool names;
+  } cases[] = {
+      {L"", false},
+      {L"r", false},
+      {L"rep", false},
+      {L"repor", false},
+      {L"report", true},
+      {L"REPORT", true},
+      {L"xxRePoRt(", true},
+      {L"rreport", true},
+      {L"repreport", true},
+      {L"re port", false},
+      {L"reportx", true},
+      {L"rep\x0152ort", false},
+      {L"r\x0145port", false},
+      {L"text(band=detail)", false},
+  };
+  std::wstring text;
+  for (const Case& c : cases) {
+    // The text at every offset behind a filler of near misses, and before one.
+    for (size_t before = 0; before < 20; ++before) {
+      text = std::wstring(before, L'r').substr(0, before / 2) + std::wstring(before - before / 2, L'e') + c.text;
+      for (const std::wstring& candidate : {text, text + L"rEp re", text + L"reporT"}) {
+        painter_.syntax = const_cast<wchar_t*>(candidate.c_str());
+        const bool expected = c.names || candidate.find(L"reporT") != std::wstring::npos;
+        EXPECT_EQ(pgvKeptMayNestReports(writer_), expected) << candidate;
+      }
+    }
+  }
+  // A kept source that ends where its memory ends is read no further, wherever the word lies.
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const size_t page = system.dwPageSize;
+  auto* pages = static_cast<wchar_t*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(pages, nullptr);
+  DWORD was = 0;
+  ASSERT_TRUE(VirtualProtect(reinterpret_cast<char*>(pages) + page, page, PAGE_NOACCESS, &was));
+  const size_t chars = page / sizeof(wchar_t);
+  for (size_t length = 0; length < 24; ++length)
+    for (const bool named : {false, true}) {
+      wchar_t* start = pages + chars - 1 - length;
+      for (size_t i = 0; i < length; ++i) start[i] = L'e';
+      if (named && length >= 6) wmemcpy(start + length - 6, L"Report", 6);
+      start[length] = L'\0';
+      painter_.syntax = start;
+      EXPECT_EQ(pgvKeptMayNestReports(writer_), named && length >= 6) << length;
+      // The export sections are looked for the same way: a source naming none gives none.
+      writer_->keptSectionsScanned = 0;
+      EXPECT_EQ(pgvKeptSection(writer_, L"export.xml("), L"") << length;
+    }
+  painter_.syntax = nullptr;
+  VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 }  // namespace
