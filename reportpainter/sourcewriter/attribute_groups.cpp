@@ -87,6 +87,16 @@ const GvWrittenState& pgvWriterState(GvSourceWriter* w, KXDrawGob* gob) {
   return w->state;
 }
 
+namespace {
+
+// The written state read for the control being written when it is the gob's own (not a
+// group's member's): what the gob's font and background calls would give again; else null.
+const GvWrittenState* StateRead(GvSourceWriter* w, KXDrawGob* gob) {
+  return gob && w->stateGob == gob && gob->kind != KXDRAW_GROUP ? &w->state : nullptr;
+}
+
+}  // namespace
+
 void pgvBackgroundWritten(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record, bool* mode, bool* color) {
   *mode = *color = true;
   if (!record || !record->loadedState.hasBk || record->expressions[1]) return;
@@ -105,13 +115,17 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   kxDrawGetGobBackground(canvas, gob, &b);
   KXDrawBkInfo bk{};
   int mode = 0;
-  KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob);
-  const bool hasBk = attribute != nullptr;
-  if (attribute) {
+  bool hasBk = false;
+  if (const GvWrittenState* state = StateRead(w, gob)) {
+    // The written state just read holds the same shared attribute.
+    hasBk = state->hasBk != 0;
+    if (hasBk) bk = state->bk;
+  } else if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+    hasBk = true;
     kxDrawGetBk(canvas, attribute, &bk);
-    // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0.
-    mode = bk.mode == 1 ? 1 : 0;
   }
+  // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0.
+  if (hasBk) mode = bk.mode == 1 ? 1 : 0;
   const wchar_t* colorExpression = record ? record->expressions[1] : nullptr;
   if (writeMode) {
     pgvWriterAppend(w, L" background.mode=\"");
@@ -236,13 +250,20 @@ void pgvWritePen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* recor
 
 void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
   HWND canvas = w->painter->canvas;
-  KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
   KXDrawFontInfo font{};
-  if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
-    return;
   // A font as loaded keeps to the parts the report gives; a changed one is written whole.
   int32_t given = GV_RECORD_FONT_FACE | GV_RECORD_FONT_HEIGHT | GV_RECORD_FONT_WEIGHT | GV_RECORD_FONT_FAMILY |
                   GV_RECORD_FONT_PITCH | GV_RECORD_FONT_CHARSET;
+  if (record && record->loadedState.hasFont) pgvWriterState(w, gob);
+  if (const GvWrittenState* state = StateRead(w, gob)) {
+    // The written state holds the gob's font as the canvas gives it.
+    if (!state->hasFont) return;
+    font = state->font;
+  } else {
+    KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
+    if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
+      return;
+  }
   if (record && record->loadedState.hasFont) {
     const GvWrittenState& now = pgvWriterState(w, gob);
     if (now.hasFont && SameFontSettings(now.font, record->loadedState.font)) given = record->fontGiven;

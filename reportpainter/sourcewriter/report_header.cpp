@@ -216,8 +216,10 @@ void pgvBandName(GvSourceWriter* w, KXDrawBand* band, wchar_t* out, size_t capac
       if (record && record->name && record->name[0]) name = record->name;
     }
   }
-  wcsncpy(out, name, capacity - 1);
-  out[capacity - 1] = L'\0';
+  // Copied up to its end (a band's name is written once per control: no padding after it).
+  size_t i = 0;
+  for (; i + 1 < capacity && name[i]; ++i) out[i] = name[i];
+  out[i] = L'\0';
 }
 
 int pgvWriteReportHeader(GvSourceWriter* w) {

@@ -95,7 +95,7 @@ inline size_t Length(const wchar_t* text) {
 
 // The pieces are mostly a few characters long: copied in place rather than through a call.
 inline wchar_t* CopyInto(wchar_t* at, const wchar_t* piece, size_t count) {
-  if (count > 32) return wmemcpy(at, piece, count) + count;
+  if (count > 64) return wmemcpy(at, piece, count) + count;
   for (size_t i = 0; i < count; ++i) at[i] = piece[i];
   return at + count;
 }
