@@ -54,10 +54,13 @@ void Accessibility(GvSourceWriter* w, const GvControlRecord* r) {
   if (role) pgvWriterFormat(w, L"accessiblerole=%ld ", static_cast<long>(role));
 }
 
-void TabSequence(GvSourceWriter* w, HWND canvas, KXDrawGob* gob, const GvControlRecord* r) {
-  int tab = kxDrawGetTabOrder(canvas, gob);
+// " tabsequence=N " of the canvas's tab order (the record's when the canvas has none).
+void TabSequenceOf(GvSourceWriter* w, int tab, const GvControlRecord* r) {
   if (tab < 0) tab = r->tabSequence;
   if (tab != 0 && tab != 32766) pgvWriterFormat(w, L" tabsequence=%d ", tab);
+}
+void TabSequence(GvSourceWriter* w, HWND canvas, KXDrawGob* gob, const GvControlRecord* r) {
+  TabSequenceOf(w, kxDrawGetTabOrder(canvas, gob), r);
 }
 
 // "enabled" only for a disabled control or one with an expression.
@@ -107,17 +110,31 @@ int32_t Accent(HWND canvas, KXDrawGob* gob) {
   return accent < 0 ? 0 : accent;
 }
 
+// The written state of a gob (not a group) when its section reads it anyway (its font or
+// background is compared with the loaded one), or null: it holds the gob's tab order and
+// text colour as the canvas gives them, and a text's alignment and accent.
+const GvWrittenState* StateOf(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  if (gob->kind == KXDRAW_GROUP) return nullptr;
+  const GvWrittenState& was = r->loadedState;
+  if (!was.hasFont && !(was.hasBk && !r->expressions[1])) return nullptr;
+  return &pgvWriterState(w, gob);
+}
+const GvWrittenState* TextState(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  return gob->kind == KXDRAW_TEXT ? StateOf(w, gob, r) : nullptr;
+}
+
 void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  Head(w, L"text", place, kxDrawGetTextAlign(canvas, gob));
+  const GvWrittenState* state = TextState(w, gob, r);
+  Head(w, L"text", place, state ? state->alignment : kxDrawGetTextAlign(canvas, gob));
   // A text control always carries its text, empty when the canvas shows none.
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
-  TabSequence(w, canvas, gob, r);
+  TabSequenceOf(w, state ? state->tabOrder : kxDrawGetTabOrder(canvas, gob), r);
   Enabled(w, r, 0x40);
   Focus(w, r);
-  Border(w, r, Accent(canvas, gob));
-  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Border(w, r, state ? (state->border < 0 ? 0 : state->border) : Accent(canvas, gob));
+  Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(canvas, gob), place);
   Html(w, r, true);
   pgvWriteCommonAttrs(w, r);
@@ -300,10 +317,11 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   pgvWriterAppend(w, L"expression=\"");
   pgvWriterAppendEscaped(w, r->source ? r->source : L"");
   pgvWriterAppend(w, L"\" ");
-  TabSequence(w, canvas, gob, r);
+  const GvWrittenState* state = StateOf(w, gob, r);
+  TabSequenceOf(w, state ? state->tabOrder : kxDrawGetTabOrder(canvas, gob), r);
   Enabled(w, r, 0x40);
   Border(w, r, r->borderValue);
-  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(canvas, gob), place);
   KindText(w, r, L"format");
   Html(w, r, true);
