@@ -449,16 +449,21 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   const uint32_t key =
       static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t)) ^ (static_cast<uint32_t>(kind) << 24);
   const size_t bucket = (key * 2654435761u) >> 24;
-  GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
-  if (remembered.kind == kind && remembered.name[0]) {
+  // The place and the next one: two names whose places meet both stay remembered.
+  GvSourceWriter::GvFieldSlot* const places[2] = {&writer->fieldSlots[bucket],
+                                                  &writer->fieldSlots[(bucket + 1) % GV_SOURCE_FIELD_SLOTS]};
+  for (GvSourceWriter::GvFieldSlot* place : places) {
+    if (place->kind != kind || !place->name[0]) continue;
     // The remembered name, its end included, against the asked one in one pass.
     size_t i = 0;
-    while (remembered.name[i] && remembered.name[i] == name[i]) ++i;
-    if (!remembered.name[i] && !name[i]) return remembered.slot;
+    while (place->name[i] && place->name[i] == name[i]) ++i;
+    if (!place->name[i] && !name[i]) return place->slot;
   }
   const size_t length = Length(name);
   if (length >= 40) return pgvWriterFieldIndex(kind, name);
   const int slot = pgvWriterFieldIndex(kind, name);
+  // An empty place of the two takes the name, else the first.
+  GvSourceWriter::GvFieldSlot& remembered = !places[0]->name[0] || places[1]->name[0] ? *places[0] : *places[1];
   wmemcpy(remembered.name, name, length + 1);
   remembered.kind = static_cast<int16_t>(kind);
   remembered.slot = static_cast<int16_t>(slot);
