@@ -34,15 +34,8 @@ class SectionText {
   }
   // Decimal digits, as std::to_wstring gives them, without its formatted print.
   SectionText& operator<<(long value) {
-    unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     wchar_t digits[12];
-    wchar_t* at = digits + 12;
-    do {
-      *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) *--at = L'-';
-    text_.append(at, static_cast<size_t>(digits + 12 - at));
+    text_.append(digits, static_cast<size_t>(gvPutDecimal(digits, value) - digits));
     return *this;
   }
   // "~" before each double quote, backslash and tilde.
