@@ -267,19 +267,6 @@ CUB_BrowserItem::CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item, s
   m_browser->RegisterItem(this);
 }
 
-void* CUB_BrowserItem::operator new(size_t size, const std::nothrow_t&) noexcept { return UB_TakeBlock(size); }
-
-void* CUB_BrowserItem::operator new(size_t size) {
-  void* object = UB_TakeBlock(size);
-  if (!object) throw std::bad_alloc();
-  return object;
-}
-
-void CUB_BrowserItem::operator delete(void* object, size_t size) noexcept { UB_GiveBlock(object, size); }
-
-// A constructor that threw: its block goes back to the heap.
-void CUB_BrowserItem::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
-
 CUB_BrowserItem::~CUB_BrowserItem() {
   m_browser->UnregisterItem(this);
   m_item->Release();

@@ -66,7 +66,7 @@ int UB_TypeRank(const std::wstring& type);
 
 // One shown item: the browser (no reference) and the item (one reference). Constructing
 // registers it with the browser, destroying unregisters it.
-class CUB_BrowserItem {
+class CUB_BrowserItem : public UB_KeptBlocks {
  public:
   CUB_BrowserItem(CUB_Browser* browser, IUB_ProviderItem* item);
   // The item's "Type" and "Label" as the caller read them already.
@@ -74,12 +74,6 @@ class CUB_BrowserItem {
   virtual ~CUB_BrowserItem();
   CUB_BrowserItem(const CUB_BrowserItem&) = delete;
   CUB_BrowserItem& operator=(const CUB_BrowserItem&) = delete;
-
-  // Nodes live in the kept blocks (UB_TakeBlock).
-  static void* operator new(size_t size);
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* object, size_t size) noexcept;
-  static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
   virtual int Select(int keepScroll) = 0;
   virtual int Deselect() = 0;

@@ -247,18 +247,18 @@ void* UB_TakeBlock(size_t bytes) noexcept { return g_blocks.Take(bytes); }
 
 void UB_GiveBlock(void* block, size_t bytes) noexcept { g_blocks.Give(block, bytes); }
 
-void* CUB_ProviderItem::operator new(size_t size, const std::nothrow_t&) noexcept { return UB_TakeBlock(size); }
+void* UB_KeptBlocks::operator new(size_t size, const std::nothrow_t&) noexcept { return UB_TakeBlock(size); }
 
-void* CUB_ProviderItem::operator new(size_t size) {
+void* UB_KeptBlocks::operator new(size_t size) {
   void* object = UB_TakeBlock(size);
   if (!object) throw std::bad_alloc();
   return object;
 }
 
-void CUB_ProviderItem::operator delete(void* object, size_t size) noexcept { UB_GiveBlock(object, size); }
+void UB_KeptBlocks::operator delete(void* object, size_t size) noexcept { UB_GiveBlock(object, size); }
 
 // A constructor that threw: its block goes back to the heap.
-void CUB_ProviderItem::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
+void UB_KeptBlocks::operator delete(void* object, const std::nothrow_t&) noexcept { free(object); }
 
 UB_LiveCount::UB_LiveCount(const wchar_t* className) {
   static std::map<std::wstring, long>* counts = new std::map<std::wstring, long>;

@@ -48,6 +48,16 @@ struct UB_BlockAllocator {
   }
 };
 
+// A base that places its class's objects in those blocks (the sized delete gives each block
+// back with the size of the object that was made in it).
+struct UB_KeptBlocks {
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size) noexcept;
+  // A constructor that threw: its block goes back to the heap.
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+};
+
 // A process-wide live count of an item class by its name ("CUB_ProviderItem",
 // "CUB_ObjectItem", "CFP_Folder", ...): a member of each item counts its object for as long
 // as it lives. First() is true for the object that raised the count from 0 to 1 (the class
@@ -73,7 +83,8 @@ std::vector<std::pair<std::wstring, long>> UB_LiveCounts();
 class CUB_ProviderItem : public IUB_ProviderItem,
                          public IKX_PropertySet,
                          public IKX_IdleRequest,
-                         public IKX_LibraryPainterItem {
+                         public IKX_LibraryPainterItem,
+                         public UB_KeptBlocks {
  public:
   CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type);
   // Label, type and version " ", no size, attributes, dates or plug-in URL, no children, no
@@ -83,12 +94,6 @@ class CUB_ProviderItem : public IUB_ProviderItem,
 
   // The item behind an interface pointer of this library's items, or null.
   static CUB_ProviderItem* From(IUnknown* item);
-
-  // Items live in the kept blocks (UB_TakeBlock).
-  static void* operator new(size_t size);
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* object, size_t size) noexcept;
-  static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
   IUnknown* Host() const { return m_host; }
   const std::wstring& Label() const { return m_label; }
