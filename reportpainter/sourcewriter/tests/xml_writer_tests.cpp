@@ -132,6 +132,58 @@ TEST_F(XmlWriter, ValueElementsWithAndWithoutExpression) {
   }
 }
 
+TEST_F(XmlWriter, FormattedLinesAreWrittenAsTheRuntimeFormatsThem) {
+  // Every conversion a line takes (and one the writer hands to the runtime), each number
+  // from INT_MIN to INT_MAX through the powers of ten, a null text.
+  const int32_t numbers[] = {0, 1, -1, 9, 10, -10, 99, 100, 65535, 1000000, 16777215, -16777216, INT32_MAX, INT32_MIN};
+  const wchar_t* formats[] = {L"<n>%d</n>\n",       L"<n>%ld</n>\n", L"<n>%u</n>\n", L"<n>%lu</n>\n",
+                              L"<%ls>%d%%</%ls>\n", L"<n>%5d</n>\n", L"<n>%x</n>\n"};
+  for (const wchar_t* format : formats) {
+    for (const int32_t number : numbers) {
+      Fresh(2);
+      wchar_t expected[128];
+      const bool named = format[1] == L'%';
+      if (named) {
+        pgvXmlFormat(writer_, format, L"name", number, L"name");
+        swprintf(expected, 128, format, L"name", number, L"name");
+      } else {
+        pgvXmlFormat(writer_, format, number);
+        swprintf(expected, 128, format, number);
+      }
+      EXPECT_EQ(Text(), std::wstring(L"\t\t") + expected) << format << L" " << number;
+    }
+  }
+  Fresh();
+  pgvXmlFormat(writer_, L"<%ls/>\n", static_cast<const wchar_t*>(nullptr));
+  pgvXmlFormat(writer_, L"<plain/>\n");
+  EXPECT_EQ(Text(), L"\t<(null)/>\n\t<plain/>\n");
+}
+
+TEST_F(XmlWriter, ElementsEscapeTheirTextsAsTheEscaperDoes) {
+  // Each special character, lone and paired surrogates at either end, the non-characters and
+  // the edges of the plain ranges; a long text that makes the output grow.
+  const std::wstring texts[] = {L"&'><\"\t\n\r=?",
+                                std::wstring(L"\xDC00"
+                                             L"a\xD800"),
+                                std::wstring(L"\xD83D\xDE00\xD7FF\xE000\xFFFD\xFFFE\xFFFF\x1F \x7F"),
+                                std::wstring(L"\x01\x1F", 2) + L"@", std::wstring(20000, L'"') + L"end"};
+  for (const std::wstring& text : texts) {
+    wchar_t* escaped = pgvXmlEscape(writer_, text.c_str());
+    ASSERT_NE(escaped, nullptr);
+    const std::wstring e = escaped;
+    KcPoolFree(pool_, escaped);
+    Fresh();
+    pgvXmlEscaped(writer_, L"a", text.c_str());
+    pgvXmlTextElement(writer_, L"b", text.c_str(), text.c_str());
+    pgvXmlLongElement(writer_, L"c", 7, text.c_str());
+    pgvXmlOpen(writer_, L"d", L"name", text.c_str());
+    pgvXmlYesNo(writer_, L"e", 1);
+    pgvXmlClose(writer_, L"d");
+    EXPECT_EQ(Text(), L"\t<a>" + e + L"</a>\n\t<b expression=\"" + e + L"\">" + e + L"</b>\n\t<c expression=\"" + e +
+                          L"\">7</c>\n\t<d name=\"" + e + L"\">\n\t\t<e>yes</e>\n\t</d>\n");
+  }
+}
+
 TEST_F(XmlWriter, TableElement) {
   GvDataDefinition data{};
   data.rowsInMemory = 1;

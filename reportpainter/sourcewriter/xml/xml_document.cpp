@@ -66,6 +66,162 @@ int WriteDocument(const wchar_t* path, const wchar_t* text) {
   return ok ? 1 : 0;
 }
 
+// The room one escaped character can take ("&quot;", "&apos;").
+constexpr size_t kEscapedRoom = 6;
+// The room of a number's digits and sign.
+constexpr size_t kDigitsRoom = 12;
+
+// The length of a name or a value: mostly a few characters, measured here quicker than
+// through the C runtime.
+inline size_t Length(const wchar_t* text) {
+  const wchar_t* end = text;
+  while (*end) ++end;
+  return static_cast<size_t>(end - text);
+}
+
+inline wchar_t* Put(wchar_t* at, const wchar_t* piece, size_t count) {
+  if (count > 64) return wmemcpy(at, piece, count) + count;
+  for (size_t i = 0; i < count; ++i) at[i] = piece[i];
+  return at + count;
+}
+
+inline wchar_t* PutTabs(wchar_t* at, int level) {
+  const int count = level < 1 ? 0 : level > GV_XML_MAX_TABS ? GV_XML_MAX_TABS : level;
+  for (int i = 0; i < count; ++i) *at++ = L'\t';
+  return at;
+}
+
+inline wchar_t* PutUnsigned(wchar_t* at, uint32_t value) {
+  wchar_t digits[kDigitsRoom];
+  wchar_t* end = digits + kDigitsRoom;
+  wchar_t* start = end;
+  do {
+    *--start = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value);
+  return Put(at, start, static_cast<size_t>(end - start));
+}
+
+// The value as %d and %ld write it.
+inline wchar_t* PutSigned(wchar_t* at, int32_t value) {
+  if (value < 0) {
+    *at++ = L'-';
+    return PutUnsigned(at, 0u - static_cast<uint32_t>(value));
+  }
+  return PutUnsigned(at, static_cast<uint32_t>(value));
+}
+
+// The characters every text holds nearly only: written as they are.
+inline bool Plain(wchar_t c) { return (c > L'>' && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE); }
+
+// Writes the `count` characters of the text at `at` as pgvXmlEscape does: the end of what it
+// wrote (at most kEscapedRoom characters each).
+wchar_t* EscapeInto(wchar_t* at, const wchar_t* text, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const wchar_t c = text[i];
+    if (Plain(c)) {
+      *at++ = c;
+    } else if (const wchar_t* entity = Replacement(text, i)) {
+      while (*entity) *at++ = *entity++;
+    } else {
+      *at++ = c;
+    }
+  }
+  return at;
+}
+
+// The room a line at the current level takes for `count` characters and the output's place
+// for it, or null when the pool has no room.
+inline wchar_t* LineRoom(GvSourceWriter* w, size_t count) {
+  wchar_t* at = pgvWriterReserve(w, GV_XML_MAX_TABS + count);
+  return at ? PutTabs(at, gLevel) : nullptr;
+}
+
+// "<NAME" + (" expression=\"EXPR\"" with an expression) + ">"; `room` the escaped expression's.
+inline wchar_t* PutOpening(wchar_t* at, const wchar_t* name, size_t nameLength, const wchar_t* expression,
+                           size_t expressionLength) {
+  *at++ = L'<';
+  at = Put(at, name, nameLength);
+  if (expression) {
+    at = Put(at, L" expression=\"", 13);
+    at = EscapeInto(at, expression, expressionLength);
+    *at++ = L'"';
+  }
+  *at++ = L'>';
+  return at;
+}
+
+// "</NAME>\n".
+inline wchar_t* PutClosing(wchar_t* at, const wchar_t* name, size_t nameLength) {
+  *at++ = L'<';
+  *at++ = L'/';
+  at = Put(at, name, nameLength);
+  *at++ = L'>';
+  *at++ = L'\n';
+  return at;
+}
+
+// Writes what `format` gives at the current level when it holds only %d, %ld, %u, %lu, %ls
+// and %%, in one piece: false, with nothing written, for any other format.
+bool FormatPlainLine(GvSourceWriter* w, const wchar_t* format, va_list args) {
+  size_t room = 0;
+  {
+    va_list counted;
+    va_copy(counted, args);
+    bool plain = true;
+    for (const wchar_t* p = format; *p && plain; ++p) {
+      if (*p != L'%') {
+        ++room;
+        continue;
+      }
+      const wchar_t* c = p[1] == L'l' ? p + 2 : p + 1;
+      if (*c == L'd' || *c == L'u') {
+        (void)va_arg(counted, int);
+        room += kDigitsRoom;
+      } else if (*c == L's' && c == p + 2) {
+        const wchar_t* text = va_arg(counted, const wchar_t*);
+        room += text ? Length(text) : 6;
+      } else if (*c == L'%' && c == p + 1) {
+        ++room;
+      } else {
+        plain = false;
+      }
+      p = c;
+    }
+    va_end(counted);
+    if (!plain) return false;
+  }
+  wchar_t* at = LineRoom(w, room);
+  if (!at) return true;
+  for (const wchar_t* p = format; *p; ++p) {
+    if (*p != L'%') {
+      *at++ = *p;
+      continue;
+    }
+    const wchar_t* c = p[1] == L'l' ? p + 2 : p + 1;
+    switch (*c) {
+      case L'%':
+        *at++ = L'%';
+        break;
+      case L's': {
+        const wchar_t* text = va_arg(args, const wchar_t*);
+        if (!text) text = L"(null)";
+        at = Put(at, text, Length(text));
+        break;
+      }
+      case L'u':
+        at = PutUnsigned(at, va_arg(args, unsigned));
+        break;
+      default:
+        at = PutSigned(at, va_arg(args, int));
+        break;
+    }
+    p = c;
+  }
+  pgvWriterCommit(w, at);
+  return true;
+}
+
 }  // namespace
 
 int pgvXmlLevel() { return gLevel; }
@@ -73,105 +229,119 @@ void pgvXmlSetLevel(int level) { gLevel = level; }
 
 void pgvXmlLine(GvSourceWriter* w, int level, const wchar_t* text) {
   if (!w) return;
-  wchar_t tabs[GV_XML_MAX_TABS + 1];
-  int count = level < 1 ? 0 : level > GV_XML_MAX_TABS ? GV_XML_MAX_TABS : level;
-  for (int i = 0; i < count; ++i) tabs[i] = L'\t';
-  tabs[count] = L'\0';
-  if (count) pgvWriterAppend(w, tabs);
-  if (text && *text) pgvWriterAppend(w, text);
+  const size_t length = text ? Length(text) : 0;
+  wchar_t* at = pgvWriterReserve(w, GV_XML_MAX_TABS + length);
+  if (!at) return;
+  at = PutTabs(at, level);
+  pgvWriterCommit(w, Put(at, text, length));
 }
 
 wchar_t* pgvXmlEscape(GvSourceWriter* w, const wchar_t* text) {
   if (!w || !text) return nullptr;
+  const size_t length = Length(text);
   size_t size = 1;
-  for (size_t i = 0; text[i]; ++i) {
-    const wchar_t* entity = Replacement(text, i);
-    size += entity ? wcslen(entity) : 1;
+  for (size_t i = 0; i < length; ++i) {
+    if (Plain(text[i])) {
+      ++size;
+    } else {
+      const wchar_t* entity = Replacement(text, i);
+      size += entity ? Length(entity) : 1;
+    }
   }
   auto* out = static_cast<wchar_t*>(KcPoolAlloc(w->pool, size * sizeof(wchar_t), w->subPool));
   if (!out) return nullptr;
-  wchar_t* at = out;
-  for (size_t i = 0; text[i]; ++i) {
-    if (const wchar_t* entity = Replacement(text, i)) {
-      const size_t n = wcslen(entity);
-      wmemcpy(at, entity, n);
-      at += n;
-    } else {
-      *at++ = text[i];
-    }
-  }
-  *at = L'\0';
+  *EscapeInto(out, text, length) = L'\0';
   return out;
 }
 
 void pgvXmlLongElement(GvSourceWriter* w, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!w || !name) return;
-  pgvXmlLine(w, gLevel, nullptr);
-  if (expression) {
-    wchar_t* escaped = pgvXmlEscape(w, expression);
-    pgvWriterFormat(w, L"<%ls expression=\"%ls\">%ld</%ls>\n", name, escaped ? escaped : L"", static_cast<long>(value),
-                    name);
-    if (escaped) KcPoolFree(w->pool, escaped);
-  } else {
-    pgvWriterFormat(w, L"<%ls>%ld</%ls>\n", name, static_cast<long>(value), name);
-  }
+  const size_t nameLength = Length(name);
+  const size_t expressionLength = expression ? Length(expression) : 0;
+  wchar_t* at = LineRoom(w, 2 * nameLength + 20 + kDigitsRoom + kEscapedRoom * expressionLength);
+  if (!at) return;
+  at = PutOpening(at, name, nameLength, expression, expressionLength);
+  at = PutSigned(at, value);
+  pgvWriterCommit(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlTextElement(GvSourceWriter* w, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
   if (!w || !name || (!text && !expression)) return;
-  wchar_t* content = pgvXmlEscape(w, text);
-  wchar_t* escaped = pgvXmlEscape(w, expression);
-  pgvXmlLine(w, gLevel, nullptr);
-  if (expression) pgvWriterFormat(w, L"<%ls expression=\"%ls\">", name, escaped ? escaped : L"");
-  else pgvWriterFormat(w, L"<%ls>", name);
-  // The content is appended whole: a long value needs no scratch room.
-  if (content) pgvWriterAppend(w, content);
-  pgvWriterFormat(w, L"</%ls>\n", name);
-  if (content) KcPoolFree(w->pool, content);
-  if (escaped) KcPoolFree(w->pool, escaped);
+  const size_t nameLength = Length(name);
+  const size_t textLength = text ? Length(text) : 0;
+  const size_t expressionLength = expression ? Length(expression) : 0;
+  wchar_t* at = LineRoom(w, 2 * nameLength + 20 + kEscapedRoom * (textLength + expressionLength));
+  if (!at) return;
+  at = PutOpening(at, name, nameLength, expression, expressionLength);
+  at = EscapeInto(at, text, textLength);
+  pgvWriterCommit(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlFormat(GvSourceWriter* w, const wchar_t* format, ...) {
   if (!w || !format) return;
-  pgvXmlLine(w, gLevel, nullptr);
   va_list args;
   va_start(args, format);
-  pgvWriterFormatV(w, format, args);
+  if (!FormatPlainLine(w, format, args)) {
+    pgvXmlLine(w, gLevel, nullptr);
+    pgvWriterFormatV(w, format, args);
+  }
   va_end(args);
 }
 
 void pgvXmlEscaped(GvSourceWriter* w, const wchar_t* name, const wchar_t* text) {
   if (!w || !name) return;
-  wchar_t* content = pgvXmlEscape(w, text);
-  pgvXmlLine(w, gLevel, nullptr);
-  pgvWriterFormat(w, L"<%ls>", name);
-  if (content) pgvWriterAppend(w, content);
-  pgvWriterFormat(w, L"</%ls>\n", name);
-  if (content) KcPoolFree(w->pool, content);
+  const size_t nameLength = Length(name);
+  const size_t textLength = text ? Length(text) : 0;
+  wchar_t* at = LineRoom(w, 2 * nameLength + 6 + kEscapedRoom * textLength);
+  if (!at) return;
+  at = PutOpening(at, name, nameLength, nullptr, 0);
+  at = EscapeInto(at, text, textLength);
+  pgvWriterCommit(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlYesNo(GvSourceWriter* w, const wchar_t* name, int32_t flag) {
-  pgvXmlFormat(w, L"<%ls>%ls</%ls>\n", name, pgvYesNo(flag), name);
+  if (!w) return;
+  if (!name) name = L"(null)";
+  const size_t nameLength = Length(name);
+  wchar_t* at = LineRoom(w, 2 * nameLength + 9);
+  if (!at) return;
+  at = PutOpening(at, name, nameLength, nullptr, 0);
+  at = flag ? Put(at, L"yes", 3) : Put(at, L"no", 2);
+  pgvWriterCommit(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlOpen(GvSourceWriter* w, const wchar_t* name, const wchar_t* attribute, const wchar_t* value) {
   if (!w || !name) return;
-  if (attribute && value) {
-    wchar_t* escaped = pgvXmlEscape(w, value);
-    pgvXmlLine(w, gLevel, nullptr);
-    pgvWriterFormat(w, L"<%ls %ls=\"", name, attribute);
-    if (escaped) pgvWriterAppend(w, escaped);
-    pgvWriterAppend(w, L"\">\n");
-    if (escaped) KcPoolFree(w->pool, escaped);
-  } else {
-    pgvXmlFormat(w, L"<%ls>\n", name);
+  const size_t nameLength = Length(name);
+  const bool withValue = attribute && value;
+  const size_t attributeLength = withValue ? Length(attribute) : 0;
+  const size_t valueLength = withValue ? Length(value) : 0;
+  wchar_t* at = LineRoom(w, nameLength + attributeLength + 8 + kEscapedRoom * valueLength);
+  if (at) {
+    *at++ = L'<';
+    at = Put(at, name, nameLength);
+    if (withValue) {
+      *at++ = L' ';
+      at = Put(at, attribute, attributeLength);
+      *at++ = L'=';
+      *at++ = L'"';
+      at = EscapeInto(at, value, valueLength);
+      *at++ = L'"';
+    }
+    *at++ = L'>';
+    *at++ = L'\n';
+    pgvWriterCommit(w, at);
   }
   ++gLevel;
 }
 
 void pgvXmlClose(GvSourceWriter* w, const wchar_t* name) {
   --gLevel;
-  pgvXmlFormat(w, L"</%ls>\n", name);
+  if (!w) return;
+  if (!name) name = L"(null)";
+  const size_t nameLength = Length(name);
+  wchar_t* at = LineRoom(w, nameLength + 5);
+  if (at) pgvWriterCommit(w, PutClosing(at, name, nameLength));
 }
 
 int pgvWriteXmlSource(GvPainterContext* painter, wchar_t** out) {
