@@ -20,6 +20,59 @@
 
 namespace {
 
+// A kind field the element writers ask for on every control: its slot in each kind's
+// fields (which are fixed) found once per process rather than by its name per control.
+class KindField {
+ public:
+  explicit constexpr KindField(const wchar_t* name) : name_(name) {}
+  const wchar_t* Name() const { return name_; }
+  // The record's value and, in `*expression`, its expression (null for each it lacks).
+  const wchar_t* Pair(const GvControlRecord* r, const wchar_t** expression) {
+    const int at = r ? Slot(r->kind) : -1;
+    if (expression) *expression = at < 0 ? nullptr : r->kindExpressions[at];
+    return at < 0 ? nullptr : r->kindValues[at];
+  }
+  const wchar_t* Value(const GvControlRecord* r) { return Pair(r, nullptr); }
+  const wchar_t* Expression(const GvControlRecord* r) {
+    const int at = r ? Slot(r->kind) : -1;
+    return at < 0 ? nullptr : r->kindExpressions[at];
+  }
+
+ private:
+  static constexpr int kKinds = 32;
+  int Slot(int kind) {
+    if (kind < 0 || kind >= kKinds) return pgvWriterFieldIndex(kind, name_);
+    // Kept two up: 0 is a kind not asked for yet, 1 a kind without the field.
+    if (!known_[kind]) known_[kind] = static_cast<uint8_t>(pgvWriterFieldIndex(kind, name_) + 2);
+    return known_[kind] - 2;
+  }
+  const wchar_t* name_;
+  uint8_t known_[kKinds] = {};
+};
+
+KindField gBorder(L"border");
+KindField gColor(L"color");
+KindField gAction(L"action");
+KindField gVTextAlign(L"vtextalign");
+KindField gHTextAlign(L"htextalign");
+KindField gFontHeight(L"font.height");
+KindField gFontWeight(L"font.weight");
+KindField gFontItalic(L"font.italic");
+KindField gFontUnderline(L"font.underline");
+KindField gFontStrikethrough(L"font.strikethrough");
+KindField gFontEscapement(L"font.escapement");
+KindField gHtmlLink(L"html.link");
+KindField gHtmlLinkTarget(L"html.linktarget");
+KindField gHtmlLinkArgs(L"html.linkargs");
+KindField gHtmlValueIsHtml(L"html.valueishtml");
+KindField gHtmlAppendedHtml(L"html.appendedhtml");
+KindField gFormat(L"format");
+KindField gBrushHatch(L"brush.hatch");
+KindField gBrushColor(L"brush.color");
+KindField gPenStyle(L"pen.style");
+KindField gPenWidth(L"pen.width");
+KindField gPenColor(L"pen.color");
+
 struct Place {
   wchar_t band[64];
   int start = 0;  // the band's content start
@@ -38,6 +91,16 @@ int32_t Accent(HWND canvas, KXDrawGob* gob) {
   return accent < 0 ? 0 : accent;
 }
 
+// The written state of the control's own gob (not a group) when it was read already or the
+// background's check reads it anyway: it holds what the gob's font, background, colour and
+// border calls give. Null for any other, which asks the canvas itself.
+const GvWrittenState* StateOf(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  if (!gob || gob->kind == KXDRAW_GROUP) return nullptr;
+  if (w->stateGob == gob) return &w->state;
+  if (r && r->loadedState.hasBk && !r->expressions[1]) return &pgvWriterState(w, gob);
+  return nullptr;
+}
+
 void Band(GvSourceWriter* w, const Place& place) { pgvXmlEscaped(w, L"band", place.band); }
 
 void Geometry(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
@@ -49,25 +112,30 @@ void Geometry(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
   pgvXmlLongElement(w, L"width", g[3], r->widthExpression);
 }
 
-void Number(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
-  pgvXmlLongElement(w, name, value, pgvWriterFieldExpression(w, r, name));
+void Number(GvSourceWriter* w, const GvControlRecord* r, KindField& field, int32_t value) {
+  pgvXmlLongElement(w, field.Name(), value, field.Expression(r));
+}
+
+// The text element of a kind field's value and expression, through one look-up.
+void FieldElement(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* element, KindField& field) {
+  const wchar_t* expression = nullptr;
+  const wchar_t* value = field.Pair(r, &expression);
+  pgvXmlTextElement(w, element, value, expression);
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
   pgvXmlOpen(w, L"html");
-  pgvXmlTextElement(w, L"link", pgvWriterField(w, r, L"html.link"), pgvWriterFieldExpression(w, r, L"html.link"));
-  pgvXmlTextElement(w, L"linktarget", pgvWriterField(w, r, L"html.linktarget"),
-                    pgvWriterFieldExpression(w, r, L"html.linktarget"));
-  if (const wchar_t* args = pgvWriterField(w, r, L"html.linkargs"))
+  FieldElement(w, r, L"link", gHtmlLink);
+  FieldElement(w, r, L"linktarget", gHtmlLinkTarget);
+  if (const wchar_t* args = gHtmlLinkArgs.Value(r))
     if (*args) pgvXmlEscaped(w, L"linkargs", args);
   if (valueIsHtml) {
-    const wchar_t* expression = pgvWriterFieldExpression(w, r, L"html.valueishtml");
-    const wchar_t* value = pgvWriterField(w, r, L"html.valueishtml");
+    const wchar_t* expression = nullptr;
+    const wchar_t* value = gHtmlValueIsHtml.Pair(r, &expression);
     const bool on = value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0);
     pgvXmlLongElement(w, L"valueishtml", on ? 1 : 0, expression);
   }
-  pgvXmlTextElement(w, L"appendedhtml", pgvWriterField(w, r, L"html.appendedhtml"),
-                    pgvWriterFieldExpression(w, r, L"html.appendedhtml"));
+  FieldElement(w, r, L"appendedhtml", gHtmlAppendedHtml);
   pgvXmlClose(w, L"html");
 }
 
@@ -89,31 +157,35 @@ void Common(GvSourceWriter* w, const GvControlRecord* r) {
 
 void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   HWND canvas = Canvas(w);
-  KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
   KXDrawFontInfo font{};
-  if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
-    return;
+  if (const GvWrittenState* state = StateOf(w, gob, r)) {
+    if (!state->hasFont) return;
+    font = state->font;
+  } else {
+    KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
+    if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
+      return;
+  }
   pgvXmlOpen(w, L"font");
   pgvXmlEscaped(w, L"face", font.face);
-  pgvXmlLongElement(w, L"height", font.height, pgvWriterFieldExpression(w, r, L"font.height"));
-  pgvXmlLongElement(w, L"weight", font.weight, pgvWriterFieldExpression(w, r, L"font.weight"));
-  pgvXmlFormat(w, L"<family>%d</family>\n", font.family);
-  pgvXmlFormat(w, L"<pitch>%d</pitch>\n", font.pitch);
-  pgvXmlFormat(w, L"<charset>%d</charset>\n", font.charSet);
+  pgvXmlLongElement(w, L"height", font.height, gFontHeight.Expression(r));
+  pgvXmlLongElement(w, L"weight", font.weight, gFontWeight.Expression(r));
+  pgvXmlLongElement(w, L"family", font.family, nullptr);
+  pgvXmlLongElement(w, L"pitch", font.pitch, nullptr);
+  pgvXmlLongElement(w, L"charset", font.charSet, nullptr);
   struct {
     const wchar_t* element;
-    const wchar_t* field;
+    KindField* field;
     int value;
-  } flags[] = {{L"italic", L"font.italic", font.italic},
-               {L"underline", L"font.underline", font.underline},
-               {L"strikethrough", L"font.strikethrough", font.strikeOut}};
+  } flags[] = {{L"italic", &gFontItalic, font.italic},
+               {L"underline", &gFontUnderline, font.underline},
+               {L"strikethrough", &gFontStrikethrough, font.strikeOut}};
   for (const auto& flag : flags) {
-    const wchar_t* expression = pgvWriterFieldExpression(w, r, flag.field);
+    const wchar_t* expression = flag.field->Expression(r);
     if (expression) pgvXmlLongElement(w, flag.element, flag.value ? 1 : 0, expression);
     else if (flag.value) pgvXmlFormat(w, L"<%ls>1</%ls>\n", flag.element, flag.element);
   }
-  if (const wchar_t* escapement = pgvWriterFieldExpression(w, r, L"font.escapement"))
-    pgvXmlLongElement(w, L"escapement", 0, escapement);
+  if (const wchar_t* escapement = gFontEscapement.Expression(r)) pgvXmlLongElement(w, L"escapement", 0, escapement);
   pgvXmlClose(w, L"font");
 }
 
@@ -122,8 +194,15 @@ void Background(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawBkInfo bk{};
   int mode = 0;
   uint32_t color = 0x00FFFFFF;
-  if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+  bool hasBk = false;
+  if (const GvWrittenState* state = StateOf(w, gob, r)) {
+    hasBk = state->hasBk != 0;
+    if (hasBk) bk = state->bk;
+  } else if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+    hasBk = true;
     kxDrawGetBk(canvas, attribute, &bk);
+  }
+  if (hasBk) {
     // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0; the colour
     // loses its transparency mark.
     mode = bk.mode == 1 ? 1 : 0;
@@ -134,7 +213,7 @@ void Background(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   pgvBackgroundWritten(w, gob, r, &writeMode, &writeColor);
   if (!writeMode && !writeColor) return;
   pgvXmlOpen(w, L"background");
-  if (writeMode) pgvXmlFormat(w, L"<mode>%d</mode>\n", expression ? 0 : mode);
+  if (writeMode) pgvXmlLongElement(w, L"mode", expression ? 0 : mode, nullptr);
   if (writeColor) pgvXmlLongElement(w, L"color", static_cast<int32_t>(color), expression);
   pgvXmlClose(w, L"background");
 }
@@ -144,8 +223,8 @@ void Brush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobBrush(Canvas(w), gob);
   if (!attribute || !kxDrawGetBrush(Canvas(w), attribute, &brush)) return;
   pgvXmlOpen(w, L"brush");
-  pgvXmlLongElement(w, L"hatch", brush.style, pgvWriterFieldExpression(w, r, L"brush.hatch"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), pgvWriterFieldExpression(w, r, L"brush.color"));
+  pgvXmlLongElement(w, L"hatch", brush.style, gBrushHatch.Expression(r));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), gBrushColor.Expression(r));
   pgvXmlClose(w, L"brush");
 }
 
@@ -154,9 +233,9 @@ void Pen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobPen(Canvas(w), gob);
   if (!attribute || !kxDrawGetPen(Canvas(w), attribute, &pen)) return;
   pgvXmlOpen(w, L"pen");
-  pgvXmlLongElement(w, L"style", pen.style, pgvWriterFieldExpression(w, r, L"pen.style"));
-  pgvXmlLongElement(w, L"width", pen.width, pgvWriterFieldExpression(w, r, L"pen.width"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), pgvWriterFieldExpression(w, r, L"pen.color"));
+  pgvXmlLongElement(w, L"style", pen.style, gPenStyle.Expression(r));
+  pgvXmlLongElement(w, L"width", pen.width, gPenWidth.Expression(r));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), gPenColor.Expression(r));
   pgvXmlClose(w, L"pen");
 }
 
@@ -166,14 +245,16 @@ void HeightAutosize(GvSourceWriter* w, const GvControlRecord* r) {
 
 void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = Canvas(w);
+  // The state the background reads holds the alignment, border and colour of a text gob.
+  const GvWrittenState* state = gob->kind == KXDRAW_TEXT ? StateOf(w, gob, r) : nullptr;
   pgvXmlOpen(w, L"Text");
   Band(w, place);
-  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", kxDrawGetTextAlign(canvas, gob));
+  pgvXmlLongElement(w, L"alignment", state ? state->alignment : kxDrawGetTextAlign(canvas, gob), nullptr);
   // A text control always carries its text, empty when the canvas shows none.
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
-  Number(w, r, L"border", Accent(canvas, gob));
-  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Number(w, r, gBorder, state ? (state->border < 0 ? 0 : state->border) : Accent(canvas, gob));
+  Number(w, r, gColor, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
   Html(w, r, true);
   Common(w, r);
@@ -198,20 +279,19 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (tab < 0) tab = r->tabSequence;
   pgvXmlOpen(w, L"Column");
   Band(w, place);
-  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex + 1);
-  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", r->alignment);
-  pgvXmlFormat(w, L"<tabsequence>%d</tabsequence>\n", tab);
-  Number(w, r, L"border", r->borderValue);
-  Number(w, r, L"color", kxDrawGetTextColor(canvas, shown));
+  pgvXmlLongElement(w, L"id", r->columnIndex + 1, nullptr);
+  pgvXmlLongElement(w, L"alignment", r->alignment, nullptr);
+  pgvXmlLongElement(w, L"tabsequence", tab, nullptr);
+  Number(w, r, gBorder, r->borderValue);
+  Number(w, r, gColor, kxDrawGetTextColor(canvas, shown));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
+  FieldElement(w, r, L"format", gFormat);
   Html(w, r, true);
   if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
   const GvLayoutRecord* layout = w->painter->layout;
   const int32_t rows = layout ? layout->rowsPerDetail : w->painter->rowsPerDetail;
   if (rows > 1)
-    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n",
-                 static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)));
+    pgvXmlLongElement(w, L"row_in_detail", static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)), nullptr);
   Common(w, r);
   HeightAutosize(w, r);
   if (const wchar_t* bitmap = pgvWriterField(w, r, L"bitmapname"))
@@ -224,7 +304,7 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<criteria.required>yes</criteria.required>\n");
   if (r->flagByte & 0x40) pgvXmlFormat(w, L"<criteria.override_edit>yes</criteria.override_edit>\n");
   if (r->flagByte & 0x20) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
-  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlLongElement(w, L"width.autosize", width, nullptr);
   Font(w, shown, r);
   Background(w, shown, r);
   pgvXmlClose(w, L"Column");
@@ -239,8 +319,8 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   if (r->kind == GV_KIND_ROUNDRECT) {
     RECT corner{};
     pgvRoundRectCorner(w, gob, r, &corner);
-    pgvXmlFormat(w, L"<ellipseheight>%ld</ellipseheight>\n", static_cast<long>(corner.top));
-    pgvXmlFormat(w, L"<ellipsewidth>%ld</ellipsewidth>\n", static_cast<long>(corner.left));
+    pgvXmlLongElement(w, L"ellipseheight", static_cast<long>(corner.top), nullptr);
+    pgvXmlLongElement(w, L"ellipsewidth", static_cast<long>(corner.left), nullptr);
   }
   Geometry(w, gob, r, place);
   Common(w, r);
@@ -273,7 +353,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Band(w, place);
   pgvXmlEscaped(w, L"filename", file);
   Geometry(w, gob, r, place);
-  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
   Html(w, r, false);
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<originalsize>yes</originalsize>\n");
   if (kxDrawGetBitmapInvert(canvas, gob)) pgvXmlFormat(w, L"<invert>1</invert>\n");
@@ -285,18 +365,18 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   HWND canvas = Canvas(w);
   pgvXmlOpen(w, L"Compute");
   Band(w, place);
-  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", r->alignment);
+  pgvXmlLongElement(w, L"alignment", r->alignment, nullptr);
   pgvXmlEscaped(w, L"expression", r->source ? r->source : L"");
-  Number(w, r, L"border", r->borderValue);
-  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Number(w, r, gBorder, r->borderValue);
+  Number(w, r, gColor, kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
+  FieldElement(w, r, L"format", gFormat);
   Html(w, r, true);
   Common(w, r);
   Font(w, gob, r);
   Background(w, gob, r);
   HeightAutosize(w, r);
-  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlLongElement(w, L"width.autosize", width, nullptr);
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
   pgvXmlClose(w, L"Compute");
 }
@@ -314,12 +394,12 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (r->enabledExpression) pgvXmlLongElement(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
   else pgvXmlYesNo(w, L"enabled", r->flagByte & 0x20);
   if (r->flagByte & 0x10) pgvXmlFormat(w, L"<originalsize>yes</originalsize>\n");
-  Number(w, r, L"action", kxDrawGetButtonAction(canvas, gob));
-  Number(w, r, L"border", Accent(canvas, gob));
-  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Number(w, r, gAction, kxDrawGetButtonAction(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
+  Number(w, r, gColor, kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
-  Number(w, r, L"vtextalign", kxDrawGetButtonVTextAlign(canvas, gob));
-  Number(w, r, L"htextalign", kxDrawGetButtonHTextAlign(canvas, gob));
+  Number(w, r, gVTextAlign, kxDrawGetButtonVTextAlign(canvas, gob));
+  Number(w, r, gHTextAlign, kxDrawGetButtonHTextAlign(canvas, gob));
   Common(w, r);
   Font(w, gob, r);
   Background(w, gob, r);
@@ -332,8 +412,8 @@ void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, 
   Band(w, place);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
-  Number(w, r, L"border", Accent(canvas, gob));
-  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
+  Number(w, r, gColor, kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
   Common(w, r);
   Font(w, gob, r);
@@ -350,9 +430,9 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
   pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
   pgvXmlEscaped(w, L"template", pgvWriterField(w, r, L"template"));
-  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
+  pgvXmlLongElement(w, L"id", r->columnIndex, nullptr);
   Geometry(w, gob, r, place);
-  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
   if (const wchar_t* oleClass = pgvWriterField(w, r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
   if (const wchar_t* client = pgvWriterField(w, r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
   Common(w, r);
@@ -365,9 +445,9 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   Band(w, place);
   pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
   pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
-  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
+  pgvXmlLongElement(w, L"id", r->columnIndex, nullptr);
   Geometry(w, gob, r, place);
-  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
   pgvXmlEscaped(w, L"backimage", pgvWriterField(w, r, L"backimage"));
   Common(w, r);
   pgvXmlClose(w, L"InkPicture");
@@ -378,15 +458,15 @@ void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
   pgvXmlOpen(w, L"OleObject");
   Band(w, place);
   Geometry(w, gob, r, place);
-  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
   for (const wchar_t* name : {L"groupby", L"target", L"clientname"})
     if (const wchar_t* text = pgvWriterField(w, r, name)) pgvXmlEscaped(w, name, text);
-  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
+  pgvXmlLongElement(w, L"range", pgvWriterFieldNumber(w, r, L"range", 0), nullptr);
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<binaryindex>%u</binaryindex>\n", ++w->binaryIndex);
-  pgvXmlFormat(w, L"<activation>%d</activation>\n", pgvWriterFieldNumber(w, r, L"activation", 0));
-  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0));
-  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", pgvWriterFieldNumber(w, r, L"contentsallowed", 0));
-  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", pgvWriterFieldNumber(w, r, L"displaytype", 0));
+  pgvXmlLongElement(w, L"activation", pgvWriterFieldNumber(w, r, L"activation", 0), nullptr);
+  pgvXmlLongElement(w, L"linkupdateoptions", pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0), nullptr);
+  pgvXmlLongElement(w, L"contentsallowed", pgvWriterFieldNumber(w, r, L"contentsallowed", 0), nullptr);
+  pgvXmlLongElement(w, L"displaytype", pgvWriterFieldNumber(w, r, L"displaytype", 0), nullptr);
   Common(w, r);
   pgvXmlClose(w, L"OleObject");
 }
@@ -398,7 +478,7 @@ void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Band(w, place);
   pgvXmlEscaped(w, L"dataobject", nested ? nested->dataObject : L"");
   Geometry(w, gob, r, place);
-  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, gBorder, Accent(canvas, gob));
   HeightAutosize(w, r);
   pgvXmlEscaped(w, L"criteria", nested ? nested->criteria : nullptr);
   if (nested && nested->arguments && nested->arguments->count > 0) {
@@ -425,18 +505,18 @@ void GraphDisplay(GvSourceWriter* w, void* graph, const wchar_t* element, int pa
   BGRDISPLAYRECORD d{};
   if (GveGraphGetDisplayKept(graph, part, &d) != 0) return;
   pgvXmlOpen(w, element);
-  pgvXmlFormat(w, L"<backcolor>%ld</backcolor>\n", static_cast<long>(d.backColour));
-  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", d.alignment == 1 ? 2 : d.alignment == 2 ? 1 : 0);
-  pgvXmlFormat(w, L"<autosize>%d</autosize>\n", static_cast<int>(d.autosize));
+  pgvXmlLongElement(w, L"backcolor", static_cast<long>(d.backColour), nullptr);
+  pgvXmlLongElement(w, L"alignment", d.alignment == 1 ? 2 : d.alignment == 2 ? 1 : 0, nullptr);
+  pgvXmlLongElement(w, L"autosize", static_cast<int>(d.autosize), nullptr);
   pgvXmlOpen(w, L"font");
   const LOGFONTW& f = d.font;
-  pgvXmlFormat(w, L"<charset>%d</charset>\n", f.lfCharSet);
-  pgvXmlFormat(w, L"<escapement>%d</escapement>\n", static_cast<int>(f.lfEscapement));
+  pgvXmlLongElement(w, L"charset", f.lfCharSet, nullptr);
+  pgvXmlLongElement(w, L"escapement", static_cast<int>(f.lfEscapement), nullptr);
   wchar_t face[LF_FACESIZE + 1] = {};
   wcsncpy(face, f.lfFaceName, LF_FACESIZE);
   pgvXmlEscaped(w, L"face", face);
   const int family = f.lfPitchAndFamily & 0xF0;
-  pgvXmlFormat(w, L"<family>%d</family>\n", family >= 0x10 && family <= 0x50 ? family >> 4 : 0);
+  pgvXmlLongElement(w, L"family", family >= 0x10 && family <= 0x50 ? family >> 4 : 0, nullptr);
   long height = f.lfHeight;
   if (height < 0) {
     // A character height in pixels of the painter's display, written in points.
@@ -447,17 +527,17 @@ void GraphDisplay(GvSourceWriter* w, void* graph, const wchar_t* element, int pa
   } else if (Canvas(w)) {
     height = kxDrawGetPYtoLY(Canvas(w), f.lfHeight);
   }
-  pgvXmlFormat(w, L"<height>%ld</height>\n", height);
-  pgvXmlFormat(w, L"<italic>%d</italic>\n", f.lfItalic ? 1 : 0);
-  pgvXmlFormat(w, L"<orientation>%d</orientation>\n", static_cast<int>(f.lfOrientation));
+  pgvXmlLongElement(w, L"height", height, nullptr);
+  pgvXmlLongElement(w, L"italic", f.lfItalic ? 1 : 0, nullptr);
+  pgvXmlLongElement(w, L"orientation", static_cast<int>(f.lfOrientation), nullptr);
   const int pitch = f.lfPitchAndFamily & 0x0F;
-  pgvXmlFormat(w, L"<pitch>%d</pitch>\n", pitch == 1 || pitch == 2 ? pitch : 0);
-  pgvXmlFormat(w, L"<strikethrough>%d</strikethrough>\n", f.lfStrikeOut ? 1 : 0);
-  pgvXmlFormat(w, L"<underline>%d</underline>\n", f.lfUnderline ? 1 : 0);
-  pgvXmlFormat(w, L"<weight>%d</weight>\n", static_cast<int>(f.lfWeight));
+  pgvXmlLongElement(w, L"pitch", pitch == 1 || pitch == 2 ? pitch : 0, nullptr);
+  pgvXmlLongElement(w, L"strikethrough", f.lfStrikeOut ? 1 : 0, nullptr);
+  pgvXmlLongElement(w, L"underline", f.lfUnderline ? 1 : 0, nullptr);
+  pgvXmlLongElement(w, L"weight", static_cast<int>(f.lfWeight), nullptr);
   pgvXmlClose(w, L"font");
   if (d.format && *d.format) pgvXmlEscaped(w, L"format", d.format);
-  pgvXmlFormat(w, L"<textcolor>%ld</textcolor>\n", static_cast<long>(d.textColour));
+  pgvXmlLongElement(w, L"textcolor", static_cast<long>(d.textColour), nullptr);
   if (d.expression && *d.expression) pgvXmlEscaped(w, L"displayexpression", d.expression);
   pgvXmlClose(w, element);
 }
@@ -490,14 +570,14 @@ void GraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const w
   BGRAXISRECORD a{};
   if (GveGraphGetAxis(graph, axis, &a) != 0) return;
   pgvXmlOpen(w, element);
-  pgvXmlFormat(w, L"<autoscale>%d</autoscale>\n", a.autoscale ? 1 : 0);
-  pgvXmlFormat(w, L"<displayeverynlabels>%d</displayeverynlabels>\n", a.labelEvery > 0 ? a.labelEvery : 1);
-  pgvXmlFormat(w, L"<droplines>%d</droplines>\n", LineStyle(a.dropLines));
-  pgvXmlFormat(w, L"<frame>%d</frame>\n", LineStyle(a.frame));
+  pgvXmlLongElement(w, L"autoscale", a.autoscale ? 1 : 0, nullptr);
+  pgvXmlLongElement(w, L"displayeverynlabels", a.labelEvery > 0 ? a.labelEvery : 1, nullptr);
+  pgvXmlLongElement(w, L"droplines", LineStyle(a.dropLines), nullptr);
+  pgvXmlLongElement(w, L"frame", LineStyle(a.frame), nullptr);
   if (a.label && *a.label) pgvXmlEscaped(w, L"label", a.label);
-  pgvXmlFormat(w, L"<majordivisions>%d</majordivisions>\n", a.majorDivisions);
-  pgvXmlFormat(w, L"<majorgridline>%d</majorgridline>\n", LineStyle(a.majorGrid));
-  pgvXmlFormat(w, L"<majortic>%d</majortic>\n", TickStyle(a.majorTics));
+  pgvXmlLongElement(w, L"majordivisions", a.majorDivisions, nullptr);
+  pgvXmlLongElement(w, L"majorgridline", LineStyle(a.majorGrid), nullptr);
+  pgvXmlLongElement(w, L"majortic", TickStyle(a.majorTics), nullptr);
   if (a.dataType == 2) {
     // The graph fills its limits only with autoscale off; the report's values stand in.
     const bool own = !a.autoscale;
@@ -510,24 +590,24 @@ void GraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const w
     pgvXmlEscaped(w, L"maxvaldatetime", DateText(own && HasDate(a.dateMaximum) ? &a.dateMaximum : nullptr).c_str());
     pgvXmlEscaped(w, L"minvaldatetime", DateText(own && HasDate(a.dateMinimum) ? &a.dateMinimum : nullptr).c_str());
   }
-  pgvXmlFormat(w, L"<minordivisions>%d</minordivisions>\n", a.minorDivisions);
-  pgvXmlFormat(w, L"<minorgridline>%d</minorgridline>\n", LineStyle(a.minorGrid));
-  pgvXmlFormat(w, L"<minortic>%d</minortic>\n", TickStyle(a.minorTics));
-  pgvXmlFormat(w, L"<originline>%d</originline>\n", LineStyle(a.originLine));
-  pgvXmlFormat(w, L"<primaryline>%d</primaryline>\n", LineStyle(a.primaryLine));
+  pgvXmlLongElement(w, L"minordivisions", a.minorDivisions, nullptr);
+  pgvXmlLongElement(w, L"minorgridline", LineStyle(a.minorGrid), nullptr);
+  pgvXmlLongElement(w, L"minortic", TickStyle(a.minorTics), nullptr);
+  pgvXmlLongElement(w, L"originline", LineStyle(a.originLine), nullptr);
+  pgvXmlLongElement(w, L"primaryline", LineStyle(a.primaryLine), nullptr);
   const double roundTo = a.roundTo != 0 || !r->graph ? a.roundTo : r->graph->roundTo[axis];
   pgvXmlEscaped(w, L"roundto", GeneralNumber(roundTo).c_str());
-  pgvXmlFormat(w, L"<roundtounit>%d</roundtounit>\n", a.roundToUnit >= 1 && a.roundToUnit <= 7 ? a.roundToUnit : 0);
-  pgvXmlFormat(w, L"<scaletype>%d</scaletype>\n", ScaleType(a.scaleType));
-  pgvXmlFormat(w, L"<scalevalue>%d</scalevalue>\n", ScaleValue(a.scaleValue));
-  pgvXmlFormat(w, L"<secondaryline>%d</secondaryline>\n", LineStyle(a.secondaryLine));
-  pgvXmlFormat(w, L"<shadebackedge>%d</shadebackedge>\n", a.shadeBackEdge ? 1 : 0);
+  pgvXmlLongElement(w, L"roundtounit", a.roundToUnit >= 1 && a.roundToUnit <= 7 ? a.roundToUnit : 0, nullptr);
+  pgvXmlLongElement(w, L"scaletype", ScaleType(a.scaleType), nullptr);
+  pgvXmlLongElement(w, L"scalevalue", ScaleValue(a.scaleValue), nullptr);
+  pgvXmlLongElement(w, L"secondaryline", LineStyle(a.secondaryLine), nullptr);
+  pgvXmlLongElement(w, L"shadebackedge", a.shadeBackEdge ? 1 : 0, nullptr);
   // The parts of the axis's values and of its label: series 5 and 2, category 6 and 3,
   // values 7 and 4.
   GraphDisplay(w, graph, L"dispattr", 5 + axis);
   GraphDisplay(w, graph, L"labeldispattr", 2 + axis);
-  if (axis == 0) pgvXmlFormat(w, L"<sort>%d</sort>\n", SortOrder(GveGraphGetFilled(graph, "GetSeriesSort")));
-  if (axis == 1) pgvXmlFormat(w, L"<sort>%d</sort>\n", SortOrder(GveGraphGetFilled(graph, "GetCategorySort")));
+  if (axis == 0) pgvXmlLongElement(w, L"sort", SortOrder(GveGraphGetFilled(graph, "GetSeriesSort")), nullptr);
+  if (axis == 1) pgvXmlLongElement(w, L"sort", SortOrder(GveGraphGetFilled(graph, "GetCategorySort")), nullptr);
   pgvXmlClose(w, element);
 }
 
@@ -541,21 +621,21 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   Band(w, place);
   int32_t g[4];
   pgvControlGeometry(r, pgvControlRect(w, gob, r), place.start, g);
-  pgvXmlFormat(w, L"<height>%ld</height>\n", static_cast<long>(g[2]));
-  pgvXmlFormat(w, L"<width>%ld</width>\n", static_cast<long>(g[3]));
+  pgvXmlLongElement(w, L"height", static_cast<long>(g[2]), nullptr);
+  pgvXmlLongElement(w, L"width", static_cast<long>(g[3]), nullptr);
   const int code = pgvGraphTypeCode(GveGraphGetNumber(graph, "GetGraphType"));
-  pgvXmlFormat(w, L"<graphtype>%d</graphtype>\n", code);
-  pgvXmlFormat(w, L"<perspective>%d</perspective>\n", GveGraphGetNumber(graph, "GetPerspective"));
-  pgvXmlFormat(w, L"<rotation>%d</rotation>\n", GveGraphGetNumber(graph, "GetRotation"));
-  pgvXmlFormat(w, L"<color>%ld</color>\n", static_cast<long>(GveGraphGetNumber(graph, "GetForeColor")));
-  pgvXmlFormat(w, L"<backcolor>%ld</backcolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetBackColor")));
-  pgvXmlFormat(w, L"<shadecolor>%ld</shadecolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetShadeColor")));
-  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
-  pgvXmlFormat(w, L"<border>%d</border>\n", Accent(canvas, gob));
-  pgvXmlFormat(w, L"<overlappercent>%d</overlappercent>\n", GveGraphGetNumber(graph, "GetOverlapPercent"));
-  pgvXmlFormat(w, L"<spacing>%d</spacing>\n", GveGraphGetNumber(graph, "GetSpacing"));
-  pgvXmlFormat(w, L"<elevation>%d</elevation>\n", GveGraphGetNumber(graph, "GetElevation"));
-  pgvXmlFormat(w, L"<depth>%d</depth>\n", GveGraphGetNumber(graph, "GetDepth"));
+  pgvXmlLongElement(w, L"graphtype", code, nullptr);
+  pgvXmlLongElement(w, L"perspective", GveGraphGetNumber(graph, "GetPerspective"), nullptr);
+  pgvXmlLongElement(w, L"rotation", GveGraphGetNumber(graph, "GetRotation"), nullptr);
+  pgvXmlLongElement(w, L"color", static_cast<long>(GveGraphGetNumber(graph, "GetForeColor")), nullptr);
+  pgvXmlLongElement(w, L"backcolor", static_cast<long>(GveGraphGetNumber(graph, "GetBackColor")), nullptr);
+  pgvXmlLongElement(w, L"shadecolor", static_cast<long>(GveGraphGetNumber(graph, "GetShadeColor")), nullptr);
+  pgvXmlLongElement(w, L"range", pgvWriterFieldNumber(w, r, L"range", 0), nullptr);
+  pgvXmlLongElement(w, L"border", Accent(canvas, gob), nullptr);
+  pgvXmlLongElement(w, L"overlappercent", GveGraphGetNumber(graph, "GetOverlapPercent"), nullptr);
+  pgvXmlLongElement(w, L"spacing", GveGraphGetNumber(graph, "GetSpacing"), nullptr);
+  pgvXmlLongElement(w, L"elevation", GveGraphGetNumber(graph, "GetElevation"), nullptr);
+  pgvXmlLongElement(w, L"depth", GveGraphGetNumber(graph, "GetDepth"), nullptr);
   Geometry(w, gob, r, place);
   Common(w, r);
   for (const wchar_t* name : {L"series", L"category", L"values"}) {
@@ -565,7 +645,7 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   const wchar_t* title = GveGraphGetTitle(graph);
   if (title && *title) pgvXmlEscaped(w, L"title", title);
   GraphDisplay(w, graph, L"title.dispattr", 1);
-  pgvXmlFormat(w, L"<legend>%d</legend>\n", pgvGraphLegend(GveGraphGetNumber(graph, "GetLegendLocation")));
+  pgvXmlLongElement(w, L"legend", pgvGraphLegend(GveGraphGetNumber(graph, "GetLegendLocation")), nullptr);
   GraphDisplay(w, graph, L"legend.dispattr", 8);
   if (code == 13 || code == 17) GraphDisplay(w, graph, L"pie.dispattr", 9);
   GraphAxis(w, graph, r, L"series", 0);
