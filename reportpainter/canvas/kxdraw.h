@@ -438,6 +438,20 @@ struct KXDrawPenInfo {
   int16_t width;
   uint32_t color;
 };
+// What kxDrawGetGobState fills: a gob's attributes as the single getters give them, read with
+// one check of the canvas and the gob. A group answers for its first member, except its tab order;
+// a gob not live on the canvas keeps every default.
+struct KXDrawGobState {
+  KXDrawFontInfo font;
+  KXDrawPenInfo pen;
+  KXDrawBrushInfo brush;
+  KXDrawBkInfo bk;
+  int32_t hasFont, hasPen, hasBrush, hasBk;
+  int32_t textColor;  // -1 for gobs without one
+  int32_t border;     // -1 for kinds without a border
+  int32_t alignment;  // -1 for kinds other than text
+  int32_t tabOrder;
+};
 
 // The band record.
 struct KXDrawBand {
@@ -617,6 +631,7 @@ KXDRAW_API const wchar_t* kxDrawGetText(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGetTextColor(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGetTextAccent(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGetTextAlign(HWND canvas, KXDrawGob* gob);
+KXDRAW_API intptr_t kxDrawGetGobState(HWND canvas, KXDrawGob* gob, KXDrawGobState* out);
 KXDRAW_API int32_t kxDrawGetGobTransparency(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGetGobTransparencyValue(HWND canvas, KXDrawGob* gob, int32_t* out);
 KXDRAW_API int32_t kxDrawGetButtonAction(HWND canvas, KXDrawGob* gob);

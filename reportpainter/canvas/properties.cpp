@@ -23,6 +23,15 @@ bool TextColorKind(int k) {
   return k == KXDRAW_CHECKBOX || k == KXDRAW_RADIO || k == KXDRAW_TEXT || k == KXDRAW_BUTTON || k == KXDRAW_GROUPBOX;
 }
 
+// A text's alignment as its format flags keep it: 1 centred, 2 right, 3 justified, 0 left.
+int32_t TextAlignOf(KXDrawGob* text) {
+  const uint16_t f = PartOf<KXDrawTextPart>(text)->format;
+  if (f & 2) return 1;
+  if (f & 1) return 2;
+  if (f & 0x1000) return 3;
+  return 0;
+}
+
 uint32_t* TextColorSlot(KXDrawGob* gob) {
   switch (gob->kind) {
     case KXDRAW_CHECKBOX:
@@ -165,11 +174,44 @@ KXDRAW_API int32_t kxDrawGetTextAccent(HWND window, KXDrawGob* gob) {
 KXDRAW_API int32_t kxDrawGetTextAlign(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
   if (!c || !gob || gob->kind != KXDRAW_TEXT) return 0;
-  const uint16_t f = PartOf<KXDrawTextPart>(gob)->format;
-  if (f & 2) return 1;
-  if (f & 1) return 2;
-  if (f & 0x1000) return 3;
-  return 0;
+  return TextAlignOf(gob);
+}
+KXDRAW_API intptr_t kxDrawGetGobState(HWND window, KXDrawGob* gob, KXDrawGobState* out) {
+  if (!out) return 0;
+  memset(out, 0, sizeof *out);
+  out->textColor = out->border = out->alignment = out->tabOrder = -1;
+  if (!gob) return 0;
+  KXDrawCanvas* c = CanvasOf(window);
+  KXDrawGob* live = c ? LiveGob(c, gob) : nullptr;
+  // A group shows its first member's attributes; a gob not live (or not of this canvas) keeps
+  // every default, its kind unread.
+  KXDrawGob* shownLive = live;
+  if (live && live->kind == KXDRAW_GROUP && PartOf<KXDrawGroupPart>(live)->first)
+    shownLive = LiveGob(c, PartOf<KXDrawGroupPart>(live)->first);
+  if (shownLive) {
+    if (KXDrawAttribute** slot = FontSlot(shownLive))
+      if (*slot) out->hasFont = kxDrawGetFont(window, *slot, &out->font) ? 1 : 0;
+    if (KXDrawAttribute** slot = PenSlot(shownLive))
+      if (*slot) out->hasPen = kxDrawGetPen(window, *slot, &out->pen) ? 1 : 0;
+    if (KXDrawAttribute** slot = BrushSlot(shownLive))
+      if (*slot) out->hasBrush = kxDrawGetBrush(window, *slot, &out->brush) ? 1 : 0;
+    if (KXDrawAttribute** slot = BkSlot(shownLive))
+      if (*slot) {
+        kxDrawGetBk(window, *slot, &out->bk);
+        out->hasBk = 1;
+      }
+    if (uint32_t* slot = TextColorSlot(shownLive)) out->textColor = static_cast<int32_t>(*slot);
+  }
+  if (live) out->tabOrder = live->tabOrder;
+  if (!shownLive) return 0;
+  const int k = shownLive->kind;
+  if (k == KXDRAW_BITMAP || k == KXDRAW_GRAPH || k == KXDRAW_OLE || k == KXDRAW_REPORT || k == KXDRAW_TEXT ||
+      k == KXDRAW_BUTTON || k == KXDRAW_GROUPBOX) {
+    uint16_t* slot = BorderSlot(shownLive);
+    out->border = slot ? *slot : 0;
+  }
+  if (k == KXDRAW_TEXT) out->alignment = TextAlignOf(shownLive);
+  return c && live ? Self(c) : 0;
 }
 KXDRAW_API int32_t kxDrawGetGobTransparency(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);

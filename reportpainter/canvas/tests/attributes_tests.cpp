@@ -2,6 +2,8 @@
 // backgrounds, fonts ending in points, and text measurement with access-key ampersands.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "canvas_fixture.h"
@@ -133,6 +135,104 @@ TEST_F(CanvasTest, AttributesOfAnotherCanvasCountAsNull) {
   EXPECT_EQ(kxDrawGetGobBk(canvas_, text), nullptr);
   DestroyWindow(other);
   EXPECT_EQ(kxDrawGetBk(other, foreign, nullptr), 0u);
+}
+
+// What one call gives must be what the single getters give: a group answers for its first
+// member (its own tab order aside), a deleted or null gob reads as the getters' defaults.
+TEST_F(CanvasTest, AGobsStateInOneCallIsWhatTheSingleGettersGive) {
+  kxDrawSetUnits(canvas_, 1);
+  KXDrawAttribute* font = kxDrawFont(canvas_, -13, 0, 700, 1, 0, 0, 0, 2, 0, L"Arial", 0);
+  KXDrawAttribute* bk = kxDrawBkgrnd(canvas_, 2, 0x00FF00);
+  KXDrawAttribute* pen = kxDrawPen(canvas_, 2, 3, 0x0000FF);
+  KXDrawAttribute* brush = kxDrawBrush(canvas_, 3, 0x123456);
+  KXDrawGob* text =
+      kxDrawText(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, font, bk, L"t", 0x112233, 0, 0, 0, 40, 20, 0, 0);
+  kxDrawSetTextAlign(canvas_, text, 2);
+  kxDrawSetTextAccent(canvas_, text, 5, 0);
+  kxDrawSetTabOrder(canvas_, text, 7);
+  KXDrawGob* rect = kxDrawRect(canvas_, nullptr, nullptr, nullptr, nullptr, pen, bk, brush, 0, 30, 40, 50);
+  KXDrawGob* line = kxDrawLine(canvas_, nullptr, nullptr, nullptr, nullptr, pen, nullptr, 0, 60, 40, 60);
+  KXDrawGob* check = kxDrawCheckbox(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, font, nullptr, 0, L"c",
+                                    0x445566, 1, 0, 0, 0, 70, 40, 90);
+  KXDrawGob* button = kxDrawButton(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, font, bk, L"b", 0x010203, 0,
+                                   50, 0, 90, 20, 0, 0, 0, 0, nullptr, 0, 0, 1, 0);
+  KXDrawGob* box = kxDrawGroupBox(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"g",
+                                  0x0A0B0C, 0, 50, 30, 90, 60, 0);
+  KXDrawGob* group = kxDrawGroupBegin(canvas_, nullptr, nullptr, nullptr);
+  KXDrawGob* member = kxDrawText(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, font, nullptr, L"m", 0x0D0E0F, 0,
+                                 0, 100, 40, 120, 0, 0);
+  kxDrawSetTextAlign(canvas_, member, 1);
+  kxDrawGroupEnd(canvas_);
+  kxDrawSetTabOrder(canvas_, group, 3);
+  KXDrawGob* emptyGroup = kxDrawGroupBegin(canvas_, nullptr, nullptr, nullptr);
+  kxDrawGroupEnd(canvas_);
+  KXDrawGob* gone =
+      kxDrawText(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, font, bk, L"d", 0, 0, 0, 130, 40, 150, 0, 0);
+  kxDrawGobDelete(canvas_, gone, 0);
+
+  struct Case {
+    const char* name;
+    KXDrawGob* gob;
+    int hasFont, hasPen, hasBrush, hasBk;
+  };
+  const Case cases[] = {{"text", text, 1, 0, 0, 1},     {"rect", rect, 0, 1, 1, 1},
+                        {"line", line, 0, 1, 0, 0},     {"checkbox", check, 1, 0, 0, 0},
+                        {"button", button, 1, 0, 0, 1}, {"group box", box, 0, 0, 0, 0},
+                        {"group", group, 1, 0, 0, 0},   {"empty group", emptyGroup, 0, 0, 0, 0},
+                        {"deleted", gone, 0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KXDrawGobState got;
+    memset(&got, 0x5A, sizeof got);
+    kxDrawGetGobState(canvas_, c.gob, &got);
+    KXDrawGob* shown = c.gob == group ? member : c.gob;
+    KXDrawGobState want;
+    memset(&want, 0, sizeof want);
+    EXPECT_EQ(got.hasFont, c.hasFont);
+    EXPECT_EQ(got.hasPen, c.hasPen);
+    EXPECT_EQ(got.hasBrush, c.hasBrush);
+    EXPECT_EQ(got.hasBk, c.hasBk);
+    if (c.hasFont) kxDrawGetFont(canvas_, kxDrawGetTextFont(canvas_, shown), &want.font);
+    if (c.hasPen) kxDrawGetPen(canvas_, kxDrawGetGobPen(canvas_, shown), &want.pen);
+    if (c.hasBrush) kxDrawGetBrush(canvas_, kxDrawGetGobBrush(canvas_, shown), &want.brush);
+    if (c.hasBk) kxDrawGetBk(canvas_, kxDrawGetGobBk(canvas_, shown), &want.bk);
+    EXPECT_EQ(memcmp(&got.font, &want.font, sizeof want.font), 0);
+    EXPECT_EQ(memcmp(&got.pen, &want.pen, sizeof want.pen), 0);
+    EXPECT_EQ(memcmp(&got.brush, &want.brush, sizeof want.brush), 0);
+    EXPECT_EQ(got.bk.mode, want.bk.mode);
+    EXPECT_EQ(got.bk.color, want.bk.color);
+    EXPECT_EQ(got.textColor, kxDrawGetTextColor(canvas_, shown));
+    const bool bordered = c.gob == text || c.gob == button || c.gob == box || c.gob == group;
+    EXPECT_EQ(got.border, bordered ? kxDrawGetTextAccent(canvas_, shown) : -1);
+    const bool aligned = c.gob == text || c.gob == group;
+    EXPECT_EQ(got.alignment, aligned ? kxDrawGetTextAlign(canvas_, shown) : -1);
+    EXPECT_EQ(got.tabOrder, kxDrawGetTabOrder(canvas_, c.gob));
+  }
+  // The values themselves, so that both sides cannot agree on nothing.
+  KXDrawGobState s;
+  kxDrawGetGobState(canvas_, text, &s);
+  EXPECT_EQ(s.font.weight, 700);
+  EXPECT_EQ(s.font.italic, 1);
+  EXPECT_EQ(std::wstring(s.font.face), L"Arial");
+  EXPECT_EQ(s.bk.color, 0x00FF00u);
+  EXPECT_EQ(s.textColor, 0x112233);
+  EXPECT_EQ(s.alignment, 2);
+  EXPECT_EQ(s.border, 5);
+  EXPECT_EQ(s.tabOrder, 7);
+  kxDrawGetGobState(canvas_, rect, &s);
+  EXPECT_EQ(s.pen.color, 0x0000FFu);
+  EXPECT_EQ(s.brush.color, 0x123456u);
+  kxDrawGetGobState(canvas_, group, &s);
+  EXPECT_EQ(s.alignment, 1);
+  EXPECT_EQ(s.textColor, 0x0D0E0F);
+  EXPECT_EQ(s.tabOrder, 3);
+  kxDrawGetGobState(canvas_, gone, &s);
+  EXPECT_EQ(s.textColor, -1);
+  EXPECT_EQ(s.tabOrder, -1);
+  EXPECT_EQ(kxDrawGetGobState(canvas_, nullptr, &s), 0);
+  EXPECT_EQ(s.hasFont, 0);
+  EXPECT_EQ(s.tabOrder, -1);
+  EXPECT_EQ(kxDrawGetGobState(canvas_, text, nullptr), 0);
 }
 
 }  // namespace
