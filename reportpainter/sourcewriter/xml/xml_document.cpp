@@ -92,14 +92,15 @@ inline wchar_t* PutTabs(wchar_t* at, int level) {
 }
 
 inline wchar_t* PutUnsigned(wchar_t* at, uint32_t value) {
-  wchar_t digits[kDigitsRoom];
-  wchar_t* end = digits + kDigitsRoom;
-  wchar_t* start = end;
+  // Written in place from the last digit, once their count is known.
+  size_t count = 1;
+  for (uint32_t rest = value; rest >= 10; rest /= 10) ++count;
+  wchar_t* end = at + count;
   do {
-    *--start = static_cast<wchar_t>(L'0' + value % 10);
+    *--end = static_cast<wchar_t>(L'0' + value % 10);
     value /= 10;
   } while (value);
-  return Put(at, start, static_cast<size_t>(end - start));
+  return at + count;
 }
 
 // The value as %d and %ld write it.
@@ -133,8 +134,17 @@ wchar_t* EscapeInto(wchar_t* at, const wchar_t* text, size_t count) {
 // The room a line at the current level takes for `count` characters and the output's place
 // for it, or null when the pool has no room.
 inline wchar_t* LineRoom(GvSourceWriter* w, size_t count) {
-  wchar_t* at = pgvWriterReserve(w, GV_XML_MAX_TABS + count);
+  count += GV_XML_MAX_TABS;
+  // The room is nearly always there already: the output grows only when it is not.
+  wchar_t* at =
+      w->text && static_cast<int>(count) < w->capacity - w->length ? w->text + w->length : pgvWriterReserve(w, count);
   return at ? PutTabs(at, gLevel) : nullptr;
+}
+
+// Counts the line written up to `end` (as pgvWriterCommit does).
+inline void LineDone(GvSourceWriter* w, wchar_t* end) {
+  w->length = static_cast<int32_t>(end - w->text);
+  *end = L'\0';
 }
 
 // "<NAME" + (" expression=\"EXPR\"" with an expression) + ">"; `room` the escaped expression's.
@@ -218,7 +228,7 @@ bool FormatPlainLine(GvSourceWriter* w, const wchar_t* format, va_list args) {
     }
     p = c;
   }
-  pgvWriterCommit(w, at);
+  LineDone(w, at);
   return true;
 }
 
@@ -233,7 +243,7 @@ void pgvXmlLine(GvSourceWriter* w, int level, const wchar_t* text) {
   wchar_t* at = pgvWriterReserve(w, GV_XML_MAX_TABS + length);
   if (!at) return;
   at = PutTabs(at, level);
-  pgvWriterCommit(w, Put(at, text, length));
+  LineDone(w, Put(at, text, length));
 }
 
 wchar_t* pgvXmlEscape(GvSourceWriter* w, const wchar_t* text) {
@@ -262,7 +272,7 @@ void pgvXmlLongElement(GvSourceWriter* w, const wchar_t* name, int32_t value, co
   if (!at) return;
   at = PutOpening(at, name, nameLength, expression, expressionLength);
   at = PutSigned(at, value);
-  pgvWriterCommit(w, PutClosing(at, name, nameLength));
+  LineDone(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlTextElement(GvSourceWriter* w, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
@@ -274,7 +284,7 @@ void pgvXmlTextElement(GvSourceWriter* w, const wchar_t* name, const wchar_t* te
   if (!at) return;
   at = PutOpening(at, name, nameLength, expression, expressionLength);
   at = EscapeInto(at, text, textLength);
-  pgvWriterCommit(w, PutClosing(at, name, nameLength));
+  LineDone(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlFormat(GvSourceWriter* w, const wchar_t* format, ...) {
@@ -296,7 +306,7 @@ void pgvXmlEscaped(GvSourceWriter* w, const wchar_t* name, const wchar_t* text) 
   if (!at) return;
   at = PutOpening(at, name, nameLength, nullptr, 0);
   at = EscapeInto(at, text, textLength);
-  pgvWriterCommit(w, PutClosing(at, name, nameLength));
+  LineDone(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlYesNo(GvSourceWriter* w, const wchar_t* name, int32_t flag) {
@@ -307,7 +317,7 @@ void pgvXmlYesNo(GvSourceWriter* w, const wchar_t* name, int32_t flag) {
   if (!at) return;
   at = PutOpening(at, name, nameLength, nullptr, 0);
   at = flag ? Put(at, L"yes", 3) : Put(at, L"no", 2);
-  pgvWriterCommit(w, PutClosing(at, name, nameLength));
+  LineDone(w, PutClosing(at, name, nameLength));
 }
 
 void pgvXmlOpen(GvSourceWriter* w, const wchar_t* name, const wchar_t* attribute, const wchar_t* value) {
@@ -330,7 +340,7 @@ void pgvXmlOpen(GvSourceWriter* w, const wchar_t* name, const wchar_t* attribute
     }
     *at++ = L'>';
     *at++ = L'\n';
-    pgvWriterCommit(w, at);
+    LineDone(w, at);
   }
   ++gLevel;
 }
@@ -341,7 +351,7 @@ void pgvXmlClose(GvSourceWriter* w, const wchar_t* name) {
   if (!name) name = L"(null)";
   const size_t nameLength = Length(name);
   wchar_t* at = LineRoom(w, nameLength + 5);
-  if (at) pgvWriterCommit(w, PutClosing(at, name, nameLength));
+  if (at) LineDone(w, PutClosing(at, name, nameLength));
 }
 
 int pgvWriteXmlSource(GvPainterContext* painter, wchar_t** out) {

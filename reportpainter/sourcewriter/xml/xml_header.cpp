@@ -382,8 +382,10 @@ void pgvXmlBandName(GvSourceWriter* w, KXDrawBand* band, wchar_t* out, size_t ca
       if (record && record->name && record->name[0]) name = record->name;
     }
   }
-  wcsncpy(out, name.c_str(), capacity - 1);
-  out[capacity - 1] = L'\0';
+  // Copied up to its end: the rest of `out` is left as it was.
+  const size_t length = name.size() < capacity - 1 ? name.size() : capacity - 1;
+  wmemcpy(out, name.c_str(), length);
+  out[length] = L'\0';
 }
 
 void pgvWriteXmlBand(GvSourceWriter* w, HWND canvas, const wchar_t* name, KXDrawBand* band) {
