@@ -440,6 +440,42 @@ int pgvWriterFieldIndex(int kind, const wchar_t* name) {
   return -1;
 }
 
+// The image this code is linked into (the painter's DLL, or a program linking its core).
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+// The module's read-only data section, where its string literals lie: a text there never
+// changes, so its address names it.
+struct ConstantRange {
+  uintptr_t from = 0, to = 0;
+};
+
+ConstantRange ConstantTexts() {
+  ConstantRange range;
+  const auto* base = reinterpret_cast<const unsigned char*>(&__ImageBase);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return range;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return range;
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    if (memcmp(section->Name, ".rdata", 7) != 0 || (section->Characteristics & IMAGE_SCN_MEM_WRITE)) continue;
+    range.from = reinterpret_cast<uintptr_t>(base) + section->VirtualAddress;
+    range.to = range.from + section->Misc.VirtualSize;
+  }
+  return range;
+}
+
+const ConstantRange kConstantTexts = ConstantTexts();
+
+bool IsConstantText(const wchar_t* text) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  return at >= kConstantTexts.from && at < kConstantTexts.to;
+}
+
+}  // namespace
+
 int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   if (!writer || !name) return pgvWriterFieldIndex(kind, name);
   // A slot is remembered by the name's text (in a bucket chosen by its address, since the
@@ -454,6 +490,7 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
                                                   &writer->fieldSlots[(bucket + 1) % GV_SOURCE_FIELD_SLOTS]};
   for (GvSourceWriter::GvFieldSlot* place : places) {
     if (place->kind != kind || !place->name[0]) continue;
+    if (place->constant == name) return place->slot;
     // The remembered name, its end included, against the asked one in one pass.
     size_t i = 0;
     while (place->name[i] && place->name[i] == name[i]) ++i;
@@ -467,6 +504,7 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   wmemcpy(remembered.name, name, length + 1);
   remembered.kind = static_cast<int16_t>(kind);
   remembered.slot = static_cast<int16_t>(slot);
+  remembered.constant = IsConstantText(name) ? name : nullptr;
   return slot;
 }
 

@@ -48,6 +48,9 @@ typedef struct GvSourceWriter {
     int16_t kind;
     int16_t slot;
     wchar_t name[40];  // empty: nothing remembered
+    // The asked name's address when it lies in the module's constant texts (which cannot
+    // change), so that the same literal asked again is known without comparing; else null.
+    const wchar_t* constant;
   } fieldSlots[GV_SOURCE_FIELD_SLOTS];
   // The written state of the control being written (several attribute groups compare with
   // it), read from the canvas once per control: its gob, or null before it is read.

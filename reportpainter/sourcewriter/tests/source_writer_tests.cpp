@@ -11,6 +11,7 @@
 
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/control_kinds.h"
 #include "sourcewriter/source_writer.h"
 
 namespace {
@@ -196,6 +197,31 @@ TEST_F(Writer, KeptSourceNamesANestedReportOnlyWithTheWord) {
     }
   painter_.syntax = nullptr;
   VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+// A kind field's slot follows the asked name's text: a literal asked again, and a buffer
+// whose text changes between two asks at the same address, each find their own field.
+TEST_F(Writer, AFieldSlotFollowsTheNamesTextNotItsAddress) {
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(GV_KIND_TEXT, &count);
+  ASSERT_GE(count, 2);
+  const std::wstring first = names[0], second = names[1];
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, names[0]), 0);
+    EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, names[1]), 1);
+  }
+  wchar_t asked[40] = {};
+  for (int turn = 0; turn < 3; ++turn) {
+    wcscpy(asked, first.c_str());
+    EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, asked), 0);
+    wcscpy(asked, second.c_str());
+    EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, asked), 1);
+    wcscpy(asked, L"no.such.field");
+    EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, asked), -1);
+  }
+  // The same literal for another kind is that kind's field.
+  EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_COLUMN, L"no.such.field"), -1);
+  EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, L"no.such.field"), -1);
 }
 
 }  // namespace
