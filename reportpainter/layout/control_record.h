@@ -30,18 +30,9 @@ enum GvControlKind {
   GV_KIND_WPF = 24
 };
 
-// The attributes of a gob the writer compares with their loaded values.
-typedef struct GvWrittenState {
-  KXDrawFontInfo font;
-  KXDrawPenInfo pen;
-  KXDrawBrushInfo brush;
-  KXDrawBkInfo bk;
-  int32_t hasFont, hasPen, hasBrush, hasBk;
-  int32_t textColor;  // -1 for gobs without one
-  int32_t border;
-  int32_t alignment;
-  int32_t tabOrder;
-} GvWrittenState;
+// The attributes of a gob the writer compares with their loaded values: the canvas's state of
+// the gob.
+typedef KXDrawGobState GvWrittenState;
 
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21

@@ -822,30 +822,7 @@ void pgvKeepControlUnits(GvControlRecord* r, const RECT& rect, int bandTop, cons
   r->unitBandTop = bandTop;
 }
 
-void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) {
-  if (!out) return;
-  memset(out, 0, sizeof *out);
-  out->textColor = out->border = out->alignment = out->tabOrder = -1;
-  if (!gob) return;
-  KXDrawGob* shown = Shown(canvas, gob);
-  KXDrawAttribute* font = kxDrawGetTextFont(canvas, shown);
-  if (font && font != reinterpret_cast<KXDrawAttribute*>(-1))
-    out->hasFont = kxDrawGetFont(canvas, font, &out->font) ? 1 : 0;
-  if (KXDrawAttribute* pen = kxDrawGetGobPen(canvas, shown)) out->hasPen = kxDrawGetPen(canvas, pen, &out->pen) ? 1 : 0;
-  if (KXDrawAttribute* brush = kxDrawGetGobBrush(canvas, shown))
-    out->hasBrush = kxDrawGetBrush(canvas, brush, &out->brush) ? 1 : 0;
-  if (KXDrawAttribute* bk = kxDrawGetGobBk(canvas, shown)) {
-    kxDrawGetBk(canvas, bk, &out->bk);
-    out->hasBk = 1;
-  }
-  out->textColor = kxDrawGetTextColor(canvas, shown);
-  const int k = shown->kind;
-  if (k == KXDRAW_BITMAP || k == KXDRAW_GRAPH || k == KXDRAW_OLE || k == KXDRAW_REPORT || k == KXDRAW_TEXT ||
-      k == KXDRAW_BUTTON || k == KXDRAW_GROUPBOX)
-    out->border = kxDrawGetTextAccent(canvas, shown);
-  if (k == KXDRAW_TEXT) out->alignment = kxDrawGetTextAlign(canvas, shown);
-  out->tabOrder = kxDrawGetTabOrder(canvas, gob);
-}
+void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) { kxDrawGetGobState(canvas, gob, out); }
 
 int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& deleted) {
   if (!syntax || deleted.empty()) return 0;

@@ -81,22 +81,7 @@ bool SameFontSettings(const KXDrawFontInfo& a, const KXDrawFontInfo& b) {
 
 const GvWrittenState& pgvWriterState(GvSourceWriter* w, KXDrawGob* gob) {
   if (w->stateGob != gob || !gob) {
-    // The same state as pgvWrittenState gives, in one canvas call rather than one per attribute.
-    KXDrawGobState read;
-    kxDrawGetGobState(w->painter->canvas, gob, &read);
-    GvWrittenState& s = w->state;
-    s.font = read.font;
-    s.pen = read.pen;
-    s.brush = read.brush;
-    s.bk = read.bk;
-    s.hasFont = read.hasFont;
-    s.hasPen = read.hasPen;
-    s.hasBrush = read.hasBrush;
-    s.hasBk = read.hasBk;
-    s.textColor = read.textColor;
-    s.border = read.border;
-    s.alignment = read.alignment;
-    s.tabOrder = read.tabOrder;
+    pgvWrittenState(w->painter->canvas, gob, &w->state);
     w->stateGob = gob;
   }
   return w->state;
