@@ -138,7 +138,6 @@ bool AppendPlainFormat(GvSourceWriter* writer, const wchar_t* format, va_list ar
     if (!*p) break;
     const wchar_t* c = p[1] == L'l' ? p + 2 : p + 1;
     wchar_t digits[16];
-    wchar_t* end = digits + 16;
     switch (*c) {
       case L'%':
         pgvWriterAppendCount(writer, L"%", 1);
@@ -148,28 +147,13 @@ bool AppendPlainFormat(GvSourceWriter* writer, const wchar_t* format, va_list ar
         pgvWriterAppend(writer, text ? text : L"(null)");
         break;
       }
-      case L'u': {
-        wchar_t* start = end;
-        unsigned value = va_arg(args, unsigned);
-        do {
-          *--start = static_cast<wchar_t>(L'0' + value % 10);
-          value /= 10;
-        } while (value);
-        pgvWriterAppendCount(writer, start, static_cast<size_t>(end - start));
+      case L'u':
+        pgvWriterAppendCount(writer, digits,
+                             static_cast<size_t>(pgvPutUnsigned(digits, va_arg(args, unsigned)) - digits));
         break;
-      }
-      default: {
-        const int value = va_arg(args, int);
-        wchar_t* start = end;
-        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do {
-          *--start = static_cast<wchar_t>(L'0' + magnitude % 10);
-          magnitude /= 10;
-        } while (magnitude);
-        if (value < 0) *--start = L'-';
-        pgvWriterAppendCount(writer, start, static_cast<size_t>(end - start));
+      default:
+        pgvWriterAppendCount(writer, digits, static_cast<size_t>(pgvPutDecimal(digits, va_arg(args, int)) - digits));
         break;
-      }
     }
     p = c;
     run = p + 1;
@@ -297,11 +281,8 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
   return out;
 }
 
-namespace {
-
-// The value in decimal (as %ld formats it) written at `at`: where it ends. The digits are
-// counted first and written in place, two at a time, without a scratch copy.
-wchar_t* PutDigits(wchar_t* at, int32_t value) {
+wchar_t* pgvPutUnsigned(wchar_t* at, uint32_t magnitude) {
+  // The digits are counted first and written in place, two at a time, without a scratch copy.
   static constexpr struct Pairs {
     wchar_t pair[100][2];
     constexpr Pairs() : pair() {
@@ -311,8 +292,6 @@ wchar_t* PutDigits(wchar_t* at, int32_t value) {
       }
     }
   } kPairs;
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  if (value < 0) *at++ = L'-';
   if (magnitude < 10) {
     *at = static_cast<wchar_t>(L'0' + magnitude);
     return at + 1;
@@ -337,7 +316,15 @@ wchar_t* PutDigits(wchar_t* at, int32_t value) {
   return end;
 }
 
-// The most characters PutDigits writes.
+wchar_t* pgvPutDecimal(wchar_t* at, int32_t value) {
+  if (value >= 0) return pgvPutUnsigned(at, static_cast<uint32_t>(value));
+  *at++ = L'-';
+  return pgvPutUnsigned(at, 0u - static_cast<uint32_t>(value));
+}
+
+namespace {
+
+// The most characters pgvPutDecimal writes.
 constexpr size_t kDigitsRoom = 11;
 
 }  // namespace
@@ -347,7 +334,7 @@ void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
   // Numbers are the pieces written most: their digits are made in place rather than through
   // the formatter, whose two passes over the format cost more than the whole piece.
   wchar_t* at = pgvWriterReserve(writer, kDigitsRoom);
-  if (at) pgvWriterCommit(writer, PutDigits(at, value));
+  if (at) pgvWriterCommit(writer, pgvPutDecimal(at, value));
 }
 
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
@@ -360,7 +347,7 @@ void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value
   at = CopyInto(at, name, nameLength);
   *at++ = L'=';
   *at++ = L'"';
-  at = PutDigits(at, value);
+  at = pgvPutDecimal(at, value);
   if (expression) {
     *at++ = L'~';
     *at++ = L't';
@@ -383,7 +370,7 @@ void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t c
     at = CopyInto(at, a.name, a.length);
     *at++ = L'=';
     *at++ = L'"';
-    at = PutDigits(at, a.value);
+    at = pgvPutDecimal(at, a.value);
     if (a.expression) {
       *at++ = L'~';
       *at++ = L't';

@@ -87,6 +87,11 @@ wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length);
 // Frees the context and whatever it wrote.
 void pgvFreeSourceWriter(GvSourceWriter* writer);
 
+// The decimal digits of a number at `at`, as %u (pgvPutUnsigned) or %d and %ld
+// (pgvPutDecimal) write them, without a terminator: where they end (at most 11 characters).
+wchar_t* pgvPutUnsigned(wchar_t* at, uint32_t value);
+wchar_t* pgvPutDecimal(wchar_t* at, int32_t value);
+
 // Appends a zero-terminated piece (the output grows by a quarter, at least 512 characters).
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece);
 // Appends the first `count` characters of the piece.

@@ -91,27 +91,6 @@ inline wchar_t* PutTabs(wchar_t* at, int level) {
   return at;
 }
 
-inline wchar_t* PutUnsigned(wchar_t* at, uint32_t value) {
-  // Written in place from the last digit, once their count is known.
-  size_t count = 1;
-  for (uint32_t rest = value; rest >= 10; rest /= 10) ++count;
-  wchar_t* end = at + count;
-  do {
-    *--end = static_cast<wchar_t>(L'0' + value % 10);
-    value /= 10;
-  } while (value);
-  return at + count;
-}
-
-// The value as %d and %ld write it.
-inline wchar_t* PutSigned(wchar_t* at, int32_t value) {
-  if (value < 0) {
-    *at++ = L'-';
-    return PutUnsigned(at, 0u - static_cast<uint32_t>(value));
-  }
-  return PutUnsigned(at, static_cast<uint32_t>(value));
-}
-
 // The characters every text holds nearly only: written as they are.
 inline bool Plain(wchar_t c) { return (c > L'>' && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE); }
 
@@ -220,10 +199,10 @@ bool FormatPlainLine(GvSourceWriter* w, const wchar_t* format, va_list args) {
         break;
       }
       case L'u':
-        at = PutUnsigned(at, va_arg(args, unsigned));
+        at = pgvPutUnsigned(at, va_arg(args, unsigned));
         break;
       default:
-        at = PutSigned(at, va_arg(args, int));
+        at = pgvPutDecimal(at, va_arg(args, int));
         break;
     }
     p = c;
@@ -271,7 +250,7 @@ void pgvXmlLongElement(GvSourceWriter* w, const wchar_t* name, int32_t value, co
   wchar_t* at = LineRoom(w, 2 * nameLength + 20 + kDigitsRoom + kEscapedRoom * expressionLength);
   if (!at) return;
   at = PutOpening(at, name, nameLength, expression, expressionLength);
-  at = PutSigned(at, value);
+  at = pgvPutDecimal(at, value);
   LineDone(w, PutClosing(at, name, nameLength));
 }
 
