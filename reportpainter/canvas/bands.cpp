@@ -22,7 +22,7 @@ void InvalidateBar(KXDrawCanvas* c, KXDrawBand* band, int grow) {
   RECT r{};
   kxDrawGetSectionRect(c->window, band, &r);
   InflateRect(&r, grow, grow);
-  InvalidateRect(c->window, &r, TRUE);
+  InvalidateShown(c->window, &r, TRUE);
 }
 
 // Moves the gobs and bands lying below `changed` up by `shift` pixels (negative: down).

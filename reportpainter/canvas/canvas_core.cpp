@@ -262,7 +262,7 @@ int InvalidateDocument(KXDrawCanvas* c, int32_t x1, int32_t y1, int32_t x2, int3
   r.right = r.right > INT_MAX - m ? INT_MAX : r.right + m;
   r.bottom = r.bottom > INT_MAX - m ? INT_MAX : r.bottom + m;
   if (r.right < 0 || r.bottom < 0 || r.left > c->clientWidth || r.top > c->clientHeight) return 0;
-  return InvalidateRect(c->window, &r, TRUE);
+  return InvalidateShown(c->window, &r, TRUE);
 }
 
 void HoldInvalidation(HWND window, bool hold) {
@@ -273,7 +273,11 @@ void HoldInvalidation(HWND window, bool hold) {
   if (!hold) InvalidateAll(c, true);
 }
 
-void InvalidateAll(KXDrawCanvas* c, bool erase) { InvalidateRect(c->window, nullptr, erase ? TRUE : FALSE); }
+void InvalidateAll(KXDrawCanvas* c, bool erase) { InvalidateShown(c->window, nullptr, erase ? TRUE : FALSE); }
+
+BOOL InvalidateShown(HWND window, const RECT* rect, BOOL erase) {
+  return IsWindowVisible(window) ? InvalidateRect(window, rect, erase) : TRUE;
+}
 
 LRESULT Notify(KXDrawCanvas* c, int code) {
   if (!c->owner) return 0;

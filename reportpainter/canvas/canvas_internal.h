@@ -58,6 +58,10 @@ void WidenRect(KXDrawCanvas* canvas, const RECT& rect);
 // Invalidate a document rectangle (with erasing): margin = max(handle w, h) + 2, else 1.
 int InvalidateDocument(KXDrawCanvas* canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool margin);
 void InvalidateAll(KXDrawCanvas* canvas, bool erase);
+// InvalidateRect of a canvas that shows. A window off the screen (itself or a parent hidden,
+// or its redraw off) keeps no update region and is painted whole when it shows again, so
+// asking the window system for it is a round trip that does nothing.
+BOOL InvalidateShown(HWND window, const RECT* rect, BOOL erase);
 // Send a notification to the owner.
 LRESULT Notify(KXDrawCanvas* canvas, int code);
 

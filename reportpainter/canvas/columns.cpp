@@ -20,7 +20,7 @@ void InvalidateLine(KXDrawCanvas* c, const KXDrawColumn* col) {
   const int x = ScreenX(c, col->boundary);
   const int bottom = c->lastBand ? ScreenY(c, c->lastBand->bottom) : c->clientHeight;
   RECT r = {x - 1, 0, x + 2, bottom};
-  InvalidateRect(c->window, &r, TRUE);
+  InvalidateShown(c->window, &r, TRUE);
 }
 
 // Applies a boundary change of `col` from `oldBoundary` to the gobs and later columns.

@@ -258,7 +258,7 @@ static intptr_t Restack(HWND window, KXDrawGob* gob, bool atHead) {
   c->modified = 1;
   RECT r = Normalized(ClientRect(c, gob));
   InflateRect(&r, 4, 4);
-  InvalidateRect(c->window, &r, TRUE);
+  InvalidateShown(c->window, &r, TRUE);
   UpdateWindow(c->window);
   return reinterpret_cast<intptr_t>(c);
 }
@@ -276,7 +276,7 @@ KXDRAW_API void* kxDrawGobDelete(HWND window, KXDrawGob* gob, int32_t repaint) {
   if (repaint && !emptyGroup) {
     r = Normalized(r);
     InflateRect(&r, c->handleWidth + 1, c->handleHeight + 1);
-    InvalidateRect(c->window, &r, TRUE);
+    InvalidateShown(c->window, &r, TRUE);
     UpdateWindow(c->window);
   }
   if (c->gobCount) --c->gobCount;
@@ -448,5 +448,5 @@ KXDRAW_API intptr_t kxDrawSetCanvasBackground(HWND window, const KXDrawBackgroun
     request.flags = 0x20000000u;
     c->background.picture = KcPictureLoad(&request);
   }
-  return InvalidateRect(c->window, nullptr, TRUE);
+  return InvalidateShown(c->window, nullptr, TRUE);
 }

@@ -258,7 +258,7 @@ void RepaintBadge(KXDrawCanvas* c, KXDrawGob* gob) {
     r.top = 0;
   }
   InflateRect(&r, 1, 1);
-  InvalidateRect(c->window, &r, FALSE);
+  InvalidateShown(c->window, &r, FALSE);
   UpdateWindow(c->window);
 }
 

@@ -241,7 +241,7 @@ void FlushQueue(KXDrawCanvas* c) {
     QueueEntry* next = e->next;
     RECT r = {ScreenX(c, e->rect.left), ScreenY(c, e->rect.top), ScreenX(c, e->rect.right), ScreenY(c, e->rect.bottom)};
     InflateRect(&r, c->handleWidth + 2, c->handleHeight + 2);
-    InvalidateRect(c->window, &r, TRUE);
+    InvalidateShown(c->window, &r, TRUE);
     Free(c, e);
     e = next;
   }

@@ -161,14 +161,14 @@ KXDRAW_API intptr_t kxDrawSetLineCoord(HWND window, KXDrawGob* gob, int32_t x1, 
   c->modified = 1;
   auto* p = PartOf<KXDrawLinePart>(gob);
   const RECT old = Normalized(ClientRect(c, gob));
-  InvalidateRect(c->window, &old, TRUE);
+  InvalidateShown(c->window, &old, TRUE);
   p->x1 = LxToPx(c, x1);
   p->y1 = LyToPy(c, y1);
   p->x2 = LxToPx(c, x2);
   p->y2 = LyToPy(c, y2);
   WidenRect(c, {p->x1, p->y1, p->x2, p->y2});
   const RECT now = Normalized(ClientRect(c, gob));
-  return InvalidateRect(c->window, &now, TRUE);
+  return InvalidateShown(c->window, &now, TRUE);
 }
 KXDRAW_API intptr_t kxDrawSetGraphCoord(HWND window, KXDrawGob* gob, int32_t left, int32_t top, int32_t right,
                                         int32_t bottom) {

@@ -145,7 +145,7 @@ void Scroll(KXDrawCanvas* c, bool horizontal, WPARAM wParam) {
   SendMessageW(c->window, WM_SETREDRAW, FALSE, 0);
   ScrollWindowEx(c->window, horizontal ? -step : 0, horizontal ? 0 : -step, nullptr, nullptr, nullptr, nullptr, 0);
   SendMessageW(c->window, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(c->window, nullptr, FALSE);
+  InvalidateShown(c->window, nullptr, FALSE);
   UpdateWindow(c->window);
   Notify(c, horizontal ? KXDRAWN_HSCROLL : KXDRAWN_VSCROLL);
 }

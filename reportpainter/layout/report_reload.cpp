@@ -280,7 +280,8 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   if (canvas) {
     kxDrawClearModified(canvas);
     if (holdRedraw) SendMessageW(canvas, WM_SETREDRAW, 1, 0);
-    InvalidateRect(canvas, nullptr, TRUE);
+    // A canvas off the screen is painted whole when it shows.
+    if (IsWindowVisible(canvas)) InvalidateRect(canvas, nullptr, TRUE);
     UpdateWindow(canvas);
   }
   restore();

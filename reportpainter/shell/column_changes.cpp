@@ -309,7 +309,8 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
   // The expressions are checked over the report as it now is, its column controls included.
   if (RepairExpressions(context)) context->modified = 1;
   if (deleted) context->modified = 1;
-  InvalidateRect(canvas, nullptr, TRUE);
+  // A canvas off the screen is painted whole when it shows.
+  if (IsWindowVisible(canvas)) InvalidateRect(canvas, nullptr, TRUE);
   return deleted;
 }
 
