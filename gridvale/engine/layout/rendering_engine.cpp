@@ -22,6 +22,11 @@ std::vector<wchar_t> copyOf(const wchar_t* text, int length) {
   return copy;
 }
 
+// A window that is not on the screen (itself or a parent hidden) keeps no update region and
+// is painted whole when it shows: invalidating it is a round trip to the window system that
+// does nothing, and succeeds.
+bool OffScreen(HWND window) { return window && IsWindow(window) && !IsWindowVisible(window); }
+
 }  // namespace
 
 GVRenderingEngine::GVRenderingEngine(GVInstance* instance, void* output) { Bind(instance, output); }
@@ -122,7 +127,7 @@ int GVRenderingEngine::DrawTextDirect(HDC dc, const wchar_t* text, int length, R
 int GVRenderingEngine::Render() { return 0; }
 
 int GVRenderingEngine::InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-  const BOOL done = ::InvalidateRect(window, rect, erase);
+  const BOOL done = OffScreen(window) ? TRUE : ::InvalidateRect(window, rect, erase);
   Record(done != FALSE);
   return done ? 1 : 0;
 }
