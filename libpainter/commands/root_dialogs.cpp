@@ -175,8 +175,8 @@ class CPL_SelectDirectoryDialog final : public PLDialog, public IKX_Subscriber {
         return 1;
       case WM_DESTROY:
         if (m_tree) {
+          // The dialog's one reference; its window holds its own.
           m_tree->Close();
-          m_tree->Release();
           m_tree = nullptr;
         }
         return 0;

@@ -159,8 +159,10 @@ LRESULT CPL_BrowserView::OnCreate(CREATESTRUCTW* create) {
 void CPL_BrowserView::OnDestroy() {
   CPL_View::OnDestroy();
   if (m_browser) {
+    // The view holds one reference, which Close drops: a Release beside it would take the
+    // browser window's own, and the browser would go while its window still sends it
+    // messages.
     m_browser->Close();
-    m_browser->Release();
     SetBrowser(nullptr);
   }
 }

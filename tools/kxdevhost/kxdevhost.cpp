@@ -1645,6 +1645,7 @@ int wmain(int argc, wchar_t** argv) {
   RemoteDebugClose();
   // Before the connections and the --props list it lent.
   kxdevhost::DbToolsShutdown();
+  LibPainterShutdown();
   kxdevhost::BrowserShutdown();
   kxdevhost::PainterShutdown();
   g_colors.Close();

@@ -20,6 +20,7 @@
 namespace {
 
 HWND g_window = nullptr;
+IUB_Browser* g_held = nullptr;  // a view's browser kept by --libpainter hold
 
 template <class Fn>
 Fn LibraryEntry(const char* name) {
@@ -67,6 +68,49 @@ void View(GitSvnHost& host) {
   }
   kxdevhost::Settle();
   host.line(L"view " + which);
+}
+
+// The browser of a view, with a reference of the caller's; null for none.
+IUB_Browser* ViewBrowser(const std::wstring& which) {
+  IUB_Browser* browser = nullptr;
+  HWND view = nullptr;
+  auto use = LibraryEntry<UseViewFn>("PL_PainterUseView");
+  if (!Window() || FAILED(use(Window(), which == L"list" ? 1 : 0, &browser, &view))) return nullptr;
+  return browser;
+}
+
+void Hold(GitSvnHost& host) {
+  const std::wstring which = host.take(L"tree|list");
+  if (which != L"tree" && which != L"list") kxdevhost::Fail(L"--libpainter hold takes tree or list");
+  IUB_Browser* browser = ViewBrowser(which);
+  if (!browser) {
+    host.line(L"no view");
+    return;
+  }
+  if (g_held) g_held->Release();
+  g_held = browser;
+  host.line(L"held");
+}
+
+void Close(GitSvnHost& host) {
+  if (!Window()) {
+    host.line(L"no painter");
+    return;
+  }
+  DestroyWindow(Window());
+  g_window = nullptr;
+  kxdevhost::Settle();
+  host.line(L"closed");
+}
+
+void ReleaseHeld(GitSvnHost& host) {
+  if (!g_held) {
+    host.line(L"nothing held");
+    return;
+  }
+  const ULONG left = g_held->Release();
+  g_held = nullptr;
+  host.line(L"released " + std::to_wstring(left));
 }
 
 void Layout(GitSvnHost& host) {
@@ -155,6 +199,13 @@ void Picture(GitSvnHost& host) {
 
 HWND LibPainterWindow() { return Window(); }
 
+void LibPainterShutdown() {
+  if (HWND window = Window()) DestroyWindow(window);
+  g_window = nullptr;
+  if (g_held) g_held->Release();
+  g_held = nullptr;
+}
+
 void LibPainterOperation(GitSvnHost& host) {
   const std::wstring verb = host.take(L"VERB");
   if (verb == L"open") Open(host);
@@ -162,9 +213,12 @@ void LibPainterOperation(GitSvnHost& host) {
   else if (verb == L"layout") Layout(host);
   else if (verb == L"split") Split(host);
   else if (verb == L"picture") Picture(host);
+  else if (verb == L"hold") Hold(host);
+  else if (verb == L"close") Close(host);
+  else if (verb == L"release") ReleaseHeld(host);
   else if (!LookupOperation(verb, host) && !DragOperation(verb, host) && !TargetOperation(verb, host) &&
            !ViewStateOperation(verb, host))
     kxdevhost::Fail(
-        L"--libpainter takes open, view, layout, record, owners, status, drag, drag-view, drop-view, choose, caption, "
-        L"refresh, wait-refresh, targets");
+        L"--libpainter takes open, view, layout, split, picture, hold, close, release, record, owners, status, drag, "
+        L"drag-view, drop-view, choose, caption, refresh, wait-refresh, targets");
 }

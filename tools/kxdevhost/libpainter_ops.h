@@ -9,6 +9,11 @@
 //   (--menu, --close, --title, --send frame, --frame-command, --use).
 // --libpainter view tree|list: that view becomes the command view and takes the focus; its
 //   browser is the current one of --tbrowser / --lbrowser: "view tree|list", or "no view".
+// --libpainter hold tree|list: a reference to that view's browser is kept: "held", or
+//   "no view".
+// --libpainter close: the painter window is destroyed: "closed", or "no painter".
+// --libpainter release: the kept reference is released: "released N" with the count the
+//   browser answers, or "nothing held".
 // --libpainter layout: the layout text the painter would save, or "no painter".
 // --libpainter split X: the bar between the tree and the list dragged to X of the painter
 //   window: "split", or "no bar".
@@ -18,3 +23,6 @@
 void LibPainterOperation(GitSvnHost& host);
 // The painter window the group opened last, or null.
 HWND LibPainterWindow();
+// Closes the painter window the group opened, while the IDE services its browsers hold are
+// still there.
+void LibPainterShutdown();

@@ -5,8 +5,9 @@ nothing saved by the workspace browser's pane (mode 1025), a saved layout longer
 2,048 characters the painter reads ignored for the default one, the tree's selection
 re-rooting the list and a root set in the list selected in the tree, the "Library" settings
 deciding the list's columns, Refresh (20088) reaching both views, the frame as the last
-painter (--title, --close), and each view's frame texts after a navigation (the tab's label,
-the title bar's status text per item kind)."""
+painter (--title, --close), each view's frame texts after a navigation (the tab's label,
+the title bar's status text per item kind), and a view's browser held past the painter's
+close living until its last reference goes."""
 # kx_add_test: FOCUS SHARDS 3
 import os
 import re
@@ -36,6 +37,16 @@ def saved(root=ROOT):
         if len(parts) == 3 and parts[0] == "Library" and parts[1] == "REG_SZ":
             return parts[2]
     return None
+
+
+def browsers_outlive_their_views():
+    # Closing the painter lets go of each view's browser once: a browser someone else still
+    # holds is there until that last reference goes.
+    for which in ("tree", "list"):
+        lines = host("--libpainter", "open", "--libpainter", "hold", which, "--libpainter", "close",
+                     "--libpainter", "release", root=ROOT + "\\held" + which)
+        checks.equal("the %s browser held past the painter's close" % which, lines,
+                     ["opened", "held", "closed", "released 0"])
 
 
 def layout_of(lines):
@@ -293,6 +304,6 @@ def captions():
         checks.equal("the pane's frame keeps no texts", lines[-2:], ["title ", "status "])
 
 
-run_share(default_layout, recent_objects, captions, splitter_saved, pane_saves_nothing, long_layout_ignored, re_rooting,
+run_share(default_layout, browsers_outlive_their_views, recent_objects, captions, splitter_saved, pane_saves_nothing, long_layout_ignored, re_rooting,
           settings_decide_columns, options_sheet, delete_key, toolbar_lists, refresh_and_frame)
 checks.done()
