@@ -96,6 +96,13 @@ bool IsLive(const KXDrawCanvas* canvas, const void* handle) {
   nextLive = (nextLive + 1) % kRecentLive;
   return true;
 }
+void NoteLive(KXDrawCanvas* canvas, const void* handle) {
+  if (!canvas || !handle || !LiveHandles(canvas)) return;
+  for (const void* recent : recentLive)
+    if (recent == handle) return;
+  recentLive[nextLive] = handle;
+  nextLive = (nextLive + 1) % kRecentLive;
+}
 bool IsLiveAnywhere(const void* handle) {
   if (!handle) return false;
   for (const auto& entry : Registry())

@@ -21,6 +21,9 @@ void ForgetCanvas(KXDrawCanvas* canvas);
 void AddLive(KXDrawCanvas* canvas, const void* handle);
 void RemoveLive(KXDrawCanvas* canvas, const void* handle);
 bool IsLive(const KXDrawCanvas* canvas, const void* handle);
+// Notes a handle known to be live (read from a live gob's links) among those last found
+// live, so that the calls about it that follow find it without the registry.
+void NoteLive(KXDrawCanvas* canvas, const void* handle);
 // Live in any canvas (for the one call that takes no canvas).
 bool IsLiveAnywhere(const void* handle);
 KXDrawGob* LiveGob(KXDrawCanvas* canvas, KXDrawGob* gob);

@@ -170,11 +170,17 @@ void RedrawHighlight(KXDrawCanvas* c, KXDrawGob* gob) {
   ReleaseDC(c->window, dc);
 }
 
+// A walk asks about the gob it is handed next: the gobs of a live gob's links are live.
+KXDrawGob* Handed(KXDrawCanvas* c, KXDrawGob* gob) {
+  NoteLive(c, gob);
+  return gob;
+}
+
 }  // namespace
 
 KXDRAW_API KXDrawGob* kxDrawGetGobFirst(HWND window) {
   KXDrawCanvas* c = CanvasOf(window);
-  return c ? c->firstGob : nullptr;
+  return c ? Handed(c, c->firstGob) : nullptr;
 }
 KXDRAW_API KXDrawGob* kxDrawGetGobLast(HWND window) {
   KXDrawCanvas* c = CanvasOf(window);
@@ -182,7 +188,7 @@ KXDRAW_API KXDrawGob* kxDrawGetGobLast(HWND window) {
 }
 KXDRAW_API KXDrawGob* kxDrawGetGobNext(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
-  return c && gob ? gob->next : nullptr;
+  return c && gob ? Handed(c, gob->next) : nullptr;
 }
 KXDRAW_API KXDrawGob* kxDrawGetGobPrior(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
@@ -190,7 +196,7 @@ KXDRAW_API KXDrawGob* kxDrawGetGobPrior(HWND window, KXDrawGob* gob) {
 }
 KXDRAW_API KXDrawGob* kxDrawGetGroupFirst(HWND window, KXDrawGob* group) {
   KXDrawCanvas* c = Live(window, group);
-  return c && group && group->kind == KXDRAW_GROUP ? PartOf<KXDrawGroupPart>(group)->first : nullptr;
+  return c && group && group->kind == KXDRAW_GROUP ? Handed(c, PartOf<KXDrawGroupPart>(group)->first) : nullptr;
 }
 KXDRAW_API KXDrawGob* kxDrawGetGroupLast(HWND window, KXDrawGob* group) {
   KXDrawCanvas* c = Live(window, group);
