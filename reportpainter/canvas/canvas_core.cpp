@@ -43,6 +43,18 @@ void ForgetRecentLive() {
   for (const void*& handle : recentLive) handle = nullptr;
 }
 
+bool RecentlyLive(const void* handle) {
+  for (const void* recent : recentLive)
+    if (recent == handle) return true;
+  return false;
+}
+
+// The handle takes the oldest place of the ring.
+void RememberLive(const void* handle) {
+  recentLive[nextLive] = handle;
+  nextLive = (nextLive + 1) % kRecentLive;
+}
+
 std::unordered_set<const void*>* LiveHandles(const KXDrawCanvas* canvas) {
   if (canvas == liveCanvas) return liveHandles;
   auto it = Registry().find(canvas);
@@ -89,19 +101,13 @@ bool IsLive(const KXDrawCanvas* canvas, const void* handle) {
   if (!canvas || !handle) return false;
   const auto* handles = LiveHandles(canvas);
   if (!handles) return false;
-  for (const void* recent : recentLive)
-    if (recent == handle) return true;
+  if (RecentlyLive(handle)) return true;
   if (!handles->count(handle)) return false;
-  recentLive[nextLive] = handle;
-  nextLive = (nextLive + 1) % kRecentLive;
+  RememberLive(handle);
   return true;
 }
 void NoteLive(KXDrawCanvas* canvas, const void* handle) {
-  if (!canvas || !handle || !LiveHandles(canvas)) return;
-  for (const void* recent : recentLive)
-    if (recent == handle) return;
-  recentLive[nextLive] = handle;
-  nextLive = (nextLive + 1) % kRecentLive;
+  if (canvas && handle && LiveHandles(canvas) && !RecentlyLive(handle)) RememberLive(handle);
 }
 bool IsLiveAnywhere(const void* handle) {
   if (!handle) return false;

@@ -51,13 +51,27 @@ void Open(GitSvnHost& host) {
   host.line(made ? L"opened" : L"not opened");
 }
 
+// The tree or list view made the painter's command view, with its browser (a reference of
+// the caller's, or null); null when the painter has no such view.
+HWND UseView(const std::wstring& which, IUB_Browser** browser) {
+  HWND view = nullptr;
+  auto use = LibraryEntry<UseViewFn>("PL_PainterUseView");
+  if (!Window() || FAILED(use(Window(), which == L"list" ? 1 : 0, browser, &view))) return nullptr;
+  return view;
+}
+
+// The painter window destroyed, if there is one.
+void DestroyPainter() {
+  if (HWND window = Window()) DestroyWindow(window);
+  g_window = nullptr;
+}
+
 void View(GitSvnHost& host) {
   const std::wstring which = host.take(L"tree|list");
   if (which != L"tree" && which != L"list") kxdevhost::Fail(L"--libpainter view takes tree or list");
   IUB_Browser* browser = nullptr;
-  HWND view = nullptr;
-  auto use = LibraryEntry<UseViewFn>("PL_PainterUseView");
-  if (!Window() || FAILED(use(Window(), which == L"list" ? 1 : 0, &browser, &view)) || !view) {
+  HWND view = UseView(which, &browser);
+  if (!view) {
     host.line(L"no view");
     return;
   }
@@ -70,20 +84,11 @@ void View(GitSvnHost& host) {
   host.line(L"view " + which);
 }
 
-// The browser of a view, with a reference of the caller's; null for none.
-IUB_Browser* ViewBrowser(const std::wstring& which) {
-  IUB_Browser* browser = nullptr;
-  HWND view = nullptr;
-  auto use = LibraryEntry<UseViewFn>("PL_PainterUseView");
-  if (!Window() || FAILED(use(Window(), which == L"list" ? 1 : 0, &browser, &view))) return nullptr;
-  return browser;
-}
-
 void Hold(GitSvnHost& host) {
   const std::wstring which = host.take(L"tree|list");
   if (which != L"tree" && which != L"list") kxdevhost::Fail(L"--libpainter hold takes tree or list");
-  IUB_Browser* browser = ViewBrowser(which);
-  if (!browser) {
+  IUB_Browser* browser = nullptr;
+  if (!UseView(which, &browser) || !browser) {
     host.line(L"no view");
     return;
   }
@@ -97,8 +102,7 @@ void Close(GitSvnHost& host) {
     host.line(L"no painter");
     return;
   }
-  DestroyWindow(Window());
-  g_window = nullptr;
+  DestroyPainter();
   kxdevhost::Settle();
   host.line(L"closed");
 }
@@ -200,8 +204,7 @@ void Picture(GitSvnHost& host) {
 HWND LibPainterWindow() { return Window(); }
 
 void LibPainterShutdown() {
-  if (HWND window = Window()) DestroyWindow(window);
-  g_window = nullptr;
+  DestroyPainter();
   if (g_held) g_held->Release();
   g_held = nullptr;
 }

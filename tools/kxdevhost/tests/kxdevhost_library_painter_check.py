@@ -304,6 +304,7 @@ def captions():
         checks.equal("the pane's frame keeps no texts", lines[-2:], ["title ", "status "])
 
 
-run_share(default_layout, browsers_outlive_their_views, recent_objects, captions, splitter_saved, pane_saves_nothing, long_layout_ignored, re_rooting,
-          settings_decide_columns, options_sheet, delete_key, toolbar_lists, refresh_and_frame)
+run_share(default_layout, browsers_outlive_their_views, recent_objects, captions, splitter_saved, pane_saves_nothing,
+          long_layout_ignored, re_rooting, settings_decide_columns, options_sheet, delete_key, toolbar_lists,
+          refresh_and_frame)
 checks.done()
