@@ -3,7 +3,8 @@
 // same run without a session. The remote debug event channel's cost: 10,000 event
 // messages from the server through the listener into a session's notifications, against
 // one socket that accepts the same connection and reads the same bytes in 64-byte
-// messages.
+// messages. The server writes from a thread of its own while the listener reads.
+// kx_bench: THREADS
 #include "remote/event_channel.h"
 
 #include <atomic>

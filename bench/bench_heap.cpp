@@ -1,6 +1,7 @@
 // kxlibdir's heap manager against the C runtime's malloc and free doing the same work.
 // After the runs a table gives the time per operation of ours over the baseline's
-// (below 1 means ours is faster).
+// (below 1 means ours is faster). One row runs four threads at once against each other.
+// kx_bench: THREADS
 #include "../library/manager/src/kxheap.h"
 
 #include <cstdlib>
