@@ -35,10 +35,7 @@ constexpr int kColumns = 111, kRows = 112, kValues = 113, kSource = 114, kDynami
 constexpr int kTargets[] = {kColumns, kRows, kValues};
 constexpr wchar_t kProperty[] = L"CRFDILOG";
 constexpr wchar_t kRetrieveProperty[] = L"CRRDILOG";
-// Posted by the Crosstab Retrieval dialog to itself: the retrieval starts.
-constexpr UINT kStartRetrieval = WM_APP + 1;
 // The Crosstab Retrieval dialog shows once its retrieval has lasted this long.
-constexpr UINT_PTR kShowTimer = 2;
 constexpr UINT kShowAfterMs = 400;
 constexpr UINT kNoTable = 3893, kNoRows = 3894, kCorrect = 3876, kNullExpression = 3766, kBuilding = 3658,
                kReady = 3600, kNoLists = 3999;
@@ -62,15 +59,31 @@ struct CrosstabDialogRecord {
   GveCrosstabHandle* layout = nullptr;
   HWND built = nullptr;
   wchar_t* syntax = nullptr;
+  // The dialog and its controls found so far (Item): a look-up by id asks the window
+  // manager for the dialog's whole child list, so each control is looked up once.
+  HWND dialog = nullptr;
+  struct {
+    int id;
+    HWND window;
+  } items[12] = {};
+  int itemCount = 0;
+  // OK's build runs (its retrieval pumps the thread's messages): the dialog's commands wait.
+  bool building = false;
 };
 
 struct RetrieveRecord {
   GvPainterContext* painter = nullptr;
   HWND control = nullptr;
+  HWND owner = nullptr;   // the window the Crosstab Retrieval dialog is owned by
+  HWND dialog = nullptr;  // the Crosstab Retrieval dialog, once shown
+  UINT_PTR timer = 0;
   int cancelled = 0;
   int retrieving = 0;
   int ended = 0;
 };
+
+// The retrieval running on this thread, which the show timer's procedure reads.
+thread_local RetrieveRecord* runningRetrieval = nullptr;
 
 // The dialogs' records travel as their window property (what finds the dialog from
 // outside) and in the dialog's user slot, which the procedures read on every message: a
@@ -86,6 +99,33 @@ void* RecordOf(HWND dialog) { return reinterpret_cast<void*>(GetWindowLongPtrW(d
 void CloseRecord(HWND dialog, const wchar_t* name) {
   SetWindowLongPtrW(dialog, DWLP_USER, 0);
   pgvDialogPropertyRemove(dialog, name);
+}
+
+// The show timer's procedure: the Crosstab Retrieval dialog of the running retrieval made,
+// placed over its owner and shown (painted at once: the retrieval holds the thread between
+// its pumps).
+void CALLBACK ShowRetrieval(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  RetrieveRecord* record = runningRetrieval;
+  if (!record || record->timer != timer) return;
+  record->timer = 0;
+  if (record->ended || record->dialog) return;
+  record->dialog = CreateDialogParamW(kxgvd::Module(), MAKEINTRESOURCEW(3447), record->owner, PGV_CrossRetDlgProc,
+                                      reinterpret_cast<LPARAM>(record));
+  if (!record->dialog) return;
+  KcDlgCenter(record->dialog);
+  ShowWindow(record->dialog, SW_SHOWNORMAL);
+  UpdateWindow(record->dialog);
+}
+
+// The definition dialog's control `id` (null when it has none).
+HWND Item(CrosstabDialogRecord* record, int id) {
+  for (int i = 0; i < record->itemCount; ++i)
+    if (record->items[i].id == id) return record->items[i].window;
+  HWND window = record->dialog ? GetDlgItem(record->dialog, id) : nullptr;
+  if (window && record->itemCount < static_cast<int>(sizeof record->items / sizeof record->items[0]))
+    record->items[record->itemCount++] = {id, window};
+  return window;
 }
 
 bool Blank(const std::wstring& text) {
@@ -193,7 +233,7 @@ void ReleaseBuild(CrosstabDialogRecord* record) {
   record->oldObject = nullptr;
 }
 
-void FillTargets(HWND dialog, CrosstabDialogRecord* record) {
+void FillTargets(CrosstabDialogRecord* record) {
   static const wchar_t* const kParts[] = {L"columns", L"rows", L"values"};
   for (int i = 0; i < 3; ++i) {
     const wchar_t* text = record->crosstab ? pgvKindField(record->crosstab, kParts[i]) : nullptr;
@@ -201,7 +241,7 @@ void FillTargets(HWND dialog, CrosstabDialogRecord* record) {
     int count = 0;
     wchar_t error[256] = {};
     wchar_t** items = GveParseExpressionList(record->check->report, text, &count, error, 256);
-    HWND list = GetDlgItem(dialog, kTargets[i]);
+    HWND list = Item(record, kTargets[i]);
     for (int n = 0; items && n < count; ++n) pgvAppendListRow(list, items[n]);
     GveFreeExpressionList(items, count);
   }
@@ -215,25 +255,25 @@ bool IsList(HWND list) {
   return shown;
 }
 
-bool AllTargetsHaveRows(HWND dialog) {
+bool AllTargetsHaveRows(CrosstabDialogRecord* record) {
   for (int id : kTargets)
-    if (pgvListRowCount(GetDlgItem(dialog, id)) == 0) return false;
+    if (pgvListRowCount(Item(record, id)) == 0) return false;
   return true;
 }
 
-void UpdateButtons(HWND dialog, CrosstabDialogRecord* record, bool focus) {
-  const bool ready = AllTargetsHaveRows(dialog);
-  EnableWindow(GetDlgItem(dialog, IDOK), ready);
-  if (record->required) EnableWindow(GetDlgItem(dialog, IDCANCEL), ready);
-  if (ready && focus) SetFocus(GetDlgItem(dialog, IDOK));
+void UpdateButtons(CrosstabDialogRecord* record, bool focus) {
+  const bool ready = AllTargetsHaveRows(record);
+  EnableWindow(Item(record, IDOK), ready);
+  if (record->required) EnableWindow(Item(record, IDCANCEL), ready);
+  if (ready && focus) SetFocus(Item(record, IDOK));
 }
 
 void Initialize(HWND dialog, CrosstabDialogRecord* record) {
   pgvDragListsOpen(&record->lists, dialog, record->painter);
   if (!record->crosstab) return;
   for (int id : {kColumns, kRows, kValues, kSource})
-    if (HWND list = GetDlgItem(dialog, id)) GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
-  HWND source = GetDlgItem(dialog, kSource);
+    if (HWND list = Item(record, id)) GveSetEventMask(list, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+  HWND source = Item(record, kSource);
   std::vector<std::wstring> names = SourceNames(record->crosstab);
   if (names.empty() && record->table)
     for (int i = 0; i < record->table->columnCount; ++i) {
@@ -249,21 +289,21 @@ void Initialize(HWND dialog, CrosstabDialogRecord* record) {
     if (KXDrawAttribute* font = kxDrawFont(painter->canvas, -8, 0, 400, 0, 0, 0, 0, 2, 2, L"Tahoma", 0))
       if (HFONT handle = kxDrawGetFontHandle(painter->canvas, font))
         for (int id : {115, 116, 117})
-          if (HWND text = GetDlgItem(dialog, id))
-            SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
+          if (HWND text = Item(record, id)) SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(handle), FALSE);
   RECT client{};
-  GetClientRect(GetDlgItem(dialog, kRows), &client);
+  GetClientRect(Item(record, kRows), &client);
   const long width = static_cast<long>(client.right) * 1000 / record->lists.pixelsPerInch;
   // The markers hidden and, in the targets, sized in the same modify.
   const std::wstring hidden = L"r1.visible=0 r2.visible=0 r3.visible=0";
   const std::wstring sized = hidden + L" r1.width=" + std::to_wstring(width) + L" r3.x=" +
                              std::to_wstring(1000 / record->lists.pixelsPerInch + width - 41);
   for (int id : {kColumns, kRows, kValues, kSource})
-    if (wchar_t* error = GveModifyWindow(GetDlgItem(dialog, id), (id == kSource ? hidden : sized).c_str()))
+    if (wchar_t* error = GveModifyWindow(Item(record, id), (id == kSource ? hidden : sized).c_str()))
       GveFreeString(error);
-  FillTargets(dialog, record);
-  CheckDlgButton(dialog, kDynamic, (record->crosstab->flagByte & 0x40) ? BST_CHECKED : BST_UNCHECKED);
-  UpdateButtons(dialog, record, false);
+  FillTargets(record);
+  SendMessageW(Item(record, kDynamic), BM_SETCHECK, (record->crosstab->flagByte & 0x40) ? BST_CHECKED : BST_UNCHECKED,
+               0);
+  UpdateButtons(record, false);
   KcDlgCenter(dialog);
 }
 
@@ -271,7 +311,7 @@ void Initialize(HWND dialog, CrosstabDialogRecord* record) {
 int TargetAt(CrosstabDialogRecord* record, const POINT& at, int32_t* dropRow, bool marker) {
   int found = 0;
   for (int id : kTargets) {
-    HWND list = GetDlgItem(record->lists.dialog, id);
+    HWND list = Item(record, id);
     int32_t row = 0;
     if (!found && pgvDragTrackList(&record->lists, list, &row, marker ? 1 : 0, &at)) {
       found = id;
@@ -289,12 +329,12 @@ void Drop(HWND dialog, CrosstabDialogRecord* record, const POINT& at) {
   lists.dragging = 0;
   const int from = lists.from;
   const int32_t dragged = lists.row;
-  HWND fromList = GetDlgItem(dialog, from);
+  HWND fromList = Item(record, from);
   if (fromList && dragged > 0) SendMessageW(fromList, GV_MSG_SELECT_ROW, 0, dragged);
   int32_t drop = 0;
   const int to = TargetAt(record, at, &drop, false);
   if (fromList && dragged > 0) {
-    HWND target = to ? GetDlgItem(dialog, to) : nullptr;
+    HWND target = to ? Item(record, to) : nullptr;
     if (to && to == from) {
       if (drop != dragged && drop != dragged + 1)
         GveMoveOrCopyRows(target, dragged, dragged, 0, target, drop > dragged ? drop - 1 : drop, 0, 1);
@@ -315,25 +355,25 @@ void Drop(HWND dialog, CrosstabDialogRecord* record, const POINT& at) {
     if (from != kSource && to != from) SendMessageW(fromList, GV_MSG_DELETE_ROW, 0, dragged);
   }
   for (int id : {kColumns, kRows, kValues, kSource}) {
-    pgvHideDropMarker(GetDlgItem(dialog, id));
-    UpdateWindow(GetDlgItem(dialog, id));
+    pgvHideDropMarker(Item(record, id));
+    UpdateWindow(Item(record, id));
   }
   lists.row = 0;
   lists.from = 0;
-  UpdateButtons(dialog, record, true);
+  UpdateButtons(record, true);
 }
 
 // Renames a source column through the New Name dialog: the row, the uses of exactly that
 // text in the three lists and the table's column take the new name.
 void RenameSource(HWND dialog, CrosstabDialogRecord* record, int32_t row) {
-  HWND source = GetDlgItem(dialog, kSource);
+  HWND source = Item(record, kSource);
   const std::wstring old = pgvListCell(source, row, 1, 40);
   wchar_t name[41] = {};
   wcsncpy(name, old.c_str(), 40);
   if (!pgvNameDialog(record->painter, dialog, name) || old == name) return;
   pgvSetListCell(source, row, 1, name);
   for (int id : kTargets) {
-    HWND list = GetDlgItem(dialog, id);
+    HWND list = Item(record, id);
     const int32_t count = pgvListRowCount(list);
     for (int32_t at = 1; at <= count; ++at)
       if (pgvListCell(list, at, 1, kCellLimit) == old) pgvSetListCell(list, at, 1, name);
@@ -361,7 +401,7 @@ void RenameSource(HWND dialog, CrosstabDialogRecord* record, int32_t row) {
 }
 
 void DoubleClick(HWND dialog, CrosstabDialogRecord* record, int id) {
-  HWND list = GetDlgItem(dialog, id);
+  HWND list = Item(record, id);
   SendMessageW(list, GV_MSG_ACCEPT_TEXT, 0, 0);
   const LRESULT row = SendMessageW(list, GV_MSG_CLICKED_ROW, 0, 0);
   if (row <= 0) return;
@@ -431,7 +471,7 @@ bool Accept(HWND dialog, CrosstabDialogRecord* record) {
   GvPainterContext* painter = record->painter;
   std::wstring texts[3];
   for (int i = 0; i < 3; ++i) {
-    HWND list = GetDlgItem(dialog, kTargets[i]);
+    HWND list = Item(record, kTargets[i]);
     SendMessageW(list, GV_MSG_ACCEPT_TEXT, 0, 0);
     texts[i] = Joined(Column1(list));
     if (Blank(texts[i])) {
@@ -466,9 +506,9 @@ bool Accept(HWND dialog, CrosstabDialogRecord* record) {
       keptGiven[i] = true;
     }
   crosstab->crosstabSources = nullptr;
-  const bool dynamic = IsDlgButtonChecked(dialog, kDynamic) == BST_CHECKED;
+  const bool dynamic = SendMessageW(Item(record, kDynamic), BM_GETCHECK, 0, 0) == BST_CHECKED;
   crosstab->flagByte = static_cast<uint8_t>((crosstab->flagByte & ~0xC0) | (dynamic ? 0x40 : 0));
-  SetSourceNames(painter, crosstab, Column1(GetDlgItem(dialog, kSource)));
+  SetSourceNames(painter, crosstab, Column1(Item(record, kSource)));
   bool accepted = true;
   if (!keptGiven[0] || keptTexts[0].empty() || !IsPainterCrosstab(painter, crosstab)) {
     for (int i = 0; i < 3; ++i) SetKindText(painter, crosstab, kParts[i], texts[i]);
@@ -478,7 +518,7 @@ bool Accept(HWND dialog, CrosstabDialogRecord* record) {
   if (accepted) {
     SetSourceNames(painter, crosstab, {});
     crosstab->crosstabSources = keptSources;
-    SetSourceNames(painter, crosstab, Column1(GetDlgItem(dialog, kSource)));
+    SetSourceNames(painter, crosstab, Column1(Item(record, kSource)));
     return true;
   }
   ReleaseBuild(record);
@@ -741,8 +781,44 @@ extern "C" int32_t __stdcall pgvCrosstabRetrieve(GvPainterContext* painter, HWND
   RetrieveRecord record;
   record.painter = painter;
   record.control = control;
-  const int ended = pgvDialogRun(3447, owner ? owner : painter->viewWindow, PGV_CrossRetDlgProc, &record);
-  if (ended < 1) {
+  // The retrieval holds off the owner's input as a modal dialog would: its top-level window
+  // disabled meanwhile and the keys ignored (no focus) until the Crosstab Retrieval dialog
+  // shows and takes them; the focus given back after.
+  HWND shownOver = owner ? owner : painter->viewWindow;
+  HWND top = shownOver ? GetAncestor(shownOver, GA_ROOT) : nullptr;
+  record.owner = top ? top : shownOver;
+  HWND focus = GetFocus();
+  const bool disabled = top && IsWindowEnabled(top);
+  if (disabled) EnableWindow(top, FALSE);
+  if (focus && top && (focus == top || IsChild(top, focus))) SetFocus(nullptr);
+  RetrieveRecord* outer = runningRetrieval;
+  runningRetrieval = &record;
+  // The Crosstab Retrieval dialog is made and shown once the retrieval has lasted
+  // kShowAfterMs (its pumping dispatches the timer): a short one ends without it.
+  record.timer = SetTimer(nullptr, 0, kShowAfterMs, ShowRetrieval);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SyIdeContext* ide = painter->ide;
+  auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
+  record.retrieving = 1;
+  GveSetTransObject(control, ide ? ide->transaction : nullptr);
+  // Retrieved yielding (wparam 1): the retrieval pumps the thread's messages, so that the
+  // show timer and Cancel are seen while it runs.
+  SendMessageW(control, GV_MSG_RETRIEVE, 1, 0);
+  record.retrieving = 0;
+  if (!record.cancelled) {
+    GveResetData(control);
+    if (t) KcDbRollback(t);
+  }
+  const LRESULT rows = record.cancelled ? 0 : SendMessageW(control, GV_MSG_ROW_COUNT, 0, 0);
+  record.ended = 1;
+  if (record.timer) KillTimer(nullptr, record.timer);
+  runningRetrieval = outer;
+  // The owner enabled before the dialog goes, so that it is the window activated then.
+  if (disabled) EnableWindow(top, TRUE);
+  if (record.dialog) DestroyWindow(record.dialog);
+  if (!GetFocus() && focus && IsWindow(focus) && IsWindowEnabled(focus)) SetFocus(focus);
+  SetCursor(cursor);
+  if (rows < 1) {
     pgvMessageBox(painter, owner, MB_OK, kNoRows);
     return 0;
   }
@@ -753,11 +829,12 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<CrosstabDialogRecord*>(lparam);
     if (!OpenRecord(dialog, kProperty, record)) return FALSE;
+    record->dialog = dialog;
     // Without its lists (the run time's list definitions missing) nothing could be dragged,
     // OK would never be enabled and, with the required flag, Cancel neither: the dialog
     // is refused before it shows.
     for (int id : {kSource, kColumns, kRows, kValues})
-      if (!IsList(GetDlgItem(dialog, id))) {
+      if (!IsList(Item(record, id))) {
         pgvMessageBox(record->painter, dialog, MB_OK | MB_ICONERROR, kNoLists);
         EndDialog(dialog, -1);
         return TRUE;
@@ -792,6 +869,7 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
       return TRUE;
     }
     case WM_COMMAND: {
+      if (record->building) return TRUE;
       const int id = LOWORD(wparam);
       const int code = HIWORD(wparam);
       const bool list = id == kColumns || id == kRows || id == kValues || id == kSource;
@@ -801,21 +879,24 @@ extern "C" INT_PTR CALLBACK PGV_CrosstabDlgProc(HWND dialog, UINT message, WPARA
       }
       if (list && code == GV_NOTIFY_DOUBLE_CLICKED) {
         DoubleClick(dialog, record, id);
-        UpdateButtons(dialog, record, false);
+        UpdateButtons(record, false);
         return TRUE;
       }
       if (list && code == GV_NOTIFY_ENTER) {
-        GveSetActionCode(GetDlgItem(dialog, id), 1, 0);
+        GveSetActionCode(Item(record, id), 1, 0);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return TRUE;
       }
       if (id == IDOK) {
-        if (!AllTargetsHaveRows(dialog)) return TRUE;
-        if (Accept(dialog, record)) EndDialog(dialog, 1);
+        if (!AllTargetsHaveRows(record)) return TRUE;
+        record->building = true;
+        const bool accepted = Accept(dialog, record);
+        record->building = false;
+        if (accepted) EndDialog(dialog, 1);
         return TRUE;
       }
       if (id == IDCANCEL) {
-        if (record->required && !AllTargetsHaveRows(dialog)) return TRUE;
+        if (record->required && !AllTargetsHaveRows(record)) return TRUE;
         EndDialog(dialog, 0);
         return TRUE;
       }
@@ -834,57 +915,19 @@ extern "C" INT_PTR CALLBACK PGV_CrossRetDlgProc(HWND dialog, UINT message, WPARA
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<RetrieveRecord*>(lparam);
     if (!OpenRecord(dialog, kRetrieveProperty, record)) return FALSE;
-    // The retrieval starts from the queue, ahead of the dialog manager's show (a modal dialog
-    // shows itself once its queue is empty). The dialog is placed and shown when the retrieval
-    // lasts past kShowAfterMs (its pumping dispatches the timer): a short one ends without
-    // showing it.
-    SetTimer(dialog, kShowTimer, kShowAfterMs, nullptr);
-    PostMessageW(dialog, kStartRetrieval, 0, 0);
     return TRUE;
   }
   auto* record = static_cast<RetrieveRecord*>(RecordOf(dialog));
   if (!record) return FALSE;
-  SyIdeContext* ide = record->painter ? record->painter->ide : nullptr;
-  auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr;
   switch (message) {
-    case WM_TIMER:
-      if (wparam != kShowTimer) return FALSE;
-      KillTimer(dialog, kShowTimer);
-      if (!record->ended && !IsWindowVisible(dialog)) {
-        KcDlgCenter(dialog);
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        // Painted at once: the retrieval holds the thread between its pumps.
-        UpdateWindow(dialog);
-      }
-      return TRUE;
-    case kStartRetrieval: {
-      if (record->retrieving) return TRUE;
-      record->retrieving = 1;
-      GveSetTransObject(record->control, ide ? ide->transaction : nullptr);
-      // Retrieved yielding (wparam 1): the retrieval pumps the thread's messages, so that the
-      // show timer and Cancel are seen while it runs.
-      SendMessageW(record->control, GV_MSG_RETRIEVE, 1, 0);
-      record->retrieving = 0;
-      if (!record->cancelled) {
-        GveResetData(record->control);
-        if (t) KcDbRollback(t);
-      }
-      const LRESULT rows = record->cancelled ? 0 : SendMessageW(record->control, GV_MSG_ROW_COUNT, 0, 0);
-      record->ended = 1;
-      EndDialog(dialog, rows > 0 ? 1 : 0);
-      return TRUE;
-    }
     case WM_COMMAND:
       if (LOWORD(wparam) == IDCANCEL) {
-        if (!record->cancelled) {
+        // The retrieval stops; the dialog goes once it has returned.
+        if (!record->cancelled && record->retrieving) {
           record->cancelled = 1;
           GveResetData(record->control);
-          if (t) KcDbRollback(t);
-        }
-        // The dialog ends once the retrieval returned.
-        if (!record->retrieving) {
-          record->ended = 1;
-          EndDialog(dialog, 0);
+          SyIdeContext* ide = record->painter ? record->painter->ide : nullptr;
+          if (auto* t = ide ? static_cast<KcDbTransaction*>(ide->transaction) : nullptr) KcDbRollback(t);
         }
         return TRUE;
       }

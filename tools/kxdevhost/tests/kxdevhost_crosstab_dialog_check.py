@@ -176,8 +176,9 @@ with kxcheck.temp_dir() as folder:
     checks.equal("no rows: the old definition", list(result_and_record(lines)), [
         "0", "columns=year rows=region values=sum(amount for crosstab) sources=region, year, amount flags=0x80"])
 
-    # A long retrieval shows the Crosstab Retrieval dialog, whose Cancel stops it: the
-    # crosstab is refused with 3894 and, the definition dialog cancelled, left as it was.
+    # A long retrieval shows the Crosstab Retrieval dialog, which has the focus (the keys go
+    # to it, not to the definition dialog) and whose Cancel stops it: the crosstab is
+    # refused with 3894 and, the definition dialog cancelled, left as it was.
     large = os.path.join(folder, "large.db")
     with sqlite3.connect(large) as db:
         db.execute("CREATE TABLE sales (region VARCHAR(10), year INTEGER, amount REAL)")
@@ -188,8 +189,11 @@ with kxcheck.temp_dir() as folder:
         f.write("[Database]\nConnectString=ConnectString='DRIVER=SQLite3;Database=%s'\nStayConnected=1\n"
                 % os.path.abspath(large))
     _, out = kxcheck.run("kxdevhost", "--reg-root", root, "--ini", kxcheck.windows_path(large_ini), "--painter",
-                         "report", defined, "--dialog", "1|2", "--dlg", "crosstab", "--crosstab-record", timeout=120)
+                         "report", defined, "--dialog", "1|?focus;2", "--dlg", "crosstab", "--crosstab-record",
+                         timeout=120)
     lines = [line.rstrip() for line in out.splitlines() if line.strip()]
+    checks.equal("long retrieval: its Cancel has the focus", [line for line in lines if line.startswith("focus: ")],
+                 ["focus: 2"])
     shown = [line for line in lines if re.match(r"(DIALOG: |box )", line)]
     checks.equal("long retrieval: its dialog shown", shown[:2],
                  ["DIALOG: Crosstab Definition", "DIALOG: Crosstab Retrieval"])
