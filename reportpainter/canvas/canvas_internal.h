@@ -31,6 +31,9 @@ KXDrawBand* LiveBand(KXDrawCanvas* canvas, KXDrawBand* band);
 KXDrawAttribute* LiveAttribute(KXDrawCanvas* canvas, KXDrawAttribute* record);
 KXDrawColumn* LiveColumn(KXDrawCanvas* canvas, KXDrawColumn* column);
 
+// A live gob's rectangle in logical units, as kxDrawGetGobRect gives it.
+void GobRect(KXDrawCanvas* canvas, KXDrawGob* gob, RECT* out);
+
 // A zeroed pool block, null when the pool has no memory.
 void* Alloc(KXDrawCanvas* canvas, size_t bytes);
 wchar_t* Dup(KXDrawCanvas* canvas, const wchar_t* text);

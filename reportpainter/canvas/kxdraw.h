@@ -453,6 +453,19 @@ struct KXDrawGobState {
   int32_t tabOrder;
 };
 
+// What kxDrawGetGobParts fills: what a writer of the report's source reads of every gob, each
+// as its single getter gives it, read with one check of the canvas and the gob. A gob not live
+// on the canvas leaves every field zero but the transparency, -1.
+struct KXDrawGobParts {
+  void* userData;               // kxDrawGetUserData
+  KXDrawBand* section;          // kxDrawGetSection
+  const wchar_t* text;          // kxDrawGetText
+  RECT rect;                    // kxDrawGetGobRect
+  KXDrawBackground background;  // kxDrawGetGobBackground
+  uint32_t tooltip[12];         // kxDrawGetGobTooltip
+  int32_t transparency;         // kxDrawGetGobTransparency
+};
+
 // The band record.
 struct KXDrawBand {
   KXDrawBand* next;
@@ -632,6 +645,7 @@ KXDRAW_API int32_t kxDrawGetTextColor(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGetTextAccent(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGetTextAlign(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGetGobState(HWND canvas, KXDrawGob* gob, KXDrawGobState* out);
+KXDRAW_API intptr_t kxDrawGetGobParts(HWND canvas, KXDrawGob* gob, KXDrawGobParts* out);
 KXDRAW_API int32_t kxDrawGetGobTransparency(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGetGobTransparencyValue(HWND canvas, KXDrawGob* gob, int32_t* out);
 KXDRAW_API int32_t kxDrawGetButtonAction(HWND canvas, KXDrawGob* gob);

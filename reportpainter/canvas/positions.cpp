@@ -46,19 +46,23 @@ void InvalidateUnion(KXDrawCanvas* c, const RECT& a, const RECT& b) {
 
 }  // namespace
 
-KXDRAW_API intptr_t kxDrawGetGobRect(HWND window, KXDrawGob* gob, RECT* out) {
-  KXDrawCanvas* c = Live(window, gob);
-  if (!c || !gob || !out) return 0;
+void kxgvd::GobRect(KXDrawCanvas* c, KXDrawGob* gob, RECT* out) {
   if (gob->kind == KXDRAW_LINE) {
     const auto* p = PartOf<KXDrawLinePart>(gob);
     *out = {PxToLx(c, p->x1), PyToLy(c, p->y1), PxToLx(c, p->x2), PyToLy(c, p->y2)};
-    return reinterpret_cast<intptr_t>(c);
+    return;
   }
   const RECT r = Normalized(DocumentRect(c, gob));
   out->left = PxToLx(c, r.left);
   out->top = PyToLy(c, r.top);
   out->right = out->left + PxToLx(c, r.right - r.left);
   out->bottom = out->top + PyToLy(c, r.bottom - r.top);
+}
+
+KXDRAW_API intptr_t kxDrawGetGobRect(HWND window, KXDrawGob* gob, RECT* out) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || !out) return 0;
+  GobRect(c, gob, out);
   return reinterpret_cast<intptr_t>(c);
 }
 

@@ -141,9 +141,10 @@ KXDRAW_API KXDrawAttribute* kxDrawGetTextFont(HWND window, KXDrawGob* gob) {
   KXDrawAttribute** slot = c && gob ? FontSlot(gob) : nullptr;
   return slot ? *slot : reinterpret_cast<KXDrawAttribute*>(-1);
 }
-KXDRAW_API const wchar_t* kxDrawGetText(HWND window, KXDrawGob* gob) {
-  KXDrawCanvas* c = Live(window, gob);
-  if (!c || !gob) return nullptr;
+namespace {
+
+// A live gob's text, as kxDrawGetText gives it.
+const wchar_t* TextOf(KXDrawGob* gob) {
   switch (gob->kind) {
     case KXDRAW_TEXT:
     case KXDRAW_GROUPBOX:
@@ -155,6 +156,19 @@ KXDRAW_API const wchar_t* kxDrawGetText(HWND window, KXDrawGob* gob) {
     default:
       return nullptr;
   }
+}
+
+// A live gob's transparency, as kxDrawGetGobTransparency gives it.
+int32_t TransparencyOf(KXDrawGob* gob) {
+  int32_t* slot = TransparencySlot(gob);
+  return slot ? static_cast<uint16_t>(static_cast<uint32_t>(*slot) >> 16) : -1;
+}
+
+}  // namespace
+
+KXDRAW_API const wchar_t* kxDrawGetText(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  return c && gob ? TextOf(gob) : nullptr;
 }
 KXDRAW_API int32_t kxDrawGetTextColor(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
@@ -215,8 +229,7 @@ KXDRAW_API intptr_t kxDrawGetGobState(HWND window, KXDrawGob* gob, KXDrawGobStat
 }
 KXDRAW_API int32_t kxDrawGetGobTransparency(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
-  int32_t* slot = c && gob ? TransparencySlot(gob) : nullptr;
-  return slot ? static_cast<uint16_t>(static_cast<uint32_t>(*slot) >> 16) : -1;
+  return c && gob ? TransparencyOf(gob) : -1;
 }
 KXDRAW_API intptr_t kxDrawGetGobTransparencyValue(HWND window, KXDrawGob* gob, int32_t* out) {
   KXDrawCanvas* c = Live(window, gob);
@@ -258,11 +271,19 @@ KXDRAW_API int32_t kxDrawGetBitmapTransparency(HWND window, KXDrawGob* gob) {
              ? static_cast<uint16_t>(static_cast<uint32_t>(PartOf<KXDrawBitmapPart>(gob)->transparency) >> 16)
              : 0;
 }
-KXDRAW_API KXDrawBand* kxDrawGetSection(HWND window, KXDrawGob* gob) {
-  KXDrawCanvas* c = Live(window, gob);
-  if (!c || !gob) return nullptr;
+namespace {
+
+// A live gob's band or layer, as kxDrawGetSection gives it.
+KXDrawBand* SectionOf(KXDrawGob* gob) {
   if (gob->layer == 1 || gob->layer == 2) return KXDRAW_LAYER_HANDLE(gob->layer);
   return gob->band;
+}
+
+}  // namespace
+
+KXDRAW_API KXDrawBand* kxDrawGetSection(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  return c && gob ? SectionOf(gob) : nullptr;
 }
 KXDRAW_API intptr_t kxDrawGetGobTooltip(HWND window, KXDrawGob* gob, uint32_t* out) {
   KXDrawCanvas* c = Live(window, gob);
@@ -274,6 +295,21 @@ KXDRAW_API KXDrawGob* kxDrawGetGobBackground(HWND window, KXDrawGob* gob, KXDraw
   if (!c || !gob || !out) return nullptr;
   memcpy(out, &gob->background, sizeof(KXDrawBackground));
   return gob;
+}
+KXDRAW_API intptr_t kxDrawGetGobParts(HWND window, KXDrawGob* gob, KXDrawGobParts* out) {
+  if (!out) return 0;
+  memset(out, 0, sizeof *out);
+  out->transparency = -1;
+  KXDrawCanvas* c = gob ? Live(window, gob) : nullptr;
+  if (!c || !gob) return 0;
+  out->userData = gob->ownerData;
+  out->section = SectionOf(gob);
+  out->text = TextOf(gob);
+  GobRect(c, gob, &out->rect);
+  memcpy(&out->background, &gob->background, sizeof(KXDrawBackground));
+  memcpy(out->tooltip, gob->tooltip, sizeof(gob->tooltip));
+  out->transparency = TransparencyOf(gob);
+  return Self(c);
 }
 KXDRAW_API intptr_t kxDrawGetGobRoundRect(HWND window, KXDrawGob* gob, RECT* out) {
   KXDrawCanvas* c = Live(window, gob);

@@ -235,4 +235,87 @@ TEST_F(CanvasTest, AGobsStateInOneCallIsWhatTheSingleGettersGive) {
   EXPECT_EQ(kxDrawGetGobState(canvas_, text, nullptr), 0);
 }
 
+TEST_F(CanvasTest, AGobsPartsInOneCallAreWhatTheSingleGettersGive) {
+  kxDrawSetUnits(canvas_, 1);
+  KXDrawBackground white{};
+  white.color = 0xFFFFFF;
+  KXDrawBand* band = kxDrawSection(canvas_, nullptr, 1, 200, L"Header", &white, nullptr, 0);
+  KXDrawBackground shade{};
+  shade.brushMode = 2;
+  shade.color = 0x102030;
+  shade.gradientColor = 0x405060;
+  shade.gradientAngle = 45;
+  shade.gradientRepetitionLength = 100;
+  uint32_t tip[12] = {};
+  for (int i = 0; i < 12; ++i) tip[i] = 100u + static_cast<uint32_t>(i);
+  const int32_t transparency = 40 << 16 | 3;
+  int owner = 0;
+  KXDrawGob* text = kxDrawText(canvas_, band, &owner, &shade, tip, &transparency, nullptr, nullptr, L"shown", 0, 0, 10,
+                               20, 70, 40, 0, 0);
+  KXDrawGob* line = kxDrawLine(canvas_, KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND), &owner, nullptr, nullptr, nullptr,
+                               nullptr, 60, 50, 5, 80);
+  KXDrawGob* rect = kxDrawRect(canvas_, band, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 90, 90, 30, 60);
+  KXDrawGob* group = kxDrawGroupBegin(canvas_, nullptr, nullptr, nullptr);
+  kxDrawText(canvas_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"m", 0, 0, 0, 100, 40, 120, 0, 0);
+  kxDrawGroupEnd(canvas_);
+  KXDrawGob* gone = kxDrawText(canvas_, band, &owner, &shade, tip, &transparency, nullptr, nullptr, L"d", 0, 0, 0, 130,
+                               40, 150, 0, 0);
+  kxDrawGobDelete(canvas_, gone, 0);
+
+  struct Case {
+    const char* name;
+    KXDrawGob* gob;
+    bool live;
+  };
+  const Case cases[] = {{"text", text, true},   {"line", line, true},     {"rect", rect, true},
+                        {"group", group, true}, {"deleted", gone, false}, {"null", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KXDrawGobParts got;
+    memset(&got, 0x5A, sizeof got);
+    EXPECT_EQ(kxDrawGetGobParts(canvas_, c.gob, &got) != 0, c.live);
+    EXPECT_EQ(got.userData, kxDrawGetUserData(canvas_, c.gob));
+    EXPECT_EQ(got.section, kxDrawGetSection(canvas_, c.gob));
+    EXPECT_EQ(got.text, kxDrawGetText(canvas_, c.gob));
+    RECT rectWanted{};
+    kxDrawGetGobRect(canvas_, c.gob, &rectWanted);
+    EXPECT_TRUE(EqualRect(&got.rect, &rectWanted));
+    KXDrawBackground backgroundWanted;
+    memset(&backgroundWanted, 0, sizeof backgroundWanted);
+    kxDrawGetGobBackground(canvas_, c.gob, &backgroundWanted);
+    EXPECT_EQ(memcmp(&got.background, &backgroundWanted, sizeof backgroundWanted), 0);
+    uint32_t tipWanted[12] = {};
+    kxDrawGetGobTooltip(canvas_, c.gob, tipWanted);
+    EXPECT_EQ(memcmp(got.tooltip, tipWanted, sizeof tipWanted), 0);
+    EXPECT_EQ(got.transparency, kxDrawGetGobTransparency(canvas_, c.gob));
+  }
+  // The values themselves, so that both sides cannot agree on nothing.
+  KXDrawGobParts p;
+  kxDrawGetGobParts(canvas_, text, &p);
+  EXPECT_EQ(p.userData, &owner);
+  EXPECT_EQ(p.section, band);
+  EXPECT_EQ(std::wstring(p.text), L"shown");
+  EXPECT_EQ(p.rect.left, 10);
+  EXPECT_EQ(p.rect.top, 20);
+  EXPECT_EQ(p.rect.right, 70);
+  EXPECT_EQ(p.rect.bottom, 40);
+  EXPECT_EQ(p.background.color, 0x102030u);
+  EXPECT_EQ(p.background.gradientAngle, 45);
+  EXPECT_EQ(p.tooltip[0], 100u);
+  EXPECT_EQ(p.tooltip[11], 111u);
+  EXPECT_EQ(p.transparency, 40);
+  kxDrawGetGobParts(canvas_, line, &p);
+  EXPECT_EQ(p.section, KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND));
+  EXPECT_EQ(p.text, nullptr);
+  // A line keeps its direction: its ends as drawn.
+  EXPECT_EQ(p.rect.left, 60);
+  EXPECT_EQ(p.rect.top, 50);
+  EXPECT_EQ(p.rect.right, 5);
+  EXPECT_EQ(p.rect.bottom, 80);
+  kxDrawGetGobParts(canvas_, gone, &p);
+  EXPECT_EQ(p.userData, nullptr);
+  EXPECT_EQ(p.transparency, -1);
+  EXPECT_EQ(kxDrawGetGobParts(canvas_, text, nullptr), 0);
+}
+
 }  // namespace
