@@ -1,5 +1,6 @@
 // The attribute groups several control kinds and the bands share: background, tooltip,
 // transparency, brush, pen, font and the common attributes.
+#include <cstring>
 #include <cwctype>
 #include <string>
 
@@ -112,7 +113,8 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   bool writeMode = true, writeColor = true;
   pgvBackgroundWritten(w, gob, record, &writeMode, &writeColor);
   KXDrawBackground b{};
-  kxDrawGetGobBackground(canvas, gob, &b);
+  if (const KXDrawGobParts* parts = pgvWriterParts(w, gob)) b = parts->background;
+  else kxDrawGetGobBackground(canvas, gob, &b);
   KXDrawBkInfo bk{};
   int mode = 0;
   bool hasBk = false;
@@ -150,7 +152,7 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
     if (i || writeColor)
       attrs[count++] = GvLongAttr{kControlBackgroundNames[i], lengths[i], values[i],
                                   record ? record->expressions[kBackgroundSlots[i]] : nullptr};
-  pgvWriteLongAttrs(w, attrs, count);
+  pgvWriteLongAttrsAgain(w, attrs, count);
 }
 
 void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
@@ -170,39 +172,47 @@ void pgvWriteTooltip(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
       L"tooltip.hasclosebutton", L"tooltip.icon",          L"tooltip.isbubble",      L"tooltip.maxwidth",
       L"tooltip.textcolor",      L"tooltip.tip",           L"tooltip.title",         L"tooltip.transparency"};
   uint32_t block[GV_TOOLTIP_TEXTS] = {};
-  if (!kxDrawGetGobTooltip(w->painter->canvas, gob, block) && record)
+  if (const KXDrawGobParts* parts = pgvWriterParts(w, gob)) memcpy(block, parts->tooltip, sizeof block);
+  else if (!kxDrawGetGobTooltip(w->painter->canvas, gob, block) && record)
     for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) block[i] = record->tooltipBlock[i];
   static const size_t* const lengths = [] {
     static size_t made[GV_TOOLTIP_TEXTS];
     for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) made[i] = wcslen(kNames[i]);
     return made;
   }();
-  // The numbers before the tip and title in one run.
-  GvLongAttr numbers[9];
+  // The canvas's block points at the texts it shows; the record's copies stand in.
+  const wchar_t* texts[2];
+  for (int i = 9; i <= 10; ++i)
+    texts[i - 9] = block[i] ? reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[i]))
+                   : record ? (i == 9 ? record->tooltipTip : record->tooltipTitle)
+                            : nullptr;
+  const wchar_t* const* expressions = record ? record->tooltip : nullptr;
+  // The numbers before the tip and title in one run; with neither tip nor title written the
+  // transparency joins it.
+  const bool noTexts = !texts[0] && !texts[1] && (!expressions || (!expressions[9] && !expressions[10]));
+  GvLongAttr numbers[10];
   for (int i = 0; i < 9; ++i)
     numbers[i] =
-        GvLongAttr{kNames[i], lengths[i], static_cast<int32_t>(block[i]), record ? record->tooltip[i] : nullptr};
-  pgvWriteLongAttrs(w, numbers, 9);
-  for (int i = 9; i < GV_TOOLTIP_TEXTS; ++i) {
-    const wchar_t* expression = record ? record->tooltip[i] : nullptr;
-    if (i == 9 || i == 10) {
-      // The canvas's block points at the texts it shows; the record's copies stand in.
-      const wchar_t* text = block[i] ? reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[i]))
-                            : record ? (i == 9 ? record->tooltipTip : record->tooltipTitle)
-                                     : nullptr;
-      pgvWriteTextAttr(w, kNames[i], text, expression);
-    } else {
-      pgvWriteLongAttr(w, kNames[i], static_cast<int32_t>(block[i]), expression);
-    }
+        GvLongAttr{kNames[i], lengths[i], static_cast<int32_t>(block[i]), expressions ? expressions[i] : nullptr};
+  if (noTexts) {
+    numbers[9] =
+        GvLongAttr{kNames[11], lengths[11], static_cast<int32_t>(block[11]), expressions ? expressions[11] : nullptr};
+    pgvWriteLongAttrsAgain(w, numbers, 10);
+    return;
   }
+  pgvWriteLongAttrsAgain(w, numbers, 9);
+  for (int i = 9; i <= 10; ++i) pgvWriteTextAttr(w, kNames[i], texts[i - 9], expressions ? expressions[i] : nullptr);
+  pgvWriteLongAttr(w, kNames[11], static_cast<int32_t>(block[11]), expressions ? expressions[11] : nullptr);
 }
 
 void pgvWriteTransparency(GvSourceWriter* w, KXDrawGob* gob, const wchar_t* expression) {
-  const int32_t value = kxDrawGetGobTransparency(w->painter->canvas, gob);
+  const KXDrawGobParts* parts = pgvWriterParts(w, gob);
+  const int32_t value = parts ? parts->transparency : kxDrawGetGobTransparency(w->painter->canvas, gob);
   if (value < 0) return;
   pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(value), expression);
   // The blur that goes with it, kept in the record's pair.
-  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(w->painter->canvas, gob));
+  const auto* record =
+      static_cast<const GvControlRecord*>(parts ? parts->userData : kxDrawGetUserData(w->painter->canvas, gob));
   const int32_t blur = record ? static_cast<int16_t>(record->transparency & 0xFFFF) : 0;
   const wchar_t* blurExpression = record ? record->transparencyExpressions[1] : nullptr;
   if (blur || (blurExpression && blurExpression[0])) pgvWriteLongAttr(w, L"blur", blur, blurExpression);

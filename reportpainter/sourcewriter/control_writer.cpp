@@ -87,9 +87,10 @@ void Head(GvSourceWriter* w, const wchar_t* kind, const Place& place, int alignm
   pgvWriterAppend(w, L"\" ");
 }
 
-RECT Rect(HWND canvas, KXDrawGob* gob) {
+RECT Rect(GvSourceWriter* w, KXDrawGob* gob) {
+  if (const KXDrawGobParts* parts = pgvWriterParts(w, gob)) return parts->rect;
   RECT rect{};
-  kxDrawGetGobRect(canvas, gob, &rect);
+  kxDrawGetGobRect(w->painter ? w->painter->canvas : nullptr, gob, &rect);
   return rect;
 }
 
@@ -128,14 +129,15 @@ void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   const GvWrittenState* state = TextState(w, gob, r);
   Head(w, L"text", place, state ? state->alignment : kxDrawGetTextAlign(canvas, gob));
   // A text control always carries its text, empty when the canvas shows none.
-  const wchar_t* text = kxDrawGetText(canvas, gob);
+  const KXDrawGobParts* parts = pgvWriterParts(w, gob);
+  const wchar_t* text = parts ? parts->text : kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
   TabSequenceOf(w, state ? state->tabOrder : kxDrawGetTabOrder(canvas, gob), r);
   Enabled(w, r, 0x40);
   Focus(w, r);
   Border(w, r, state ? (state->border < 0 ? 0 : state->border) : Accent(canvas, gob));
   Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Html(w, r, true);
   pgvWriteCommonAttrs(w, r);
   pgvWriteFont(w, gob, r);
@@ -166,7 +168,12 @@ RECT pgvControlRect(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r)
   // The graph of the graph style fills the window, whatever the report gives it.
   const GvPainterContext* painter = w ? w->painter : nullptr;
   if (painter && painter->style == 3 && gob && gob == painter->mainControl && r && r->unitsKept) return r->unitRect;
-  return Rect(painter ? painter->canvas : nullptr, gob);
+  if (!painter) {
+    RECT rect{};
+    kxDrawGetGobRect(nullptr, gob, &rect);
+    return rect;
+  }
+  return Rect(w, gob);
 }
 
 void pgvLineEnds(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
@@ -222,7 +229,7 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
                   r->alignment, tab);
   Border(w, r, r->borderValue);
   Color(w, r, kxDrawGetTextColor(canvas, shown));
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   KindText(w, r, L"format");
   Html(w, r, true);
   if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
@@ -249,7 +256,6 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
 }
 
 void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
-  HWND canvas = w->painter->canvas;
   if (r->kind == GV_KIND_RECTANGLE) {
     Head(w, L"rectangle", place);
   } else if (r->kind == GV_KIND_OVAL) {
@@ -260,7 +266,7 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
     pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band,
                     static_cast<long>(corner.top), static_cast<long>(corner.left));
   }
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   pgvWriteCommonAttrs(w, r);
   pgvWriteBrush(w, gob, r);
   pgvWritePen(w, gob, r);
@@ -270,8 +276,7 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
 }
 
 void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
-  HWND canvas = w->painter->canvas;
-  const RECT rect = Rect(canvas, gob);
+  const RECT rect = Rect(w, gob);
   int32_t e[4];
   pgvLineEnds(r, rect, place.start, e);
   Head(w, L"line", place);
@@ -292,7 +297,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   if (!file || !*file) return;
   pgvWriterFormat(w, L"bitmap(band=%ls ", place.band);
   pgvWriterQuoted(w, L"filename", file);
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Border(w, r, Accent(canvas, gob));
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x40);
@@ -322,7 +327,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Enabled(w, r, 0x40);
   Border(w, r, r->borderValue);
   Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   KindText(w, r, L"format");
   Html(w, r, true);
   pgvWriteCommonAttrs(w, r);
@@ -343,7 +348,8 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   HWND canvas = w->painter->canvas;
   pgvWriterFormat(w, L"button(band=%ls ", place.band);
   TabSequence(w, canvas, gob, r);
-  const wchar_t* text = kxDrawGetText(canvas, gob);
+  const KXDrawGobParts* parts = pgvWriterParts(w, gob);
+  const wchar_t* text = parts ? parts->text : kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
   pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob),
                    pgvWriterFieldExpression(w, r, L"filename"));
@@ -355,7 +361,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   KindNumber(w, r, L"action", kxDrawGetButtonAction(canvas, gob));
   Border(w, r, Accent(canvas, gob));
   Color(w, r, kxDrawGetTextColor(canvas, gob));
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   KindNumber(w, r, L"vtextalign", kxDrawGetButtonVTextAlign(canvas, gob));
   KindNumber(w, r, L"htextalign", kxDrawGetButtonHTextAlign(canvas, gob));
   pgvWriteCommonAttrs(w, r);
@@ -370,11 +376,12 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
 void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   pgvWriterFormat(w, L"groupbox(band=%ls ", place.band);
-  const wchar_t* text = kxDrawGetText(canvas, gob);
+  const KXDrawGobParts* parts = pgvWriterParts(w, gob);
+  const wchar_t* text = parts ? parts->text : kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
   Border(w, r, Accent(canvas, gob));
   Color(w, r, kxDrawGetTextColor(canvas, gob));
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   pgvWriteCommonAttrs(w, r);
   pgvWriteFont(w, gob, r);
   pgvWriteBackground(w, gob, r);
@@ -396,7 +403,7 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   if (fileType && *fileType && _wcsicmp(fileType, L"ole") != 0) pgvWriterQuoted(w, L"filetype", fileType);
   else pgvWriterQuoted(w, L"template", pgvWriterField(w, r, L"template"));
   pgvWriterFormat(w, L"id=%d ", r->columnIndex);
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Border(w, r, Accent(canvas, gob));
   if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
   TabSequence(w, canvas, gob, r);
@@ -424,7 +431,7 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   pgvWriterQuoted(w, L"table", pgvWriterField(w, r, L"table"));
   pgvWriterQuoted(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
   pgvWriterFormat(w, L"id=%d ", r->columnIndex);
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Border(w, r, Accent(canvas, gob));
   static const wchar_t* const kSettings[] = {L"backimage",
                                              L"row_in_detail",
@@ -479,7 +486,7 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
 void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   pgvWriterFormat(w, L"ole(band=%ls ", place.band);
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Border(w, r, Accent(canvas, gob));
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x40);
@@ -515,7 +522,7 @@ void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   const GvNestedReport* nested = r->nested;
   pgvWriterFormat(w, L"report(band=%ls ", place.band);
   pgvWriterQuoted(w, L"dataobject", nested ? nested->dataObject : L"");
-  Position(w, r, Rect(canvas, gob), place);
+  Position(w, r, Rect(w, gob), place);
   Border(w, r, Accent(canvas, gob));
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x10);

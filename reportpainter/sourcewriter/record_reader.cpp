@@ -52,7 +52,10 @@ GvControlWrite WriterOf(const GvControlForm& form, int kind) {
 
 void WalkOne(GvSourceWriter* w, KXDrawGob* gob, const GvControlForm& form) {
   HWND canvas = w->painter->canvas;
-  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+  // What the writers read of every gob, in one call.
+  w->partsGob = nullptr;
+  if (!kxDrawGetGobParts(canvas, gob, &w->parts)) return;
+  const auto* r = static_cast<const GvControlRecord*>(w->parts.userData);
   if (!r) return;
   if (r->kind == GV_KIND_SELECTION) {
     for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, gob); member; member = kxDrawGetGroupNext(canvas, member))
@@ -61,12 +64,14 @@ void WalkOne(GvSourceWriter* w, KXDrawGob* gob, const GvControlForm& form) {
   }
   const GvControlWrite write = WriterOf(form, r->kind);
   if (!write) return;
-  GvControlVisit visit{gob, r, kxDrawGetSection(canvas, gob), 0};
+  GvControlVisit visit{gob, r, w->parts.section, 0};
   const bool layer = visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
                      visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND);
   visit.start = layer || !visit.band ? 0 : kxDrawGetSectionStart(canvas, visit.band);
   pgvWriterForgetState(w);
+  w->partsGob = gob;
   write(w, visit);
+  w->partsGob = nullptr;
 }
 
 GvSettingItem Item(const wchar_t* name, GvSettingRule rule, int32_t number, const wchar_t* expression) {

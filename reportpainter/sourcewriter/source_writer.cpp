@@ -93,10 +93,19 @@ inline size_t Length(const wchar_t* text) {
   return static_cast<size_t>(end - text);
 }
 
-// The pieces are mostly a few characters long: copied in place rather than through a call.
+// The pieces are mostly a few characters long, and a run copied again some hundred: eight
+// characters at a time in place (the last eight may overlap the ones before), rather than
+// through the C runtime's copy, which costs more than the piece here.
 inline wchar_t* CopyInto(wchar_t* at, const wchar_t* piece, size_t count) {
-  if (count > 64) return wmemcpy(at, piece, count) + count;
-  for (size_t i = 0; i < count; ++i) at[i] = piece[i];
+  if (count < 8) {
+    for (size_t i = 0; i < count; ++i) at[i] = piece[i];
+    return at + count;
+  }
+  for (size_t i = 0; i + 8 <= count; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + i)));
+  if (count % 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + count - 8),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + count - 8)));
   return at + count;
 }
 
@@ -380,6 +389,28 @@ void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t c
     *at++ = L' ';
   }
   pgvWriterCommit(writer, at);
+}
+
+void pgvWriteLongAttrsAgain(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count) {
+  if (!writer || !attrs || count == 0 || count > GV_SOURCE_RUN_ATTRS) return pgvWriteLongAttrs(writer, attrs, count);
+  for (size_t i = 0; i < count; ++i)
+    if (attrs[i].expression) return pgvWriteLongAttrs(writer, attrs, count);
+  GvSourceWriter::GvRunMemo& memo =
+      writer->runs[(reinterpret_cast<uintptr_t>(attrs[0].name) / sizeof(wchar_t)) % GV_SOURCE_RUN_MEMOS];
+  bool same = memo.count == count;
+  for (size_t i = 0; same && i < count; ++i)
+    same = memo.attrs[i].name == attrs[i].name && memo.attrs[i].length == attrs[i].length &&
+           memo.attrs[i].value == attrs[i].value;
+  if (same) return pgvWriterAppendCount(writer, memo.text, static_cast<size_t>(memo.length));
+  memo.count = 0;
+  const int32_t before = writer->text ? writer->length : 0;
+  pgvWriteLongAttrs(writer, attrs, count);
+  const int32_t written = writer->text ? writer->length - before : 0;
+  if (written <= 0 || written >= GV_SOURCE_RUN_CHARS) return;
+  CopyInto(memo.text, writer->text + before, static_cast<size_t>(written));
+  memo.length = written;
+  for (size_t i = 0; i < count; ++i) memo.attrs[i] = attrs[i];
+  memo.count = count;
 }
 
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {

@@ -19,6 +19,19 @@
 // The kind field slots a writer remembers: room for every name the section writers ask
 // for, so that few share a place.
 #define GV_SOURCE_FIELD_SLOTS 256
+// The attribute runs a writer keeps written (pgvWriteLongAttrsAgain): how many, their most
+// attributes and characters.
+#define GV_SOURCE_RUN_MEMOS 4
+#define GV_SOURCE_RUN_ATTRS 16
+#define GV_SOURCE_RUN_CHARS 1024
+
+// One numeric attribute of a run written at once: its name and that name's length.
+typedef struct GvLongAttr {
+  const wchar_t* name;
+  size_t length;
+  int32_t value;
+  const wchar_t* expression;
+} GvLongAttr;
 
 typedef struct GvSourceWriter {
   GvPainterContext* painter;
@@ -56,6 +69,19 @@ typedef struct GvSourceWriter {
   // it), read from the canvas once per control: its gob, or null before it is read.
   struct KXDrawGob* stateGob;
   GvWrittenState state;
+  // What the walk read of the control being written in one call (its user data, band,
+  // rectangle, text, background, tooltip and transparency): its gob, or null outside a visit.
+  struct KXDrawGob* partsGob;
+  KXDrawGobParts parts;
+  // The last run of numbers written through pgvWriteLongAttrsAgain for each of a few first
+  // names (chosen by that name's address) and the text it gave: the background and tooltip
+  // runs of most controls are the same, and are then copied rather than written again.
+  struct GvRunMemo {
+    size_t count;  // 0: nothing kept
+    GvLongAttr attrs[GV_SOURCE_RUN_ATTRS];
+    int32_t length;
+    wchar_t text[GV_SOURCE_RUN_CHARS];
+  } runs[GV_SOURCE_RUN_MEMOS];
 } GvSourceWriter;
 
 // The written state of the gob (pgvWrittenState), read from the canvas once for the control
@@ -63,6 +89,11 @@ typedef struct GvSourceWriter {
 const GvWrittenState& pgvWriterState(GvSourceWriter* writer, struct KXDrawGob* gob);
 // Forgets the state read: the walk calls it before each control.
 inline void pgvWriterForgetState(GvSourceWriter* writer) { writer->stateGob = nullptr; }
+// What the walk read of the gob when it is the control being written, else null (the single
+// getters then answer).
+inline const KXDrawGobParts* pgvWriterParts(const GvSourceWriter* writer, const struct KXDrawGob* gob) {
+  return gob && writer && writer->partsGob == gob ? &writer->parts : nullptr;
+}
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
@@ -128,16 +159,13 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text);
 
 // name="VALUE" , or name="VALUE~tEXPRESSION" with an expression.
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression);
-// One numeric attribute of a run written at once: its name and that name's length.
-typedef struct GvLongAttr {
-  const wchar_t* name;
-  size_t length;
-  int32_t value;
-  const wchar_t* expression;
-} GvLongAttr;
 // The attributes in their order, each as pgvWriteLongAttr writes it, with one growth of the
 // output for the whole run.
 void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count);
+// The same for a run the writer is likely to write again unchanged (a control's background
+// or tooltip): a run without expressions that has the same names and values as the one last
+// written with its first name is copied from that one's text.
+void pgvWriteLongAttrsAgain(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count);
 
 // name="TEXT" , name="TEXT~tEXPRESSION" with an expression (an empty text for a null one);
 // nothing with neither.

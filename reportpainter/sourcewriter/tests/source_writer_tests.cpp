@@ -224,4 +224,59 @@ TEST_F(Writer, AFieldSlotFollowsTheNamesTextNotItsAddress) {
   EXPECT_EQ(pgvWriterFieldSlot(writer_, GV_KIND_TEXT, L"no.such.field"), -1);
 }
 
+// A run written again through the writer's memory of runs is what writing it gives, whether it
+// is the run kept, a changed one, another run in between, one with an expression or one too
+// long to keep; and a piece of any length is copied whole.
+TEST_F(Writer, ARunWrittenAgainIsWhatWritingItGives) {
+  static const wchar_t kLong[] = L"background.gradient.repetition.length";
+  const size_t longLength = wcslen(kLong);
+  auto run = [&](int32_t value, size_t count, const wchar_t* expression) {
+    std::vector<GvLongAttr> attrs;
+    for (size_t i = 0; i < count; ++i)
+      attrs.push_back(GvLongAttr{i % 2 ? kLong : L"tip", i % 2 ? longLength : 3, value + static_cast<int32_t>(i),
+                                 i == 1 ? expression : nullptr});
+    return attrs;
+  };
+  const std::vector<GvLongAttr> other = {{L"x", 1, 5, nullptr}, {L"y", 1, -6, nullptr}};
+  const std::vector<std::vector<GvLongAttr>> steps = {run(0, 12, nullptr),
+                                                      run(0, 12, nullptr),
+                                                      run(7, 12, nullptr),
+                                                      other,
+                                                      run(7, 12, nullptr),
+                                                      run(0, 12, nullptr),
+                                                      run(0, 11, nullptr),
+                                                      run(0, 12, L"a\"b"),
+                                                      run(0, 12, nullptr),
+                                                      run(0, 16, nullptr),
+                                                      run(0, 16, nullptr),
+                                                      run(-2147483647, 16, nullptr),
+                                                      run(0, 17, nullptr),
+                                                      run(0, 17, nullptr),
+                                                      other,
+                                                      other};
+  GvSourceWriter* plain = pgvNewSourceWriter(&painter_, GV_SCRATCH_BYTES);
+  ASSERT_NE(plain, nullptr);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const int32_t before = writer_->length;
+    pgvWriteLongAttrsAgain(writer_, steps[i].data(), steps[i].size());
+    pgvWriteLongAttrs(plain, steps[i].data(), steps[i].size());
+    const std::wstring written = Text().substr(static_cast<size_t>(before));
+    EXPECT_EQ(written, std::wstring(plain->text).substr(static_cast<size_t>(before))) << i;
+    EXPECT_EQ(writer_->length, plain->length) << i;
+  }
+  EXPECT_EQ(Text(), std::wstring(plain->text));
+  EXPECT_NE(Text().find(L"tip=\"7\" background.gradient.repetition.length=\"8\" "), std::wstring::npos);
+  pgvFreeSourceWriter(plain);
+  // Pieces around the lengths copied eight characters at a time.
+  std::wstring all;
+  writer_->length = 0;
+  for (size_t length = 0; length <= 70; ++length) {
+    std::wstring piece;
+    for (size_t i = 0; i < length; ++i) piece += static_cast<wchar_t>(L'A' + (length + i) % 26);
+    pgvWriterAppendCount(writer_, piece.c_str(), piece.size());
+    all += piece;
+  }
+  EXPECT_EQ(Text(), all);
+}
+
 }  // namespace
