@@ -790,7 +790,8 @@ extern "C" int32_t __stdcall pgvCrosstabRetrieve(GvPainterContext* painter, HWND
   HWND focus = GetFocus();
   const bool disabled = top && IsWindowEnabled(top);
   if (disabled) EnableWindow(top, FALSE);
-  if (focus && top && (focus == top || IsChild(top, focus))) SetFocus(nullptr);
+  const bool heldFocus = focus && top && (focus == top || IsChild(top, focus));
+  if (heldFocus) SetFocus(nullptr);
   RetrieveRecord* outer = runningRetrieval;
   runningRetrieval = &record;
   // The Crosstab Retrieval dialog is made and shown once the retrieval has lasted
@@ -816,7 +817,9 @@ extern "C" int32_t __stdcall pgvCrosstabRetrieve(GvPainterContext* painter, HWND
   // The owner enabled before the dialog goes, so that it is the window activated then.
   if (disabled) EnableWindow(top, TRUE);
   if (record.dialog) DestroyWindow(record.dialog);
-  if (!GetFocus() && focus && IsWindow(focus) && IsWindowEnabled(focus)) SetFocus(focus);
+  // Given back whether or not the dialog showed: the owner's reactivation after a shown
+  // dialog would move it to its first control.
+  if (heldFocus && IsWindow(focus) && IsWindowEnabled(focus) && GetFocus() != focus) SetFocus(focus);
   SetCursor(cursor);
   if (rows < 1) {
     pgvMessageBox(painter, owner, MB_OK, kNoRows);
