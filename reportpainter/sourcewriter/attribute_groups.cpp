@@ -55,8 +55,13 @@ void BackgroundValues(const KXDrawBackground& b, int32_t out[12]) {
   for (int i = 0; i < 12; ++i) out[i] = values[i];
 }
 
-const wchar_t* KindExpression(GvSourceWriter* w, const GvControlRecord* record, const wchar_t* name) {
-  return pgvWriterFieldExpression(w, record, name);
+// The kind fields of the brush, pen and font.
+GvFieldKey kBrushHatch{L"brush.hatch"}, kBrushColor{L"brush.color"}, kPenStyle{L"pen.style"}, kPenWidth{L"pen.width"},
+    kPenColor{L"pen.color"}, kFontHeight{L"font.height"}, kFontWeight{L"font.weight"}, kFontItalic{L"font.italic"},
+    kFontUnderline{L"font.underline"}, kFontStrikethrough{L"font.strikethrough"}, kFontEscapement{L"font.escapement"};
+
+const wchar_t* KindExpression(const GvControlRecord* record, GvFieldKey& key) {
+  return pgvWriterFieldExpression(record, key);
 }
 
 }  // namespace
@@ -226,9 +231,9 @@ void pgvWriteBrush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* rec
   if (record && record->loadedState.hasBrush && brush.style == record->loadedState.brush.style &&
       brush.color == record->loadedState.brush.color)
     given = record->shapeGiven;
-  const wchar_t* hatch = KindExpression(w, record, L"brush.hatch");
+  const wchar_t* hatch = KindExpression(record, kBrushHatch);
   if ((given & GV_RECORD_BRUSH_HATCH) || hatch) pgvWriteLongAttr(w, L"brush.hatch", brush.style, hatch);
-  const wchar_t* color = KindExpression(w, record, L"brush.color");
+  const wchar_t* color = KindExpression(record, kBrushColor);
   if ((given & GV_RECORD_BRUSH_COLOR) || color)
     pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), color);
 }
@@ -247,14 +252,14 @@ void pgvWritePen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* recor
     if (given & GV_RECORD_PEN_WIDTH) width = record->penWidth;
   }
   const struct {
-    const wchar_t* name;
+    GvFieldKey& key;
     int32_t bit, value;
-  } parts[] = {{L"pen.style", GV_RECORD_PEN_STYLE, pen.style},
-               {L"pen.width", GV_RECORD_PEN_WIDTH, width},
-               {L"pen.color", GV_RECORD_PEN_COLOR, static_cast<int32_t>(pen.color)}};
+  } parts[] = {{kPenStyle, GV_RECORD_PEN_STYLE, pen.style},
+               {kPenWidth, GV_RECORD_PEN_WIDTH, width},
+               {kPenColor, GV_RECORD_PEN_COLOR, static_cast<int32_t>(pen.color)}};
   for (const auto& part : parts) {
-    const wchar_t* expression = KindExpression(w, record, part.name);
-    if ((given & part.bit) || expression) pgvWriteLongAttr(w, part.name, part.value, expression);
+    const wchar_t* expression = KindExpression(record, part.key);
+    if ((given & part.bit) || expression) pgvWriteLongAttr(w, part.key.name, part.value, expression);
   }
 }
 
@@ -283,10 +288,10 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
     pgvWriterAppend(w, L" ");
     pgvWriterQuoted(w, L"font.face", font.face);
   }
-  const wchar_t* heightExpression = KindExpression(w, record, L"font.height");
+  const wchar_t* heightExpression = KindExpression(record, kFontHeight);
   if ((given & GV_RECORD_FONT_HEIGHT) || heightExpression)
     pgvWriteLongAttr(w, L"font.height", font.height, heightExpression);
-  const wchar_t* weightExpression = KindExpression(w, record, L"font.weight");
+  const wchar_t* weightExpression = KindExpression(record, kFontWeight);
   if ((given & GV_RECORD_FONT_WEIGHT) || weightExpression)
     pgvWriteLongAttr(w, L"font.weight", font.weight, weightExpression);
   const struct {
@@ -304,18 +309,18 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   if (written) pgvWriterAppend(w, L" ");
   // A flag is written when set, and as the report gives it while the font is the loaded one.
   struct {
-    const wchar_t* name;
+    GvFieldKey& key;
     int value;
     int32_t bit;
-  } flags[] = {{L"font.italic", font.italic, GV_RECORD_FONT_ITALIC},
-               {L"font.underline", font.underline, GV_RECORD_FONT_UNDERLINE},
-               {L"font.strikethrough", font.strikeOut, GV_RECORD_FONT_STRIKETHROUGH}};
+  } flags[] = {{kFontItalic, font.italic, GV_RECORD_FONT_ITALIC},
+               {kFontUnderline, font.underline, GV_RECORD_FONT_UNDERLINE},
+               {kFontStrikethrough, font.strikeOut, GV_RECORD_FONT_STRIKETHROUGH}};
   for (const auto& flag : flags) {
-    const wchar_t* expression = KindExpression(w, record, flag.name);
-    if (expression) pgvWriteLongAttr(w, flag.name, flag.value ? 1 : 0, expression);
-    else if (flag.value || (given & flag.bit)) pgvWriterFormat(w, L" %ls=\"%d\" ", flag.name, flag.value ? 1 : 0);
+    const wchar_t* expression = KindExpression(record, flag.key);
+    if (expression) pgvWriteLongAttr(w, flag.key.name, flag.value ? 1 : 0, expression);
+    else if (flag.value || (given & flag.bit)) pgvWriterFormat(w, L" %ls=\"%d\" ", flag.key.name, flag.value ? 1 : 0);
   }
-  if (const wchar_t* escapement = KindExpression(w, record, L"font.escapement"))
+  if (const wchar_t* escapement = KindExpression(record, kFontEscapement))
     pgvWriteLongAttr(w, L"font.escapement", 0, escapement);
 }
 

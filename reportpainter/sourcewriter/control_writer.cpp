@@ -23,34 +23,43 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
+// The kind fields every control of several kinds asks for.
+GvFieldKey kHtmlLink{L"html.link"}, kHtmlLinkTarget{L"html.linktarget"}, kHtmlLinkArgs{L"html.linkargs"},
+    kHtmlValueIsHtml{L"html.valueishtml"}, kHtmlAppendedHtml{L"html.appendedhtml"},
+    kAccessibleDescription{L"accessibledescription"}, kAccessibleName{L"accessiblename"},
+    kAccessibleRole{L"accessiblerole"}, kBorder{L"border"}, kColor{L"color"}, kFormat{L"format"};
+
 // A kind field as a text attribute with its expression (nothing when it has neither).
-void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
+void KindText(GvSourceWriter* w, const GvControlRecord* r, GvFieldKey& key, bool expression = true) {
   const wchar_t* given = nullptr;
-  const wchar_t* value = pgvWriterFieldPair(w, r, name, &given);
-  pgvWriteTextAttr(w, name, value, expression ? given : nullptr);
+  const wchar_t* value = pgvWriterFieldPair(r, key, &given);
+  pgvWriteTextAttr(w, key.name, value, expression ? given : nullptr);
 }
 // A kind field as a numeric attribute: its value (or `fallback`) and expression.
 void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
   pgvWriteLongAttr(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
-void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
+void KindNumber(GvSourceWriter* w, const GvControlRecord* r, GvFieldKey& key, int32_t value) {
+  pgvWriteLongAttr(w, key.name, value, pgvWriterFieldExpression(r, key));
+}
+void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, GvFieldKey& key) {
   const wchar_t* expression = nullptr;
-  const wchar_t* value = pgvWriterFieldPair(w, r, name, &expression);
-  if (value || expression) pgvWriteLongAttr(w, name, value && *value ? _wtoi(value) : 0, expression);
+  const wchar_t* value = pgvWriterFieldPair(r, key, &expression);
+  if (value || expression) pgvWriteLongAttr(w, key.name, value && *value ? _wtoi(value) : 0, expression);
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
-  KindText(w, r, L"html.link");
-  KindText(w, r, L"html.linktarget");
-  KindText(w, r, L"html.linkargs", false);
-  if (valueIsHtml) KindNumberIfSet(w, r, L"html.valueishtml");
-  KindText(w, r, L"html.appendedhtml");
+  KindText(w, r, kHtmlLink);
+  KindText(w, r, kHtmlLinkTarget);
+  KindText(w, r, kHtmlLinkArgs, false);
+  if (valueIsHtml) KindNumberIfSet(w, r, kHtmlValueIsHtml);
+  KindText(w, r, kHtmlAppendedHtml);
 }
 
 void Accessibility(GvSourceWriter* w, const GvControlRecord* r) {
-  KindText(w, r, L"accessibledescription");
-  KindText(w, r, L"accessiblename");
-  const int role = pgvWriterFieldNumber(w, r, L"accessiblerole", 0);
+  KindText(w, r, kAccessibleDescription);
+  KindText(w, r, kAccessibleName);
+  const int role = pgvWriterFieldNumber(r, kAccessibleRole, 0);
   if (role) pgvWriterFormat(w, L"accessiblerole=%ld ", static_cast<long>(role));
 }
 
@@ -97,14 +106,20 @@ RECT Rect(GvSourceWriter* w, KXDrawGob* gob) {
 void Position(GvSourceWriter* w, const GvControlRecord* r, const RECT& rect, const Place& place) {
   int32_t g[4];
   pgvControlGeometry(r, rect, place.start, g);
-  pgvWriteLongAttr(w, L"x", g[0], r->xExpression);
-  pgvWriteLongAttr(w, L"y", g[1], r->yExpression);
-  pgvWriteLongAttr(w, L"height", g[2], r->heightExpression);
-  pgvWriteLongAttr(w, L"width", g[3], r->widthExpression);
+  const GvLongAttr run[4] = {{L"x", 1, g[0], r->xExpression},
+                             {L"y", 1, g[1], r->yExpression},
+                             {L"height", 6, g[2], r->heightExpression},
+                             {L"width", 5, g[3], r->widthExpression}};
+  pgvWriteLongAttrs(w, run, 4);
 }
 
-void Border(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"border", value); }
-void Color(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"color", value); }
+void Border(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, kBorder, value); }
+// The border and then the colour, in one run.
+void BorderAndColor(GvSourceWriter* w, const GvControlRecord* r, int32_t border, int32_t color) {
+  const GvLongAttr run[2] = {{kBorder.name, 6, border, pgvWriterFieldExpression(r, kBorder)},
+                             {kColor.name, 5, color, pgvWriterFieldExpression(r, kColor)}};
+  pgvWriteLongAttrs(w, run, 2);
+}
 
 int32_t Accent(HWND canvas, KXDrawGob* gob) {
   const int32_t accent = kxDrawGetTextAccent(canvas, gob);
@@ -135,8 +150,8 @@ void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   TabSequenceOf(w, state ? state->tabOrder : kxDrawGetTabOrder(canvas, gob), r);
   Enabled(w, r, 0x40);
   Focus(w, r);
-  Border(w, r, state ? (state->border < 0 ? 0 : state->border) : Accent(canvas, gob));
-  Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
+  BorderAndColor(w, r, state ? (state->border < 0 ? 0 : state->border) : Accent(canvas, gob),
+                 state ? state->textColor : kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(w, gob), place);
   Html(w, r, true);
   pgvWriteCommonAttrs(w, r);
@@ -227,10 +242,9 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (tab < 0) tab = r->tabSequence;
   pgvWriterFormat(w, L"column(band=%ls id=%d alignment=\"%d\" tabsequence=%d ", place.band, r->columnIndex + 1,
                   r->alignment, tab);
-  Border(w, r, r->borderValue);
-  Color(w, r, kxDrawGetTextColor(canvas, shown));
+  BorderAndColor(w, r, r->borderValue, kxDrawGetTextColor(canvas, shown));
   Position(w, r, Rect(w, gob), place);
-  KindText(w, r, L"format");
+  KindText(w, r, kFormat);
   Html(w, r, true);
   if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
   pgvWriteCommonAttrs(w, r);
@@ -280,10 +294,11 @@ void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   int32_t e[4];
   pgvLineEnds(r, rect, place.start, e);
   Head(w, L"line", place);
-  pgvWriteLongAttr(w, L"x1", e[0], r->xExpression);
-  pgvWriteLongAttr(w, L"y1", e[1], r->yExpression);
-  pgvWriteLongAttr(w, L"x2", e[2], r->widthExpression);
-  pgvWriteLongAttr(w, L"y2", e[3], r->heightExpression);
+  const GvLongAttr run[4] = {{L"x1", 2, e[0], r->xExpression},
+                             {L"y1", 2, e[1], r->yExpression},
+                             {L"x2", 2, e[2], r->widthExpression},
+                             {L"y2", 2, e[3], r->heightExpression}};
+  pgvWriteLongAttrs(w, run, 4);
   pgvWriteCommonAttrs(w, r);
   pgvWritePen(w, gob, r);
   pgvWriteBackground(w, gob, r);
@@ -325,10 +340,9 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   const GvWrittenState* state = StateOf(w, gob, r);
   TabSequenceOf(w, state ? state->tabOrder : kxDrawGetTabOrder(canvas, gob), r);
   Enabled(w, r, 0x40);
-  Border(w, r, r->borderValue);
-  Color(w, r, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
+  BorderAndColor(w, r, r->borderValue, state ? state->textColor : kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(w, gob), place);
-  KindText(w, r, L"format");
+  KindText(w, r, kFormat);
   Html(w, r, true);
   pgvWriteCommonAttrs(w, r);
   pgvWriteFont(w, gob, r);
@@ -359,8 +373,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   else pgvWriterAppend(w, (r->flagByte & 0x20) ? L"enabled=yes " : L"enabled=no ");
   if (r->flagByte & 0x10) pgvWriterAppend(w, L"originalsize=yes ");
   KindNumber(w, r, L"action", kxDrawGetButtonAction(canvas, gob));
-  Border(w, r, Accent(canvas, gob));
-  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  BorderAndColor(w, r, Accent(canvas, gob), kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(w, gob), place);
   KindNumber(w, r, L"vtextalign", kxDrawGetButtonVTextAlign(canvas, gob));
   KindNumber(w, r, L"htextalign", kxDrawGetButtonHTextAlign(canvas, gob));
@@ -379,8 +392,7 @@ void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, 
   const KXDrawGobParts* parts = pgvWriterParts(w, gob);
   const wchar_t* text = parts ? parts->text : kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
-  Border(w, r, Accent(canvas, gob));
-  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  BorderAndColor(w, r, Accent(canvas, gob), kxDrawGetTextColor(canvas, gob));
   Position(w, r, Rect(w, gob), place);
   pgvWriteCommonAttrs(w, r);
   pgvWriteFont(w, gob, r);

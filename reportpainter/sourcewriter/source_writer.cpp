@@ -526,6 +526,18 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   return slot;
 }
 
+int pgvWriterKeySlotFound(GvFieldKey& key, int kind) {
+  const int slot = pgvWriterFieldIndex(kind, key.name);
+  if (kind >= 0 && kind < GV_FIELD_KEY_KINDS && slot >= -1 && slot < 126)
+    key.slots[kind].store(static_cast<int8_t>(slot + 2), std::memory_order_relaxed);
+  return slot;
+}
+
+int pgvWriterFieldNumber(const GvControlRecord* record, GvFieldKey& key, int fallback) {
+  const wchar_t* text = pgvWriterField(record, key);
+  return text && *text ? _wtoi(text) : fallback;
+}
+
 const wchar_t* pgvWriterFieldPair(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name,
                                   const wchar_t** expression) {
   const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;

@@ -6,6 +6,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 
 #include "layout/control_record.h"
@@ -187,6 +188,39 @@ const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const struct GvC
 // look-up (null for each it lacks).
 const wchar_t* pgvWriterFieldPair(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
                                   const wchar_t** expression);
+// A kind field one place in the writers asks for by its name: the name and its slot in each
+// kind, found on the first ask (a kind's field names never change), so that the writers'
+// asks for every control cost no look-up.
+#define GV_FIELD_KEY_KINDS 32
+struct GvFieldKey {
+  const wchar_t* name;
+  std::atomic<int8_t> slots[GV_FIELD_KEY_KINDS];  // 0: not found yet, else the slot + 2 (1: none)
+};
+// The key's slot in the kind (-1 when the kind has no such field), as pgvWriterFieldIndex
+// finds it.
+int pgvWriterKeySlotFound(GvFieldKey& key, int kind);
+inline int pgvWriterKeySlot(GvFieldKey& key, int kind) {
+  if (kind >= 0 && kind < GV_FIELD_KEY_KINDS)
+    if (const int known = key.slots[kind].load(std::memory_order_relaxed)) return known - 2;
+  return pgvWriterKeySlotFound(key, kind);
+}
+// The record's value, expression or both of the key's field, as the forms by name give them.
+inline const wchar_t* pgvWriterField(const struct GvControlRecord* record, GvFieldKey& key) {
+  const int at = record ? pgvWriterKeySlot(key, record->kind) : -1;
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+inline const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, GvFieldKey& key) {
+  const int at = record ? pgvWriterKeySlot(key, record->kind) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
+}
+inline const wchar_t* pgvWriterFieldPair(const struct GvControlRecord* record, GvFieldKey& key,
+                                         const wchar_t** expression) {
+  const int at = record ? pgvWriterKeySlot(key, record->kind) : -1;
+  if (expression) *expression = at < 0 ? nullptr : record->kindExpressions[at];
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+int pgvWriterFieldNumber(const struct GvControlRecord* record, GvFieldKey& key, int fallback);
+
 // The kind field's value as a number, or `fallback` when it has none or an empty one.
 int pgvWriterFieldNumber(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
                          int fallback);

@@ -279,4 +279,32 @@ TEST_F(Writer, ARunWrittenAgainIsWhatWritingItGives) {
   EXPECT_EQ(Text(), all);
 }
 
+// A field key finds in every kind the slot the look-up by name finds, on the first ask and
+// again from what it remembers; a name no kind has is none in each.
+TEST_F(Writer, AFieldKeyFindsTheSlotOfItsNameInEveryKind) {
+  static GvFieldKey format{L"format"}, border{L"border"}, missing{L"no.such.field"};
+  for (int turn = 0; turn < 2; ++turn)
+    for (int kind = -1; kind <= GV_FIELD_KEY_KINDS + 1; ++kind) {
+      SCOPED_TRACE(kind);
+      GvControlRecord record{};
+      record.kind = static_cast<int16_t>(kind);
+      const int at = pgvWriterFieldIndex(kind, L"format");
+      if (at >= 0) {
+        record.kindValues[at] = const_cast<wchar_t*>(L"[general]");
+        record.kindExpressions[at] = const_cast<wchar_t*>(L"e");
+      }
+      EXPECT_EQ(pgvWriterKeySlot(format, kind), at);
+      EXPECT_EQ(pgvWriterKeySlot(border, kind), pgvWriterFieldIndex(kind, L"border"));
+      EXPECT_EQ(pgvWriterKeySlot(missing, kind), -1);
+      const wchar_t* expression = nullptr;
+      EXPECT_EQ(pgvWriterFieldPair(&record, format, &expression), pgvWriterField(&record, L"format"));
+      EXPECT_EQ(expression, pgvWriterFieldExpression(&record, L"format"));
+      EXPECT_EQ(pgvWriterFieldExpression(&record, format), expression);
+      EXPECT_EQ(pgvWriterField(&record, missing), nullptr);
+    }
+  EXPECT_GE(pgvWriterKeySlot(format, GV_KIND_COLUMN), 0);
+  EXPECT_GE(pgvWriterKeySlot(border, GV_KIND_TEXT), 0);
+  EXPECT_EQ(pgvWriterField(nullptr, format), nullptr);
+}
+
 }  // namespace
