@@ -76,11 +76,20 @@ bool BackgroundAsLoaded(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   return now.hasBk && now.bk.mode == was.mode && now.bk.color == was.color;
 }
 
+// wcsncmp(a, b, 32) == 0, without the call.
+bool SameFace(const wchar_t* a, const wchar_t* b) {
+  for (size_t i = 0; i < 32; ++i) {
+    if (a[i] != b[i]) return false;
+    if (!a[i]) return true;
+  }
+  return true;
+}
+
 // Whether two fonts have the same settings; the measured width and line height aside.
 bool SameFontSettings(const KXDrawFontInfo& a, const KXDrawFontInfo& b) {
   return a.height == b.height && a.weight == b.weight && a.italic == b.italic && a.underline == b.underline &&
          a.strikeOut == b.strikeOut && a.charSet == b.charSet && a.pitch == b.pitch && a.family == b.family &&
-         wcsncmp(a.face, b.face, 32) == 0;
+         SameFace(a.face, b.face);
 }
 
 }  // namespace
@@ -324,9 +333,20 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
     pgvWriteLongAttr(w, L"font.escapement", 0, escapement);
 }
 
+namespace {
+
+// iswalpha of the first character; an ASCII one is known without the runtime's call.
+bool StartsWithLetter(const wchar_t* text) {
+  const wchar_t c = text[0];
+  if (c < 0x80) return (c | 0x20) >= L'a' && (c | 0x20) <= L'z';
+  return iswalpha(c) != 0;
+}
+
+}  // namespace
+
 void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
   if (!record) return;
-  if (record->name && !record->unnamed && iswalpha(record->name[0])) {
+  if (record->name && !record->unnamed && StartsWithLetter(record->name)) {
     pgvWriterAppend(w, L" name=");
     pgvWriterAppend(w, record->name);
     pgvWriterAppend(w, L" ");

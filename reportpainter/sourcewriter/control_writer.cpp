@@ -803,7 +803,7 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
 template <void (*Write)(GvSourceWriter*, KXDrawGob*, const GvControlRecord*, const Place&)>
 void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Place place;
-  pgvBandName(w, visit.band, place.band, 64);
+  pgvWriterBandName(w, visit.band, place.band, 64);
   place.start = visit.start;
   Write(w, visit.gob, visit.record, place);
 }

@@ -67,7 +67,7 @@ void WalkOne(GvSourceWriter* w, KXDrawGob* gob, const GvControlForm& form) {
   GvControlVisit visit{gob, r, w->parts.section, 0};
   const bool layer = visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
                      visit.band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND);
-  visit.start = layer || !visit.band ? 0 : kxDrawGetSectionStart(canvas, visit.band);
+  visit.start = layer || !visit.band ? 0 : pgvWriterBandStart(w, visit.band);
   pgvWriterForgetState(w);
   w->partsGob = gob;
   write(w, visit);
@@ -85,7 +85,9 @@ GvSettingItem Text(const wchar_t* name, GvSettingRule rule, const wchar_t* text,
 
 void pgvWalkControls(GvSourceWriter* w, KXDrawGob* first, const GvControlForm& form) {
   if (!w || !w->painter || !w->painter->canvas) return;
+  pgvWriterForgetBands(w);
   for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WalkOne(w, gob, form);
+  pgvWriterForgetBands(w);
 }
 
 bool pgvSortChecked(GvSourceWriter* w, const GvSortList* sort) {

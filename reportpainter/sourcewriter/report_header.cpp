@@ -222,6 +222,42 @@ void pgvBandName(GvSourceWriter* w, KXDrawBand* band, wchar_t* out, size_t capac
   out[i] = L'\0';
 }
 
+namespace {
+
+// The band's place among those the walk met, taken for it when it is new and there is room;
+// else null.
+GvSourceWriter::GvBandSeen* BandSeen(GvSourceWriter* w, KXDrawBand* band) {
+  for (int32_t i = 0; i < w->bandsSeenCount; ++i)
+    if (w->bandsSeen[i].band == band) return &w->bandsSeen[i];
+  if (w->bandsSeenCount >= GV_SOURCE_BANDS_SEEN) return nullptr;
+  GvSourceWriter::GvBandSeen& seen = w->bandsSeen[w->bandsSeenCount++];
+  seen.band = band;
+  seen.start = w->painter && w->painter->canvas ? kxDrawGetSectionStart(w->painter->canvas, band) : 0;
+  seen.named = 0;
+  return &seen;
+}
+
+}  // namespace
+
+int32_t pgvWriterBandStart(GvSourceWriter* w, KXDrawBand* band) {
+  if (!w) return 0;
+  if (const GvSourceWriter::GvBandSeen* seen = BandSeen(w, band)) return seen->start;
+  return w->painter && w->painter->canvas ? kxDrawGetSectionStart(w->painter->canvas, band) : 0;
+}
+
+void pgvWriterBandName(GvSourceWriter* w, KXDrawBand* band, wchar_t* out, size_t capacity) {
+  if (!out || capacity == 0) return;
+  GvSourceWriter::GvBandSeen* seen = w ? BandSeen(w, band) : nullptr;
+  if (!seen) return pgvBandName(w, band, out, capacity);
+  if (!seen->named) {
+    pgvBandName(w, band, seen->name, sizeof seen->name / sizeof seen->name[0]);
+    seen->named = 1;
+  }
+  size_t i = 0;
+  for (; i + 1 < capacity && seen->name[i]; ++i) out[i] = seen->name[i];
+  out[i] = L'\0';
+}
+
 int pgvWriteReportHeader(GvSourceWriter* w) {
   GvPainterContext* p = w ? w->painter : nullptr;
   if (!p || !p->layout) return 0;

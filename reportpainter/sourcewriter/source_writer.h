@@ -25,6 +25,8 @@
 #define GV_SOURCE_RUN_MEMOS 4
 #define GV_SOURCE_RUN_ATTRS 16
 #define GV_SOURCE_RUN_CHARS 1024
+// The bands a writer remembers the start and name of.
+#define GV_SOURCE_BANDS_SEEN 16
 
 // One numeric attribute of a run written at once: its name and that name's length.
 typedef struct GvLongAttr {
@@ -74,6 +76,15 @@ typedef struct GvSourceWriter {
   // rectangle, text, background, tooltip and transparency): its gob, or null outside a visit.
   struct KXDrawGob* partsGob;
   KXDrawGobParts parts;
+  // The bands the walk met in this write: each one's content start and source name, read once
+  // (neither changes while the source is written).
+  struct GvBandSeen {
+    struct KXDrawBand* band;
+    int32_t start;
+    int32_t named;  // whether `name` holds the band's name yet
+    wchar_t name[64];
+  } bandsSeen[GV_SOURCE_BANDS_SEEN];
+  int32_t bandsSeenCount;
   // The last run of numbers written through pgvWriteLongAttrsAgain for each of a few first
   // names (chosen by that name's address) and the text it gave: the background and tooltip
   // runs of most controls are the same, and are then copied rather than written again.
@@ -95,6 +106,12 @@ inline void pgvWriterForgetState(GvSourceWriter* writer) { writer->stateGob = nu
 inline const KXDrawGobParts* pgvWriterParts(const GvSourceWriter* writer, const struct KXDrawGob* gob) {
   return gob && writer && writer->partsGob == gob ? &writer->parts : nullptr;
 }
+
+// The band's content start (kxDrawGetSectionStart) and its name in the source (pgvBandName),
+// each found once in a walk; pgvWriterForgetBands forgets them.
+int32_t pgvWriterBandStart(GvSourceWriter* writer, struct KXDrawBand* band);
+void pgvWriterBandName(GvSourceWriter* writer, struct KXDrawBand* band, wchar_t* out, size_t capacity);
+inline void pgvWriterForgetBands(GvSourceWriter* writer) { writer->bandsSeenCount = 0; }
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.

@@ -384,6 +384,30 @@ TEST_F(SourceText, HeaderBandsAndGroupsAsWritten) {
   }
 }
 
+// Controls spread over more bands than the writer keeps in mind, met in turn, each keep
+// their band and place: the written source compiles back to the same bands and places.
+TEST_F(SourceText, ControlsOfManyBandsKeepTheirBandsAndPlaces) {
+  constexpr int kBandCount = 20;
+  std::wstring bands;
+  for (int b = 1; b <= kBandCount; ++b)
+    bands += L"header[" + std::to_wstring(b) + L"](height=" + std::to_wstring(10 + b) + L")\r\n";
+  bands += L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=20)\r\n";
+  std::wstring controls;
+  std::vector<std::wstring> paths;
+  for (int i = 0; i < 2 * kBandCount + 1; ++i) {
+    const std::wstring name = L"t_" + std::to_wstring(i);
+    const std::wstring band = i == 2 * kBandCount ? L"detail" : L"header[" + std::to_wstring(i % kBandCount + 1) + L"]";
+    controls += L"text(band=" + band + L" text=\"" + name + L"\" x=\"" + std::to_wstring(3 + i) + L"\" y=\"" +
+                std::to_wstring(i % 7) + L"\" height=\"4\" width=\"20\" name=" + name + L")\r\n";
+    for (const wchar_t* attribute : {L".band", L".x", L".y"}) paths.push_back(name + attribute);
+  }
+  const std::wstring source = Report(0, bands, controls);
+  const std::wstring written = Written(source);
+  EXPECT_NE(written.find(L"text(band=header[17] "), std::wstring::npos) << Narrow(written);
+  EXPECT_EQ(Lines(Described(written, paths)), Lines(Described(source, paths)));
+  EXPECT_NE(Lines(Described(source, paths)).find("t_36.band=header[17]"), std::string::npos);
+}
+
 // A rich-text report: its shorter opening, the rich-text settings, the band texts (an
 // empty footer ends its line), the table, one section per input field bound to a column and
 // the fixed htmltable.
