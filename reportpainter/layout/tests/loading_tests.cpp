@@ -2803,6 +2803,114 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
   }
 }
 
+// The walk asks each band's height, pointer and background in one call, and report
+// attributes asked together are asked in one call: every answer must be the one asked alone,
+// including quoted texts with escapes, texts holding "!" and a line feed, a picture file's
+// "~", an attribute no report has (between good ones), a tree level and group bands.
+TEST_F(Layout, WalkBandsAndReportAttributesAnswerAsAskedAlone) {
+  // A quoted answer as the walk gives it: quotes off, each '~"' a '"'.
+  auto normalized = [](std::wstring text) {
+    if (text.size() < 2 || text.front() != L'"' || text.back() != L'"') return text;
+    std::wstring out;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+      if (text[i] == L'~' && i + 2 < text.size() && text[i + 1] == L'"') ++i;
+      out += text[i];
+    }
+    return out;
+  };
+  auto alone = [](GveObject* report, const std::wstring& request, std::wstring* text) {
+    wchar_t* answer = GveDescribe(report, request.c_str());
+    *text = answer ? answer : L"";
+    GveFreeString(answer);
+    return answer && *text != L"!" && *text != L"?";
+  };
+  const std::wstring groups =
+      L"group(level=1 header.height=12 trailer.height=8 header.color=\"255\" trailer.brushmode=\"2\" "
+      L"header.pointer=\"Cross!\" by=(\"id\"))\r\n";
+  const std::wstring sources[] = {
+      L"release 17;\r\ngridvale(units=1 processing=0 color=65280 brushmode=1 gradient.color=255 "
+      L"gradient.angle=45 picture.file=\"c:~~\\pi~\"c.bmp\" pointer=\"Arrow!\" "
+      L"print.documentname=\"Doc ~\"one~\"!~r~nline\" label.name=\"L~~x\" timer_interval=3)\r\n"
+      L"header(height=20 height.autosize=yes color=\"255\" brushmode=\"3\" gradient.color=\"128\" "
+      L"gradient.spread=\"50\" pointer=\"Help!~tif(1=1,~\"Cross!~\",~\"Arrow!~\")\")\r\n"
+      L"detail(height=30 pointer=\"Arrow!\" transparency=\"20\" gradient.repetition.mode=\"1\")\r\n"
+      L"summary(height=0 color=\"16777215\")\r\nfooter(height=5 gradient.scale=\"80\")\r\n"
+      L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n" +
+          groups + L"text(band=header.1 text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_a)\r\n",
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+          L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n"
+          L"tree(type=1 showconnectlines=yes)\r\n"
+          L"group(level=1 header.height=14 trailer.height=6 header.color=\"128\" by=(\"id\"))\r\n"};
+  const wchar_t* const attributes[] = {
+      L"color",        L"brushmode",        L"gradient.color",     L"gradient.angle", L"nosuch.attribute",
+      L"picture.file", L"pointer",          L"print.documentname", L"label.name",     L"timer_interval",
+      L"units",        L"print.margin.left"};
+  constexpr int kAttributes = static_cast<int>(std::size(attributes));
+  for (const std::wstring& source : sources) {
+    GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    GveWalk* walk = GveWalkOpenEx(report, 1);
+    ASSERT_NE(walk, nullptr);
+    int bands = 0;
+    GveWalkBand band{};
+    for (int more = GveWalkFirstGroup(walk, &band); more; more = GveWalkNextGroup(walk, &band)) {
+      if (band.kind == GVE_BAND_BACKGROUND || band.kind == GVE_BAND_FOREGROUND) continue;
+      ++bands;
+      ASSERT_NE(band.name, nullptr);
+      // A group's bands (a tree level's too) answer as header.N and trailer.N.
+      const std::wstring prefix =
+          band.kind == GVE_BAND_GROUP_HEADER    ? L"gridvale.header." + std::to_wstring(band.level) + L"."
+          : band.kind == GVE_BAND_GROUP_TRAILER ? L"gridvale.trailer." + std::to_wstring(band.level) + L"."
+                                                : std::wstring(L"gridvale.") + band.name + L".";
+      const std::string where = Narrow(prefix);
+      std::wstring text;
+      EXPECT_EQ(band.height, alone(report, prefix + L"height", &text) ? _wtoi(text.c_str()) : 0) << where;
+      EXPECT_EQ(band.heightAutosize,
+                alone(report, prefix + L"height.autosize", &text) && (text == L"yes" || _wtoi(text.c_str()) != 0))
+          << where;
+      const std::wstring pointer = alone(report, prefix + L"pointer", &text) ? normalized(text) : L"";
+      EXPECT_EQ(std::wstring(band.pointer ? band.pointer : L""), pointer) << where;
+      const wchar_t* const background[12] = {L"brushmode",
+                                             L"color",
+                                             L"transparency",
+                                             L"gradient.color",
+                                             L"gradient.transparency",
+                                             L"gradient.angle",
+                                             L"gradient.repetition.mode",
+                                             L"gradient.repetition.count",
+                                             L"gradient.repetition.length",
+                                             L"gradient.focus",
+                                             L"gradient.scale",
+                                             L"gradient.spread"};
+      for (int i = 0; i < 12; ++i) {
+        const std::wstring expected = alone(report, prefix + background[i], &text) ? normalized(text) : L"";
+        EXPECT_EQ(std::wstring(band.background[i] ? band.background[i] : L""), expected)
+            << where << Narrow(background[i]);
+      }
+    }
+    EXPECT_GE(bands, 6);
+    // Together in one walk, one by one in another.
+    const wchar_t* together[kAttributes] = {};
+    GveWalkReportAttributes(walk, attributes, kAttributes, together);
+    std::vector<std::wstring> kept;
+    for (int i = 0; i < kAttributes; ++i) {
+      kept.push_back(together[i] ? together[i] : L"(none)");
+      // Each is kept: asking it again gives the same text.
+      EXPECT_EQ(GveWalkReportAttribute(walk, attributes[i]), together[i]) << Narrow(attributes[i]);
+    }
+    EXPECT_EQ(together[4], nullptr);
+    GveWalkClose(walk);
+    GveWalk* single = GveWalkOpenEx(report, 1);
+    ASSERT_NE(single, nullptr);
+    for (int i = 0; i < kAttributes; ++i) {
+      const wchar_t* expected = GveWalkReportAttribute(single, attributes[i]);
+      EXPECT_EQ(kept[i], std::wstring(expected ? expected : L"(none)")) << Narrow(attributes[i]);
+    }
+    GveWalkClose(single);
+    GveDestroyObject(report);
+  }
+}
+
 // A column control placed by the painter: as wide as its column's characters in the font's
 // average width, within three quarters of the screen; in the detail the highest tab order
 // on the canvas plus 10, none while no control has one, and none in another band.
