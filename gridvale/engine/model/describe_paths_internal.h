@@ -12,8 +12,22 @@
 #include "expr/syntax_context.h"
 #include "model/syntax_sections.h"
 
+// _wcsicmp(text, word) == 0, ASCII letters folded inline (every request of a report's
+// path compares its head with several names, and the run-time's comparison takes a locale
+// lookup a call); a text or word with any other character is compared by _wcsicmp itself.
+inline bool gvSameWord(const wchar_t* text, const wchar_t* word) {
+  for (size_t i = 0;; ++i) {
+    wchar_t a = text[i], b = word[i];
+    if (a >= 0x80 || b >= 0x80) return _wcsicmp(text, word) == 0;
+    if (a >= L'A' && a <= L'Z') a = static_cast<wchar_t>(a + 32);
+    if (b >= L'A' && b <= L'Z') b = static_cast<wchar_t>(b + 32);
+    if (a != b) return false;
+    if (!a) return true;
+  }
+}
+
 // 1 when a path's head is `name`, compared without regard to case.
-inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) { return _wcsicmp(head.c_str(), name) == 0; }
+inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) { return gvSameWord(head.c_str(), name); }
 
 // Longest attribute after "header.N." or "trailer.N.".
 constexpr size_t kGVMaxGroupPath = 40;

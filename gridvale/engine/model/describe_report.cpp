@@ -652,12 +652,13 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
   GVGridvale* addressed = context->instance->report ? context->instance->report : report;
   if (!addressed) return 1;
 
-  if (_wcsicmp(attribute, L"header") == 0) {
+  if (gvSameWord(attribute, L"header")) {
     const GVAnswer numbered = describeNumberedHeader(addressed, context);
     if (numbered != GVAnswer::NotMine) return gvAnswerAsReport(numbered);
   }
   const wchar_t* dot = wcschr(attribute, L'.');
-  if (dot && iswdigit(dot[1])) {
+  // An ASCII digit is told inline: the run-time's iswdigit takes a locale lookup a call.
+  if (dot && (dot[1] < 0x80 ? dot[1] >= L'0' && dot[1] <= L'9' : iswdigit(dot[1]) != 0)) {
     if (_wcsnicmp(attribute, L"header.", 7) != 0 && _wcsnicmp(attribute, L"trailer.", 8) != 0) return 1;
     return gvAnswerAsReport(describeGroupPath(addressed, context, attribute));
   }
@@ -667,7 +668,7 @@ int gvDescribeGridvale(GVGridvale* report, GVDescribeContext* context, const wch
     const GVAnswer answer = describeSubObject(addressed, context, head, rest);
     if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
-  if (_wcsicmp(attribute, L"objects.group") == 0) {
+  if (gvSameWord(attribute, L"objects.group")) {
     gvDescribeAppend(context, kObjectsGroupText);
     return 0;
   }

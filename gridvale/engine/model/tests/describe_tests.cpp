@@ -288,6 +288,27 @@ TEST_F(Describe, FailuresEndTheAnswerWithTheMark) {
   for (const Case& c : kFailures) EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
 }
 
+// The report's paths are read without regard to case (ASCII letters folded as the run-time
+// folds them); a head with a letter beyond ASCII names no part of the report.
+TEST_F(Describe, ReportPathsAnswerInAnyCase) {
+  const Case pairs[] = {
+      {L"gridvale.DETAIL.Height", L"gridvale.detail.height"},
+      {L"GridVale.Header.COLOR", L"gridvale.header.color"},
+      {L"gridvale.HEADER[1].height", L"gridvale.header[1].height"},
+      {L"gridvale.Summary.height gridvale.FOOTER.height", L"gridvale.summary.height gridvale.footer.height"},
+      {L"gridvale.Objects.GROUP", L"gridvale.objects.group"},
+      {L"gridvale.TABLE.select", L"gridvale.table.select"},
+      {L"gridvale.Print.Margin.Left", L"gridvale.print.margin.left"}};
+  for (const Case& c : pairs) {
+    const std::wstring expected = Ask(c.answer);
+    EXPECT_EQ(expected.find(L'!'), std::wstring::npos) << Narrow(c.answer);
+    EXPECT_EQ(Ask(c.request), expected) << Narrow(c.request);
+  }
+  for (const wchar_t* request : {L"gridvale.d\u00c9tail.height", L"gridvale.h\u00e9ader[1].height",
+                                 L"gridvale.objects.gro\u00fap", L"gridvale.t\u00e1ble.select"})
+    EXPECT_EQ(Ask(request), L"!") << Narrow(request);
+}
+
 TEST_F(Describe, OverlongWordsFail) {
   EXPECT_EQ(Ask(L"gridvale." + std::wstring(700, L'x')), L"!");
   EXPECT_EQ(Ask(L"#1." + std::wstring(400, L'x')), L"!");
