@@ -349,7 +349,8 @@ KXDRAW_API intptr_t kxDrawGetFont(HWND window, KXDrawAttribute* record, KXDrawFo
   out->charSet = f.charSet;
   out->pitch = f.pitchAndFamily & 0x0F;
   out->family = (f.pitchAndFamily >> 4) & 0x0F;
-  wcsncpy(out->face, f.face, 31);
+  // As wcsncpy(out->face, f.face, 31) over the zeroed record, without the call.
+  for (size_t i = 0; i < 31 && f.face[i]; ++i) out->face[i] = f.face[i];
   out->lineHeight = static_cast<int16_t>(PyToLy(c, f.lineHeight));
   return reinterpret_cast<intptr_t>(c);
 }

@@ -81,6 +81,16 @@ TEST_F(CanvasTest, FontsEndInPoints) {
   EXPECT_EQ(info.family, 2);
   EXPECT_STREQ(info.face, L"Arial");
   EXPECT_STREQ(kxDrawFont(canvas_, -10, 0, 400, 0, 0, 0, 0, 0, 0, nullptr, 0)->font.face, L"");
+  // A face longer than the record holds is given as kept, at most 31 characters, terminated.
+  const std::wstring longFace(40, L'F');
+  KXDrawAttribute* longFont = kxDrawFont(canvas_, -10, 0, 400, 0, 0, 0, 0, 0, 0, longFace.c_str(), 0);
+  ASSERT_NE(longFont, nullptr);
+  KXDrawFontInfo longInfo;
+  memset(&longInfo, 0x5A, sizeof longInfo);
+  kxDrawGetFont(canvas_, longFont, &longInfo);
+  const std::wstring kept(longFont->font.face, wcsnlen(longFont->font.face, 32));
+  EXPECT_EQ(std::wstring(longInfo.face), kept.substr(0, 31));
+  EXPECT_GE(kept.size(), 30u);
 }
 
 TEST_F(CanvasTest, AMeasuredFontRequestGivesItsRecordAgain) {
