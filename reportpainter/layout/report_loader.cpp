@@ -223,8 +223,7 @@ void LoadReportSettings(LoadState& state) {
 
 // The report attributes the load reads whatever the report holds, asked in one call at its
 // start: each later GveWalkReportAttribute of one finds its kept answer.
-const wchar_t* const kLoadedAttributes[] = {L"processing",
-                                            L"units",
+const wchar_t* const kLoadedAttributes[] = {L"units",
                                             L"rows_per_detail",
                                             L"row.resize",
                                             L"pointer",
@@ -293,9 +292,13 @@ const wchar_t* const kLoadedAttributes[] = {L"processing",
 void LoadReportAttributes(LoadState& state) {
   GvPainterContext* context = state.context;
   GveWalk* walk = state.walk;
-  const wchar_t* prefetched[std::size(kLoadedAttributes)];
-  GveWalkReportAttributes(walk, kLoadedAttributes, static_cast<int>(std::size(kLoadedAttributes)), prefetched);
   context->style = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"processing"), 0));
+  // A crosstab's describe answers a whole list by the crosstab itself when its source fails
+  // one request of it: its attributes are asked one by one.
+  if (context->style != 4) {
+    const wchar_t* prefetched[std::size(kLoadedAttributes)];
+    GveWalkReportAttributes(walk, kLoadedAttributes, static_cast<int>(std::size(kLoadedAttributes)), prefetched);
+  }
   context->units = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"units"), 0));
   context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
   context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));
