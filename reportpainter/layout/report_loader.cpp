@@ -7,7 +7,6 @@
 #include <cwctype>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -135,33 +134,32 @@ const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.button
 // own.
 bool NamesPrinter(GveWalk* walk) {
   const wchar_t* syntax = GveWalkSyntax(walk);
-  const std::wstring_view text = syntax ? syntax : L"";
+  if (!syntax) syntax = L"";
   // ASCII letters folded inline: the run-time's towlower takes a locale lookup a character.
   auto fold = [](wchar_t c) {
     return c < 0x80 ? (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) : static_cast<wchar_t>(towlower(c));
   };
   // The first line (or the text's start) that begins "gridvale" in any case: only that line
-  // is folded, not the whole source.
-  auto begins = [&](size_t at) {
+  // is folded, not the whole source, and the source is read no further than that line.
+  auto begins = [&](const wchar_t* at) {
     static const wchar_t kWord[] = L"gridvale";
-    if (text.size() - at < 8) return false;
     for (size_t i = 0; i < 8; ++i)
-      if (fold(text[at + i]) != kWord[i]) return false;
+      if (!at[i] || fold(at[i]) != kWord[i]) return false;
     return true;
   };
-  size_t start = std::wstring_view::npos;
-  if (begins(0)) {
-    start = 0;
+  const wchar_t* start = nullptr;
+  if (begins(syntax)) {
+    start = syntax;
   } else {
-    for (size_t at = text.find(L'\n'); at != std::wstring_view::npos; at = text.find(L'\n', at + 1))
+    for (const wchar_t* at = std::wcschr(syntax, L'\n'); at; at = std::wcschr(at + 1, L'\n'))
       if (begins(at + 1)) {
         start = at;
         break;
       }
   }
-  if (start == std::wstring_view::npos) return false;
-  const size_t end = text.find(L'\n', start + 1);
-  std::wstring line(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+  if (!start) return false;
+  const wchar_t* end = std::wcschr(start + 1, L'\n');
+  std::wstring line = end ? std::wstring(start, end) : std::wstring(start);
   for (wchar_t& c : line) c = fold(c);
   for (const wchar_t* key : {L" print.printername=", L"(print.printername="}) {
     const size_t at = line.find(key);

@@ -1239,9 +1239,20 @@ TEST_F(Layout, DataDefinitionColumnsAndArguments) {
   const struct {
     const wchar_t* word;
     int type, length, decimals;
-  } kTypes[] = {{L"char(40)", 1, 40, 0}, {L"number", 2, 0, 0},    {L"date", 4, 0, 0},
-                {L"time", 5, 0, 0},      {L"timestamp", 6, 0, 0}, {L"decimal(3)", 10, 0, 3},
-                {L"real", 11, 0, 0},     {L"ulong", 13, 0, 0},    {L"blob", 0, 0, 0}};
+  } kTypes[] = {{L"char(40)", 1, 40, 0},
+                {L"number", 2, 0, 0},
+                {L"date", 4, 0, 0},
+                {L"time", 5, 0, 0},
+                {L"timestamp", 6, 0, 0},
+                {L"decimal(3)", 10, 0, 3},
+                {L"real", 11, 0, 0},
+                {L"ulong", 13, 0, 0},
+                {L"blob", 0, 0, 0},
+                // in any case; a letter beyond ASCII is no type's
+                {L"CHAR(8)", 1, 8, 0},
+                {L"TimeStamp", 6, 0, 0},
+                {L"Decimal(2)", 10, 0, 2},
+                {L"d\u00c1te", 0, 0, 0}};
   for (const auto& t : kTypes) {
     int32_t length = -1;
     int16_t decimals = -1;
