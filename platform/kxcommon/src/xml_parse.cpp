@@ -3,6 +3,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -22,7 +23,10 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include <string>
 #include <unordered_map>
@@ -51,6 +55,149 @@ BOOL CALLBACK startOnce(PINIT_ONCE, PVOID, PVOID*) {
   }
   return TRUE;
 }
+
+// The memory of one parse. Xerces makes several small blocks for every attribute it
+// reads (the attribute, its name, its value, its entry in the registry of the names
+// seen) and frees them all when the parse ends; through the process heap those blocks
+// cost more than the scan itself. Here small blocks of one size come from runs of
+// their own, so that the registry's chains, walked entry by entry, stay in few pages,
+// and a freed block waits for the next block of its size; large blocks go to the heap.
+// The runs are kept for the next parse (KeptRuns). Exceptions take the run-time's
+// manager, so that they outlive the parse.
+class ParseMemory final : public MemoryManager {
+ public:
+  ParseMemory() : kept_(KeptRuns::Lease()) {
+    if (kept_) {
+      spare_ = kept_->runs;
+      kept_->runs = nullptr;
+      kept_->count = 0;
+    }
+  }
+  ParseMemory(const ParseMemory&) = delete;
+  ParseMemory& operator=(const ParseMemory&) = delete;
+  ~ParseMemory() override {
+    while (spare_) {
+      Run* next = spare_->next;
+      Give(spare_);
+      spare_ = next;
+    }
+    while (runs_) {
+      Run* next = runs_->next;
+      Give(runs_);
+      runs_ = next;
+    }
+    if (kept_) KeptRuns::Release(kept_);
+  }
+
+  MemoryManager* getExceptionMemoryManager() override { return XMLPlatformUtils::fgMemoryManager; }
+
+  void* allocate(XMLSize_t size) override {
+    const size_t units = size == 0 ? 1 : (size - 1) / kUnit + 1;
+    if (units >= kClasses) {
+      if (size > SIZE_MAX - sizeof(Header)) throw OutOfMemoryException();
+      auto* block = static_cast<Header*>(::operator new(sizeof(Header) + size, std::nothrow));
+      if (!block) throw OutOfMemoryException();
+      block->units = 0;
+      return block + 1;
+    }
+    Class& kind = classes_[units];
+    if (Free* free = kind.free) {
+      kind.free = free->next;
+      return free;
+    }
+    const size_t need = sizeof(Header) + units * kUnit;
+    if (kind.left < need) {
+      Run* run = spare_;
+      if (run) {
+        spare_ = run->next;
+      } else {
+        run = static_cast<Run*>(::operator new(kRunBytes, std::nothrow));
+        if (!run) throw OutOfMemoryException();
+      }
+      run->next = runs_;
+      runs_ = run;
+      kind.next = reinterpret_cast<char*>(run + 1);
+      kind.left = kRunBytes - sizeof(Run);
+    }
+    auto* block = reinterpret_cast<Header*>(kind.next);
+    kind.next += need;
+    kind.left -= need;
+    block->units = units;
+    return block + 1;
+  }
+
+  void deallocate(void* p) override {
+    if (!p) return;
+    Header* block = static_cast<Header*>(p) - 1;
+    if (block->units == 0) {
+      ::operator delete(block);
+      return;
+    }
+    auto* free = static_cast<Free*>(p);
+    Class& kind = classes_[block->units];
+    free->next = kind.free;
+    kind.free = free;
+  }
+
+ private:
+  // Before each block: its size in units, 0 for a block of the heap.
+  struct alignas(8) Header {
+    size_t units;
+  };
+  struct alignas(8) Run {
+    Run* next;
+  };
+  struct Free {
+    Free* next;
+  };
+  struct Class {
+    Free* free = nullptr;  // the freed blocks, the last first
+    char* next = nullptr;  // the rest of the class's current run
+    size_t left = 0;
+  };
+  static constexpr size_t kUnit = 8;
+  static constexpr size_t kClasses = 33;  // blocks up to 256 bytes come from the runs
+  static constexpr size_t kRunBytes = size_t{64} << 10;
+
+  // The runs of the last parse, kept for the next one: made anew for each, the runs of a
+  // large document would go back to the system and their pages be faulted in again. A
+  // parse met while another holds them (another thread's) makes runs of its own.
+  struct KeptRuns {
+    static constexpr size_t kMost = (size_t{16} << 20) / kRunBytes;
+    std::atomic<bool> busy{false};
+    Run* runs = nullptr;
+    size_t count = 0;
+
+    ~KeptRuns() {
+      while (runs) {
+        Run* next = runs->next;
+        ::operator delete(runs);
+        runs = next;
+      }
+    }
+    static KeptRuns* Lease() {
+      static KeptRuns kept;
+      return kept.busy.exchange(true, std::memory_order_acquire) ? nullptr : &kept;
+    }
+    static void Release(KeptRuns* kept) { kept->busy.store(false, std::memory_order_release); }
+  };
+
+  // A run the parse is done with: kept for the next parse while there is room.
+  void Give(Run* run) {
+    if (kept_ && kept_->count < KeptRuns::kMost) {
+      run->next = kept_->runs;
+      kept_->runs = run;
+      ++kept_->count;
+      return;
+    }
+    ::operator delete(run);
+  }
+
+  KeptRuns* kept_;
+  Class classes_[kClasses];
+  Run* runs_ = nullptr;   // the runs in use, the last made first
+  Run* spare_ = nullptr;  // kept runs not yet in use
+};
 
 // Keeps the errors of a parse with their place.
 class Messages : public ErrorHandler {
@@ -94,7 +241,8 @@ class Refuser : public XMLEntityResolver {
 // Xerces' DOM parser with the entity rules of the service.
 class SafeParser : public XercesDOMParser {
  public:
-  explicit SafeParser(std::vector<XmlMessage>* list) : messages_(list), refuser_(messages_) {
+  SafeParser(std::vector<XmlMessage>* list, MemoryManager* memory)
+      : XercesDOMParser(nullptr, memory), messages_(list), refuser_(messages_) {
     setValidationScheme(Val_Never);
     setDoNamespaces(false);
     setDoSchema(false);
@@ -397,13 +545,13 @@ class EventForwarder final : public DefaultHandler {
 // TreeBuilder or an EventForwarder): false, with the messages as they were, when the
 // document declares a document type.
 template <class Handler>
-bool saxParse(InputSource& input, Handler& handler, std::vector<XmlMessage>* messages) {
+bool saxParse(InputSource& input, Handler& handler, std::vector<XmlMessage>* messages, ParseMemory& memory) {
   const size_t before = messages->size();
   Messages sink(messages);
   Refuser refuser(sink);
   SecurityManager security;
   security.setEntityExpansionLimit(KC_XML_MAX_EXPANSIONS);
-  auto reader = std::make_unique<SAX2XMLReaderImpl>();
+  auto reader = std::make_unique<SAX2XMLReaderImpl>(&memory);
   reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
   reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
   reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
@@ -426,9 +574,9 @@ bool saxParse(InputSource& input, Handler& handler, std::vector<XmlMessage>* mes
 
 // Parses without Xerces' DOM: false, with the document and the messages as they were,
 // when the document declares a document type.
-bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages) {
+bool buildTree(MemBufInputSource& input, XmlNode* document, std::vector<XmlMessage>* messages, ParseMemory& memory) {
   TreeBuilder builder(document);
-  if (saxParse(input, builder, messages)) return true;
+  if (saxParse(input, builder, messages, memory)) return true;
   document->Clear();
   return false;
 }
@@ -590,6 +738,8 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
     return E_FAIL;
   }
   size_t before = messages->size();
+  // Outlives the parsers and whatever they throw.
+  ParseMemory memory;
   try {
     std::u16string system(source.begin(), source.end());
     static const XMLByte nothing[1] = {0};
@@ -597,7 +747,7 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
     // The bytes outlive the parse: the parser reads them where they are, not a copy.
     input.setCopyBufToStream(false);
     if (utf16) input.setEncoding(u"UTF-16LE");
-    if (buildTree(input, document, messages)) {
+    if (buildTree(input, document, messages, memory)) {
       if (messages->size() == before) {
         Declared declared = sniffDeclaration(bytes, size, utf16);
         if (declared.present) {
@@ -611,7 +761,7 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
       document->Clear();
       return E_FAIL;
     }
-    SafeParser parser(messages);
+    SafeParser parser(messages, &memory);
     XMLPScanToken token;
     bool going = parser.parseFirst(input, token);
     while (going && !parser.Stopped()) going = parser.parseNext(token);
@@ -714,9 +864,11 @@ HANDLE openChecked(const std::wstring& name, XmlMessage* failure) {
 HRESULT parseEvents(InputSource& input, std::wstring_view source, XmlEventSink* sink,
                     std::vector<XmlMessage>* messages) {
   const size_t before = messages->size();
+  // Outlives the reader and whatever it throws.
+  ParseMemory memory;
   try {
     EventForwarder forwarder(sink);
-    if (!saxParse(input, forwarder, messages)) return S_FALSE;
+    if (!saxParse(input, forwarder, messages, memory)) return S_FALSE;
   } catch (const OutOfMemoryException&) {
     return E_OUTOFMEMORY;
   } catch (const std::bad_alloc&) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "kxcommon/kc_xml.h"
@@ -1898,6 +1899,57 @@ TEST_F(Fixture, WritesSamplesForXmllint) {
     EXPECT_TRUE(readWithXerces(path).parsed);
     if (!folder[0]) DeleteFileW(path.c_str());
   }
+}
+
+// The parser's memory is kept from one parse for the next: wide elements parsed one after
+// another, with a document that fails part way and one with a DTD between them, and on two
+// threads at once, each read exactly their own attributes.
+TEST_F(Fixture, WideElementsParsedInTurnAndAtOnceReadTheirOwnAttributes) {
+  // The attributes in the order of their names, as the document is written back.
+  const auto attributes = [](const std::wstring& tag, int count) {
+    std::wstring text;
+    for (int i = 0; i < count; ++i) {
+      wchar_t name[16];
+      swprintf(name, 16, L"a%05d", i);
+      text += L" " + std::wstring(name) + L"=\"" + tag + std::to_wstring(i * 7) + L"\"";
+    }
+    return text;
+  };
+  // The document parsed into `document` and written back, or the parse's failure.
+  const auto readBack = [](IKcXmlDocument* document, const std::wstring& text) -> std::wstring {
+    if (document->ParseText(Str(text)) != S_OK) return L"<failed>";
+    IKcString* written = nullptr;
+    if (document->WriteToString(0, nullptr, &written) != S_OK) return L"<not written>";
+    return take(written);
+  };
+  const std::wstring first = L"<r" + attributes(L"first", 6000) + L"/>";
+  const std::wstring typed = L"<r" + attributes(L"typed", 3000) + L" d=\"x\"/>";
+  const std::wstring small = L"<r a=\"1\" b=\"2\"/>";
+  std::wstring broken = L"<r" + attributes(L"broken", 4000);
+  broken.insert(broken.find(L" a02000="), L" a01000=\"again\"");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(readBack(doc.get(), first).find(first), std::wstring::npos);
+    EXPECT_EQ(readBack(doc.get(), broken + L"/>"), L"<failed>");
+    EXPECT_NE(readBack(doc.get(), L"<!DOCTYPE r [<!ATTLIST r d CDATA 'x'>]><r" + attributes(L"typed", 3000) + L"/>")
+                  .find(typed),
+              std::wstring::npos);
+    EXPECT_NE(readBack(doc.get(), L"<r b=\"2\" a=\"1\"/>").find(small), std::wstring::npos);
+  }
+  // Two threads, each with a document of its own.
+  const auto parseInTurn = [&](const std::wstring& tag, bool* same) {
+    Ref<IKcXmlService> own;
+    Ref<IKcXmlDocument> document;
+    *same = KcXmlServiceCreate(&own) == S_OK && own->CreateDocument(&document) == S_OK;
+    const std::wstring text = L"<r" + attributes(tag, 5000) + L"/>";
+    for (int i = 0; i < 6 && *same; ++i) *same = readBack(document.get(), text).find(text) != std::wstring::npos;
+  };
+  bool leftSame = false, rightSame = false;
+  std::thread left(parseInTurn, L"left", &leftSame);
+  std::thread right(parseInTurn, L"right", &rightSame);
+  left.join();
+  right.join();
+  EXPECT_TRUE(leftSame);
+  EXPECT_TRUE(rightSame);
 }
 
 }  // namespace
