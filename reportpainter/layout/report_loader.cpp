@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <iterator>
 #include <string>
 
 #include "canvas/canvas_module.h"
@@ -219,84 +218,10 @@ void LoadReportSettings(LoadState& state) {
   if (pgvAttributeFlag(text(L"showbackcoloronxp"), 0) & 1) context->flags |= GVF_BACKCOLOR_XP;
 }
 
-// The report attributes the load reads whatever the report holds, asked in one call at its
-// start: each later GveWalkReportAttribute of one finds its kept answer.
-const wchar_t* const kLoadedAttributes[] = {L"units",
-                                            L"rows_per_detail",
-                                            L"row.resize",
-                                            L"pointer",
-                                            L"timer_interval",
-                                            L"print.documentname",
-                                            L"print.orientation",
-                                            L"print.margin.left",
-                                            L"print.margin.right",
-                                            L"print.margin.top",
-                                            L"print.margin.bottom",
-                                            L"print.paper.size",
-                                            L"print.paper.source",
-                                            L"print.prompt",
-                                            L"print.buttons",
-                                            L"print.preview.buttons",
-                                            L"print.overrideprintjob",
-                                            L"print.cliptext",
-                                            L"print.collate",
-                                            L"print.preview.outline",
-                                            L"print.background",
-                                            L"print.preview.background",
-                                            L"print.columns",
-                                            L"print.columns.width",
-                                            L"label.name",
-                                            L"label.width",
-                                            L"label.height",
-                                            L"label.rows",
-                                            L"label.rows.spacing",
-                                            L"label.columns",
-                                            L"label.columns.spacing",
-                                            L"label.topdown",
-                                            L"label.sheet",
-                                            L"label.shape",
-                                            L"label.ellipse_height",
-                                            L"label.ellipse_width",
-                                            L"ole.client.class",
-                                            L"ole.client.name",
-                                            L"grid.lines",
-                                            L"hidegrayline",
-                                            L"grid.columnmove",
-                                            L"selected.mouse",
-                                            L"showbackcoloronxp",
-                                            L"color",
-                                            L"brushmode",
-                                            L"transparency",
-                                            L"gradient.color",
-                                            L"gradient.transparency",
-                                            L"gradient.angle",
-                                            L"gradient.focus",
-                                            L"gradient.scale",
-                                            L"gradient.spread",
-                                            L"gradient.repetition.mode",
-                                            L"gradient.repetition.count",
-                                            L"gradient.repetition.length",
-                                            L"picture.file",
-                                            L"picture.mode",
-                                            L"picture.scale.x",
-                                            L"picture.scale.y",
-                                            L"picture.clip.left",
-                                            L"picture.clip.right",
-                                            L"picture.clip.top",
-                                            L"picture.clip.bottom",
-                                            L"picture.blur",
-                                            L"picture.transparency"};
-
 void LoadReportAttributes(LoadState& state) {
   GvPainterContext* context = state.context;
   GveWalk* walk = state.walk;
   context->style = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"processing"), 0));
-  // A crosstab's describe answers a whole list by the crosstab itself when its source fails
-  // one request of it: its attributes are asked one by one.
-  if (context->style != 4) {
-    const wchar_t* prefetched[std::size(kLoadedAttributes)];
-    GveWalkReportAttributes(walk, kLoadedAttributes, static_cast<int>(std::size(kLoadedAttributes)), prefetched);
-  }
   context->units = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"units"), 0));
   context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
   context->layout->rowResize = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"row.resize"), 0));

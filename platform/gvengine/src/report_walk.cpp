@@ -597,6 +597,11 @@ struct GveWalk {
     if (!Ask(request, &answer)) return nullptr;
     return Keep(AnswerText(request, std::move(answer)));
   }
+  int Number(const std::wstring& request, int fallback) {
+    std::wstring answer;
+    if (!Ask(request, &answer)) return fallback;
+    return _wtoi(AnswerText(request, std::move(answer)).c_str());
+  }
   // Whether the source names a control so: "name=NAME" as a whole word.
   bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
   // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased; a quoted
@@ -1686,29 +1691,14 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       } else {
         prefix += name + L".";
       }
-      // The band's answers in one call, each as asked alone; what the call cannot give is
-      // asked alone.
-      static const std::vector<std::wstring> kBandAsked = [] {
-        std::vector<std::wstring> made = {L"height", L"height.autosize", L"pointer"};
-        made.insert(made.end(), std::begin(kBackground), std::end(kBackground));
-        return made;
-      }();
-      std::vector<BatchAnswer> together;
-      if (walk->batching) walk->AskTogether(prefix.substr(0, prefix.size() - 1), kBandAsked, &together, L"height");
-      auto ask = [&](size_t i, std::wstring* text) {
-        if (i >= together.size() || together[i].state == BatchAnswer::kUnknown)
-          return walk->Ask(prefix + kBandAsked[i], text);
-        if (together[i].state == BatchAnswer::kNone) return false;
-        text->assign(together[i].text, together[i].length);
-        return true;
-      };
+      band.record.height = walk->Number(prefix + L"height", 0);
       std::wstring text;
-      if (ask(0, &text)) band.record.height = _wtoi(AnswerText(prefix + kBandAsked[0], std::move(text)).c_str());
       // The engine answers "yes" or "no".
-      if (ask(1, &text)) band.record.heightAutosize = Lower(text) == L"yes" || _wtoi(text.c_str()) != 0 ? 1 : 0;
-      if (ask(2, &text)) band.pointer = Normalized(text);
-      for (size_t i = 0; i < 12; ++i)
-        if (ask(3 + i, &text)) band.background[i] = Normalized(text);
+      if (walk->Ask(prefix + L"height.autosize", &text))
+        band.record.heightAutosize = Lower(text) == L"yes" || _wtoi(text.c_str()) != 0 ? 1 : 0;
+      if (walk->Ask(prefix + L"pointer", &text)) band.pointer = Normalized(text);
+      for (int i = 0; i < 12; ++i)
+        if (walk->Ask(prefix + kBackground[i], &text)) band.background[i] = Normalized(text);
       if (kind == GVE_BAND_GROUP_HEADER && !walk->tree) {
         band.record.newPage = walk->GroupFlag(level, L"newpage");
         band.record.resetPageCount = walk->GroupFlag(level, L"resetpagecount");
