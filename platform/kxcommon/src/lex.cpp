@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -511,6 +512,41 @@ KCAPI KcLexToken* KcLexTakeValue(KCLEX scanner, int kind) {
     return record;
   } catch (...) {
     return nullptr;
+  }
+}
+
+KCAPI int KcLexTakeText(KCLEX scanner, int kind, wchar_t* buffer, size_t capacity) {
+  if (!scanner) return -1;
+  try {
+    const wchar_t* chars;
+    size_t length;
+    KcLexToken* record = nullptr;
+    if (!scanner->pushed.empty()) {
+      const Pending& p = scanner->pushed.back();
+      if (p.kind != kind) return -1;
+      record = p.record;
+      chars = record->text;
+      length = wcslen(chars);
+    } else {
+      const Token& t = scanner->next();
+      if (t.kind != kind) return -1;
+      chars = t.decoded ? scanner->decoded.data() : scanner->text.data() + t.textStart;
+      length = t.decoded ? scanner->decoded.size() : t.textEnd - t.textStart;
+    }
+    if (buffer && length < capacity) {
+      if (length) memcpy(buffer, chars, length * sizeof(wchar_t));
+      buffer[length] = L'\0';
+    }
+    if (record) {
+      scanner->takePending(scanner->pushed.back());
+      scanner->pushed.pop_back();
+      scanner->dropPending(record);
+    } else {
+      scanner->consumePeek();
+    }
+    return length > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
+  } catch (...) {
+    return -1;
   }
 }
 

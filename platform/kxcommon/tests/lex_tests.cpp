@@ -323,6 +323,42 @@ TEST_F(Lex, PushedBackTokensComeBackLastFirst) {
   KcLexRelease(pool_, n);
 }
 
+// The text taken into a buffer is the text of the record the same token gives, strings
+// decoded; a buffer too small takes the token all the same and says how long it was.
+TEST_F(Lex, TakeTextCopiesWhatTheRecordHolds) {
+  const wchar_t* source = L"name.x 'it~'s' #12.width ( 2027-01-04 ) 1.5e3 \"a~tb\" ]) /* c */ end";
+  std::vector<Tok> records = all(source);
+  open(source);
+  for (const Tok& expected : records) {
+    wchar_t buffer[32];
+    EXPECT_EQ(KcLexTakeText(lex_, expected.kind == 0 ? 1 : 0, buffer, 32), -1) << "another kind";
+    ASSERT_EQ(KcLexTakeText(lex_, expected.kind, buffer, 32), static_cast<int>(expected.text.size()));
+    EXPECT_EQ(std::wstring(buffer), expected.text);
+  }
+  EXPECT_EQ(KcLexNextKind(lex_), KC_LEX_END);
+
+  open(L"abcdef ghi");
+  wchar_t small[4] = L"zzz";
+  EXPECT_EQ(KcLexTakeText(lex_, KC_LEX_WORD, small, 4), 6);
+  EXPECT_STREQ(small, L"zzz");
+  EXPECT_EQ(KcLexTakeText(lex_, KC_LEX_WORD, small, 4), 3);
+  EXPECT_STREQ(small, L"ghi");
+
+  // A token given back is taken from its record, which the scanner then drops.
+  open(L"a b");
+  KcLexToken* a = KcLexTakeValue(lex_, KC_LEX_WORD);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(KcLexPushBack(lex_, a, 0), 1);
+  EXPECT_EQ(a->refCount, 2);
+  EXPECT_EQ(KcLexTakeText(lex_, KC_LEX_PUNCT, small, 4), -1);
+  EXPECT_EQ(KcLexTakeText(lex_, KC_LEX_WORD, small, 4), 1);
+  EXPECT_STREQ(small, L"a");
+  EXPECT_EQ(a->refCount, 1);
+  EXPECT_EQ(take(), (Tok{0, L"b"}));
+  KcLexRelease(pool_, a);
+  EXPECT_EQ(KcLexTakeText(nullptr, KC_LEX_WORD, small, 4), -1);
+}
+
 TEST_F(Lex, PushBackWithoutHandOverAddsAReference) {
   open(L"a b");
   KcLexToken* a = KcLexTakeValue(lex_, KC_LEX_WORD);

@@ -77,6 +77,12 @@ KCAPI void KcLexClose(KCLEX scanner);
 // pushed-back record with the reference the scanner held); otherwise gives null and
 // consumes nothing.
 KCAPI KcLexToken* KcLexTakeValue(KCLEX scanner, int kind);
+// When the next token is of `kind`, consumes it and copies its text (as
+// KcLexTakeValue's record holds it), zero-terminated, into `buffer` when it fits in
+// `capacity` units; gives the text's length whether it fitted or not. Gives -1 and
+// consumes nothing when the next token is of another kind. No record is made: the
+// reader that only looks at a token's text spares a block of the pool.
+KCAPI int KcLexTakeText(KCLEX scanner, int kind, wchar_t* buffer, size_t capacity);
 // When the next token is of `kind`, consumes it and gives 1; otherwise 0.
 KCAPI int KcLexTakeToken(KCLEX scanner, int kind);
 // The kind of the next token without consuming it (-1 for a null scanner).
