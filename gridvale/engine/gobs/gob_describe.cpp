@@ -23,7 +23,9 @@
 
 namespace {
 
-bool is(const wchar_t* keyword, const wchar_t* name) { return wcscmp(keyword, name) == 0; }
+// The keywords told apart by their first letter at once: most of a kind's chain is
+// passed without a call into the run-time.
+bool is(const wchar_t* keyword, const wchar_t* name) { return keyword[0] == name[0] && wcscmp(keyword, name) == 0; }
 
 // The table's own upper-case name of the attribute (ACCENT answered as BORDER), or null.
 const wchar_t* keywordOf(const wchar_t* attribute, const GVGobKeywordTable& table) {

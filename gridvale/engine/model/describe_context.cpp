@@ -8,6 +8,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/instance.h"
@@ -101,37 +102,31 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
   return gvDescribeColumn(context, nullptr, rest, entry->number);
 }
 
-// One request of the list; 0 when answered.
+// Takes the next token of `kind` into `buffer` (of `capacity` units); its length, or
+// -1 when the next token is another or is too long for the buffer (taken all the same).
+int takeText(GVDescribeContext* context, int kind, wchar_t* buffer, size_t capacity) {
+  const int length = KcLexTakeText(context->scanner, kind, buffer, capacity);
+  return length >= 0 && static_cast<size_t>(length) < capacity ? length : -1;
+}
+
+// One request of the list; 0 when answered. The words are read into buffers of the
+// call's own rather than into a token record each.
 int describeRequest(GVGridvale* report, GVDescribeContext* context) {
   switch (KcLexNextKind(context->scanner)) {
     case KC_LEX_WORD: {
-      KcLexToken* word = take(context, KC_LEX_WORD);
-      if (!word) return 1;
-      int result = 1;
-      if (wcschr(word->text, L'.')) {
-        result = describePath(report, context, word->text);
-      } else if (_wcsicmp(word->text, L"evaluate") == 0) {
-        drop(context, word);
-        return gvDescribeEvaluate(addressedReport(context, report), context);
-      }
-      drop(context, word);
-      return result;
+      wchar_t word[kMaxRequestWord + 1];
+      if (takeText(context, KC_LEX_WORD, word, std::size(word)) < 0) return 1;
+      if (wcschr(word, L'.')) return describePath(report, context, word);
+      if (_wcsicmp(word, L"evaluate") == 0) return gvDescribeEvaluate(addressedReport(context, report), context);
+      return 1;
     }
     case KC_LEX_COLUMN: {
       KcLexToken* number = take(context, KC_LEX_COLUMN);
       const int column = number ? _wtoi(number->text) : 0;
       drop(context, number);
       if (!KcLexTakeToken(context->scanner, KC_LEX_COLUMN_PERIOD)) return 1;
-      KcLexToken* word = take(context, KC_LEX_WORD);
-      if (!word) return 1;
-      const size_t length = wcslen(word->text);
-      if (length > kMaxColumnAttribute) {
-        drop(context, word);
-        return 1;
-      }
       wchar_t attribute[kMaxColumnAttribute + 1];
-      wmemcpy(attribute, word->text, length + 1);
-      drop(context, word);
+      if (takeText(context, KC_LEX_WORD, attribute, std::size(attribute)) < 0) return 1;
       gvLowerName(attribute);
       return describeColumnNumber(context, attribute, column);
     }
