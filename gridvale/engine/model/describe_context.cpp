@@ -67,11 +67,9 @@ int describeColumnNumber(GVDescribeContext* context, const wchar_t* attribute, i
   return gvDescribeColumn(context, nullptr, attribute, column);
 }
 
-// word.path: the report, an object by name, or a table column by name.
-int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* word) {
-  const size_t length = wcslen(word);
-  if (length > kMaxRequestWord) return 1;
-  const wchar_t* dot = wcschr(word, L'.');
+// word.path: the report, an object by name, or a table column by name; `dot` is the
+// word's first ".".
+int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* word, const wchar_t* dot) {
   // The name before the dot, lowered in a buffer of the call's own (no string to make
   // and free for every request).
   wchar_t head[kMaxRequestWord + 1];
@@ -115,8 +113,10 @@ int describeRequest(GVGridvale* report, GVDescribeContext* context) {
   switch (KcLexNextKind(context->scanner)) {
     case KC_LEX_WORD: {
       wchar_t word[kMaxRequestWord + 1];
-      if (takeText(context, KC_LEX_WORD, word, std::size(word)) < 0) return 1;
-      if (wcschr(word, L'.')) return describePath(report, context, word);
+      const int length = takeText(context, KC_LEX_WORD, word, std::size(word));
+      if (length < 0) return 1;
+      if (const wchar_t* dot = wmemchr(word, L'.', static_cast<size_t>(length)))
+        return describePath(report, context, word, dot);
       if (_wcsicmp(word, L"evaluate") == 0) return gvDescribeEvaluate(addressedReport(context, report), context);
       return 1;
     }
