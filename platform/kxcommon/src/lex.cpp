@@ -278,12 +278,14 @@ struct Pending {
   uint64_t serial;
 };
 
+// A slot of the ring of records handed out. Only the slots written are read, so a new
+// scanner leaves the ring as it finds it.
 struct Issued {
-  KcLexToken* record = nullptr;
-  int kind = 0;
-  int line = 0, column = 0;
-  size_t start = 0, end = 0;
-  uint64_t serial = 0;
+  KcLexToken* record;
+  int kind;
+  int line, column;
+  size_t start, end;
+  uint64_t serial;
 };
 
 }  // namespace
@@ -474,7 +476,6 @@ KCAPI KCLEX KcLexOpen(KCPOOL pool, KCSUBPOOL sub, const wchar_t* text) {
     scanner->pool = pool;
     scanner->sub = sub;
     if (text) scanner->text.assign(text);
-    scanner->pushed.reserve(8);
     return scanner;
   } catch (...) {
     return nullptr;
