@@ -14,6 +14,15 @@ GVAnswer answerSlot(GVDescribeContext* context, const GVExprNode* value) {
   return GVAnswer::Answered;
 }
 
+// The token of the attribute in one attribute object's table, or -1. The word's first
+// letter and length are held against the table's before it is looked up: a describer
+// offers every attribute to several objects, and most of them turn it away at once.
+int lookup(const wchar_t* attribute, const GVGobKeywordTable& table) {
+  if (!attribute) return -1;
+  const GVKeywordEntry* entry = gvGobFindKeyword(attribute, gvGobWordMarks(attribute), table);
+  return entry ? entry->token : -1;
+}
+
 const GVGobKeywordTable& backgroundTable(int prefix) {
   switch (prefix) {
     case GV_BG_PREFIX_NONE:
@@ -31,7 +40,7 @@ const GVGobKeywordTable& backgroundTable(int prefix) {
 
 GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVExprNode** slots, int prefix,
                               const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, backgroundTable(prefix));
+  const int token = lookup(attribute, backgroundTable(prefix));
   if (token < 0) return GVAnswer::NotMine;
   if (token == 0) {
     // Band backgrounds have no mode slot: their MODE word names nothing to read.
@@ -43,7 +52,7 @@ GVAnswer gvDescribeBackground(GVDescribeContext* context, GVExprNode** mode, GVE
 }
 
 GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, gvTooltipKeywords);
+  const int token = lookup(attribute, gvTooltipKeywords);
   if (token < 0 || token >= GV_TIP_SLOT_COUNT) return GVAnswer::NotMine;
   const GVExprNode* value = block ? block[token] : nullptr;
   if (value) return answerSlot(context, value);
@@ -72,27 +81,27 @@ GVAnswer gvDescribeTooltip(GVDescribeContext* context, GVExprNode** block, const
 }
 
 GVAnswer gvDescribeEffects(GVDescribeContext* context, GVEffectsBlock* block, const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, gvEffectsKeywords);
+  const int token = lookup(attribute, gvEffectsKeywords);
   if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->transparency : block->blur);
 }
 
 GVAnswer gvDescribeFont(GVDescribeContext* context, GVFontRecord* font, const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, gvFontKeywords);
+  const int token = lookup(attribute, gvFontKeywords);
   if (token < 0 || token >= GV_FONT_SLOT_COUNT) return GVAnswer::NotMine;
   return answerSlot(context, font ? font->slot[token] : nullptr);
 }
 
 GVAnswer gvDescribePen(GVDescribeContext* context, GVPenBlock* block, const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, gvPenKeywords);
+  const int token = lookup(attribute, gvPenKeywords);
   if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->style : token == 1 ? block->width : block->color);
 }
 
 GVAnswer gvDescribeBrush(GVDescribeContext* context, GVBrushBlock* block, const wchar_t* attribute) {
-  const int token = gvGobLookupKeyword(attribute, gvBrushKeywords);
+  const int token = lookup(attribute, gvBrushKeywords);
   if (token < 0) return GVAnswer::NotMine;
   if (!block) return answerSlot(context, nullptr);
   return answerSlot(context, token == 0 ? block->hatch : block->color);
