@@ -139,22 +139,6 @@ std::wstring pgvEditStyleOptionText(const wchar_t* name, uint32_t editStyle) {
   return text;
 }
 
-namespace {
-
-// _wcsnicmp(text, word, wcslen(word)) == 0 for a lower-case ASCII word, ASCII letters folded
-// inline (the run-time's comparison takes a locale lookup a call); a text with any other
-// character before the word's end is compared by _wcsnicmp itself.
-bool StartsWithWord(const wchar_t* text, const wchar_t* word) {
-  for (size_t i = 0; word[i]; ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0x80) return _wcsnicmp(text, word, wcslen(word)) == 0;
-    if ((c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) != word[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross) {
   if (columnsAcross) *columnsAcross = 0;
   const wchar_t* word = GveWalkItemValue(walk, item, L"edit.style");
@@ -184,8 +168,8 @@ uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross) {
   for (const CaseOption& option : kCases) {
     if (option.style != style) continue;
     const wchar_t* value = GveWalkItemValue(walk, item, option.attribute);
-    if (value && StartsWithWord(value, L"upper")) flags |= 1u << option.upper;
-    else if (value && StartsWithWord(value, L"lower")) flags |= 1u << option.lower;
+    if (value && pgvStartsWithWord(value, L"upper")) flags |= 1u << option.upper;
+    else if (value && pgvStartsWithWord(value, L"lower")) flags |= 1u << option.lower;
   }
   if (style == GV_EDIT_RADIOBUTTONS && columnsAcross)
     *columnsAcross = static_cast<int16_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, L"radiobuttons.columns"), 1));

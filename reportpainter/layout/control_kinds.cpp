@@ -22,18 +22,6 @@ bool sameName(const wchar_t* a, const wchar_t* b) {
   }
 }
 
-// _wcsnicmp(text, word, wcslen(word)) == 0 for a lower-case ASCII word, ASCII letters folded
-// inline (the run-time's comparison takes a locale lookup a call); a text with any other
-// character before the word's end is compared by _wcsnicmp itself.
-bool startsWithWord(const wchar_t* text, const wchar_t* word) {
-  for (size_t i = 0; word[i]; ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0x80) return _wcsnicmp(text, word, wcslen(word)) == 0;
-    if ((c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) != word[i]) return false;
-  }
-  return true;
-}
-
 struct KindFields {
   int kind;
   const wchar_t* names[GV_KIND_FIELDS + 1];  // ends with null
@@ -253,8 +241,8 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   auto flag = [&](const wchar_t* name) { return pgvAttributeFlag(GveWalkItemValue(walk, item, name), 0); };
   if (flag(L"slideleft")) record->flags |= GV_RECORD_SLIDE_LEFT;
   if (const wchar_t* up = GveWalkItemValue(walk, item, L"slideup")) {
-    if (startsWithWord(up, L"allabove")) record->flags |= GV_RECORD_SLIDE_ALL_ABOVE;
-    else if (startsWithWord(up, L"directlyabove")) record->flags |= GV_RECORD_SLIDE_DIRECTLY_ABOVE;
+    if (pgvStartsWithWord(up, L"allabove")) record->flags |= GV_RECORD_SLIDE_ALL_ABOVE;
+    else if (pgvStartsWithWord(up, L"directlyabove")) record->flags |= GV_RECORD_SLIDE_DIRECTLY_ABOVE;
   }
   if (flag(L"hidesnaked")) record->flags |= GV_RECORD_HIDE_SNAKED;
   if (TraitsOf(kind).focus && flag(L"focusrectangle")) record->flags |= GV_RECORD_FOCUS_RECTANGLE;

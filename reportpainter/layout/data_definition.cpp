@@ -208,22 +208,6 @@ void FreeColumn(GvPainterContext* context, GvColumnEntry& column) {
 
 }  // namespace
 
-namespace {
-
-// _wcsicmp(text, word) == 0 for a lower-case ASCII word, ASCII letters folded inline (the
-// run-time's comparison takes a locale lookup a call); a text with any other character is
-// compared by _wcsicmp itself.
-bool SameWord(const wchar_t* text, const wchar_t* word) {
-  for (size_t i = 0;; ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0x80) return _wcsicmp(text, word) == 0;
-    if ((c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) != word[i]) return false;
-    if (!c) return true;
-  }
-}
-
-}  // namespace
-
 int pgvColumnType(const wchar_t* word, int32_t* length, int16_t* decimals) {
   if (length) *length = 0;
   if (decimals) *decimals = 0;
@@ -243,7 +227,7 @@ int pgvColumnType(const wchar_t* word, int32_t* length, int16_t* decimals) {
                 {L"decimal", GV_COLUMN_DECIMAL}, {L"real", GV_COLUMN_REAL},     {L"long", GV_COLUMN_LONG},
                 {L"ulong", GV_COLUMN_ULONG}};
   for (const auto& t : kTypes) {
-    if (!SameWord(text.c_str(), t.word)) continue;
+    if (!pgvSameWord(text.c_str(), t.word)) continue;
     if (t.type == GV_COLUMN_CHAR && length) *length = number;
     if (t.type == GV_COLUMN_DECIMAL && decimals) *decimals = static_cast<int16_t>(number);
     return t.type;

@@ -962,6 +962,24 @@ int pgvAttributeNumber(const wchar_t* text, int fallback) {
   return static_cast<int>(negative ? -value : value);
 }
 
+bool pgvSameWord(const wchar_t* text, const wchar_t* word) {
+  for (size_t i = 0;; ++i) {
+    const wchar_t c = text[i];
+    if (c >= 0x80) return _wcsicmp(text, word) == 0;
+    if ((c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) != word[i]) return false;
+    if (!c) return true;
+  }
+}
+
+bool pgvStartsWithWord(const wchar_t* text, const wchar_t* word) {
+  for (size_t i = 0; word[i]; ++i) {
+    const wchar_t c = text[i];
+    if (c >= 0x80) return _wcsnicmp(text, word, wcslen(word)) == 0;
+    if ((c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) != word[i]) return false;
+  }
+  return true;
+}
+
 int pgvAttributeFlag(const wchar_t* text, int fallback) {
   if (!text) return fallback;
   // The value before its TAB. An ASCII value is compared with its letters folded inline (the

@@ -45,6 +45,11 @@ int pgvRightmostEdge(GvPainterContext* context);
 int pgvAttributeNumber(const wchar_t* text, int fallback);
 // A yes/no value: "yes", "true" or a nonzero number is 1; `fallback` for no text.
 int pgvAttributeFlag(const wchar_t* text, int fallback);
+// _wcsicmp(text, word) == 0 and _wcsnicmp(text, word, wcslen(word)) == 0 for a lower-case
+// ASCII word, ASCII letters folded inline (the run-time's comparison takes a locale lookup
+// a call); a text with any other character is compared by the run-time's function itself.
+bool pgvSameWord(const wchar_t* text, const wchar_t* word);
+bool pgvStartsWithWord(const wchar_t* text, const wchar_t* word);
 // The text's leading decimal number (a point as the decimal separator) as a double, kept
 // at full precision; 0 for a text without one, `fallback` for none.
 double pgvAttributeDouble(const wchar_t* text, double fallback);
