@@ -54,18 +54,36 @@ struct Scene {
 };
 
 // Clicks OK of the Crosstab Definition dialog as soon as it is active (the click waits in
-// its queue behind the activation); the Crosstab Retrieval dialog ends by itself. The hook
-// watches the thread's windows from the dialog's call until the click: a hook on every
-// message, or one left in place, would slow each window the painter makes after it.
-HHOOK clickHook = nullptr;
+// its queue behind the activation, which its first focus makes while it is still hidden);
+// the Crosstab Retrieval dialog ends by itself. A hook catches the dialog's window as it is
+// made and goes at once: its procedure is then watched for the activation. A hook left in
+// place until the activation would cost each of the dialog's windows a round trip to the
+// window manager, on our side alone.
+HHOOK madeHook = nullptr;
+HWND hookOwner = nullptr;
+WNDPROC dialogProcedure = nullptr;
+bool clicked = false;
 
-LRESULT CALLBACK ClickOk(int code, WPARAM wparam, LPARAM lparam) {
-  const auto window = reinterpret_cast<HWND>(wparam);
-  const LRESULT next = CallNextHookEx(clickHook, code, wparam, lparam);
-  if (code == HCBT_ACTIVATE && clickHook && GetPropW(window, L"CRFDILOG")) {
+LRESULT CALLBACK ClickOk(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE && !clicked && GetPropW(window, L"CRFDILOG")) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    UnhookWindowsHookEx(clickHook);
-    clickHook = nullptr;
+    clicked = true;
+  }
+  return CallWindowProcW(dialogProcedure, window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK WatchDialog(int code, WPARAM wparam, LPARAM lparam) {
+  const LRESULT next = CallNextHookEx(madeHook, code, wparam, lparam);
+  if (code == HCBT_CREATEWND && madeHook) {
+    const CREATESTRUCTW* made = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
+    // The dialog box (class 32770) owned by the painter's window.
+    if (made->hwndParent == hookOwner && made->lpszClass == MAKEINTRESOURCEW(32770)) {
+      const auto window = reinterpret_cast<HWND>(wparam);
+      dialogProcedure =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClickOk)));
+      UnhookWindowsHookEx(madeHook);
+      madeHook = nullptr;
+    }
   }
   return next;
 }
@@ -90,16 +108,18 @@ Scene& TheScene() {
 
 // The crosstab rebuilt from its dialog: 1, else 0.
 int Rebuild(Scene& s) {
-  clickHook = SetWindowsHookExW(WH_CBT, ClickOk, nullptr, GetCurrentThreadId());
-  if (!clickHook) PainterBenchFail("no hook");
+  clicked = false;
+  hookOwner = s.parent;
+  madeHook = SetWindowsHookExW(WH_CBT, WatchDialog, nullptr, GetCurrentThreadId());
+  if (!madeHook) PainterBenchFail("no hook");
   const int rebuilt = pgvCrosstabDialog(&s.context, nullptr, 0) == 1 ? 1 : 0;
-  if (clickHook) {
-    // The dialog never became active.
-    UnhookWindowsHookEx(clickHook);
-    clickHook = nullptr;
-    return 0;
+  if (madeHook) {
+    // The dialog was never made.
+    UnhookWindowsHookEx(madeHook);
+    madeHook = nullptr;
   }
-  return rebuilt;
+  // Not clicked: the dialog never became active.
+  return clicked ? rebuilt : 0;
 }
 
 void RebuildFromDialog(benchmark::State& state) {
