@@ -2,6 +2,7 @@
 #include "tables/table_node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -53,50 +54,55 @@ std::wstring Cut(const wchar_t* text, size_t chars) {
 
 struct Listed {
   std::wstring name;
-  size_t keyAt;    // where the name's sort key (letter case ignored) starts among the keys
-  size_t keySize;  // and its size in bytes
   KcDbTable* table;
 };
 
 // Sorts the records in the order lstrcmpiW gives their names; names that compare equal
-// keep the list's order, as sorted insertion keeps them. Each name's sort key is made
-// once, all of them kept one after the other (comparing two keys gives what comparing the
-// two names gives); should one not be made, the names are compared.
+// keep the list's order, as sorted insertion keeps them. Each name's sort key (letter case
+// ignored) is made once, all of them kept one after the other (comparing two keys gives
+// what comparing the two names gives), and the small entries naming them are sorted, the
+// records moved into that order after; should a key not be made, the names are compared.
 void SortByName(std::vector<Listed>& listed) {
+  struct Keyed {
+    uint32_t at;    // where the key starts among the keys
+    uint32_t size;  // its size in bytes
+    uint32_t index;
+  };
   const LCID locale = GetThreadLocale();
   constexpr DWORD kKeyFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
   std::string keys;
   keys.reserve(listed.size() * 24);
+  std::vector<Keyed> order;
+  order.reserve(listed.size());
   wchar_t buffer[256];
-  bool keyed = true;
-  for (Listed& entry : listed) {
+  for (const Listed& entry : listed) {
     // A key is measured in bytes; most fit the buffer, a longer one is measured first.
+    const size_t at = keys.size();
     int size = LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, buffer, static_cast<int>(sizeof buffer));
-    entry.keyAt = keys.size();
     if (size > 0) {
       keys.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
     } else if (GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
                (size = LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, nullptr, 0)) > 0) {
-      keys.resize(entry.keyAt + static_cast<size_t>(size));
-      if (LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, reinterpret_cast<wchar_t*>(&keys[entry.keyAt]),
-                       size) != size)
+      keys.resize(at + static_cast<size_t>(size));
+      if (LCMapStringW(locale, kKeyFlags, entry.name.c_str(), -1, reinterpret_cast<wchar_t*>(&keys[at]), size) != size)
         size = 0;
     }
     if (size <= 0) {
-      keyed = false;
-      break;
+      std::stable_sort(listed.begin(), listed.end(),
+                       [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
+      return;
     }
-    entry.keySize = static_cast<size_t>(size);
+    order.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(size), static_cast<uint32_t>(order.size())});
   }
-  if (keyed) {
-    const char* base = keys.data();
-    std::stable_sort(listed.begin(), listed.end(), [base](const Listed& a, const Listed& b) {
-      return std::string_view(base + a.keyAt, a.keySize) < std::string_view(base + b.keyAt, b.keySize);
-    });
-  } else {
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed& a, const Listed& b) { return lstrcmpiW(a.name.c_str(), b.name.c_str()) < 0; });
-  }
+  const char* base = keys.data();
+  std::sort(order.begin(), order.end(), [base](const Keyed& a, const Keyed& b) {
+    const int c = std::string_view(base + a.at, a.size).compare(std::string_view(base + b.at, b.size));
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  std::vector<Listed> sorted;
+  sorted.reserve(listed.size());
+  for (const Keyed& entry : order) sorted.push_back(std::move(listed[entry.index]));
+  listed.swap(sorted);
 }
 
 }  // namespace
@@ -259,7 +265,7 @@ HRESULT CKXDS_TableTreeView::FillCategory(int reload, HWND tree, HTREEITEM item)
     KcDbTable* table = nullptr;
     if (FAILED(tableManager_->NextTable(&table)) || !table) break;
     if (!Lists(*table, false)) continue;
-    listed.push_back({ItemName(*table), 0, 0, table});
+    listed.push_back({ItemName(*table), table});
   }
   // An empty category is filled in order at its end: the tree control would compare each
   // new item with all those before it.
