@@ -31,12 +31,44 @@ void layOutGroupedReport(GVInstance* instance, HWND window) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
+// The scroll bars a window being made was asked for. A report's set-up gives both bars an
+// empty range, which hides them and makes the window's frame anew; they are taken off before
+// the window's first frame is reckoned instead (WM_NCCREATE), and put back, with the frame
+// made anew, only when the window ends up with no report (WM_CREATE).
+struct TakenBars {
+  HWND window = nullptr;
+  LONG bits = 0;
+};
+thread_local TakenBars takenBars;
+
+LRESULT startWindow(HWND window, CREATESTRUCTW* creation) {
+  const LONG bits = creation ? creation->style & (WS_HSCROLL | WS_VSCROLL) : 0;
+  if (bits) {
+    SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) & ~bits);
+    takenBars = {window, bits};
+  }
+  const LRESULT made = DefWindowProcW(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(creation));
+  if (!made && takenBars.window == window) takenBars = {};
+  return made;
+}
+
+void giveBarsBack(HWND window, LONG bits) {
+  SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | bits);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 LRESULT createControl(HWND window, CREATESTRUCTW* creation) {
+  const LONG takenBits = takenBars.window == window ? takenBars.bits : 0;
+  if (takenBars.window == window) takenBars = {};
   if (HWND parent = GetParent(window)) PostMessageW(parent, GV_MSG_PARENT_NOTICE, reinterpret_cast<WPARAM>(window), 0);
   GVGridvaleCtrl* control = gvNewControlObject();
-  if (!control) return 0;
+  if (!control) {
+    if (takenBits) giveBarsBack(window, takenBits);
+    return 0;
+  }
   const LRESULT result = control->OnCreate(window, creation);
   GVInstance* instance = gvInstanceFromWindow(window);
+  if (takenBits && !instance && result != -1) giveBarsBack(window, takenBits);
   if (instance && gvHasInstanceTag(instance)) {
     gvRecover<int>(instance, -1, [&]() {
       layOutGroupedReport(instance, window);
@@ -71,6 +103,8 @@ LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LP
     });
   }
   switch (message) {
+    case WM_NCCREATE:
+      return startWindow(window, reinterpret_cast<CREATESTRUCTW*>(lParam));
     case WM_CREATE:
       return createControl(window, reinterpret_cast<CREATESTRUCTW*>(lParam));
     case WM_NCDESTROY:

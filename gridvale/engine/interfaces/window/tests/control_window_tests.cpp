@@ -329,4 +329,28 @@ TEST_F(ControlWindow, AWindowTextNamingALibraryEntryLoadsThatReport) {
   DeleteFileW(library.c_str());
 }
 
+// Made with both scroll bar styles, a control showing a report has neither bar and its whole
+// window as its client area (the bars show once rows need them); one that finds no report
+// keeps both bars in its frame.
+TEST_F(ControlWindow, AReportControlStartsWithoutTheScrollBarsOnlyWithAReport) {
+  DestroyWindow(window);
+  window = Open(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL);
+  ASSERT_NE(window, nullptr);
+  RECT client{};
+  EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 400);
+  EXPECT_EQ(client.bottom, 300);
+  HWND empty = CreateWindowExW(0, GV_WINDOW_CLASS_REPORT, L"no such(thing)",
+                               WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | GV_STYLE_NAMED_REPORT, 0, 0, 200, 100,
+                               frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(gvInstanceFromWindow(empty), nullptr);
+  EXPECT_EQ(GetWindowLongW(empty, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
+  GetClientRect(empty, &client);
+  EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+  DestroyWindow(empty);
+}
+
 }  // namespace
