@@ -384,8 +384,9 @@ int GVGridvaleCtrl::Resized(int width, int height, UINT sizeType, bool layOut) {
   report->SetDisplaySize(width, height);
   if (GVPaintService* service = report->PaintService()) service->LayoutBands(width, height);
 
-  // The strips the growth uncovers get the background before the regular paint.
-  if ((width > old.cx || height > old.cy) && window_) {
+  // The strips the growth uncovers get the background before the regular paint; a window not
+  // shown (one being made) has nothing drawn, and its showing paints it whole.
+  if ((width > old.cx || height > old.cy) && window_ && (GetWindowLongW(window_, GWL_STYLE) & WS_VISIBLE)) {
     if (HDC dc = GetDC(window_)) {
       if (width > old.cx) {
         const RECT strip = {old.cx - 1, 0, width, height};

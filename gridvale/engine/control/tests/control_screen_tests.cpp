@@ -144,4 +144,39 @@ TEST(ControlScreen, ThePlaceTheEditorLeavesShowsTheCellUnderIt) {
   EXPECT_EQ(different, 0);
 }
 
+// A control made small and grown while hidden draws nothing then; shown, it shows the grown
+// window whole as WM_PRINTCLIENT paints it, the uncovered strips with the report's background.
+TEST(ControlScreen, AControlGrownWhileHiddenShowsWhatPrintClientPaints) {
+  if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0 && GetSystemMetrics(SM_CXSCREEN) <= 1)
+    GTEST_SKIP() << "no screen";
+  painttest::Source source;
+  source.report = L"color=15790320";  // a light grey report background
+  source.rows = L"\"Ada\" \"Brook\"";
+  source.sections =
+      L"column(band=detail id=1 x=\"4\" y=\"3\" height=\"16\" width=\"160\" name=a font.face=\"Tahoma\""
+      L" font.height=\"-10\")\r\n";
+  Control control(source, 120, 60);
+  ASSERT_TRUE(control.ok()) << std::string(control.error.begin(), control.error.end());
+  ShowWindow(control.window, SW_HIDE);
+  SetWindowPos(control.parent, HWND_TOP, 0, 0, 320, 200, SWP_NOMOVE | SWP_SHOWWINDOW);
+  SetWindowPos(control.window, nullptr, 0, 0, 300, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  settle(control.window);
+  ShowWindow(control.window, SW_SHOWNA);
+  settle(control.window);
+
+  const SIZE client = control.Client();
+  ASSERT_EQ(client.cx, 300);
+  ASSERT_EQ(client.cy, 160);
+  Dib screen(client.cx, client.cy);
+  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
+  Dib printed(client.cx, client.cy);
+  control.Print(printed);
+  // The grown part shows the report's background.
+  EXPECT_EQ(screen.Pixel(250, 130), RGB(240, 240, 240));
+  int different = 0;
+  for (int y = 0; y < client.cy; ++y)
+    for (int x = 0; x < client.cx; ++x) different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(different, 0);
+}
+
 }  // namespace
