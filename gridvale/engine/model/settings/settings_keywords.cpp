@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/instance.h"
+#include "model/describe_paths_internal.h"
 #include "model/settings/settings.h"
 #include "model/settings/settings_internal.h"
 #include "model/modify.h"
@@ -160,8 +161,9 @@ const GVSettingsTable gvSettingsTables[GV_SETTINGS_COUNT] = {
 
 int gvSettingsKindOf(const wchar_t* head) {
   if (!head) return -1;
+  // Every dotted report path asks this of its head: ASCII letters are folded inline.
   for (const GVSettingsTable& table : gvSettingsTables)
-    if (_wcsicmp(head, table.section) == 0) return table.kind;
+    if (gvSameWord(head, table.section)) return table.kind;
   return -1;
 }
 
