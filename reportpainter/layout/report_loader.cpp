@@ -2,6 +2,9 @@
 // bands with their bar texts, group levels, and the controls of every band.
 #include "layout/report_loader.h"
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -971,6 +974,22 @@ bool pgvSameWord(const wchar_t* text, const wchar_t* word) {
   }
 }
 
+const wchar_t* pgvFindEither(const wchar_t* text, wchar_t a, wchar_t b) {
+  const wchar_t* at = text;
+  // Up to a 16-byte boundary one by one: an aligned load never reaches into a page the
+  // text does not.
+  for (; reinterpret_cast<uintptr_t>(at) & 15; ++at)
+    if (!*at || *at == a || *at == b) return at;
+  const __m128i zero = _mm_setzero_si128(), first = _mm_set1_epi16(static_cast<short>(a)),
+                second = _mm_set1_epi16(static_cast<short>(b));
+  for (;; at += 8) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i found =
+        _mm_or_si128(_mm_cmpeq_epi16(v, zero), _mm_or_si128(_mm_cmpeq_epi16(v, first), _mm_cmpeq_epi16(v, second)));
+    if (const int mask = _mm_movemask_epi8(found)) return at + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+  }
+}
+
 bool pgvStartsWithWord(const wchar_t* text, const wchar_t* word) {
   for (size_t i = 0; word[i]; ++i) {
     const wchar_t c = text[i];
@@ -1146,7 +1165,8 @@ wchar_t* pgvStoredRowsOfSource(GvPainterContext* context, const wchar_t* source)
   if (!context || !source) return nullptr;
   // Only a source with a data section stores rows: for any other no copy is compiled.
   bool named = false;
-  for (const wchar_t* p = source; *p && !named; ++p) {
+  // Only the places of a "d" or "D" can start the word.
+  for (const wchar_t* p = pgvFindEither(source, L'd', L'D'); *p && !named; p = pgvFindEither(p + 1, L'd', L'D')) {
     if ((p[0] | 0x20) != L'd' || (p[1] | 0x20) != L'a' || (p[2] | 0x20) != L't' || (p[3] | 0x20) != L'a') continue;
     const wchar_t* after = p + 4;
     while (*after == L' ' || *after == L'\t' || *after == L'\r' || *after == L'\n') ++after;

@@ -50,6 +50,9 @@ int pgvAttributeFlag(const wchar_t* text, int fallback);
 // a call); a text with any other character is compared by the run-time's function itself.
 bool pgvSameWord(const wchar_t* text, const wchar_t* word);
 bool pgvStartsWithWord(const wchar_t* text, const wchar_t* word);
+// The first character of TEXT that is A or B, or its ending zero: a whole source is read
+// eight characters at a time.
+const wchar_t* pgvFindEither(const wchar_t* text, wchar_t a, wchar_t b);
 // The text's leading decimal number (a point as the decimal separator) as a double, kept
 // at full precision; 0 for a text without one, `fallback` for none.
 double pgvAttributeDouble(const wchar_t* text, double fallback);

@@ -45,7 +45,7 @@ struct WrittenSections {
       for (size_t i = 0; i < made.size(); ++i) made[i] = wcslen(kNames[i]);
       return made;
     }();
-    for (const wchar_t* at = wcschr(syntax, L'('); at; at = wcschr(at + 1, L'(')) {
+    for (const wchar_t* at = pgvFindEither(syntax, L'(', L'('); *at; at = pgvFindEither(at + 1, L'(', L'(')) {
       const wchar_t* begin = at;
       while (begin > syntax && wordChar(begin[-1])) --begin;
       const size_t length = static_cast<size_t>(at - begin);

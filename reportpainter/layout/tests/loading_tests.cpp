@@ -219,6 +219,27 @@ TEST_F(Layout, TextHelpers) {
   EXPECT_EQ(message.rfind(L"Unable to open library '", 0), 0u);
 }
 
+// The scan that finds a source's "(" and "d" eight characters at a time finds what a
+// character-by-character search finds, wherever the text starts and its match or end lies.
+TEST(LayoutText, FindEitherFindsWhatASearchOneByOneFinds) {
+  std::vector<wchar_t> buffer(80, L'x');
+  for (size_t start = 0; start < 16; ++start)
+    for (size_t length = 0; length < 40; ++length)
+      for (const wchar_t placed : {L'(', L'D', L'\x4E28', L'\0'})
+        for (size_t at = 0; at <= length; ++at) {
+          std::fill(buffer.begin(), buffer.end(), L'y');
+          wchar_t* text = buffer.data() + start;
+          text[length] = L'\0';
+          // Characters beyond ASCII and the ones searched for in other cases are passed.
+          if (length > 2) text[length / 2] = L'\x28FF';
+          if (at < length && placed) text[at] = placed;
+          const wchar_t* expected = text;
+          while (*expected && *expected != L'(' && *expected != L'D') ++expected;
+          EXPECT_EQ(pgvFindEither(text, L'(', L'D'), expected) << start << " " << length << " " << at;
+          EXPECT_EQ(pgvFindEither(text, L'(', L'('), wcschr(text, L'(') ? wcschr(text, L'(') : text + length);
+        }
+}
+
 TEST_F(Layout, AttributeTextsSplitIntoValueAndExpression) {
   EXPECT_EQ(pgvAttributeNumber(L"  -42\tif(a>1,1,2)", 7), -42);
   EXPECT_EQ(pgvAttributeNumber(L"abc", 7), 0);
