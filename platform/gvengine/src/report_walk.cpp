@@ -2,6 +2,7 @@
 // "gridvale.objects" the controls, and each control's "type", "band" and attributes are
 // asked by name. The names the engine makes up for controls without one are told apart
 // from the source's own by the source text taken before the first list was asked for.
+#include <emmintrin.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -40,8 +42,18 @@ bool Blank(wchar_t c) { return c < 0x80 ? c == L' ' || (c >= L'\t' && c <= L'\r'
 bool Letter(wchar_t c) { return c < 0x80 ? (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') : iswalpha(c) != 0; }
 bool LetterOrDigit(wchar_t c) { return c < 0x80 ? Letter(c) || (c >= L'0' && c <= L'9') : iswalnum(c) != 0; }
 
+// A whole source is lower-cased at each open: its ASCII letters are folded in a pass the
+// compiler can do many characters at a time, and only a text with other characters is read
+// again for them.
 std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = LowerChar(c);
+  wchar_t any = 0;
+  for (wchar_t& c : text) {
+    any |= c;
+    c = static_cast<wchar_t>(static_cast<unsigned>(c - L'A') < 26u ? c + 32 : c);
+  }
+  if (any >= 0x80)
+    for (wchar_t& c : text)
+      if (c >= 0x80) c = static_cast<wchar_t>(towlower(c));
   return text;
 }
 
@@ -180,18 +192,26 @@ struct Item {
   int kind = -1;
   bool fetched = false;  // its learned attributes were asked together
   // The control's whole source line, lower-cased, when the source gives it on one line
-  // (else empty): what it does not name takes its kind's default.
-  std::wstring line;
+  // (else empty): what it does not name takes its kind's default. A view of the walk's
+  // lower-cased source the names were read from (GveWalk::namesLower).
+  std::wstring_view line;
   size_t lineBegin = 0;  // where the line starts in the source the names were read from
   // By attribute number (see GveWalk::AttributeId): whether it was asked, and the kept
   // answer, null for none.
-  std::vector<unsigned char> asked;
-  std::vector<const wchar_t*> answers;
+  struct Answer {
+    const wchar_t* value = nullptr;
+    bool asked = false;
+  };
+  std::vector<Answer> answers;
+  bool Asked(size_t id) const { return id < answers.size() && answers[id].asked; }
   // By group number (see GveWalk::groupNumbers): how its line gives the group (see
-  // GveWalk::GroupKey; 0 not yet known).
-  std::vector<uint32_t> groupKeys;
-  // By group number: the set of its kind and the group's key (null: not looked up yet).
-  std::vector<DefaultSet*> groupSets;
+  // GveWalk::GroupKey; 0 not yet known), and the set of its kind and that key (null: not
+  // looked up yet).
+  struct Group {
+    uint32_t key = 0;
+    DefaultSet* set = nullptr;
+  };
+  std::vector<Group> groups;
   // The heads of the names in its line that may spell a group's word (see LineHeads), made
   // on first use and again when a group made after them is looked for.
   std::vector<LineHead> heads;
@@ -349,7 +369,7 @@ std::wstring GroupOf(const std::wstring& attribute) {
 }
 
 // Whether the source line names the group's word (after a blank or "(").
-bool LineNames(const std::wstring& line, const std::wstring& word) {
+bool LineNames(std::wstring_view line, const std::wstring& word) {
   for (size_t at = line.find(word); at != std::wstring::npos; at = line.find(word, at + 1))
     if (at > 0 && (Blank(line[at - 1]) || line[at - 1] == L'(')) return true;
   return false;
@@ -394,11 +414,29 @@ struct HeadBits {
   }
 };
 
+// Whether none of the eight characters at TEXT is one LineHeads stops at: a blank, "(", '"',
+// "~" or a character beyond ASCII. Most of a control's line is names and values, which the
+// scan passes eight characters at a time.
+bool NoStopInEight(const wchar_t* text) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i stop = _mm_cmpeq_epi16(v, _mm_set1_epi16(L' '));
+  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, _mm_set1_epi16(L'(')));
+  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, _mm_set1_epi16(L'"')));
+  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(v, _mm_set1_epi16(L'~')));
+  // TAB to CR: the character less TAB is at most 4.
+  const __m128i control = _mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(L'\t')), _mm_set1_epi16(4));
+  stop = _mm_or_si128(stop, _mm_cmpeq_epi16(control, zero));
+  // ASCII: nothing is left of the character less 0x7F.
+  const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+  return _mm_movemask_epi8(stop) == 0 && _mm_movemask_epi8(ascii) == 0xFFFF;
+}
+
 // Every word LineNames finds in the line, of the words HeadWord takes, that may be one of
 // WANTED's (its first two characters and its hash marked there), sorted by their hashes: at
 // each place after a blank or "(", the run of name characters there up to each of its dots
 // ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
-std::vector<LineHead> LineHeads(const std::wstring& line, const HeadBits& wanted) {
+std::vector<LineHead> LineHeads(std::wstring_view line, const HeadBits& wanted) {
   // The ASCII characters the scan stops at: the blanks and "(" (a name may start after one),
   // '"' and "~".
   static const auto stops = [] {
@@ -411,6 +449,10 @@ std::vector<LineHead> LineHeads(const std::wstring& line, const HeadBits& wanted
   const size_t size = line.size();
   bool quoted = false;
   for (size_t at = 0; at < size; ++at) {
+    if (at + 8 <= size && NoStopInEight(text + at)) {
+      at += 7;
+      continue;
+    }
     const wchar_t c = text[at];
     if (c < 0x80 && !stops[c]) continue;
     if (c == L'"') {
@@ -444,18 +486,29 @@ std::vector<LineHead> LineHeads(const std::wstring& line, const HeadBits& wanted
 }
 
 // A control's line of the source, when it stands whole on one line: "KIND(... )", its
-// quotes closed and its parentheses balanced; else empty.
-std::wstring WholeLine(const std::wstring& lowerSyntax, size_t at) {
-  const size_t start = lowerSyntax.rfind(L'\n', at);
-  const size_t begin = start == std::wstring::npos ? 0 : start + 1;
+// quotes closed and its parentheses balanced; else empty. The line BEGIN starts the line
+// that holds AT; the answer is a view of LOWERSYNTAX.
+std::wstring_view WholeLine(const std::wstring& lowerSyntax, size_t begin, size_t at) {
   size_t end = lowerSyntax.find(L'\n', at);
   if (end == std::wstring::npos) end = lowerSyntax.size();
-  std::wstring line = lowerSyntax.substr(begin, end - begin);
-  while (!line.empty() && Blank(line.back())) line.pop_back();
-  if (line.empty() || line.back() != L')') return L"";
+  std::wstring_view line(lowerSyntax.data() + begin, end - begin);
+  while (!line.empty() && Blank(line.back())) line.remove_suffix(1);
+  if (line.empty() || line.back() != L')') return {};
   int depth = 0;
   bool quoted = false;
+  const __m128i quote = _mm_set1_epi16(L'"'), tilde = _mm_set1_epi16(L'~'), open = _mm_set1_epi16(L'('),
+                close = _mm_set1_epi16(L')');
   for (size_t i = 0; i < line.size(); ++i) {
+    // Eight characters none of which is a quote, "~" or a parenthesis change nothing.
+    if (i + 8 <= line.size()) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+      const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, tilde)),
+                                         _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close)));
+      if (!_mm_movemask_epi8(marks)) {
+        i += 7;
+        continue;
+      }
+    }
     const wchar_t c = line[i];
     if (quoted) {
       if (c == L'~') ++i;
@@ -465,10 +518,10 @@ std::wstring WholeLine(const std::wstring& lowerSyntax, size_t at) {
     } else if (c == L'(') {
       ++depth;
     } else if (c == L')' && --depth < 0) {
-      return L"";
+      return {};
     }
   }
-  return quoted || depth != 0 ? L"" : line;
+  return quoted || depth != 0 ? std::wstring_view() : line;
 }
 
 struct Band {
@@ -479,7 +532,11 @@ struct Band {
 };
 
 int KindOfType(const std::wstring& type) {
-  static const std::map<std::wstring, int> kinds = {
+  // Compared as Lower would fold the type: every control asks it, and none is made.
+  static const struct {
+    const wchar_t* word;
+    int kind;
+  } kinds[] = {
       {L"bitmap", GVE_ITEM_BITMAP},
       {L"column", GVE_ITEM_COLUMN},
       {L"compute", GVE_ITEM_COMPUTE},
@@ -499,8 +556,11 @@ int KindOfType(const std::wstring& type) {
       {L"inkpic", GVE_ITEM_INKPICTURE},  // the engine's own word
       {L"wpf", GVE_ITEM_WPF},
   };
-  auto found = kinds.find(Lower(type));
-  return found == kinds.end() ? -1 : found->second;
+  // A text holding a zero is no type word.
+  if (type.find(L'\0') != std::wstring::npos) return -1;
+  for (const auto& entry : kinds)
+    if (SameWithoutCase(type.c_str(), entry.word)) return entry.kind;
+  return -1;
 }
 
 // A band's background attributes as the engine names them after the band's path
@@ -532,6 +592,9 @@ SharedLearning& Learning() {
   return learning;
 }
 
+// Kept answers by their attribute, looked up by the caller's text itself.
+using ReportAnswers = std::map<std::wstring, const wchar_t*, std::less<>>;
+
 struct GveWalk {
   GveObject* report = nullptr;  // the copy the walk asks
   GveObject* copy = nullptr;    // owned
@@ -545,6 +608,10 @@ struct GveWalk {
   std::vector<wchar_t*> batchTexts;
   std::wstring batchRequest;
   std::vector<std::pair<size_t, size_t>> batchLines;
+  // A control's batch: the attributes asked, their places in its kind's list, the answers.
+  std::vector<const std::wstring*> batchAsked;
+  std::vector<size_t> batchWhere;
+  std::vector<BatchAnswer> batchAnswers;
   GveWalk() = default;
   GveWalk(const GveWalk&) = delete;
   GveWalk& operator=(const GveWalk&) = delete;
@@ -643,15 +710,16 @@ struct GveWalk {
         size_t first = begin;
         while (first < at && Blank(lowerSyntax[first])) ++first;
         if (lowerSyntax.compare(first, 8, L"column=(") == 0 || lowerSyntax.compare(first, 6, L"table(") == 0) continue;
-        auto [where, made] = sourceLines.emplace(name, SourceLine{WholeLine(lowerSyntax, at), begin});
-        if (!made) where->second.text.clear();
+        auto [where, made] = sourceLines.emplace(std::move(name), SourceLine{WholeLine(lowerSyntax, begin, at), begin});
+        if (!made) where->second.text = {};
       }
     }
   }
   std::unordered_set<std::wstring> sourceNames;
-  // A control's line, lower-cased, and where it starts in the source.
+  // A control's line, lower-cased (a view of `lowerSyntax` as the names were read), and
+  // where it starts in the source.
   struct SourceLine {
-    std::wstring text;
+    std::wstring_view text;
     size_t begin = 0;
   };
   std::unordered_map<std::wstring, SourceLine> sourceLines;  // by lower-case name
@@ -659,6 +727,10 @@ struct GveWalk {
   // copy of it (else empty: it is `syntax`).
   std::wstring namesSyntax;
   const std::wstring& NamesSyntax() const { return namesSyntax.empty() ? syntax : namesSyntax; }
+  // The lower-cased source the controls' lines are views of, when the walk's source is a
+  // renamed copy (else empty: it is `lowerSyntax`). Moved here whole, its characters stay
+  // where they were (a text short enough to be kept inside the string holds no line).
+  std::wstring namesLower;
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   // The sort="..." of group `level`'s line as "EXPR A, EXPR D" (empty for none): the engine
@@ -682,7 +754,7 @@ struct GveWalk {
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<const std::wstring*>& attributes,
                const wchar_t** kept);
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
-               std::map<std::wstring, const wchar_t*>* kept);
+               ReportAnswers* kept);
   void LoadColumns();
   // The type word and the texts of the column asked by HEAD, in one call, into `kept`:
   // false (nothing kept) unless every answer came back on a line of its own.
@@ -700,11 +772,7 @@ struct GveWalk {
     for (const AddressSlot* slot : {&first, &second})
       if (slot->address == attribute && (slot->constant || SameText(attributeNames[slot->id]->c_str(), attribute)))
         return slot->id;
-    auto known = attributeIds.find(std::wstring_view(attribute));
-    if (known == attributeIds.end()) {
-      known = attributeIds.emplace(attribute, attributeNames.size()).first;
-      attributeNames.push_back(&known->first);
-    }
+    const auto known = NameEntry(attribute);
     // The address takes the first slot; the one there before moves to the second.
     if (first.address && first.address != attribute) second = first;
     first.address = attribute;
@@ -712,6 +780,18 @@ struct GveWalk {
     first.constant = Constant(attribute, known->first.size() + 1);
     return known->second;
   }
+  // The entry of the attribute's text in attributeIds, made with the next number when new.
+  std::map<std::wstring, size_t, std::less<>>::iterator NameEntry(std::wstring_view attribute) {
+    auto known = attributeIds.lower_bound(attribute);
+    if (known == attributeIds.end() || known->first != attribute) {
+      known = attributeIds.emplace_hint(known, attribute, attributeNames.size());
+      attributeNames.push_back(&known->first);
+    }
+    return known;
+  }
+  // The number of an attribute text found by the text alone (a text the walk does not keep
+  // the address of).
+  size_t NameId(std::wstring_view attribute) { return NameEntry(attribute)->second; }
   // Whether the COUNT characters at TEXT lie in read-only memory of a loaded module. The
   // regions of memory looked up so far are kept, read-only or not; a few more are looked up,
   // no more.
@@ -756,8 +836,28 @@ struct GveWalk {
     return mixed >> 20;  // the top 12 bits
   }
   std::vector<AddressSlot> idsByAddress = std::vector<AddressSlot>(kAddressSlots);
+  // Whether the attribute text at the address was found to lie in read-only memory (its
+  // number found by AttributeId just now).
+  bool ConstantAttribute(const wchar_t* attribute) const {
+    const size_t index = AddressIndex(attribute);
+    for (const size_t at : {index, (index + 1) & (kAddressSlots - 1)})
+      if (idsByAddress[at].address == attribute) return idsByAddress[at].constant;
+    return false;
+  }
+  // The answers of the control asked last (recentItem), by the address of a read-only
+  // attribute text: a slot of its own for each address, the last one asked keeping it.
+  struct RecentAnswer {
+    const wchar_t* attribute = nullptr;
+    const wchar_t* value = nullptr;
+  };
+  static constexpr size_t kRecentSlots = 256;
+  static size_t RecentIndex(const wchar_t* address) {
+    return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) * 2654435761u) >> 24;
+  }
+  std::array<RecentAnswer, kRecentSlots> recent{};
+  int recentItem = 0;
 
-  std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
+  ReportAnswers reportAnswers;  // report attribute -> kept answer
   struct Column {
     std::wstring engineName;
     bool named = false;
@@ -780,12 +880,19 @@ struct GveWalk {
   // The answers of attributes that share one (SharesDefault), by the kind and the way the
   // line gives the attribute's group (GroupKey): taken from a control whose line named nothing
   // of the group, or gave the group in the same words.
-  std::unordered_map<uint64_t, DefaultSet> defaultSets;
+  // By KEY * kKindSlots + the kind + 1 (a kind is -1 for none or a GveItemKind).
+  std::vector<std::unique_ptr<DefaultSet>> defaultSets;
+  static constexpr size_t kKindSlots = GVE_ITEM_WPF + 2;
   // The set for the item's kind and KEY of the group, looked up once an item and group.
   DefaultSet& SetOf(Item& item, size_t group, uint32_t key) {
-    if (group >= item.groupSets.size()) item.groupSets.resize(groupsByWord.size(), nullptr);
-    DefaultSet*& set = item.groupSets[group];
-    if (!set) set = &defaultSets[(static_cast<uint64_t>(static_cast<uint32_t>(item.kind + 1)) << 32) | key];
+    if (group >= item.groups.size()) item.groups.resize(groupsByWord.size());
+    DefaultSet*& set = item.groups[group].set;
+    if (!set) {
+      const size_t at = static_cast<size_t>(key) * kKindSlots + static_cast<size_t>(item.kind + 1);
+      if (at >= defaultSets.size()) defaultSets.resize(std::max(at + 1, 2 * defaultSets.size()));
+      if (!defaultSets[at]) defaultSets[at] = std::make_unique<DefaultSet>();
+      set = defaultSets[at].get();
+    }
     return *set;
   }
   // The numbers of the texts the lines give groups in, from 3.
@@ -838,9 +945,12 @@ struct GveWalk {
     const std::wstring& word = GroupWord(id);
     if (word.empty()) return 1;
     const size_t group = groupNumbers[id];
-    if (group >= item.groupKeys.size()) item.groupKeys.resize(groupsByWord.size(), 0);
-    if (!item.groupKeys[group]) item.groupKeys[group] = MakeGroupKey(item, word, group);
-    return item.groupKeys[group];
+    if (group >= item.groups.size()) item.groups.resize(groupsByWord.size());
+    if (!item.groups[group].key) {
+      const uint32_t key = MakeGroupKey(item, word, group);
+      item.groups[group].key = key;
+    }
+    return item.groups[group].key;
   }
   // The group's text in the line: every "NAME=VALUE" of the group in line order, each value
   // a quoted text or a plain word, as the source spells it; 1 when some value is neither.
@@ -849,7 +959,7 @@ struct GveWalk {
     if (!group.head) return LineNames(item.line, word) ? 1 : 2;
     const LineHead* first = FirstHead(item, word, number, group.hash);
     if (!first) return 2;
-    const std::wstring& line = item.line;
+    const std::wstring_view line = item.line;
     // The places and the key are made in buffers the walk keeps: the key is copied only
     // when its text is new.
     std::vector<size_t>& starts = keyStarts;
@@ -1095,7 +1205,7 @@ void GveWalk::AskTypesAndBands(const std::vector<std::wstring>& names,
 }
 
 void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
-                      std::map<std::wstring, const wchar_t*>* kept) {
+                      ReportAnswers* kept) {
   std::vector<const std::wstring*> listed;
   listed.reserve(attributes.size());
   for (const std::wstring& attribute : attributes) listed.push_back(&attribute);
@@ -1326,14 +1436,10 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
 const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
   const size_t id = AttributeId(attribute);
   auto record = [&](size_t at, const wchar_t* value) {
-    if (at >= item.asked.size()) {
-      item.asked.resize(attributeNames.size(), 0);
-      item.answers.resize(attributeNames.size(), nullptr);
-    }
-    item.asked[at] = 1;
-    item.answers[at] = value;
+    if (at >= item.answers.size()) item.answers.resize(attributeNames.size());
+    item.answers[at] = {value, true};
   };
-  if (id < item.asked.size() && item.asked[id]) return item.answers[id];
+  if (item.Asked(id)) return item.answers[id].value;
   const std::wstring& name = *attributeNames[id];
   if (const wchar_t* shared = nullptr; Default(item, id, &shared)) {
     record(id, shared);
@@ -1348,15 +1454,16 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
       item.fetched = true;
       // Those that failed last go last: a failure ends a call, and one at the end ends
       // nothing still to ask.
-      std::vector<const std::wstring*> asked;
-      std::vector<size_t> where;
-      asked.reserve(list.size());
-      where.reserve(list.size());
+      // The lists are made in buffers the walk keeps.
+      std::vector<const std::wstring*>& asked = batchAsked;
+      std::vector<size_t>& where = batchWhere;
+      asked.clear();
+      where.clear();
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
           if (list[i].second == (pass == 1)) {
             const size_t at = list[i].first;
-            if (at < item.asked.size() && item.asked[at]) continue;
+            if (item.Asked(at)) continue;
             // What the line leaves to the kind's default is not asked again.
             if (const wchar_t* shared = nullptr; at != id && Default(item, at, &shared)) {
               record(at, shared);
@@ -1365,19 +1472,19 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
             asked.push_back(attributeNames[at]);
             where.push_back(i);
           }
-      std::vector<BatchAnswer> answers;
+      std::vector<BatchAnswer>& answers = batchAnswers;
       AskTogether(item.engineName, asked, &answers);
       for (size_t i = 0; i < asked.size(); ++i) {
         if (answers[i].state == BatchAnswer::kUnknown) continue;
         list[where[i]].second = answers[i].failed;
         const size_t at = list[where[i]].first;
-        if (at < item.asked.size() && item.asked[at]) continue;
+        if (item.Asked(at)) continue;
         record(at, answers[i].state == BatchAnswer::kText
                        ? KeepInForm(ItemAnswerForm(item, at), answers[i].text, answers[i].length)
                        : nullptr);
-        NoteDefault(item, at, item.answers[at]);
+        NoteDefault(item, at, item.answers[at].value);
       }
-      if (id < item.asked.size() && item.asked[id]) return item.answers[id];
+      if (item.Asked(id)) return item.answers[id].value;
     }
   }
   const wchar_t* value = Attribute(item.engineName + L"." + name);
@@ -1571,7 +1678,7 @@ namespace {
 bool NameControlsApart(const std::wstring& source, const std::unordered_set<std::wstring>& sourceNames,
                        std::wstring* syntax) {
   static const std::wstring key = L"(name=";
-  std::set<std::wstring> seen;
+  std::unordered_set<std::wstring> seen;
   std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
   for (size_t line = 0; line < source.size();) {
     size_t word = line;
@@ -1639,6 +1746,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       if (renamed) {
         walk->namesSyntax = std::move(walk->syntax);
         walk->syntax = std::move(apart);
+        walk->namesLower = std::move(walk->lowerSyntax);
         walk->lowerSyntax = Lower(walk->syntax);
       }
     }
@@ -1762,7 +1870,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
         auto line = walk->sourceLines.find(lowerName);
         if (line != walk->sourceLines.end()) {
           // Each control takes its line once: the names of the list are apart.
-          item.line = std::move(line->second.text);
+          item.line = line->second.text;
+          line->second.text = {};
           item.lineBegin = line->second.begin;
         }
       }
@@ -1823,10 +1932,8 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     std::lock_guard<std::mutex> hold(learning.lock);
     for (const auto& [kind, names] : learning.kinds) {
       auto& list = walk->learned[kind];
-      for (const auto& [name, failed] : names) list.emplace_back(walk->AttributeId(name.c_str()), failed);
+      for (const auto& [name, failed] : names) list.emplace_back(walk->NameId(name), failed);
     }
-    // The ids were found by the shared texts' addresses, which are not the walk's.
-    walk->idsByAddress.assign(GveWalk::kAddressSlots, GveWalk::AddressSlot{});
   }
   return walk;
 }
@@ -1866,10 +1973,10 @@ int GveWalkIsTree(GveWalk* walk) { return walk && walk->tree ? 1 : 0; }
 
 const wchar_t* GveWalkReportAttribute(GveWalk* walk, const wchar_t* attribute) {
   if (!walk || !attribute) return nullptr;
-  auto known = walk->reportAnswers.find(attribute);
-  if (known != walk->reportAnswers.end()) return known->second;
+  const auto known = walk->reportAnswers.lower_bound(attribute);
+  if (known != walk->reportAnswers.end() && known->first == attribute) return known->second;
   const wchar_t* value = walk->Attribute(std::wstring(L"gridvale.") + attribute);
-  walk->reportAnswers[attribute] = value;
+  walk->reportAnswers.emplace_hint(known, attribute, value);
   return value;
 }
 
@@ -1981,7 +2088,17 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
 
 const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
   if (!GveWalkItemEngineName(walk, item) || !attribute) return nullptr;
-  return walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
+  // A control's answer is kept once given: one asked again by the same read-only text is
+  // found by the text's address alone.
+  if (item != walk->recentItem) {
+    walk->recent.fill(GveWalk::RecentAnswer{});
+    walk->recentItem = item;
+  }
+  GveWalk::RecentAnswer& recent = walk->recent[GveWalk::RecentIndex(attribute)];
+  if (recent.attribute == attribute) return recent.value;
+  const wchar_t* value = walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
+  if (walk->ConstantAttribute(attribute)) recent = {attribute, value};
+  return value;
 }
 
 const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.sparse") : nullptr; }
