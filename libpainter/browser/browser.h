@@ -246,6 +246,8 @@ class CUB_Browser : public IUB_Browser, public IKX_PropertySet, public IKX_Subsc
   bool IsChildTypeShown(const std::wstring& parentType, const std::wstring& childType) const;
   bool IsItemShown(IUB_ProviderItem* item) const;
   bool IsItemShown(const std::wstring& label, const std::wstring& type) const;
+  // The same with DevelopmentEnvironment() as the caller read it (once for many items).
+  bool IsItemShown(const std::wstring& label, const std::wstring& type, bool development) const;
   void EnsureTypeConfiguration(CUB_BrowserItem* item);
   const CUB_ObjectTypeConfiguration* Configuration(const std::wstring& type) const;
   bool AnyChildShown(IUB_ProviderItem* item) const;

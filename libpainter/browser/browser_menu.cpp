@@ -453,8 +453,12 @@ bool CUB_Browser::IsItemShown(IUB_ProviderItem* item) const {
 }
 
 bool CUB_Browser::IsItemShown(const std::wstring& label, const std::wstring& type) const {
+  return IsItemShown(label, type, DevelopmentEnvironment());
+}
+
+bool CUB_Browser::IsItemShown(const std::wstring& label, const std::wstring& type, bool development) const {
   if (label.empty()) return false;
-  if (!DevelopmentEnvironment() && (label.find(L"@1") != std::wstring::npos || label.find(L"@2") != std::wstring::npos))
+  if (!development && (label.find(L"@1") != std::wstring::npos || label.find(L"@2") != std::wstring::npos))
     return false;
   if (type.empty()) return false;
   const CUB_ObjectTypeConfiguration* configuration = Configuration(type);

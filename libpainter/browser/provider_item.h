@@ -101,8 +101,9 @@ class CUB_ProviderItem : public IUB_ProviderItem,
   ItemKind Kind() const;
   // Makes the item a heading (a parents heading lists the item of its "path").
   void MarkHeading() { m_heading = true; }
-  // Whether the item answers "Type" and "Label" with Type() and Label() as this class does
-  // (its class says so: MarkOwnTexts), so that the browsers may read them as they stand.
+  // Whether the item answers "Type" and "Label" with Type() and Label(), its image indexes
+  // with Image() and HasChildren with HasChildrenFlag() as this class does (its class says
+  // so: MarkOwnTexts), so that the browsers may read them as they stand.
   bool AnswersOwnTexts() const { return m_ownTexts; }
   void MarkOwnTexts() { m_ownTexts = true; }
   // The kind of a derived class whose type text names no landed kind (by default the kind

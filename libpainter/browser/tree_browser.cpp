@@ -228,6 +228,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
   // The nodes made here in their order: children of a node that had none.
   std::vector<CUB_TreeBrowserItem*> made;
   std::vector<IUnknown*> headings = UB_TakeAll(children);
+  const bool development = browser->DevelopmentEnvironment();
   for (IUnknown* heading : headings) {
     if (!result) break;
     if (UB_PropertyLong(heading, L"IsDefaultParents", 0)) continue;
@@ -268,7 +269,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
       // The entry's label and type, read once for the filter and the node.
       std::wstring label = own ? own->Label() : UB_BrowserPropertyText(shown, L"Label");
       if (!files) entryType = own ? own->Type() : UB_BrowserPropertyText(shown, L"Type");
-      if (browser->IsItemShown(label, entryType)) {
+      if (browser->IsItemShown(label, entryType, development)) {
         CUB_BrowserItem* kept = nullptr;
         if (refresh) {
           CUB_BrowserItem* existing = browser->FindBrowserItemByKey(UB_UrlText(shown, L"path"), false);
@@ -444,9 +445,12 @@ CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEIT
   entry.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE | TVIF_CHILDREN;
   entry.pszText = const_cast<wchar_t*>(shownLabel->c_str());
   entry.lParam = reinterpret_cast<LPARAM>(node);
-  const int32_t image = UB_PropertyLong(item, L"ImageIndex", -1);
-  const int32_t selected = UB_PropertyLong(item, L"SelectedImageIndex", -1);
-  const int32_t state = UB_PropertyLong(item, L"StateImageIndex", -1);
+  // This library's files and folders give their images and children flag as they hold them.
+  const CUB_ProviderItem* own = CUB_ProviderItem::From(item);
+  if (own && !own->AnswersOwnTexts()) own = nullptr;
+  const int32_t image = own ? own->Image(0) : UB_PropertyLong(item, L"ImageIndex", -1);
+  const int32_t selected = own ? own->Image(1) : UB_PropertyLong(item, L"SelectedImageIndex", -1);
+  const int32_t state = own ? own->Image(3) : UB_PropertyLong(item, L"StateImageIndex", -1);
   if (image >= 0) {
     entry.mask |= TVIF_IMAGE;
     entry.iImage = image;
@@ -460,7 +464,7 @@ CUB_TreeBrowserItem* CUB_TreeBrowser::InsertNode(IUB_ProviderItem* item, HTREEIT
     entry.state = INDEXTOSTATEIMAGEMASK(state & 15);
     entry.stateMask = TVIS_STATEIMAGEMASK;
   }
-  entry.cChildren = UB_ItemHasChildren(item);
+  entry.cChildren = own ? (own->HasChildrenFlag() ? 1 : 0) : UB_ItemHasChildren(item);
   if (entry.cChildren && node->Type() != ub_type::kDrive) {
     if (auto* idle = static_cast<IKX_IdleManager*>(Service(IID_IKX_IdleManager))) {
       if (SUCCEEDED(idle->AddRequest(node))) node->idlePending = 1;
