@@ -538,6 +538,15 @@ STDMETHODIMP CUB_TreeBrowser::SetRootEx(IUB_ProviderItem* given, int32_t addToHi
                                         int32_t notify) {
   if (!given || !m_control) return E_INVALIDARG;
   given->AddRef();
+  // The old nodes go and the new ones come with the control's redraw off (each node then
+  // costs no layout of the whole tree); a refresh has it off already.
+  const bool quiet = !m_refreshing;
+  if (quiet) SendMessageW(m_control, WM_SETREDRAW, FALSE, 0);
+  auto redraw = [&] {
+    if (!quiet) return;
+    SendMessageW(m_control, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_control, nullptr, TRUE);
+  };
   if (GetRootBrowserItem()) Clear();
   IUB_ProviderItem* item = given;
   if (UB_PropertyText(given, L"Type") == ub_type::kWorkspaces) {
@@ -563,6 +572,7 @@ STDMETHODIMP CUB_TreeBrowser::SetRootEx(IUB_ProviderItem* given, int32_t addToHi
   CUB_TreeBrowserItem* root = InsertNode(item, nullptr);
   item->Release();
   if (!root) {
+    redraw();
     given->Release();
     return E_FAIL;
   }
@@ -570,6 +580,7 @@ STDMETHODIMP CUB_TreeBrowser::SetRootEx(IUB_ProviderItem* given, int32_t addToHi
   m_history.SetCurrent(given);
   if (addToHistory) m_history.Add(given);
   if (populate) root->Populate(0, 0);
+  redraw();
   if (notify) PublishNotification(UB_TREE_ROOT_SET, nullptr);
   given->Release();
   return S_OK;
