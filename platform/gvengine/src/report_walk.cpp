@@ -414,6 +414,19 @@ struct HeadBits {
   }
 };
 
+// The length of an engine answer, eight characters at a time: an answer can be a whole
+// report source. An aligned load never reaches into a page the text does not.
+size_t AnswerLength(const wchar_t* text) {
+  const wchar_t* at = text;
+  for (; reinterpret_cast<uintptr_t>(at) & 15; ++at)
+    if (!*at) return static_cast<size_t>(at - text);
+  const __m128i zero = _mm_setzero_si128();
+  for (;; at += 8)
+    if (const int found =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(at)), zero)))
+      return static_cast<size_t>(at - text) + (static_cast<unsigned>(__builtin_ctz(found)) >> 1);
+}
+
 // Whether none of the eight characters at TEXT is one LineHeads stops at: a blank, "(", '"',
 // "~" or a character beyond ASCII. Most of a control's line is names and values, which the
 // scan passes eight characters at a time.
@@ -637,7 +650,7 @@ struct GveWalk {
   bool Ask(const std::wstring& request, std::wstring* answer) {
     wchar_t* text = GveDescribe(report, request.c_str());
     if (!text) return false;
-    *answer = text;
+    answer->assign(text, AnswerLength(text));
     GveFreeString(text);
     return !(answer->empty() && false) && *answer != L"!" && *answer != L"?";
   }
@@ -1098,7 +1111,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<const std:
     // The answer is kept whole: its lines are the answers handed out.
     wchar_t* text = KeepBatch(GveDescribe(report, request.c_str()));
     if (!text) return;
-    size_t size = wcslen(text);
+    size_t size = AnswerLength(text);
     const bool failed = size && text[size - 1] == L'!';
     if (failed) text[--size] = L'\0';
     lines.clear();
