@@ -51,6 +51,24 @@ bool copyFromScreen(HWND window, Dib& picture, SIZE client) {
   return copied;
 }
 
+// The control's client area, which must be `size`, as the screen shows it and as
+// WM_PRINTCLIENT paints it.
+void showAndPrint(const Control& control, SIZE size, Dib& screen, Dib& printed) {
+  const SIZE client = control.Client();
+  ASSERT_EQ(client.cx, size.cx);
+  ASSERT_EQ(client.cy, size.cy);
+  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
+  control.Print(printed);
+}
+
+// The number of pixels of the two pictures' [0, size) that differ.
+int pixelsApart(const Dib& one, const Dib& other, SIZE size) {
+  int different = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) different += one.Pixel(x, y) != other.Pixel(x, y) ? 1 : 0;
+  return different;
+}
+
 TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
   if (GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0 && GetSystemMetrics(SM_CXSCREEN) <= 1)
     GTEST_SKIP() << "no screen";
@@ -72,22 +90,15 @@ TEST(ControlScreen, TheWindowShowsWhatPrintClientPaints) {
   InvalidateRect(control.window, nullptr, TRUE);
   settle(control.window);
 
-  const SIZE client = control.Client();
-  ASSERT_EQ(client.cx, 300);
-  ASSERT_EQ(client.cy, 160);
-  Dib screen(client.cx, client.cy);
-  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
-  Dib printed(client.cx, client.cy);
-  control.Print(printed);
+  const SIZE client = {300, 160};
+  Dib screen(client.cx, client.cy), printed(client.cx, client.cy);
+  ASSERT_NO_FATAL_FAILURE(showAndPrint(control, client, screen, printed));
   screen.WriteBmp(resultFile(L"control_screen.bmp"));
   printed.WriteBmp(resultFile(L"control_printclient.bmp"));
 
   // The report drew something of its own, not only the fill.
   EXPECT_GT(printed.CountNot(painttest::kFill, 0, 0, client.cx, client.cy), client.cx * client.cy / 2);
-  int different = 0;
-  for (int y = 0; y < client.cy; ++y)
-    for (int x = 0; x < client.cx; ++x) different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
-  EXPECT_EQ(different, 0);
+  EXPECT_EQ(pixelsApart(screen, printed, client), 0);
 }
 
 // The current cell's editor moved on by Tab: the place it left shows the cell under it, as
@@ -164,19 +175,12 @@ TEST(ControlScreen, AControlGrownWhileHiddenShowsWhatPrintClientPaints) {
   ShowWindow(control.window, SW_SHOWNA);
   settle(control.window);
 
-  const SIZE client = control.Client();
-  ASSERT_EQ(client.cx, 300);
-  ASSERT_EQ(client.cy, 160);
-  Dib screen(client.cx, client.cy);
-  ASSERT_TRUE(copyFromScreen(control.window, screen, client));
-  Dib printed(client.cx, client.cy);
-  control.Print(printed);
+  const SIZE client = {300, 160};
+  Dib screen(client.cx, client.cy), printed(client.cx, client.cy);
+  ASSERT_NO_FATAL_FAILURE(showAndPrint(control, client, screen, printed));
   // The grown part shows the report's background.
   EXPECT_EQ(screen.Pixel(250, 130), RGB(240, 240, 240));
-  int different = 0;
-  for (int y = 0; y < client.cy; ++y)
-    for (int x = 0; x < client.cx; ++x) different += screen.Pixel(x, y) != printed.Pixel(x, y) ? 1 : 0;
-  EXPECT_EQ(different, 0);
+  EXPECT_EQ(pixelsApart(screen, printed, client), 0);
 }
 
 }  // namespace
