@@ -39,6 +39,7 @@ extern "C" __declspec(dllimport) HINSTANCE h_KXBaseGenInstance;
 #define KXGS_IDS_NO_WEB_EXTENSIONS 141
 #define KXGS_IDS_CANNOT_SIGN 142
 
-// Ends a tool run: with `child` set, first the first running process whose parent is
-// `processId` (exit code 1), then `process` with `exitCode`, whose handle is closed. 1.
+// Ends a tool run: `process` with `exitCode`, whose handle is closed, and with `child` set the
+// first running process whose parent is `processId` (exit code 1), found before `process` ends
+// and ended after it, so that `process` cannot end first with an exit code of its own. 1.
 KXGSAPI int KXTerminateProcess(UINT exitCode, HANDLE process, DWORD processId, int child);

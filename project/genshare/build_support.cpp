@@ -36,17 +36,19 @@ DWORD FirstChildOf(DWORD parent) {
 }  // namespace
 
 KXGSAPI int KXTerminateProcess(UINT exitCode, HANDLE process, DWORD processId, int child) {
+  // The child is found and held first but ended after the process: ended first, it could let
+  // the process end by itself with an exit code of its own before it is ended with `exitCode`.
+  HANDLE childHandle = nullptr;
   if (child && processId) {
-    if (const DWORD id = FirstChildOf(processId)) {
-      if (HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
-        TerminateProcess(handle, 1);
-        CloseHandle(handle);
-      }
-    }
+    if (const DWORD id = FirstChildOf(processId)) childHandle = OpenProcess(PROCESS_TERMINATE, FALSE, id);
   }
   if (process) {
     TerminateProcess(process, exitCode);
     CloseHandle(process);
+  }
+  if (childHandle) {
+    TerminateProcess(childHandle, 1);
+    CloseHandle(childHandle);
   }
   return 1;
 }
