@@ -242,124 +242,86 @@ TEST_F(Describe, AnswersEveryKindOfObject) {
   for (const Case& c : kCases) EXPECT_EQ(Ask(c.request), c.answer) << Narrow(c.request);
 }
 
+// The background answers of a control whose background colour answers COLOR, as every kind
+// with a background gives them.
+std::wstring Background(const wchar_t* color) {
+  return L"background.brushmode=?|background.color=" + std::wstring(color) +
+         L"|background.gradient.angle=?|background.gradient.color=?|background.gradient.focus=?|"
+         L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
+         L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
+         L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
+         L"background.transparency=?|";
+}
+
+// The tooltip answers every kind gives.
+constexpr wchar_t kTooltip[] =
+    L"tooltip.backcolor=134217752|tooltip.delay.initial=0|tooltip.delay.visible=32000|"
+    L"tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|tooltip.isbubble=0|"
+    L"tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|tooltip.tip=?|"
+    L"tooltip.title=?|tooltip.transparency=?|";
+
+// The font answers of a control whose font face answers FACE.
+std::wstring Font(const wchar_t* face) {
+  return L"font.charset=?|font.escapement=?|font.face=" + std::wstring(face) +
+         L"|font.family=?|font.height=?|font.italic=?|font.orientation=?|font.pitch=?|"
+         L"font.strikethrough=?|font.underline=?|font.weight=?|font.width=?|";
+}
+
 // Every attribute an object's list names (the list itself aside), asked one by one: its
 // answer, or the mark.
 TEST_F(Describe, EveryListedAttributeAnswersAsBefore) {
-  const Case kinds[] = {
+  const struct {
+    const wchar_t* request;
+    std::wstring answer;
+  } kinds[] = {
       {L"t_title",
        L"accessibledescription=?|accessiblename=?|accessiblerole=0|alignment=?|band=header[1]|"
        L"border=?|color=?|enabled=1|focusrectangle=no|height=16|height.autosize=no|"
        L"html.appendedhtml=?|html.link=?|html.linkargs=?|html.linktarget=?|html.valueishtml=?|"
        L"moveable=0|name=t_title|pointer=?|resizeable=0|sizetodisplay=0|slideleft=no|slideup=no|"
-       L"tabsequence=0|tag=\"Who?\"|text=Employee|type=text|visible=1|width=120|x=10|y=4|"
-       L"background.brushmode=?|background.color=536870912|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|font.charset=?|font.escapement=?|"
-       L"font.face=Arial|font.family=?|font.height=?|font.italic=?|font.orientation=?|font.pitch=?|"
-       L"font.strikethrough=?|font.underline=?|font.weight=?|font.width=?|"},
+       L"tabsequence=0|tag=\"Who?\"|text=Employee|type=text|visible=1|width=120|x=10|y=4|" +
+           Background(L"536870912") + kTooltip + Font(L"Arial")},
       {L"c_double",
        L"accessibledescription=?|accessiblename=?|accessiblerole=0|alignment=?|band=summary|"
        L"border=?|color=?|coltype=number|enabled=1|expression=emp_id * 2|focusrectangle=no|"
        L"format=[general]|height=16|height.autosize=no|html.appendedhtml=?|html.link=?|"
-       L"html.linkargs=?|html.linktarget=?|html.valueishtml=?|lineremove=!|moveable=0|multiline=!|"
-       L"name=c_double|pointer=?|resizeable=0|sizetodisplay=0|slideleft=no|slideup=no|"
-       L"tabsequence=0|tag=?|type=compute|visible=1|width=60|width.autosize=!|x=10|y=2|"
-       L"background.brushmode=?|background.color=?|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|blur=?|transparency=?|font.charset=?|"
-       L"font.escapement=?|font.face=?|font.family=?|font.height=?|font.italic=?|"
-       L"font.orientation=?|font.pitch=?|font.strikethrough=?|font.underline=?|font.weight=?|"
-       L"font.width=?|"},
+       L"html.linkargs=?|html.linktarget=?|html.valueishtml=?|lineremove=!|moveable=0|"
+       L"multiline=!|name=c_double|pointer=?|resizeable=0|sizetodisplay=0|slideleft=no|"
+       L"slideup=no|tabsequence=0|tag=?|type=compute|visible=1|width=60|width.autosize=!|x=10|"
+       L"y=2|" +
+           Background(L"?") + kTooltip + L"blur=?|transparency=?|" + Font(L"?")},
       {L"r_box",
        L"band=detail|height=3|moveable=0|name=r_box|pointer=?|resizeable=0|sizetodisplay=0|"
-       L"slideleft=no|slideup=no|tag=?|type=rectangle|visible=1|width=4|x=1|y=2|"
-       L"background.brushmode=?|background.color=?|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|brush.color=?|brush.hatch=6|"
-       L"pen.color=?|pen.style=2|pen.width=?|"},
+       L"slideleft=no|slideup=no|tag=?|type=rectangle|visible=1|width=4|x=1|y=2|" +
+           Background(L"?") + kTooltip + L"brush.color=?|brush.hatch=6|pen.color=?|pen.style=2|pen.width=?|"},
       {L"rr_box",
        L"band=detail|ellipseheight=36|ellipsewidth=?|height=3|moveable=0|name=rr_box|pointer=?|"
-       L"resizeable=0|sizetodisplay=0|slideleft=no|slideup=no|tag=?|type=roundrectangle|visible=1|"
-       L"width=4|x=1|y=2|background.brushmode=?|background.color=?|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|brush.color=?|brush.hatch=?|"
-       L"pen.color=?|pen.style=?|pen.width=?|"},
+       L"resizeable=0|sizetodisplay=0|slideleft=no|slideup=no|tag=?|type=roundrectangle|"
+       L"visible=1|width=4|x=1|y=2|" +
+           Background(L"?") + kTooltip + L"brush.color=?|brush.hatch=?|pen.color=?|pen.style=?|pen.width=?|"},
       {L"l_rule",
        L"band=footer|moveable=0|name=l_rule|pointer=?|resizeable=0|sizetodisplay=0|slideleft=no|"
-       L"slideup=no|tag=?|type=line|visible=1|x1=100|x2=20|y1=5|y2=5|background.brushmode=?|"
-       L"background.color=?|background.gradient.angle=?|background.gradient.color=?|"
-       L"background.gradient.focus=?|background.gradient.repetition.count=?|"
-       L"background.gradient.repetition.length=?|background.gradient.repetition.mode=?|"
-       L"background.gradient.scale=?|background.gradient.spread=?|"
-       L"background.gradient.transparency=?|background.mode=?|background.transparency=?|"
-       L"tooltip.backcolor=134217752|tooltip.delay.initial=0|tooltip.delay.visible=32000|"
-       L"tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|tooltip.isbubble=0|"
-       L"tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|tooltip.tip=?|"
-       L"tooltip.title=?|tooltip.transparency=?|pen.color=?|pen.style=?|pen.width=5|"},
+       L"slideup=no|tag=?|type=line|visible=1|x1=100|x2=20|y1=5|y2=5|" +
+           Background(L"?") + kTooltip + L"pen.color=?|pen.style=?|pen.width=5|"},
       {L"o_dot",
        L"band=header.1|height=3|moveable=0|name=o_dot|pointer=?|resizeable=0|sizetodisplay=0|"
-       L"slideleft=no|slideup=no|tag=?|type=ellipse|visible=1|width=4|x=1|y=2|"
-       L"background.brushmode=?|background.color=?|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|brush.color=65280|brush.hatch=?|"
-       L"pen.color=?|pen.style=?|pen.width=?|"},
-      {L"p_logo",
-       L"accessibledescription=?|accessiblename=?|accessiblerole=0|band=trailer.1|border=?|"
-       L"enabled=1|filename=logo.bmp|focusrectangle=no|height=30|hidesnaked=0|html.appendedhtml=?|"
-       L"html.link=?|html.linkargs=?|html.linktarget=?|invert=?|moveable=0|name=p_logo|"
-       L"originalsize=1|page=?|pointer=?|resizeable=0|rotation=?|sizetodisplay=0|slideleft=no|"
-       L"slideup=no|stretch=!|tabsequence=0|tag=?|transparentcolor=?|type=bitmap|visible=1|"
-       L"width=40|x=1|y=2|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|"},
+       L"slideleft=no|slideup=no|tag=?|type=ellipse|visible=1|width=4|x=1|y=2|" +
+           Background(L"?") + kTooltip + L"brush.color=65280|brush.hatch=?|pen.color=?|pen.style=?|pen.width=?|"},
+      {L"p_logo", std::wstring(L"accessibledescription=?|accessiblename=?|accessiblerole=0|band=trailer.1|border=?|"
+                               L"enabled=1|filename=logo.bmp|focusrectangle=no|height=30|hidesnaked=0|"
+                               L"html.appendedhtml=?|html.link=?|html.linkargs=?|html.linktarget=?|invert=?|moveable=0|"
+                               L"name=p_logo|originalsize=1|page=?|pointer=?|resizeable=0|rotation=?|sizetodisplay=0|"
+                               L"slideleft=no|slideup=no|stretch=!|tabsequence=0|tag=?|transparentcolor=?|type=bitmap|"
+                               L"visible=1|width=40|x=1|y=2|") +
+                      kTooltip},
       {L"gb_box",
        L"accessibledescription=?|accessiblename=?|accessiblerole=0|band=detail|border=5|color=?|"
        L"height=3|height.autosize=no|moveable=0|name=gb_box|pointer=?|resizeable=0|righttoleft=!|"
        L"sizetodisplay=0|slideleft=no|slideup=no|tag=?|text=Box|type=groupbox|visible=1|width=4|"
-       L"x=1|y=2|background.brushmode=?|background.color=?|background.gradient.angle=?|"
-       L"background.gradient.color=?|background.gradient.focus=?|"
-       L"background.gradient.repetition.count=?|background.gradient.repetition.length=?|"
-       L"background.gradient.repetition.mode=?|background.gradient.scale=?|"
-       L"background.gradient.spread=?|background.gradient.transparency=?|background.mode=?|"
-       L"background.transparency=?|tooltip.backcolor=134217752|tooltip.delay.initial=0|"
-       L"tooltip.delay.visible=32000|tooltip.enabled=0|tooltip.hasclosebutton=?|tooltip.icon=0|"
-       L"tooltip.isbubble=0|tooltip.maxwidth=?|tooltip.position=?|tooltip.textcolor=134217751|"
-       L"tooltip.tip=?|tooltip.title=?|tooltip.transparency=?|font.charset=?|font.escapement=?|"
-       L"font.face=Arial|font.family=?|font.height=?|font.italic=?|font.orientation=?|font.pitch=?|"
-       L"font.strikethrough=?|font.underline=?|font.weight=?|font.width=?|"},
+       L"x=1|y=2|" +
+           Background(L"?") + kTooltip + Font(L"Arial")},
   };
-  for (const Case& kind : kinds) {
+  for (const auto& kind : kinds) {
     const std::wstring object = kind.request;
     std::wstring names = Ask(object + L".attributes");
     std::replace(names.begin(), names.end(), L'\n', L'\t');
