@@ -39,18 +39,6 @@ HMODULE StatusModule(KX_DBPainterContext* context) {
   return context && context->statusModule ? context->statusModule : Module();
 }
 
-// The system's wait cursor is shared and never freed: it is loaded once (each load asks the
-// window system again).
-namespace {
-HCURSOR SystemWaitCursor() {
-  static const HCURSOR cursor = LoadCursorW(nullptr, IDC_WAIT);
-  return cursor;
-}
-}  // namespace
-
-WaitCursor::WaitCursor() : previous_(SetCursor(SystemWaitCursor())) {}
-WaitCursor::~WaitCursor() { SetCursor(previous_); }
-
 int PainterMessage(KX_DBPainterContext* context, HWND owner, const std::wstring& text, UINT flags) {
   const wchar_t* title = context && context->title ? context->title : L"Database Painter";
   if (!owner && context) owner = context->mainWindow;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kxdbtools/kxdbtools.h"
+#include "painter/wait_cursor.h"
 
 namespace kxdb {
 
@@ -30,18 +31,6 @@ template <typename... Args>
 void StatusText(KX_DBPainterContext* context, UINT id, uint32_t flags, Args... args) {
   SyStatusText(context ? context->ide : nullptr, StatusModule(context), id, flags, args...);
 }
-
-// The wait cursor for a scope; the previous cursor comes back on every path.
-class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR previous_;
-};
 
 // The database-error report: status 8504 with SY_STATUS_ERROR, a beep and an error box
 // with the transaction's error text and the painter's title; the error state is reset.

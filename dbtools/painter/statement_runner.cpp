@@ -1,11 +1,13 @@
 // The painter's statement runner: runs the statement list a database-interface request
-// left in the connection's record, publishing each statement to the activity log.
+// left in the connection's record, publishing each statement to the activity log; and the
+// wait cursor's scopes it and the painters share.
 #include <windows.h>
 
 #include <cwchar>
 #include <cwctype>
 
 #include "kxdbtools/kxdbtools.h"
+#include "painter/wait_cursor.h"
 
 namespace {
 
@@ -41,12 +43,28 @@ bool Succeeded(KcDbTransaction* t, int done) {
 
 // The system's wait cursor, shared and never freed: loaded once (each load asks the window
 // system again).
-HCURSOR WaitCursor() {
+HCURSOR SystemWaitCursor() {
   static const HCURSOR cursor = LoadCursorW(nullptr, IDC_WAIT);
   return cursor;
 }
 
+// The wait-cursor scopes open on this thread.
+thread_local int g_waitScopes = 0;
+
 }  // namespace
+
+namespace kxdb {
+
+WaitCursor::WaitCursor() : outermost_(g_waitScopes++ == 0) {
+  if (outermost_) previous_ = SetCursor(SystemWaitCursor());
+}
+
+WaitCursor::~WaitCursor() {
+  --g_waitScopes;
+  if (outermost_) SetCursor(previous_);
+}
+
+}  // namespace kxdb
 
 KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConnection* connection,
                                             KX_DBPainterContext* context, HWND) {
@@ -58,8 +76,8 @@ KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConn
   // In log-only mode the activity log captures the list: nothing runs.
   if (!list || t->logOnly) return 0;
   t->statementList = nullptr;
-  const HCURSOR cursor = SetCursor(WaitCursor());
   int ran = 0;
+  kxdb::WaitCursor wait;
   while (auto* text = static_cast<wchar_t*>(KcListFirst(list))) {
     bool ok;
     const int request = RequestNumber(text);
@@ -89,6 +107,5 @@ KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConn
   } else {
     KcListDestroyWithItems(list);
   }
-  SetCursor(cursor);
   return ran;
 }

@@ -16,6 +16,7 @@
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/temp.h"
+#include "painter/wait_cursor.h"
 #include "profiles/dbtools_module.h"
 
 namespace {
@@ -220,6 +221,31 @@ TEST_F(PainterTest, RunnerShowsTheWaitCursorWhileItRunsAndThenTheCursorBefore) {
   EXPECT_EQ(log_.cursors, (std::vector<HCURSOR>{wait, wait, wait, wait}));
   EXPECT_TRUE(HasRow(10));
   EXPECT_TRUE(HasRow(11));
+  SetCursor(before);
+}
+
+// A run inside a scope that has the wait cursor up leaves it up; the scope puts back the
+// cursor before it.
+TEST_F(PainterTest, RunnerInsideAWaitScopeLeavesTheWaitCursorToTheScope) {
+  const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT), arrow = LoadCursorW(nullptr, IDC_ARROW);
+  ASSERT_TRUE(wait && arrow && wait != arrow);
+  const HCURSOR before = SetCursor(arrow);
+  {
+    kxdb::WaitCursor scope;
+    EXPECT_EQ(GetCursor(), wait);
+    Queue({L"create table if not exists t1 (id integer primary key, name varchar(20))",
+           L"insert into t1 values (20, 's')"});
+    EXPECT_EQ(Run(), 1) << kxsupport::Narrow(t_->message);
+    EXPECT_EQ(GetCursor(), wait);
+    {
+      kxdb::WaitCursor inner;
+      EXPECT_EQ(GetCursor(), wait);
+    }
+    EXPECT_EQ(GetCursor(), wait);
+  }
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(log_.cursors, (std::vector<HCURSOR>{wait, wait}));
+  EXPECT_TRUE(HasRow(20));
   SetCursor(before);
 }
 
