@@ -53,6 +53,25 @@ int compareKeys(const GVCrosstabKey* a, const GVCrosstabKey* b, int levels) {
   return 0;
 }
 
+// True when compareKeys gives 0: every level of the same kind, neither number below the
+// other, the texts equal code unit by code unit.
+inline bool sameKeys(const GVCrosstabKey* a, const GVCrosstabKey* b, int levels) {
+  for (int level = 0; level < levels; ++level) {
+    const GVCrosstabKey& x = a[level];
+    const GVCrosstabKey& y = b[level];
+    if (x.kind != y.kind) return false;
+    if (x.kind == GVCrosstabValue::Number) {
+      if (x.number < y.number || x.number > y.number) return false;
+    } else if (x.kind == GVCrosstabValue::Text) {
+      const wchar_t* p = x.text;
+      const wchar_t* q = y.text;
+      while (*p && *p == *q) ++p, ++q;
+      if (*p != *q) return false;
+    }
+  }
+  return true;
+}
+
 // The distinct keys of one kind (column or row keys) of the source rows. Each row's key
 // is interned as the row is read: told apart by hashing, equal keys get one index. Once
 // every row is read, Rank sorts the distinct keys.
@@ -93,45 +112,78 @@ class RankedKeys {
   std::vector<uint32_t> hashes_;
   std::vector<uint8_t> repeats_;  // per key of an Intern call: it equals the key before it
 
-  int32_t Find(const GVCrosstabKey* key, uint32_t h);
+  // Intern for keys of `kLevels` levels, or of levels_ when kLevels is 0: the table, the
+  // keys and the last index stay in locals from key to key, so that each store of a
+  // result does not have them read again.
+  template <int kLevels>
+  void InternAs(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out);
+  // Keeps `key`, of hash `h`, under the next index in the free slot `at`; the index.
+  int32_t Add(const GVCrosstabKey* key, uint32_t h, size_t at);
 };
 
 void RankedKeys::Intern(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out) {
+  if (levels_ == 1) InternAs<1>(keys, stride, count, out);
+  else InternAs<0>(keys, stride, count, out);
+}
+
+template <int kLevels>
+void RankedKeys::InternAs(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out) {
+  const int levels = kLevels ? kLevels : levels_;
+  const size_t width = static_cast<size_t>(levels);
   hashes_.resize(static_cast<size_t>(count));
   repeats_.resize(static_cast<size_t>(count));
+  uint32_t* const hashes = hashes_.data();
+  uint8_t* const repeats = repeats_.data();
   for (int32_t i = 0; i < count; ++i) {
     const GVCrosstabKey* key = keys + static_cast<size_t>(i) * stride;
     // Rows often come in runs of one key.
-    const bool repeat = i > 0 && compareKeys(key - stride, key, levels_) == 0;
-    repeats_[static_cast<size_t>(i)] = repeat ? 1 : 0;
-    if (!repeat) hashes_[static_cast<size_t>(i)] = hashKey(key, levels_);
+    const bool repeat = i > 0 && sameKeys(key - stride, key, levels);
+    repeats[i] = repeat ? 1 : 0;
+    if (!repeat) hashes[i] = hashKey(key, levels);
   }
-  for (int32_t i = 0; i < count; ++i)
-    out[i] = repeats_[static_cast<size_t>(i)]
-                 ? out[i - 1]
-                 : Find(keys + static_cast<size_t>(i) * stride, hashes_[static_cast<size_t>(i)]);
+  const Slot* table = table_.data();
+  size_t mask = table_.size() - 1;
+  const GVCrosstabKey* kept = keys_.data();
+  int32_t last = last_;
+  uint32_t lastHash = lastHash_;
+  for (int32_t i = 0; i < count; ++i) {
+    if (repeats[i]) {
+      out[i] = out[i - 1];
+      continue;
+    }
+    const GVCrosstabKey* key = keys + static_cast<size_t>(i) * stride;
+    const uint32_t h = hashes[i];
+    // A key of another hash than the last one's is not the last key.
+    if (last >= 0 && lastHash == h && sameKeys(kept + static_cast<size_t>(last) * width, key, levels)) {
+      out[i] = last;
+      continue;
+    }
+    lastHash = h;
+    size_t at = h & mask;
+    int32_t index;
+    while ((index = table[at].index) >= 0 &&
+           (table[at].hash != h || !sameKeys(kept + static_cast<size_t>(index) * width, key, levels)))
+      at = (at + 1) & mask;
+    if (index < 0) {
+      index = Add(key, h, at);
+      table = table_.data();
+      mask = table_.size() - 1;
+      kept = keys_.data();
+    }
+    out[i] = last = index;
+  }
+  last_ = last;
+  lastHash_ = lastHash;
 }
 
-// The index of `key`, of hash `h`.
-int32_t RankedKeys::Find(const GVCrosstabKey* key, uint32_t h) {
+int32_t RankedKeys::Add(const GVCrosstabKey* key, uint32_t h, size_t at) {
   const size_t width = static_cast<size_t>(levels_);
-  // Rows often come in runs of one key; a key of another hash is no run's.
-  if (last_ >= 0 && lastHash_ == h && compareKeys(&keys_[static_cast<size_t>(last_) * width], key, levels_) == 0)
-    return last_;
-  size_t mask = table_.size() - 1;
-  size_t at = h & mask;
-  while (
-      table_[at].index >= 0 &&
-      (table_[at].hash != h || compareKeys(&keys_[static_cast<size_t>(table_[at].index) * width], key, levels_) != 0))
-    at = (at + 1) & mask;
-  lastHash_ = h;
-  if (table_[at].index >= 0) return last_ = table_[at].index;
   const int32_t index = Count();
   table_[at] = {h, index};
   keys_.insert(keys_.end(), key, key + width);
   if (static_cast<size_t>(Count()) * 4 > table_.size()) {
     std::vector<Slot> grown(table_.size() * 2);
-    mask = grown.size() - 1;
+    const size_t mask = grown.size() - 1;
     for (const Slot& slot : table_) {
       if (slot.index < 0) continue;
       size_t to = slot.hash & mask;
@@ -140,7 +192,7 @@ int32_t RankedKeys::Find(const GVCrosstabKey* key, uint32_t h) {
     }
     table_.swap(grown);
   }
-  return last_ = index;
+  return index;
 }
 
 std::vector<int32_t> RankedKeys::Rank() {
