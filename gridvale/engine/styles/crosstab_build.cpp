@@ -512,7 +512,18 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
       for (size_t value = 0; value < valueCount; ++value) where[value] = numbers[value].From(0);
       return where.data();
     };
+    // Each value's numbers of the block and its aggregate, read once a block.
+    struct From {
+      const double* numbers;
+      const uint8_t* present;
+      GVCrosstabFold fold;
+    };
+    std::vector<From> from(valueCount);
     auto add = [&](int32_t, int32_t count, const int32_t* columns, const int32_t* rows) {
+      if (!anyExact)
+        for (size_t value = 0; value < valueCount; ++value)
+          from[value] = {numbers[value].numbers.data(), numbers[value].present.data(), folds[value]};
+      const From* const each = from.data();
       for (int32_t i = 0; i < count; ++i) {
         const size_t column = static_cast<size_t>(columns[i]);
         if (column >= cellsOf.size()) cellsOf.resize(column + 1);
@@ -530,17 +541,18 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
             cells.counts.resize(size * valueCount);
           }
         }
-        cells.seen[row] = 1;
         if (anyExact) {
+          cells.seen[row] = 1;
           for (size_t value = 0; value < valueCount; ++value)
             numbers[value].AddTo(&cells.totals[row * valueCount + value], folds[value], static_cast<size_t>(i));
           continue;
         }
+        double* const sums = cells.sums.data() + row * valueCount;
+        int32_t* const counts = cells.counts.data() + row * valueCount;
+        cells.seen[row] = 1;
         for (size_t value = 0; value < valueCount; ++value) {
-          const RowNumbers& from = numbers[value];
-          if (from.present[static_cast<size_t>(i)])
-            addApproximate(folds[value], from.numbers[static_cast<size_t>(i)], &cells.sums[row * valueCount + value],
-                           &cells.counts[row * valueCount + value]);
+          const From& one = each[value];
+          if (one.present[i]) addApproximate(one.fold, one.numbers[i], &sums[value], &counts[value]);
         }
       }
       return true;
