@@ -58,14 +58,17 @@ void KeepLoadedFile(GvPainterContext* context, const wchar_t* path, const std::v
   ForgetLoadedFile(context);
   std::vector<char> bytes;
   if (!path || !(IsSourcePath(path) || IsXmlPath(path))) return;
-  if (read) bytes = *read;
-  else if (!ReadFileBytes(path, &bytes)) return;
-  if (bytes.empty()) return;
-  auto* kept = static_cast<unsigned char*>(KcPoolAlloc(context->pool, bytes.size(), context->subPool));
+  // The bytes read are copied once, into the kept block.
+  if (!read) {
+    if (!ReadFileBytes(path, &bytes)) return;
+    read = &bytes;
+  }
+  if (read->empty()) return;
+  auto* kept = static_cast<unsigned char*>(KcPoolAlloc(context->pool, read->size(), context->subPool));
   if (!kept) return;
-  memcpy(kept, bytes.data(), bytes.size());
+  memcpy(kept, read->data(), read->size());
   context->loadedBytes = kept;
-  context->loadedSize = static_cast<uint32_t>(bytes.size());
+  context->loadedSize = static_cast<uint32_t>(read->size());
   context->loadedXml = IsXmlPath(path) ? 1 : 0;
 }
 
@@ -80,21 +83,26 @@ void DecodeSourceText(const std::vector<char>& bytes, std::wstring* out) {
   } else {
     size_t start = 0;
     UINT codePage = CP_ACP;
+    // The length of a text without a mark that is valid UTF-8 is known from its check.
+    int wide = -1;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
       start = 3;
       codePage = CP_UTF8;
-    } else if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                   0) > 0) {
+    } else if (const int valid = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                     static_cast<int>(bytes.size()), nullptr, 0);
+               valid > 0) {
       codePage = CP_UTF8;
+      wide = valid;
     }
     const int length = static_cast<int>(bytes.size() - start);
-    const int wide = length ? MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0) : 0;
+    if (wide < 0) wide = length ? MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0) : 0;
     text.resize(static_cast<size_t>(wide));
     if (wide) MultiByteToWideChar(codePage, 0, bytes.data() + start, length, text.data(), wide);
   }
-  // A zero inside the text ends what the compiler sees; the rest is not source.
-  text = text.c_str();
+  // A zero inside the text ends what the compiler sees; the rest is not source. The text
+  // is cut in place, not copied.
+  text.resize(wcslen(text.c_str()));
 }
 
 // The system's wait cursor is shared and never freed: it is loaded once (each load asks the
