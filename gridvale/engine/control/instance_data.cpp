@@ -154,7 +154,7 @@ int gvControlInitData(GVGridvale* report) {
   instance->charHeight = 10;
   instance->resolutionX = instance->screenResolutionX = 96;
   instance->resolutionY = instance->screenResolutionY = 96;
-  instance->decimalChar = readDecimalChar(10);
+  instance->decimalChar = DecimalSetting::Get().Current();
   finishDataSide(instance);
   return 1;
 }

@@ -168,8 +168,18 @@ TEST(ArgumentParser, CommasDoNotSeparateWhenTheDecimalSeparatorIsOne) {
   gvFreeRetrieveArgs(c.instance, block);
 }
 
-// A control made after the regional decimal separator changed takes the new one, each
-// time it changes, and the ones made before keep theirs.
+// The decimal separator a report compiled from `source` and set up without a window takes.
+wchar_t WindowlessDecimal(const std::wstring& source) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+  if (!instance) return 0;
+  const wchar_t separator = instance->report->InitData() == 1 ? instance->decimalChar : 0;
+  gvDestroyInstance(instance);
+  return separator;
+}
+
+// A control, or a report without a window, made after the regional decimal separator
+// changed takes the new one, each time it changes, and the ones made before keep theirs.
 TEST(DecimalSeparator, EachNewControlTakesTheSettingOfItsCreation) {
   wchar_t saved[11] = {};
   GetProfileStringW(L"intl", L"sDecimal", L".", saved, 11);
@@ -184,8 +194,10 @@ TEST(DecimalSeparator, EachNewControlTakesTheSettingOfItsCreation) {
     Control again(Report(kColumns, kRows));
     ASSERT_TRUE(again.ok()) << separator;
     EXPECT_EQ(again.instance->decimalChar, separator[0]) << separator;
+    EXPECT_EQ(WindowlessDecimal(Report(kColumns, kRows)), separator[0]) << separator;
   }
   WriteProfileStringW(L"intl", L"sDecimal", saved);
+  EXPECT_EQ(WindowlessDecimal(Report(kColumns, kRows)), saved[0] ? saved[0] : L'.');
   Control last(Report(kColumns, kRows));
   ASSERT_TRUE(last.ok());
   EXPECT_EQ(last.instance->decimalChar, saved[0] ? saved[0] : L'.');
