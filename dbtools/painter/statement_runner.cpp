@@ -1,6 +1,5 @@
 // The painter's statement runner: runs the statement list a database-interface request
-// left in the connection's record, publishing each statement to the activity log; and the
-// wait cursor's scopes it and the painters share.
+// left in the connection's record, publishing each statement to the activity log.
 #include <windows.h>
 
 #include <cwchar>
@@ -41,30 +40,7 @@ bool Succeeded(KcDbTransaction* t, int done) {
   return true;
 }
 
-// The system's wait cursor, shared and never freed: loaded once (each load asks the window
-// system again).
-HCURSOR SystemWaitCursor() {
-  static const HCURSOR cursor = LoadCursorW(nullptr, IDC_WAIT);
-  return cursor;
-}
-
-// The wait-cursor scopes open on this thread.
-thread_local int g_waitScopes = 0;
-
 }  // namespace
-
-namespace kxdb {
-
-WaitCursor::WaitCursor() : outermost_(g_waitScopes++ == 0) {
-  if (outermost_) previous_ = SetCursor(SystemWaitCursor());
-}
-
-WaitCursor::~WaitCursor() {
-  --g_waitScopes;
-  if (outermost_) SetCursor(previous_);
-}
-
-}  // namespace kxdb
 
 KXDBAPI int __stdcall PDT_ExecuteDBIRequest(IKX_Publisher* publisher, IKX_DBConnection* connection,
                                             KX_DBPainterContext* context, HWND) {
