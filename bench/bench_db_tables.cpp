@@ -1,10 +1,12 @@
 // The database painter's "Tables" category over a SQLite database of 2,000 tables: the
 // table node reading the list again and filling its category (one item and placeholder per
-// table, sorted) against the connection's table manager reading the same list and walking
-// it. Both read through the same connection; the node's share beyond the walk is its tree.
-// A second row sets the node against the same tree filled the plain way in a tree control
-// of its own: the manager's list read and walked, the category's children deleted one by
-// one, the names sorted with lstrcmpiW and each inserted at the end with its placeholder.
+// table, sorted), timed against the same tree filled the plain way in a tree control of its
+// own: the connection's table manager reading the same list and walking it, the category's
+// children deleted one by one, the names sorted with lstrcmpiW and each inserted at the end
+// with its placeholder. Both do the same work; the node must cost no more (goal: under 1).
+// A second row sets the node against the manager's list read and walk alone, which fills no
+// tree: it shows what the tree control costs beside the read (4,000 items made and deleted
+// a run), and has no goal of its own.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -225,9 +227,11 @@ int main(int argc, char** argv) {
     table.Add("db_tables/manager", ManagerWalk, 1)->Unit(benchmark::kMillisecond);
     table.Add("db_tables/plain_tree", PlainTree, 1)->Unit(benchmark::kMillisecond);
   }
-  const int result = table.Run(argc, argv,
-                               {{"\"Tables\" of 2,000 SQLite tables (aim < 2)", "db_tables/node", "db_tables/manager"},
-                                {"the same tree filled the plain way", "db_tables/node", "db_tables/plain_tree"}});
+  const int result = table.Run(
+      argc, argv,
+      {{"\"Tables\" of 2,000 SQLite tables over the same tree filled the plain way (aim < 1)", "db_tables/node",
+        "db_tables/plain_tree"},
+       {"\"Tables\" of 2,000 SQLite tables over the list read alone", "db_tables/node", "db_tables/manager"}});
   Setup& s = The();
   s.node->Release();
   s.tables->Release();
