@@ -1,11 +1,13 @@
 // A new SELECT verified against the database and merged into the report's columns.
 #include "shell/select_merge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,29 @@ constexpr int kMaxColumns = 1000;
 bool Computed(const GvColumnEntry& column) { return column.compute && column.compute[0]; }
 
 bool NamePart(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%'; }
+
+// A character as towlower gives it: the ASCII letters folded inline, any other through
+// the run-time, whose locale lookup costs far more than the letters of a name do.
+wchar_t FoldedChar(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(towlower(c));
+}
+
+// Whether two texts are equal without case, as _wcsicmp finds them: the ASCII characters
+// compared inline, the rest from the first other character on by the run-time.
+bool SameNoCase(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    if (*a >= 0x80 || *b >= 0x80) return _wcsicmp(a, b) == 0;
+    if (FoldedChar(*a) != FoldedChar(*b)) return false;
+    if (!*a) return true;
+  }
+}
+
+// The short name of a column as written: the text after its last ".".
+const wchar_t* ShortNameOf(const wchar_t* written) {
+  const wchar_t* dot = wcsrchr(written, L'.');
+  return dot ? dot + 1 : written;
+}
 
 wchar_t* Dup(GvPainterContext* context, const std::wstring& text) {
   return KcPoolStrDup(context->pool, text.c_str(), context->subPool);
@@ -204,8 +229,8 @@ void DeriveUpdateTable(GvPainterContext* context, KcDbTransaction* t, const std:
     int found = -1;
     for (size_t i = 0; i < described.size() && found < 0; ++i) {
       const GVSelectColumn* column = described[i];
-      if (column->tableName && _wcsicmp(column->tableName, table.c_str()) == 0 && column->name &&
-          _wcsicmp(pgvSelectShortName(column->name).c_str(), *key) == 0)
+      if (column->tableName && SameNoCase(column->tableName, table.c_str()) && column->name &&
+          SameNoCase(ShortNameOf(column->name), *key))
         found = static_cast<int>(i);
     }
     if (found < 0 || TypeClass(described[static_cast<size_t>(found)]) == 18) {
@@ -224,50 +249,94 @@ void DeriveUpdateTable(GvPainterContext* context, KcDbTransaction* t, const std:
   data->updateTable = Dup(context, ownerDiffers ? owner + L"." + table : table);
 }
 
-// The old result columns by their database name and by their short name (both without
-// case), each list in the columns' order: the ones a new column may take over, to be
-// confirmed by pgvSelectSameColumn.
 std::wstring Folded(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  for (wchar_t& c : text) c = FoldedChar(c);
   return text;
 }
 
+// The old result columns by their database name and by their short name (both without
+// case), each list in the columns' order: the ones a new column may take over, to be
+// confirmed by pgvSelectSameColumn. The folded names are kept one after another in one
+// text, each index sorted by the names' hash and then the column.
 class OldColumns {
  public:
   explicit OldColumns(const GvDataDefinition* old) {
     for (int j = 0; old->columns && j < old->columnCount; ++j) {
       if (Computed(old->columns[j]) || !old->columns[j].dbName) continue;
-      byName_[Folded(old->columns[j].dbName)].push_back(j);
-      byShortName_[Folded(pgvSelectShortName(old->columns[j].dbName))].push_back(j);
+      const size_t at = folded_.size();
+      folded_ += old->columns[j].dbName;
+      for (size_t k = at; k < folded_.size(); ++k) folded_[k] = FoldedChar(folded_[k]);
+      const size_t length = folded_.size() - at;
+      const size_t dot = std::wstring_view(folded_).substr(at, length).rfind(L'.');
+      const size_t shortAt = dot == std::wstring_view::npos ? at : at + dot + 1;
+      byName_.push_back(Entry{0, at, length, j});
+      byShortName_.push_back(Entry{0, shortAt, at + length - shortAt, j});
+    }
+    for (auto* index : {&byName_, &byShortName_}) {
+      for (Entry& entry : *index) entry.hash = Hash(Text(entry));
+      std::sort(index->begin(), index->end(), [](const Entry& a, const Entry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.column < b.column;
+      });
     }
   }
-  // The old columns that may have the database name `name` (exact) or its short name.
-  const std::vector<int>* Candidates(const std::wstring& name, bool exact) const {
-    const auto& index = exact ? byName_ : byShortName_;
-    const auto found = index.find(Folded(exact ? name : pgvSelectShortName(name.c_str())));
-    return found == index.end() ? nullptr : &found->second;
+  // The old columns that may have the database name `name` (exact) or its short name, in
+  // the columns' order, into `out`.
+  void Candidates(const std::wstring& name, bool exact, std::vector<int>* out) {
+    out->clear();
+    asked_ = exact ? std::wstring_view(name) : std::wstring_view(ShortNameOf(name.c_str()));
+    for (wchar_t& c : asked_) c = FoldedChar(c);
+    const size_t hash = Hash(asked_);
+    const std::vector<Entry>& index = exact ? byName_ : byShortName_;
+    auto at = std::lower_bound(index.begin(), index.end(), hash,
+                               [](const Entry& entry, size_t value) { return entry.hash < value; });
+    for (; at != index.end() && at->hash == hash; ++at)
+      if (Text(*at) == asked_) out->push_back(at->column);
   }
 
  private:
-  std::unordered_map<std::wstring, std::vector<int>> byName_, byShortName_;
+  struct Entry {
+    size_t hash, at, length;
+    int column;
+  };
+  static size_t Hash(std::wstring_view text) { return std::hash<std::wstring_view>()(text); }
+  std::wstring_view Text(const Entry& entry) const { return std::wstring_view(folded_).substr(entry.at, entry.length); }
+  std::wstring folded_, asked_;
+  std::vector<Entry> byName_, byShortName_;
 };
 
 // The column names in use during a merge (without case): the old columns' names, less the
-// ones a merged column drops, and the new columns' names as they are given.
+// ones a merged column drops, and the new columns' names as they are given. The old names
+// are counted when the first name is asked for or changes: a merge that keeps every
+// column's name asks for none. Until then the old texts stay where they are.
 class ColumnNames {
  public:
   explicit ColumnNames(const GvDataDefinition* old) {
     for (int j = 0; old->columns && j < old->columnCount; ++j)
-      if (old->columns[j].name) Add(old->columns[j].name);
+      if (old->columns[j].name) pending_.push_back(old->columns[j].name);
   }
-  void Add(const wchar_t* name) { ++counts_[Folded(name)]; }
+  void Add(const wchar_t* name) {
+    Count();
+    ++counts_[Folded(name)];
+  }
   void Remove(const wchar_t* name) {
+    Count();
     const auto found = counts_.find(Folded(name));
     if (found != counts_.end() && --found->second == 0) counts_.erase(found);
   }
-  bool Has(const std::wstring& name) const { return counts_.count(Folded(name)) != 0; }
+  bool Has(const std::wstring& name) {
+    Count();
+    return counts_.count(Folded(name)) != 0;
+  }
 
  private:
+  void Count() {
+    if (counted_) return;
+    counted_ = true;
+    for (const wchar_t* name : pending_) ++counts_[Folded(name)];
+    pending_.clear();
+  }
+  bool counted_ = false;
+  std::vector<const wchar_t*> pending_;
   std::unordered_map<std::wstring, int> counts_;
 };
 
@@ -554,29 +623,34 @@ int pgvMergeSelect(GvPainterContext* context, HWND owner, const wchar_t* text) {
   GvControlRecord* crosstab = context->layout->crosstab && context->layout->crosstab->kind == GV_KIND_CROSSTAB
                                   ? context->layout->crosstab
                                   : nullptr;
-  const OldColumns oldColumns(old);
+  OldColumns oldColumns(old);
   ColumnNames inUse(old);
+  std::vector<int> candidates;
   for (int i = 0; i < n; ++i) {
     const GVSelectColumn* column = described.columns[static_cast<size_t>(i)];
     const std::wstring shortName = pgvSelectShortName(column->name);
-    wchar_t numbered[32];
-    swprintf(numbered, 32, L"compute_%4.4d", i + 1);
+    // A column without a name of its own is named by its number.
+    auto numbered = [i] {
+      wchar_t text[32];
+      swprintf(text, 32, L"compute_%4.4d", i + 1);
+      return std::wstring(text);
+    };
     const bool expression = column->computed && !column->computedOverride;
-    std::wstring dbName, dbAlias;
+    std::wstring dbName;
     if (expression) {
-      dbName = numbered;
+      dbName = numbered();
     } else if (column->tableName && column->tableName[0]) {
       dbName = std::wstring(column->tableName) + L"." + shortName;
     } else {
-      dbName = shortName.empty() ? std::wstring(numbered) : shortName;
+      dbName = shortName.empty() ? numbered() : shortName;
     }
     // The first old result column not taken yet: the same database name, else the same
     // short name by the qualifier rule.
     int match = -1;
     for (int pass = 0; pass < 2 && match < 0; ++pass) {
-      const std::vector<int>* candidates = oldColumns.Candidates(dbName, pass == 0);
-      for (size_t k = 0; candidates && k < candidates->size() && match < 0; ++k) {
-        const int j = (*candidates)[k];
+      oldColumns.Candidates(dbName, pass == 0, &candidates);
+      for (size_t k = 0; k < candidates.size() && match < 0; ++k) {
+        const int j = candidates[k];
         if (map[static_cast<size_t>(j)] < 0 && pgvSelectSameColumn(old->columns[j].dbName, dbName.c_str(), pass == 0))
           match = j;
       }
