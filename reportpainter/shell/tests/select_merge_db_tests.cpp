@@ -299,6 +299,27 @@ TEST_F(SelectMergeDbTest, ANameInUseInOtherLettersTakesTheNextSuffix) {
   EXPECT_EQ(Written(L"#5.dbname"), L"t.b");
 }
 
+// An old column is found by its database name in other letters, or by its short name
+// where one side has no qualifier: it keeps its name and control and takes the new
+// database name.
+TEST_F(SelectMergeDbTest, OldColumnsAreFoundInOtherLettersAndByShortName) {
+  Open(Head(0) +
+           L"table(column=(type=char(20) update=yes updatewhereclause=yes name=first dbname=\"T.A\") "
+           L"column=(type=long key=yes updatewhereclause=yes name=second dbname=\"n\") "
+           L"retrieve=\"select t.a, t.n from t\" update=\"t\" updatewhere=0 updatekeyinplace=no)\r\n"
+           L"column(band=detail id=1 x=\"4\" y=\"4\" height=\"16\" width=\"100\" name=first)\r\n"
+           L"column(band=detail id=2 x=\"110\" y=\"4\" height=\"16\" width=\"60\" name=second)\r\n",
+       L"found.srd");
+  EXPECT_EQ(pgvMergeSelect(context_, frame_, L"select t.n, t.a from t"), 1);
+  EXPECT_EQ(ColumnNames(), (std::vector<std::wstring>{L"second", L"first"}));
+  EXPECT_EQ(Written(L"second.id"), L"1");
+  EXPECT_EQ(Written(L"#1.dbname"), L"t.n");
+  EXPECT_EQ(Written(L"first.id"), L"2");
+  EXPECT_EQ(Written(L"#2.dbname"), L"t.a");
+  EXPECT_EQ(Control(L"a"), nullptr);
+  EXPECT_EQ(Control(L"n"), nullptr);
+}
+
 TEST_F(SelectMergeDbTest, ARefusedStatementKeepsTheReportAndItsArguments) {
   Open(PlainReport(), L"refused.srd");
   const std::vector<std::pair<std::wstring, int>> lim = {{L"lim", 1}};
