@@ -88,7 +88,46 @@ const Prefix* PrefixOf(int kind) {
   return nullptr;
 }
 
+// What a PgvNamePrefixScope keeps while it lives: the prefixes read, by settings key, and
+// for each name table and default-name base the number the next search for a free name
+// starts at. Every lower number was found taken, and stays so while no name leaves the
+// table (a name taken out forgets them all), so a paste naming many controls does not try
+// every number again from 1 for each of them.
+struct ScopeState {
+  std::map<std::wstring, std::wstring> prefixes;
+  std::map<std::pair<const void*, std::wstring>, unsigned> firstFree;
+};
+thread_local ScopeState* t_scope = nullptr;
+
+// The default name prefix of the kind: the setting, else the resource string.
+std::wstring PrefixText(GvPainterContext* context, const Prefix& prefix) {
+  if (t_scope) {
+    const auto found = t_scope->prefixes.find(prefix.key);
+    if (found != t_scope->prefixes.end()) return found->second;
+  }
+  wchar_t setting[412] = L"";
+  SyProfileGetString(context->ide, L"gridvale", prefix.key, L"", setting, 412);
+  std::wstring text = setting[0] ? std::wstring(setting) : LoadText(prefix.string, 256);
+  if (t_scope) t_scope->prefixes.emplace(prefix.key, text);
+  return text;
+}
+
+// A name left the table: the numbers found taken may be free again.
+void ForgetFreeNumbers() {
+  if (t_scope) t_scope->firstFree.clear();
+}
+
 }  // namespace
+
+PgvNamePrefixScope::PgvNamePrefixScope() : outermost_(t_scope == nullptr) {
+  if (outermost_) t_scope = new (std::nothrow) ScopeState;
+}
+
+PgvNamePrefixScope::~PgvNamePrefixScope() {
+  if (!outermost_) return;
+  delete t_scope;
+  t_scope = nullptr;
+}
 
 std::wstring pgvFormatString(UINT id, ...) {
   va_list args;
@@ -168,6 +207,7 @@ void pgvClearNameTable(GvPainterContext* context) {
   // out, so the table's slots are not searched again from the start for each name.
   for (auto* entry = static_cast<NameEntry*>(KcHashFirst(context->names)); entry;
        entry = static_cast<NameEntry*>(KcHashNext(context->names))) {
+    ForgetFreeNumbers();
     KcHashRemoveCurrent(context->names);
     KcPoolFree(context->pool, entry->name);
     KcPoolFree(context->pool, entry);
@@ -190,6 +230,7 @@ int pgvUnregisterControlName(GvPainterContext* context, const wchar_t* name) {
   if (!context || !context->names || !name) return 0;
   auto* entry = static_cast<NameEntry*>(KcHashFind(context->names, Lower(name).c_str()));
   if (!entry) return 0;
+  ForgetFreeNumbers();
   KcHashRemoveCurrent(context->names);
   KcPoolFree(context->pool, entry->name);
   KcPoolFree(context->pool, entry);
@@ -225,36 +266,6 @@ int pgvRegisterControlName(GvPainterContext* context, GvControlRecord* record, c
   return 1;
 }
 
-namespace {
-
-// The prefixes read while a PgvNamePrefixScope lives, by settings key.
-thread_local std::map<std::wstring, std::wstring>* t_prefixes = nullptr;
-
-// The default name prefix of the kind: the setting, else the resource string.
-std::wstring PrefixText(GvPainterContext* context, const Prefix& prefix) {
-  if (t_prefixes) {
-    const auto found = t_prefixes->find(prefix.key);
-    if (found != t_prefixes->end()) return found->second;
-  }
-  wchar_t setting[412] = L"";
-  SyProfileGetString(context->ide, L"gridvale", prefix.key, L"", setting, 412);
-  std::wstring text = setting[0] ? std::wstring(setting) : LoadText(prefix.string, 256);
-  if (t_prefixes) t_prefixes->emplace(prefix.key, text);
-  return text;
-}
-
-}  // namespace
-
-PgvNamePrefixScope::PgvNamePrefixScope() : outermost_(t_prefixes == nullptr) {
-  if (outermost_) t_prefixes = new (std::nothrow) std::map<std::wstring, std::wstring>;
-}
-
-PgvNamePrefixScope::~PgvNamePrefixScope() {
-  if (!outermost_) return;
-  delete t_prefixes;
-  t_prefixes = nullptr;
-}
-
 void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, int kind) {
   if (!context || !record) return;
   std::wstring base;
@@ -280,13 +291,22 @@ void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, i
     KcPoolFree(context->pool, record->name);
     record->name = nullptr;
   }
-  for (unsigned number = 1;; ++number) {
+  // Within a scope the search starts past the numbers an earlier one found taken.
+  const bool kept = t_scope && context->names;
+  const std::pair<const void*, std::wstring> key(kept ? context->names : nullptr, kept ? base : std::wstring());
+  unsigned first = 1;
+  if (kept) {
+    const auto found = t_scope->firstFree.find(key);
+    if (found != t_scope->firstFree.end()) first = found->second;
+  }
+  for (unsigned number = first;; ++number) {
     wchar_t digits[16];
     swprintf(digits, 16, L"%u", number);
     const std::wstring candidate = base + digits;
     if (candidate.size() > kMaxNameLength) return;
     if (pgvIsValidControlName(context, candidate.c_str(), 1)) {
       pgvRegisterControlName(context, record, candidate.c_str());
+      if (kept && t_scope) t_scope->firstFree[key] = record->name ? number + 1 : number;
       return;
     }
   }

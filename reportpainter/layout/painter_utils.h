@@ -27,7 +27,9 @@ int pgvRegisterControlName(GvPainterContext* context, GvControlRecord* record, c
 int pgvUnregisterControlName(GvPainterContext* context, const wchar_t* name);
 void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, int kind);
 // While one lives on the thread (the outermost of nested ones counts), each kind's default
-// name prefix is read from the settings once: a paste naming many controls reads it once.
+// name prefix is read from the settings once, and each default name's search for a free
+// number starts where the one before it stopped while no name leaves the table: a paste
+// naming many controls reads the prefix once and tries each taken number once.
 class PgvNamePrefixScope {
  public:
   PgvNamePrefixScope();

@@ -724,3 +724,29 @@ TEST(LayoutEdit, PastedNamesFollowThePrefixSetting) {
   }
   KcProfileSetPath(nullptr);
 }
+
+// A pasted group's copies whose names are taken get the lowest free numbers in turn, the
+// gaps between the report's own names first; a name freed before the next paste is given
+// again.
+TEST(LayoutEdit, PastedGroupFillsTheFreeNumbers) {
+  const std::wstring body =
+      L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"One\" x=\"1\" y=\"2\" height=\"10\" width=\"40\" name=t_1)\r\n"
+      L"text(band=header text=\"Three\" x=\"1\" y=\"14\" height=\"10\" width=\"40\" name=t_3)\r\n"
+      L"text(band=header text=\"Other\" x=\"50\" y=\"2\" height=\"10\" width=\"40\" name=t_x)\r\n"
+      L"rectangle(band=header x=\"50\" y=\"14\" height=\"12\" width=\"20\" name=r_2)\r\n";
+  Painter p(Report(L"gaps.srd", body));
+  ASSERT_NE(p.context, nullptr);
+  pgvSelectControls(p.context, 0);
+  p.Command(1262);
+  p.Command(1264);
+  EXPECT_EQ(p.Names(), L"t_1 t_3 t_x r_2 t_2 t_4 t_5 r_1");
+  EXPECT_EQ(p.Written(L"t_4.text"), L"Three");
+  EXPECT_EQ(p.Written(L"t_5.text"), L"Other");
+
+  p.Select(p.Named(L"t_4"));
+  p.Command(1266);
+  p.Command(1264);
+  EXPECT_EQ(p.Names(), L"t_1 t_3 t_x r_2 t_2 t_5 r_1 t_4 t_6 t_7 r_3");
+  EXPECT_EQ(p.Written(L"t_6.text"), L"Three");
+}
