@@ -477,10 +477,14 @@ void pgvPositionStatusTexts(GvPainterContext* context, KXDrawGob* gob, const wch
 
 void pgvUpdatePositionStatus(GvPainterContext* context) {
   if (!context || !context->canvas) return;
+  auto* current = static_cast<KXDrawGob*>(context->currentControl);
+  // Only a single control's place is written with the separator: a group or no selection
+  // leaves the profile unread.
+  const GvControlRecord* record = pgvRecordOf(context, current);
   wchar_t decimal[8] = L".";
-  GetProfileStringW(L"intl", L"sDecimal", L".", decimal, 8);
+  if (record && record->kind != GV_KIND_SELECTION) GetProfileStringW(L"intl", L"sDecimal", L".", decimal, 8);
   std::wstring kind, position;
-  pgvPositionStatusTexts(context, static_cast<KXDrawGob*>(context->currentControl), decimal, &kind, &position);
+  pgvPositionStatusTexts(context, current, decimal, &kind, &position);
   wcsncpy(context->statusKind, kind.c_str(), 179);
   context->statusKind[179] = L'\0';
   wcsncpy(context->statusPosition, position.c_str(), 63);
