@@ -299,13 +299,23 @@ void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, i
     const auto found = t_scope->firstFree.find(key);
     if (found != t_scope->firstFree.end()) first = found->second;
   }
+  // A name's rules other than being free hold for every number alike (digits are name
+  // characters and no reserved word ends in one): they are checked once, and each number
+  // is looked up in the table as the lower-case base followed by its digits.
+  const bool baseValid = pgvIsValidControlName(context, (base + L"1").c_str(), 0) != 0;
+  std::wstring lowered = Lower(base.c_str());
+  const size_t baseLength = lowered.size();
   for (unsigned number = first;; ++number) {
     wchar_t digits[16];
-    swprintf(digits, 16, L"%u", number);
-    const std::wstring candidate = base + digits;
-    if (candidate.size() > kMaxNameLength) return;
-    if (pgvIsValidControlName(context, candidate.c_str(), 1)) {
-      pgvRegisterControlName(context, record, candidate.c_str());
+    wchar_t* start = digits + 15;
+    *start = L'\0';
+    for (unsigned left = number; start == digits + 15 || left; left /= 10)
+      *--start = static_cast<wchar_t>(L'0' + left % 10);
+    lowered.resize(baseLength);
+    lowered += start;
+    if (lowered.size() > kMaxNameLength) return;
+    if (baseValid && !(context->names && KcHashFind(context->names, lowered.c_str()))) {
+      pgvRegisterControlName(context, record, (base + start).c_str());
       if (kept && t_scope) t_scope->firstFree[key] = record->name ? number + 1 : number;
       return;
     }
