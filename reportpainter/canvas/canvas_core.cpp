@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "canvas/canvas_internal.h"
 
@@ -14,8 +14,61 @@ namespace kxgvd {
 
 namespace {
 
-std::unordered_map<const KXDrawCanvas*, std::unordered_set<const void*>>& Registry() {
-  static std::unordered_map<const KXDrawCanvas*, std::unordered_set<const void*>> registry;
+// The live handles of one canvas, in an open-addressed table: a canvas registers a handle
+// for every gob, band, column and attribute record it makes and lets it go when the record
+// goes, and a set of nodes would take a heap block and give it back for each.
+class LiveSet {
+ public:
+  void insert(const void* handle) {
+    if (count(handle)) return;
+    if ((filled_ + 1) * 4 > slots_.size() * 3) Rehash();
+    size_t at = Home(handle);
+    while (slots_[at] && slots_[at] != Gone()) at = (at + 1) & (slots_.size() - 1);
+    if (!slots_[at]) ++filled_;
+    slots_[at] = handle;
+    ++size_;
+  }
+  void erase(const void* handle) {
+    if (size_t at = Slot(handle); at != kNone) {
+      slots_[at] = Gone();
+      --size_;
+    }
+  }
+  size_t count(const void* handle) const { return Slot(handle) != kNone ? 1 : 0; }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // The mark of a place whose handle went: the search goes on past it. No record lies at
+  // address 1.
+  static const void* Gone() { return reinterpret_cast<const void*>(uintptr_t{1}); }
+  size_t Home(const void* handle) const {
+    const auto bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) >> 3);
+    return (bits * 2654435761u) & (slots_.size() - 1);
+  }
+  size_t Slot(const void* handle) const {
+    if (slots_.empty() || !handle || handle == Gone()) return kNone;
+    for (size_t at = Home(handle);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at] == handle) return at;
+      if (!slots_[at]) return kNone;
+    }
+  }
+  // Room for four times the live handles (at least 64 places), the marks of gone ones left.
+  void Rehash() {
+    size_t capacity = 64;
+    while (capacity < (size_ + 1) * 4) capacity *= 2;
+    std::vector<const void*> old(capacity, nullptr);
+    old.swap(slots_);
+    filled_ = size_ = 0;
+    for (const void* handle : old)
+      if (handle && handle != Gone()) insert(handle);
+  }
+  std::vector<const void*> slots_;
+  size_t size_ = 0;
+  size_t filled_ = 0;  // places holding a handle or the mark of a gone one
+};
+
+std::unordered_map<const KXDrawCanvas*, LiveSet>& Registry() {
+  static std::unordered_map<const KXDrawCanvas*, LiveSet> registry;
   return registry;
 }
 
@@ -32,7 +85,7 @@ KXDrawCanvas* lastCanvas = nullptr;
 // The live handles of the canvas last asked about, so that a writer's run of calls on one
 // canvas finds its registry entry once (the entries stay where they are until forgotten).
 const KXDrawCanvas* liveCanvas = nullptr;
-std::unordered_set<const void*>* liveHandles = nullptr;
+LiveSet* liveHandles = nullptr;
 // The handles last found live on it: a writer asks about one control, its band and its
 // attributes many times in a row.
 constexpr size_t kRecentLive = 4;
@@ -55,7 +108,7 @@ void RememberLive(const void* handle) {
   nextLive = (nextLive + 1) % kRecentLive;
 }
 
-std::unordered_set<const void*>* LiveHandles(const KXDrawCanvas* canvas) {
+LiveSet* LiveHandles(const KXDrawCanvas* canvas) {
   if (canvas == liveCanvas) return liveHandles;
   auto it = Registry().find(canvas);
   if (it == Registry().end()) return nullptr;
