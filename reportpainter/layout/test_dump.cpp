@@ -180,9 +180,10 @@ int pgvDumpControlLine(GvPainterContext* context, const void* data, HANDLE file,
   HWND canvas = context->canvas;
   RECT box{};
   kxDrawGetGobRect(canvas, Shown(canvas, gob), &box);
-  // The line is built in place: a dump holds a line for every control.
-  std::wstring line;
-  line.reserve(96);
+  // The line is built in place, in a buffer kept from line to line: a dump holds a line for
+  // every control.
+  thread_local std::wstring line;
+  line.clear();
   line += L"O&";
   if (record && record->name) line += record->name;
   line += L'&';
