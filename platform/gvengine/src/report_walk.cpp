@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <new>
 #include <set>
@@ -187,6 +188,8 @@ struct DefaultSet {
 };
 
 struct Item {
+  // Its answers, groups and line heads come from the walk's arena (see GveWalk::arena).
+  explicit Item(std::pmr::memory_resource* arena) : answers(arena), groups(arena), heads(arena) {}
   std::wstring engineName;
   bool named = false;
   int kind = -1;
@@ -202,7 +205,7 @@ struct Item {
     const wchar_t* value = nullptr;
     bool asked = false;
   };
-  std::vector<Answer> answers;
+  std::pmr::vector<Answer> answers;
   bool Asked(size_t id) const { return id < answers.size() && answers[id].asked; }
   // By group number (see GveWalk::groupNumbers): how its line gives the group (see
   // GveWalk::GroupKey; 0 not yet known), and the set of its kind and that key (null: not
@@ -211,10 +214,10 @@ struct Item {
     uint32_t key = 0;
     DefaultSet* set = nullptr;
   };
-  std::vector<Group> groups;
+  std::pmr::vector<Group> groups;
   // The heads of the names in its line that may spell a group's word (see LineHeads), made
   // on first use and again when a group made after them is looked for.
-  std::vector<LineHead> heads;
+  std::pmr::vector<LineHead> heads;
   size_t headsGroups = 0;  // the number of groups known when the heads were made
 };
 
@@ -448,8 +451,9 @@ bool NoStopInEight(const wchar_t* text) {
 // Every word LineNames finds in the line, of the words HeadWord takes, that may be one of
 // WANTED's (its first two characters and its hash marked there), sorted by their hashes: at
 // each place after a blank or "(", the run of name characters there up to each of its dots
-// ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face=").
-std::vector<LineHead> LineHeads(std::wstring_view line, const HeadBits& wanted) {
+// ("tooltip.") and, when "=" follows it, the run with its "=" ("font.face="). They are made
+// in HEADS, which the caller keeps from line to line.
+void LineHeads(std::wstring_view line, const HeadBits& wanted, std::vector<LineHead>& heads) {
   // The ASCII characters the scan stops at: the blanks and "(" (a name may start after one),
   // '"' and "~".
   static const auto stops = [] {
@@ -457,7 +461,7 @@ std::vector<LineHead> LineHeads(std::wstring_view line, const HeadBits& wanted) 
     for (const wchar_t c : {L' ', L'\t', L'\n', L'\v', L'\f', L'\r', L'(', L'"', L'~'}) marks[c] = true;
     return marks;
   }();
-  std::vector<LineHead> heads;
+  heads.clear();
   const wchar_t* text = line.data();
   const size_t size = line.size();
   bool quoted = false;
@@ -495,7 +499,6 @@ std::vector<LineHead> LineHeads(std::wstring_view line, const HeadBits& wanted) 
   std::sort(heads.begin(), heads.end(), [](const LineHead& a, const LineHead& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.start < b.start;
   });
-  return heads;
 }
 
 // A control's line of the source, when it stands whole on one line: "KIND(... )", its
@@ -613,6 +616,10 @@ struct GveWalk {
   GveObject* copy = nullptr;    // owned
   std::wstring syntax;
   std::wstring lowerSyntax;
+  // The blocks of the controls' answers, groups and line heads, all given back when the walk
+  // closes: a control's are made once and grow at most a few times, and the heap would take
+  // a block of its own for each (it is declared before the items, which go first).
+  std::pmr::monotonic_buffer_resource arena{16384};
   std::vector<Item> items;
   std::vector<Band> bands;
   std::deque<std::wstring> texts;  // answers handed out, valid until the walk closes
@@ -857,18 +864,18 @@ struct GveWalk {
       if (idsByAddress[at].address == attribute) return idsByAddress[at].constant;
     return false;
   }
-  // The answers of the control asked last (recentItem), by the address of a read-only
-  // attribute text: a slot of its own for each address, the last one asked keeping it.
+  // Answers by the address of a read-only attribute text and the control (an item handle,
+  // from 1): a slot of its own for each address, the last one asked keeping it.
   struct RecentAnswer {
     const wchar_t* attribute = nullptr;
     const wchar_t* value = nullptr;
+    int item = 0;
   };
   static constexpr size_t kRecentSlots = 256;
   static size_t RecentIndex(const wchar_t* address) {
     return (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)) * 2654435761u) >> 24;
   }
   std::array<RecentAnswer, kRecentSlots> recent{};
-  int recentItem = 0;
 
   ReportAnswers reportAnswers;  // report attribute -> kept answer
   struct Column {
@@ -1009,6 +1016,7 @@ struct GveWalk {
   }
   std::vector<size_t> keyStarts;
   std::wstring keyText;
+  std::vector<LineHead> headsMade;
   // The heads of the item's line that spell WORD (a HeadWord), in line order of equal hashes.
   static bool SpellsWord(const Item& item, const LineHead& head, const std::wstring& word) {
     return head.length == word.size() && item.line.compare(head.start, head.length, word) == 0;
@@ -1018,7 +1026,9 @@ struct GveWalk {
   // when they were made: the word of a group made later makes them again.
   const LineHead* FirstHead(Item& item, const std::wstring& word, size_t number, uint32_t hash) {
     if (number >= item.headsGroups) {
-      item.heads = LineHeads(item.line, groupBits);
+      // Made in the walk's buffer and kept at their size: a control's line holds a few.
+      LineHeads(item.line, groupBits, headsMade);
+      item.heads.assign(headsMade.begin(), headsMade.end());
       item.headsGroups = groupHeads.size();
     }
     auto found = std::lower_bound(item.heads.begin(), item.heads.end(), hash,
@@ -1687,12 +1697,18 @@ namespace {
 // a name and every request for the second reaches the first. In the source as the engine
 // writes it (each control a line "kind(name=NAME ..."), every later control of a name
 // already used is given a name of its own ("NAME_2", ... that neither the source nor another
-// control uses) in a copy of the source in `syntax`: true when one was renamed.
-bool NameControlsApart(const std::wstring& source, const std::unordered_set<std::wstring>& sourceNames,
-                       std::wstring* syntax) {
+// control uses) in a copy of the source in `syntax`: true when one was renamed. LOWER is the
+// source lower-cased character by character: the names are compared as views of it.
+bool NameControlsApart(const std::wstring& source, const std::wstring& lower,
+                       const std::unordered_set<std::wstring>& sourceNames, std::wstring* syntax) {
   static const std::wstring key = L"(name=";
-  std::unordered_set<std::wstring> seen;
-  std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
+  // Each control's name and where it starts, in source order.
+  struct Named {
+    std::wstring_view name;
+    size_t start;
+  };
+  std::vector<Named> named;
+  named.reserve(256);
   for (size_t line = 0; line < source.size();) {
     size_t word = line;
     while (word < source.size() && Letter(source[word])) ++word;
@@ -1700,19 +1716,38 @@ bool NameControlsApart(const std::wstring& source, const std::unordered_set<std:
       const size_t start = word + key.size();
       size_t end = start;
       while (end < source.size() && (LetterOrDigit(source[end]) || source[end] == L'_' || source[end] == L'$')) ++end;
-      std::wstring name = Lower(source.substr(start, end - start));
-      if (!name.empty() && !seen.insert(std::move(name)).second) repeats.emplace_back(start, end - start);
+      if (end > start) named.push_back({std::wstring_view(lower).substr(start, end - start), start});
     }
     const size_t next = source.find(L'\n', line);
     if (next == std::wstring::npos) break;
     line = next + 1;
+  }
+  // The names seen so far in a table of their places in `named` (open addressing, one block
+  // for all): a name found there repeats an earlier one.
+  size_t capacity = 64;
+  while (capacity < named.size() * 2) capacity *= 2;
+  std::vector<uint32_t> table(capacity, UINT32_MAX);
+  std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
+  std::vector<std::wstring_view> distinct;
+  distinct.reserve(named.size());
+  for (size_t i = 0; i < named.size(); ++i) {
+    const std::wstring_view name = named[i].name;
+    size_t at = HeadHash(name.data(), name.size()) & (capacity - 1);
+    for (; table[at] != UINT32_MAX; at = (at + 1) & (capacity - 1))
+      if (named[table[at]].name == name) break;
+    if (table[at] != UINT32_MAX) {
+      repeats.emplace_back(named[i].start, name.size());
+    } else {
+      table[at] = static_cast<uint32_t>(i);
+      distinct.push_back(name);
+    }
   }
   if (repeats.empty()) return false;
   // The copy is made only when a name repeats: the names in use are the source's and those
   // of every control.
   *syntax = source;
   std::set<std::wstring> used(sourceNames.begin(), sourceNames.end());
-  used.insert(seen.begin(), seen.end());
+  for (const std::wstring_view name : distinct) used.emplace(name);
   // From the back, so that the places before stay where they are.
   for (auto repeat = repeats.rbegin(); repeat != repeats.rend(); ++repeat) {
     const std::wstring base = Lower(syntax->substr(repeat->first, repeat->second));
@@ -1748,7 +1783,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // Controls that share a name are asked through a copy in which each has its own; the
   // walk's source is then that copy's, so that whoever writes it back addresses each alone.
   std::wstring apart;
-  const bool renamed = NameControlsApart(walk->syntax, walk->sourceNames, &apart);
+  const bool renamed = NameControlsApart(walk->syntax, walk->lowerSyntax, walk->sourceNames, &apart);
   if (!mayChange || renamed) {
     GveObject* copy = walk->syntax.empty()
                           ? nullptr
@@ -1875,7 +1910,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     }
     for (size_t object = 0; object < objects.size(); ++object) {
       const std::wstring& name = objects[object];
-      Item item;
+      Item item(&walk->arena);
       item.engineName = name;
       const std::wstring lowerName = Lower(name);
       item.named = walk->sourceNames.count(lowerName) != 0;
@@ -2102,15 +2137,12 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
 const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
   if (!GveWalkItemEngineName(walk, item) || !attribute) return nullptr;
   // A control's answer is kept once given: one asked again by the same read-only text is
-  // found by the text's address alone.
-  if (item != walk->recentItem) {
-    walk->recent.fill(GveWalk::RecentAnswer{});
-    walk->recentItem = item;
-  }
+  // found by the text's address alone (a slot holds the control it answers for, so a new
+  // control finds none of the last one's).
   GveWalk::RecentAnswer& recent = walk->recent[GveWalk::RecentIndex(attribute)];
-  if (recent.attribute == attribute) return recent.value;
+  if (recent.attribute == attribute && recent.item == item) return recent.value;
   const wchar_t* value = walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
-  if (walk->ConstantAttribute(attribute)) recent = {attribute, value};
+  if (walk->ConstantAttribute(attribute)) recent = {attribute, value, item};
   return value;
 }
 
