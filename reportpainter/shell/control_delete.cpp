@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "canvas/canvas_module.h"
 #include "dialogs/suppression_dialog.h"
 #include "kxcommon/kc_list.h"
 #include "layout/column_controls.h"
@@ -74,7 +75,8 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
     KXDrawColumn* column = DeleteOne(context, gob, true);
     DeleteColumn(context, column, columnMode);
   } else {
-    SendMessageW(canvas, WM_SETREDRAW, FALSE, 0);
+    // The canvas is painted once, after the whole group: no member invalidates its place.
+    kxgvd::HoldInvalidation(canvas, true);
     std::vector<KXDrawGob*> members;
     for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, gob); member; member = kxDrawGetGroupNext(canvas, member))
       members.push_back(member);
@@ -84,7 +86,6 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
         kxDrawGroupRemove(canvas, gob, member);
         continue;
       }
-      // The canvas is painted once, after the whole group.
       if (KXDrawColumn* column = DeleteOne(context, member, false)) columns.push_back(column);
     }
     for (KXDrawColumn* column : columns) DeleteColumn(context, column, columnMode);
@@ -96,8 +97,7 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
       KcPoolFree(context->pool, record);
     }
     if (gob == context->currentControl) context->currentControl = nullptr;
-    SendMessageW(canvas, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(canvas, nullptr, TRUE);
+    kxgvd::HoldInvalidation(canvas, false);
     UpdateWindow(canvas);
   }
   if (wasCurrent) {
