@@ -2134,16 +2134,28 @@ const wchar_t* GveWalkItemEngineName(GveWalk* walk, int item) {
   return walk->items[static_cast<size_t>(item) - 1].engineName.c_str();
 }
 
+namespace {
+
+// The control's answer from the walk, kept in RECENT when the attribute text is read-only.
+// Out of line: an answer found among the kept ones is handed out without the frame of the
+// whole ask.
+[[gnu::noinline]] const wchar_t* AskItemValue(GveWalk* walk, int item, const wchar_t* attribute,
+                                              GveWalk::RecentAnswer& recent) {
+  const wchar_t* value = walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
+  if (walk->ConstantAttribute(attribute)) recent = {attribute, value, item};
+  return value;
+}
+
+}  // namespace
+
 const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribute) {
-  if (!GveWalkItemEngineName(walk, item) || !attribute) return nullptr;
+  if (!walk || !attribute || item < 1 || item > static_cast<int>(walk->items.size())) return nullptr;
   // A control's answer is kept once given: one asked again by the same read-only text is
   // found by the text's address alone (a slot holds the control it answers for, so a new
   // control finds none of the last one's).
   GveWalk::RecentAnswer& recent = walk->recent[GveWalk::RecentIndex(attribute)];
   if (recent.attribute == attribute && recent.item == item) return recent.value;
-  const wchar_t* value = walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
-  if (walk->ConstantAttribute(attribute)) recent = {attribute, value, item};
-  return value;
+  return AskItemValue(walk, item, attribute, recent);
 }
 
 const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.sparse") : nullptr; }
