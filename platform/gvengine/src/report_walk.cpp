@@ -905,6 +905,12 @@ struct GveWalk {
   static constexpr size_t kKindSlots = GVE_ITEM_WPF + 2;
   // The set for the item's kind and KEY of the group, looked up once an item and group.
   DefaultSet& SetOf(Item& item, size_t group, uint32_t key) {
+    // Looked up for each attribute a control's batch reads: the set found before is taken
+    // inline.
+    if (group < item.groups.size() && item.groups[group].set) return *item.groups[group].set;
+    return FindSet(item, group, key);
+  }
+  [[gnu::noinline]] DefaultSet& FindSet(Item& item, size_t group, uint32_t key) {
     if (group >= item.groups.size()) item.groups.resize(groupsByWord.size());
     DefaultSet*& set = item.groups[group].set;
     if (!set) {
@@ -923,6 +929,11 @@ struct GveWalk {
   std::vector<std::wstring> groupWords;
   std::vector<unsigned char> groupKnown;
   const std::wstring& GroupWord(size_t id) {
+    // Asked for each attribute a control's batch reads: a word made before is taken inline.
+    if (id < groupKnown.size() && groupKnown[id]) return groupWords[id];
+    return MakeGroupWord(id);
+  }
+  [[gnu::noinline]] const std::wstring& MakeGroupWord(size_t id) {
     if (id >= groupKnown.size()) {
       groupKnown.resize(attributeNames.size(), 0);
       groupWords.resize(attributeNames.size());
