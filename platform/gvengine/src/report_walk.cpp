@@ -690,7 +690,7 @@ struct GveWalk {
     return _wtoi(AnswerText(request, std::move(answer)).c_str());
   }
   // Whether the source names a control so: "name=NAME" as a whole word.
-  bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
+  bool SourceNames(const std::wstring& name) const { return sources.count(Lower(name)) != 0; }
   // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased; a quoted
   // one ("name=\"3c\"", which the engine writes for a name that is not a word) without its
   // quotes and "~" escapes.
@@ -721,7 +721,7 @@ struct GveWalk {
         name = lowerSyntax.substr(start, end - start);
       }
       if (!name.empty()) {
-        sourceNames.insert(name);
+        SourceName& entry = sources.try_emplace(std::move(name)).first->second;
         // A name given twice has no line of its own.
         const size_t newline = lowerSyntax.rfind(L'\n', at);
         const size_t begin = newline == std::wstring::npos ? 0 : newline + 1;
@@ -730,19 +730,28 @@ struct GveWalk {
         size_t first = begin;
         while (first < at && Blank(lowerSyntax[first])) ++first;
         if (lowerSyntax.compare(first, 8, L"column=(") == 0 || lowerSyntax.compare(first, 6, L"table(") == 0) continue;
-        auto [where, made] = sourceLines.emplace(std::move(name), SourceLine{WholeLine(lowerSyntax, begin, at), begin});
-        if (!made) where->second.text = {};
+        if (entry.lined) {
+          entry.line.text = {};
+        } else {
+          entry.lined = true;
+          entry.line = SourceLine{WholeLine(lowerSyntax, begin, at), begin};
+        }
       }
     }
   }
-  std::unordered_set<std::wstring> sourceNames;
   // A control's line, lower-cased (a view of `lowerSyntax` as the names were read), and
   // where it starts in the source.
   struct SourceLine {
     std::wstring_view text;
     size_t begin = 0;
   };
-  std::unordered_map<std::wstring, SourceLine> sourceLines;  // by lower-case name
+  // A name the source gives, and the line of the control it names when one does (`lined`).
+  struct SourceName {
+    bool lined = false;
+    SourceLine line;
+  };
+  // By lower-case name: one entry a name, its line with it.
+  std::unordered_map<std::wstring, SourceName> sources;
   // The source the names and lines were read from, when the walk's source is a renamed
   // copy of it (else empty: it is `syntax`).
   std::wstring namesSyntax;
@@ -1711,7 +1720,7 @@ namespace {
 // control uses) in a copy of the source in `syntax`: true when one was renamed. LOWER is the
 // source lower-cased character by character: the names are compared as views of it.
 bool NameControlsApart(const std::wstring& source, const std::wstring& lower,
-                       const std::unordered_set<std::wstring>& sourceNames, std::wstring* syntax) {
+                       const std::unordered_map<std::wstring, GveWalk::SourceName>& sources, std::wstring* syntax) {
   static const std::wstring key = L"(name=";
   // Each control's name and where it starts, in source order.
   struct Named {
@@ -1757,7 +1766,8 @@ bool NameControlsApart(const std::wstring& source, const std::wstring& lower,
   // The copy is made only when a name repeats: the names in use are the source's and those
   // of every control.
   *syntax = source;
-  std::set<std::wstring> used(sourceNames.begin(), sourceNames.end());
+  std::set<std::wstring> used;
+  for (const auto& source : sources) used.insert(source.first);
   for (const std::wstring_view name : distinct) used.emplace(name);
   // From the back, so that the places before stay where they are.
   for (auto repeat = repeats.rbegin(); repeat != repeats.rend(); ++repeat) {
@@ -1794,7 +1804,7 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   // Controls that share a name are asked through a copy in which each has its own; the
   // walk's source is then that copy's, so that whoever writes it back addresses each alone.
   std::wstring apart;
-  const bool renamed = NameControlsApart(walk->syntax, walk->lowerSyntax, walk->sourceNames, &apart);
+  const bool renamed = NameControlsApart(walk->syntax, walk->lowerSyntax, walk->sources, &apart);
   if (!mayChange || renamed) {
     GveObject* copy = walk->syntax.empty()
                           ? nullptr
@@ -1924,15 +1934,14 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       Item item(&walk->arena);
       item.engineName = name;
       const std::wstring lowerName = Lower(name);
-      item.named = walk->sourceNames.count(lowerName) != 0;
-      if (item.named) {
-        auto line = walk->sourceLines.find(lowerName);
-        if (line != walk->sourceLines.end()) {
-          // Each control takes its line once: the names of the list are apart.
-          item.line = line->second.text;
-          line->second.text = {};
-          item.lineBegin = line->second.begin;
-        }
+      const auto source = walk->sources.find(lowerName);
+      item.named = source != walk->sources.end();
+      if (item.named && source->second.lined) {
+        // Each control takes its line once: the names of the list are apart.
+        GveWalk::SourceLine& line = source->second.line;
+        item.line = line.text;
+        line.text = {};
+        item.lineBegin = line.begin;
       }
       std::wstring type, band;
       bool typed = false, banded = false;
