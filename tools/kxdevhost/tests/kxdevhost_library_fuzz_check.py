@@ -94,8 +94,11 @@ class Workspace:
 
     def command(self, what, script, select, command_id, dialog="1"):
         self.fresh(script)
+        # The connection refreshes the statuses on a thread of its own; until it is done a
+        # command reads them from the cache alone, which holds none yet.
         args = self.common + ["--target", windows_path(self.target), "--scc", "create", "--scc", "connect",
-                              "--size", "640x480", "--libpainter", "open", "--libpainter", "view", "list",
+                              "--size", "640x480", "--libpainter", "open", "--libpainter", "wait-refresh",
+                              "--libpainter", "view", "list",
                               "--lbrowser", "root", "file://" + windows_path(self.lib), "--lbrowser", "select",
                               *select]
         if dialog:
