@@ -21,7 +21,7 @@ class LiveSet {
  public:
   void insert(const void* handle) {
     if (count(handle)) return;
-    if ((filled_ + 1) * 4 > slots_.size() * 3) Rehash();
+    if ((filled_ + 1) * 2 > slots_.size()) Rehash();
     size_t at = Home(handle);
     while (slots_[at] && slots_[at] != Gone()) at = (at + 1) & (slots_.size() - 1);
     if (!slots_[at]) ++filled_;
@@ -41,9 +41,12 @@ class LiveSet {
   // The mark of a place whose handle went: the search goes on past it. No record lies at
   // address 1.
   static const void* Gone() { return reinterpret_cast<const void*>(uintptr_t{1}); }
+  // The top bits of the multiplied address: records lie at multiples of the heap's block
+  // size, so the low bits of an address (and of its product) hardly differ from one to the
+  // next and would crowd the handles into runs.
   size_t Home(const void* handle) const {
-    const auto bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) >> 3);
-    return (bits * 2654435761u) & (slots_.size() - 1);
+    const auto bits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+    return (bits * 2654435761u) >> shift_;
   }
   size_t Slot(const void* handle) const {
     if (slots_.empty() || !handle || handle == Gone()) return kNone;
@@ -55,7 +58,12 @@ class LiveSet {
   // Room for four times the live handles (at least 64 places), the marks of gone ones left.
   void Rehash() {
     size_t capacity = 64;
-    while (capacity < (size_ + 1) * 4) capacity *= 2;
+    int bits = 6;
+    while (capacity < (size_ + 1) * 4) {
+      capacity *= 2;
+      ++bits;
+    }
+    shift_ = 32 - bits;
     std::vector<const void*> old(capacity, nullptr);
     old.swap(slots_);
     filled_ = size_ = 0;
@@ -65,6 +73,7 @@ class LiveSet {
   std::vector<const void*> slots_;
   size_t size_ = 0;
   size_t filled_ = 0;  // places holding a handle or the mark of a gone one
+  int shift_ = 26;     // 32 less the bits of the table's size
 };
 
 std::unordered_map<const KXDrawCanvas*, LiveSet>& Registry() {
