@@ -1,3 +1,5 @@
+// The wait cursor's scopes: nested ones on one thread show it once and put back the cursor
+// shown before the outermost.
 #include "painter/wait_cursor.h"
 
 namespace {

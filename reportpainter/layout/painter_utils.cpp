@@ -203,11 +203,11 @@ int pgvMakeNameTable(GvPainterContext* context) {
 
 void pgvClearNameTable(GvPainterContext* context) {
   if (!context || !context->names) return;
+  ForgetFreeNumbers();
   // One walk over the table takes every entry out: the walk goes on after an entry taken
   // out, so the table's slots are not searched again from the start for each name.
   for (auto* entry = static_cast<NameEntry*>(KcHashFirst(context->names)); entry;
        entry = static_cast<NameEntry*>(KcHashNext(context->names))) {
-    ForgetFreeNumbers();
     KcHashRemoveCurrent(context->names);
     KcPoolFree(context->pool, entry->name);
     KcPoolFree(context->pool, entry);
@@ -307,16 +307,13 @@ void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, i
   const size_t baseLength = lowered.size();
   for (unsigned number = first;; ++number) {
     wchar_t digits[16];
-    wchar_t* start = digits + 15;
-    *start = L'\0';
-    for (unsigned left = number; start == digits + 15 || left; left /= 10)
-      *--start = static_cast<wchar_t>(L'0' + left % 10);
+    _ultow(number, digits, 10);
     lowered.resize(baseLength);
-    lowered += start;
+    lowered += digits;
     if (lowered.size() > kMaxNameLength) return;
     if (baseValid && !(context->names && KcHashFind(context->names, lowered.c_str()))) {
-      pgvRegisterControlName(context, record, (base + start).c_str());
-      if (kept && t_scope) t_scope->firstFree[key] = record->name ? number + 1 : number;
+      pgvRegisterControlName(context, record, (base + digits).c_str());
+      if (kept) t_scope->firstFree[key] = record->name ? number + 1 : number;
       return;
     }
   }

@@ -470,11 +470,7 @@ bool pgvSelectNamesArgument(const std::wstring& text, const wchar_t* name) {
   return false;
 }
 
-std::wstring pgvSelectShortName(const wchar_t* written) {
-  const std::wstring name = written ? written : L"";
-  const size_t dot = name.rfind(L'.');
-  return dot == std::wstring::npos ? name : name.substr(dot + 1);
-}
+std::wstring pgvSelectShortName(const wchar_t* written) { return ShortNameOf(written ? written : L""); }
 
 bool pgvSelectSameColumn(const wchar_t* oldName, const wchar_t* newName, bool exact) {
   if (!oldName || !newName) return false;
