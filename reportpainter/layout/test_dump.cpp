@@ -139,6 +139,15 @@ int WriteLine(HANDLE file, const std::wstring& line) {
   return WriteText(file, line + L"\r\n");
 }
 
+// Cuts the file after the place written up to, when an earlier text goes on past it.
+void EndFileHere(HANDLE file) {
+  LARGE_INTEGER at{}, size{};
+  if (SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT) && GetFileSizeEx(file, &size) &&
+      size.QuadPart <= at.QuadPart)
+    return;
+  SetEndOfFile(file);
+}
+
 // The decimal text of VALUE, as std::to_wstring writes it, appended to OUT.
 void AppendNumber(std::wstring& out, int value) {
   wchar_t digits[12];
@@ -254,11 +263,14 @@ int pgvTestDump(GvPainterContext* context, int type) {
     output = SettingsValue(SettingsText(settings), L"Output", L"Filename", 513);
   }
   if (output.empty()) return GV_DUMP_NO_FILE;
-  // The file is emptied whatever the type, so that a dump of an earlier request is never
-  // read as the answer to this one.
-  HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The file ends with this dump whatever the type, so that a dump of an earlier request is
+  // never read as the answer to this one. It is written over and cut after the new text, not
+  // emptied as it is opened: the file system writes a file emptied and written again out to
+  // the disk when it is closed, which takes longer than the whole dump.
+  HANDLE file = CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GV_DUMP_NO_FILE;
   if (type < 1 || type > 5) {
+    EndFileHere(file);
     CloseHandle(file);
     return GV_DUMP_BAD_TYPE;
   }
@@ -296,6 +308,7 @@ int pgvTestDump(GvPainterContext* context, int type) {
     if (status == 0) status = written;
   }
   pending.text.clear();
+  EndFileHere(file);
   CloseHandle(file);
   return status;
 }

@@ -480,6 +480,14 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
   }
   EXPECT_EQ(pgvTestDump(&context_, 0), GV_DUMP_BAD_TYPE);
   EXPECT_EQ(read(), L"");
+  // A shorter dump over a longer earlier one leaves nothing of the earlier one behind.
+  WritePrivateProfileStringW(L"Object", L"ObjectName", L"t_1", settings.c_str());
+  EXPECT_EQ(pgvTestDump(&context_, 1), 0);
+  const std::wstring whole = read();
+  EXPECT_EQ(pgvTestDump(&context_, 2), 0);
+  EXPECT_EQ(read(), L"O&t_1&2&1,1,10,10\r\n");
+  EXPECT_EQ(pgvTestDump(&context_, 1), 0);
+  EXPECT_EQ(read(), whole);
   // ObjectType -1: the report line and every control.
   WritePrivateProfileStringW(L"Object", L"ObjectType", L"-1", settings.c_str());
   EXPECT_EQ(pgvTestDump(&context_, 3), 0);
