@@ -608,6 +608,72 @@ SharedLearning& Learning() {
   return learning;
 }
 
+// The first block of a walk's arena. A walk that closes leaves its block, grown to what the
+// walk took in all, for the next one: a block given back each time would be handed to the
+// system and taken again page by page by the next walk, which costs more than the blocks'
+// whole use.
+struct ArenaBlock {
+  void* data = nullptr;
+  size_t size = 0;
+};
+class SpareArenaBlock {
+ public:
+  // The block left by the last walk, else a new one of the first size (none when the memory
+  // is not there).
+  ArenaBlock Take() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (spare_.data) return std::exchange(spare_, ArenaBlock{});
+    }
+    return Make(kFirst);
+  }
+  // Keeps BLOCK for the next walk, made larger by GROWN (what its arena took beyond it); of
+  // two walks' blocks the larger is kept.
+  void Give(ArenaBlock block, size_t grown) {
+    if (grown) {
+      const size_t wanted = block.size + grown;
+      ::operator delete(block.data);
+      if (wanted > kLargest) return;
+      block = Make(wanted);
+      if (!block.data) return;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    if (spare_.size > block.size) std::swap(spare_, block);
+    ::operator delete(spare_.data);
+    spare_ = block;
+  }
+
+ private:
+  static constexpr size_t kFirst = 16384;
+  static constexpr size_t kLargest = size_t{1} << 22;
+  static ArenaBlock Make(size_t size) { return {::operator new(size, std::nothrow), size}; }
+  std::mutex lock_;
+  ArenaBlock spare_;
+};
+// Never destroyed: a walk may close while the module's statics go, and the block kept last
+// goes with the process.
+SpareArenaBlock& SpareArena() {
+  static auto* const spare = new SpareArenaBlock;
+  return *spare;
+}
+// What the walk's arena takes beyond its first block, counted into TAKEN.
+class CountedUpstream final : public std::pmr::memory_resource {
+ public:
+  explicit CountedUpstream(size_t* taken) : taken_(taken) {}
+
+ private:
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    void* data = std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    *taken_ += bytes;
+    return data;
+  }
+  void do_deallocate(void* data, size_t bytes, size_t alignment) override {
+    std::pmr::new_delete_resource()->deallocate(data, bytes, alignment);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+  size_t* taken_;
+};
+
 // Kept answers by their attribute, looked up by the caller's text itself.
 using ReportAnswers = std::map<std::wstring, const wchar_t*, std::less<>>;
 
@@ -618,8 +684,25 @@ struct GveWalk {
   std::wstring lowerSyntax;
   // The blocks of the controls' answers, groups and line heads, all given back when the walk
   // closes: a control's are made once and grow at most a few times, and the heap would take
-  // a block of its own for each (it is declared before the items, which go first).
-  std::pmr::monotonic_buffer_resource arena{16384};
+  // a block of its own for each (it is declared before the items, which go first). Its first
+  // block is the one the last walk left (see SpareArenaBlock).
+  // Declared before the arena, it gives the block back once the arena has gone.
+  struct ArenaStart {
+    ArenaBlock block = SpareArena().Take();
+    size_t grown = 0;
+    ArenaStart() = default;
+    ArenaStart(const ArenaStart&) = delete;
+    ArenaStart& operator=(const ArenaStart&) = delete;
+    ~ArenaStart() {
+      if (block.data) SpareArena().Give(block, grown);
+    }
+  } arenaStart;
+  CountedUpstream arenaUpstream{&arenaStart.grown};
+  std::pmr::monotonic_buffer_resource arena = MakeArena();
+  std::pmr::monotonic_buffer_resource MakeArena() {
+    if (!arenaStart.block.data) return std::pmr::monotonic_buffer_resource(&arenaUpstream);
+    return std::pmr::monotonic_buffer_resource(arenaStart.block.data, arenaStart.block.size, &arenaUpstream);
+  }
   std::vector<Item> items;
   std::vector<Band> bands;
   std::deque<std::wstring> texts;  // answers handed out, valid until the walk closes
