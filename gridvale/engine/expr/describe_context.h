@@ -17,6 +17,7 @@
 
 struct GVInstance;
 struct GVGobRecord;
+class GVGridvale;
 struct GVExprNode;
 
 // One describe call, zeroed before use.
@@ -33,6 +34,11 @@ struct GVDescribeContext {
   GVInstance* instanceAsked;    // the answer is allocated in its pool
   GVGobRecord* currentObject;   // record of the object or column last addressed by name
   int16_t currentColumn;        // table column of the last addressed column
+  // The object the last request named, by its lowered name and the report it was found in:
+  // a list of requests asks one object for many attributes in a row.
+  GVGridvale* namedReport;
+  GVGobRecord* namedRecord;
+  wchar_t namedHead[40];
 };
 
 // What a describer of a part of the report (a band, a group, the table, a settings

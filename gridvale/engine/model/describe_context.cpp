@@ -82,7 +82,21 @@ int describePath(GVGridvale* report, GVDescribeContext* context, const wchar_t* 
 
   GVGridvale* addressed = addressedReport(context, report);
   ensureNames(addressed);
-  if (GVGobRecord* record = addressed ? addressed->FindObjectByName(head) : nullptr) {
+  // An object found by the request before is not looked up again (asking renames and
+  // removes no object); a name too long for the kept one is looked up each time.
+  const bool keeps = headLength < std::size(context->namedHead);
+  GVGobRecord* record = nullptr;
+  if (keeps && addressed && context->namedReport == addressed && wcscmp(context->namedHead, head) == 0) {
+    record = context->namedRecord;
+  } else if (addressed) {
+    record = addressed->FindObjectByName(head);
+    if (keeps && record) {
+      wmemcpy(context->namedHead, head, headLength + 1);
+      context->namedReport = addressed;
+      context->namedRecord = record;
+    }
+  }
+  if (record) {
     context->currentObject = record;
     if (record->kind == GV_GOB_COLUMN)
       context->currentColumn = reinterpret_cast<GVColumnGobRecord*>(record)->columnNumber;
@@ -117,7 +131,12 @@ int describeRequest(GVGridvale* report, GVDescribeContext* context) {
       if (length < 0) return 1;
       if (const wchar_t* dot = wmemchr(word, L'.', static_cast<size_t>(length)))
         return describePath(report, context, word, dot);
-      if (_wcsicmp(word, L"evaluate") == 0) return gvDescribeEvaluate(addressedReport(context, report), context);
+      if (_wcsicmp(word, L"evaluate") == 0) {
+        // An expression may change the report: the object found last is looked up again.
+        const int evaluated = gvDescribeEvaluate(addressedReport(context, report), context);
+        context->namedReport = nullptr;
+        return evaluated;
+      }
       return 1;
     }
     case KC_LEX_COLUMN: {

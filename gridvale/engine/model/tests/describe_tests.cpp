@@ -428,6 +428,31 @@ TEST_F(Describe, AnswersAreJoinedByLineFeeds) {
   EXPECT_EQ(gvDescribeWindow(nullptr, L"gridvale.units"), nullptr);
 }
 
+// A list of requests naming objects in turns, in other cases and between other requests
+// answers each as asked alone, up to a failing one.
+TEST_F(Describe, ListsNamingObjectsInTurnsAnswerEachAsAlone) {
+  const std::vector<std::vector<std::wstring>> lists = {
+      {L"emp_name.x", L"emp_name.width", L"EMP_NAME.y", L"emp_id.x", L"emp_name.x", L"emp_id.dddw.name"},
+      {L"t_title.text", L"gridvale.units", L"t_title.font.face", L"pay.type", L"t_title.x", L"pay.dbname"},
+      {L"emp_id.x", L"emp_id.nosuch", L"emp_id.y"},
+      {L"r_box.brush.hatch", L"rr_box.ellipseheight", L"r_box.pen.style", L"Rr_Box.x"},
+  };
+  for (const auto& list : lists) {
+    std::wstring joined, expected;
+    for (const std::wstring& request : list) {
+      const std::wstring alone = Ask(request);
+      joined += (joined.empty() ? L"" : L" ") + request;
+      // A failing request ends the list with its mark right behind the answers before it.
+      if (alone == L"!") {
+        expected += alone;
+        break;
+      }
+      expected += (expected.empty() ? L"" : L"\n") + alone;
+    }
+    EXPECT_EQ(Ask(joined), expected) << Narrow(joined);
+  }
+}
+
 TEST_F(Describe, AttributeListsNameTheListedKeywords) {
   const std::wstring text = Ask(L"t_title.attributes");
   EXPECT_EQ(text.rfind(L"accessibledescription\taccessiblename\t", 0), 0u) << Narrow(text);
