@@ -679,11 +679,18 @@ int gvDescribeColumn(GVDescribeContext* context, GVGobRecord* record, const wcha
   if (record && record->kind != GV_GOB_COLUMN) return 1;
   auto* r = reinterpret_cast<GVColumnGobRecord*>(record);
   if (r) {
-    GVAnswer answer =
-        gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
-    if (answer == GVAnswer::NotMine) answer = gvDescribeEffects(context, &r->effects, attribute);
-    if (answer == GVAnswer::NotMine) answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
-    if (answer == GVAnswer::NotMine) answer = gvDescribeFont(context, r->font, attribute);
+    // The attribute's first letter and length are taken once: most attributes are the
+    // column's own, and each attribute object would turn them away by the same marks.
+    const GVGobWordMarks marks = gvGobWordMarks(attribute);
+    GVAnswer answer = GVAnswer::NotMine;
+    if (gvGobTableMayHold(gvGobBackgroundKeywords, marks))
+      answer = gvDescribeBackground(context, &r->background.mode, r->background.slot, GV_BG_PREFIX_GOB, attribute);
+    if (answer == GVAnswer::NotMine && gvGobTableMayHold(gvEffectsKeywords, marks))
+      answer = gvDescribeEffects(context, &r->effects, attribute);
+    if (answer == GVAnswer::NotMine && gvGobTableMayHold(gvTooltipKeywords, marks))
+      answer = gvDescribeTooltip(context, r->head.tooltip, attribute);
+    if (answer == GVAnswer::NotMine && gvGobTableMayHold(gvFontKeywords, marks))
+      answer = gvDescribeFont(context, r->font, attribute);
     if (answer != GVAnswer::NotMine) return gvAnswerAsReport(answer);
   }
   const int token = gvGobLookupKeyword(attribute, gvColumnKeywords);
