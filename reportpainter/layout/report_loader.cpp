@@ -131,6 +131,84 @@ const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.button
                                        L"print.overrideprintjob", L"print.cliptext",   L"print.collate",
                                        L"print.preview.outline",  L"print.background", L"print.preview.background"};
 
+// The report's attributes every load reads, asked of the walk together before they are read
+// one by one: a describe call each would cost more than the rest of their reading.
+const wchar_t* const kReportSettings[] = {L"processing",
+                                          L"units",
+                                          L"rows_per_detail",
+                                          L"row.resize",
+                                          L"pointer",
+                                          L"timer_interval",
+                                          L"print.documentname",
+                                          L"print.orientation",
+                                          L"print.margin.left",
+                                          L"print.margin.right",
+                                          L"print.margin.top",
+                                          L"print.margin.bottom",
+                                          L"print.paper.size",
+                                          L"print.paper.source",
+                                          L"print.prompt",
+                                          L"print.buttons",
+                                          L"print.preview.buttons",
+                                          L"print.overrideprintjob",
+                                          L"print.cliptext",
+                                          L"print.collate",
+                                          L"print.preview.outline",
+                                          L"print.background",
+                                          L"print.preview.background",
+                                          L"print.columns",
+                                          L"print.columns.width",
+                                          L"label.name",
+                                          L"label.width",
+                                          L"label.height",
+                                          L"label.rows",
+                                          L"label.rows.spacing",
+                                          L"label.columns",
+                                          L"label.columns.spacing",
+                                          L"label.topdown",
+                                          L"label.sheet",
+                                          L"label.shape",
+                                          L"label.ellipse_height",
+                                          L"label.ellipse_width",
+                                          L"ole.client.class",
+                                          L"ole.client.name",
+                                          L"grid.lines",
+                                          L"hidegrayline",
+                                          L"grid.columnmove",
+                                          L"selected.mouse",
+                                          L"showbackcoloronxp"};
+// Those of the canvas's background, read for every report but a rich-text one.
+const wchar_t* const kReportBackground[] = {L"color",
+                                            L"brushmode",
+                                            L"transparency",
+                                            L"gradient.color",
+                                            L"gradient.transparency",
+                                            L"gradient.angle",
+                                            L"gradient.focus",
+                                            L"gradient.scale",
+                                            L"gradient.spread",
+                                            L"gradient.repetition.mode",
+                                            L"gradient.repetition.count",
+                                            L"gradient.repetition.length",
+                                            L"picture.file",
+                                            L"picture.mode",
+                                            L"picture.scale.x",
+                                            L"picture.scale.y",
+                                            L"picture.clip.left",
+                                            L"picture.clip.right",
+                                            L"picture.clip.top",
+                                            L"picture.clip.bottom",
+                                            L"picture.blur",
+                                            L"picture.transparency"};
+
+// Asks the walk for the report attributes of the list together: later reads find the answers
+// kept.
+template <size_t N>
+void AskReportAttributes(GveWalk* walk, const wchar_t* const (&attributes)[N]) {
+  const wchar_t* answers[N] = {};
+  GveWalkReportAttributes(walk, attributes, static_cast<int>(N), answers);
+}
+
 // Whether the report names its printer: the engine's describe answers the current default
 // printer for a report that names none or an empty one, which is no setting of the report's
 // own.
@@ -224,6 +302,7 @@ void LoadReportSettings(LoadState& state) {
 void LoadReportAttributes(LoadState& state) {
   GvPainterContext* context = state.context;
   GveWalk* walk = state.walk;
+  AskReportAttributes(walk, kReportSettings);
   context->style = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"processing"), 0));
   context->units = static_cast<int16_t>(pgvAttributeNumber(GveWalkReportAttribute(walk, L"units"), 0));
   context->layout->rowsPerDetail = pgvAttributeNumber(GveWalkReportAttribute(walk, L"rows_per_detail"), 1);
@@ -234,6 +313,7 @@ void LoadReportAttributes(LoadState& state) {
   HWND canvas = context->canvas;
   kxDrawSetUnits(canvas, context->units);
   if (context->style == 7) return;
+  AskReportAttributes(walk, kReportBackground);
   auto number = [&](const wchar_t* name, int fallback) {
     return pgvAttributeNumber(GveWalkReportAttribute(walk, name), fallback);
   };
